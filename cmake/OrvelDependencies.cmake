@@ -1,0 +1,14 @@
+# Everything we link from the system. Debian's JUCE is built without its bundled codecs and image
+# libraries, so they come from pkg-config.
+find_package(JUCE 7.0.5 EXACT CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+# Debian's xsimd package config asks to link a library "xtl" that does not exist; xsimd is
+# header-only, so only its headers are used.
+find_path(ORVEL_XSIMD_INCLUDE_DIR xsimd/xsimd.hpp REQUIRED)
+
+pkg_check_modules(ORVEL_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+pkg_check_modules(ORVEL_FFTW3F REQUIRED IMPORTED_TARGET fftw3f)

@@ -1,0 +1,54 @@
+# JUCE's modules compiled once into one static library that every target links: the plug-in,
+# the tests, the benchmarks and the host tool. This is the one place that sets JUCE's
+# definitions, so every target sees the same configuration.
+add_library(orvel_juce STATIC)
+
+target_link_libraries(orvel_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_dsp
+        juce::juce_gui_extra
+        juce::juce_opengl
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::ORVEL_SYSTEM_CODECS
+        CURL::libcurl
+        Threads::Threads
+        ${CMAKE_DL_LIBS})
+
+target_compile_definitions(orvel_juce
+    PRIVATE
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_USE_MP3AUDIOFORMAT=1
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
+        JUCE_PLUGINHOST_VST=0
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_JACK=0
+        JUCE_ALSA=1
+        JUCE_VST3_CAN_REPLACE_VST2=0
+    INTERFACE
+        $<TARGET_PROPERTY:orvel_juce,COMPILE_DEFINITIONS>)
+
+target_include_directories(orvel_juce
+    INTERFACE $<TARGET_PROPERTY:orvel_juce,INCLUDE_DIRECTORIES>)
+
+# Hidden, so that a plug-in loaded into a host that also contains JUCE (our own host tool) never
+# binds to the host's copy of JUCE.
+set_target_properties(orvel_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)

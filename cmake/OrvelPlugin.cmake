@@ -1,0 +1,56 @@
+# The plug-in wrappers. AAX is not built: its SDK cannot be installed on Linux.
+set(ORVEL_LV2_URI "https://varnock.audio/plugins/orvel-filter")
+
+# The LV2 build step runs the freshly built plug-in to write its manifest. Our own stand-in for
+# JUCE's helper sets the folder root into the build tree and clears every service address first,
+# so building never writes into a user's folders or reaches a network. JUCE keeps an existing
+# target of this name instead of making its own.
+set(ORVEL_LV2_HELPER_ROOT "${CMAKE_BINARY_DIR}/lv2-helper-root")
+get_target_property(orvel_juce_module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+add_executable(juce_lv2_helper "${CMAKE_SOURCE_DIR}/plugin/LV2ManifestHelper.cpp")
+target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
+target_compile_definitions(juce_lv2_helper PRIVATE
+    ORVEL_LV2_HELPER_ROOT="${ORVEL_LV2_HELPER_ROOT}"
+    ORVEL_JUCE_LV2_DUMP_PROGRAM="${orvel_juce_module_path}/juce_audio_plugin_client/LV2/juce_LV2TurtleDumpProgram.cpp")
+target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
+
+juce_add_plugin(OrvelFilter
+    PRODUCT_NAME "Orvel Filter"
+    PLUGIN_NAME "Orvel Filter"
+    COMPANY_NAME "Varnock Audio"
+    COMPANY_WEBSITE "https://varnock.audio"
+    COMPANY_EMAIL "support@varnock.audio"
+    BUNDLE_ID "audio.varnock.orvelfilter"
+    PLUGIN_MANUFACTURER_CODE Vrnk
+    PLUGIN_CODE Orvf
+    DESCRIPTION "Stereo filter effect"
+    VERSION "${PROJECT_VERSION}"
+    FORMATS VST3 LV2 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    NEEDS_CURL TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Filter
+    LV2URI "${ORVEL_LV2_URI}")
+
+target_sources(OrvelFilter PRIVATE "${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp")
+
+# Debian's JUCE drops the LV2URI argument; the wrapper reads this definition instead.
+target_compile_definitions(OrvelFilter PUBLIC
+    "JucePlugin_LV2URI=\"${ORVEL_LV2_URI}\"")
+
+target_link_libraries(OrvelFilter PUBLIC orvel_core)
+
+# One fixed place for the built bundles, whatever the build type.
+set(ORVEL_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
+set_target_properties(OrvelFilter PROPERTIES
+    ARCHIVE_OUTPUT_DIRECTORY "${ORVEL_PLUGIN_DIR}"
+    LIBRARY_OUTPUT_DIRECTORY "${ORVEL_PLUGIN_DIR}"
+    RUNTIME_OUTPUT_DIRECTORY "${ORVEL_PLUGIN_DIR}")
+set(ORVEL_VST3_BUNDLE "${ORVEL_PLUGIN_DIR}/VST3/Orvel Filter.vst3")
+set(ORVEL_LV2_BUNDLE "${ORVEL_PLUGIN_DIR}/LV2/Orvel Filter.lv2")

@@ -1,0 +1,101 @@
+#include "host/HostOptions.h"
+#include "host/HostError.h"
+
+namespace orvelhost
+{
+namespace
+{
+int parsePositiveInt (const juce::String& option, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (! trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.length() > 9)
+        throw HostError (option.toStdString() + " needs a whole number, not \"" + text.toStdString() + "\"");
+
+    const int value = trimmed.getIntValue();
+
+    if (value <= 0)
+        throw HostError (option.toStdString() + " must be at least 1");
+
+    return value;
+}
+
+double parsePositiveDouble (const juce::String& option, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.") )
+        throw HostError (option.toStdString() + " needs a number, not \"" + text.toStdString() + "\"");
+
+    const double value = trimmed.getDoubleValue();
+
+    if (! (value > 0.0) || ! std::isfinite (value))
+        throw HostError (option.toStdString() + " must be above 0");
+
+    return value;
+}
+
+juce::File fileFromArgument (const juce::String& text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+} // namespace
+
+juce::String getUsageText()
+{
+    return "usage:\n"
+           "  orvel-host info   [--plugin PATH] [--plugin-name NAME]\n"
+           "  orvel-host render --in IN.wav --out OUT.wav [--plugin PATH] [--plugin-name NAME]\n"
+           "                    [--param KEY=TEXT]... [--state-in FILE] [--state-out FILE] [--block N]\n"
+           "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
+           "                    [--param KEY=TEXT]...\n"
+           "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
+           "NAME picks one plug-in from a bundle that holds several.\n";
+}
+
+HostOptions parseHostOptions (const juce::StringArray& arguments)
+{
+    HostOptions options;
+    options.plugin.pathOrUri = ORVEL_DEFAULT_VST3_BUNDLE;
+
+    if (arguments.isEmpty())
+        throw HostError ("no command given (info, render or bench)");
+
+    options.command = arguments[0];
+
+    if (! juce::StringArray { "info", "render", "bench" }.contains (options.command))
+        throw HostError ("unknown command: " + options.command.toStdString());
+
+    for (int i = 1; i < arguments.size(); ++i)
+    {
+        const auto& option = arguments[i];
+
+        if (i + 1 >= arguments.size())
+            throw HostError ("option " + option.toStdString() + " needs a value");
+
+        const auto value = arguments[++i];
+
+        if (option == "--plugin")              options.plugin.pathOrUri = value;
+        else if (option == "--plugin-name")    options.plugin.choice = value;
+        else if (option == "--in")             options.input = fileFromArgument (value);
+        else if (option == "--out")            options.output = fileFromArgument (value);
+        else if (option == "--state-in")       options.stateIn = fileFromArgument (value);
+        else if (option == "--state-out")      options.stateOut = fileFromArgument (value);
+        else if (option == "--param")          options.parameters.add (value);
+        else if (option == "--block")          options.blockSize = parsePositiveInt (option, value);
+        else if (option == "--seconds")        options.seconds = parsePositiveDouble (option, value);
+        else if (option == "--rate")           options.sampleRate = parsePositiveDouble (option, value);
+        else throw HostError ("unknown option: " + option.toStdString());
+    }
+
+    if (options.command == "render")
+    {
+        if (options.input == juce::File())
+            throw HostError ("render needs --in IN.wav");
+        if (options.output == juce::File())
+            throw HostError ("render needs --out OUT.wav");
+    }
+
+    return options;
+}
+} // namespace orvelhost

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "host/HostedPlugin.h"
+
+namespace orvelhost
+{
+/** Everything the three commands take from the command line. */
+struct HostOptions
+{
+    juce::String command;
+    PluginLocation plugin;
+    juce::File input, output, stateIn, stateOut;
+    juce::StringArray parameters;   // KEY=TEXT, in the order given
+    int blockSize = 512;
+    double seconds = 10.0;
+    double sampleRate = 48000.0;
+};
+
+/** Parses argv; throws HostError for anything it cannot take. */
+HostOptions parseHostOptions (const juce::StringArray& arguments);
+
+/** The usage text printed for --help and for a missing command. */
+juce::String getUsageText();
+} // namespace orvelhost

@@ -1,0 +1,206 @@
+#include "host/OrvelHostCommandLine.h"
+#include "host/HostError.h"
+#include "host/HostOptions.h"
+#include "host/ParameterBinding.h"
+#include "host/Renderer.h"
+#include "host/WavFile.h"
+
+#include <chrono>
+#include <iostream>
+
+namespace orvelhost
+{
+namespace
+{
+void printInfo (HostedPlugin& plugin, const ParameterBinding& binding)
+{
+    auto& instance = plugin.getInstance();
+    std::cout << "name: " << plugin.getDescription().name << "\n"
+              << "format: " << plugin.getDescription().pluginFormatName << "\n"
+              << "latency: " << instance.getLatencySamples() << " samples\n"
+              << "parameters: " << binding.getParameters().size() << "\n";
+
+    int index = 0;
+    for (const auto& parameter : binding.getParameters())
+    {
+        std::cout << index++ << "\t" << parameter.hostID << "\t" << parameter.name << "\t" << parameter.defaultText;
+
+        if (parameter.addedByWrapper)
+            std::cout << "\t(added by the plug-in wrapper)";
+
+        std::cout << "\n";
+    }
+}
+
+void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
+{
+    if (options.stateIn != juce::File())
+    {
+        juce::MemoryBlock state;
+
+        if (! options.stateIn.existsAsFile() || ! options.stateIn.loadFileAsData (state))
+            throw HostError ("state file not found or unreadable: " + options.stateIn.getFullPathName().toStdString());
+
+        plugin.getInstance().setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    for (const auto& setting : options.parameters)
+        binding.apply (setting);
+}
+
+void printLevels (const juce::AudioBuffer<float>& audio)
+{
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        const auto* data = audio.getReadPointer (channel);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            peak = juce::jmax (peak, std::abs (data[i]));
+            sumOfSquares += (double) data[i] * data[i];
+        }
+    }
+
+    const auto count = (double) juce::jmax (1, audio.getNumChannels() * audio.getNumSamples());
+    const auto rms = std::sqrt (sumOfSquares / count);
+
+    std::cout << "peak: " << juce::Decibels::gainToDecibels (peak, -200.0f) << " dBFS\n"
+              << "rms: " << juce::Decibels::gainToDecibels ((float) rms, -200.0f) << " dBFS\n";
+}
+
+int runInfo (const HostOptions& options)
+{
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    applySettings (plugin, binding, options);
+
+    plugin.getInstance().prepareToPlay (options.sampleRate, options.blockSize);
+    printInfo (plugin, binding);
+    return 0;
+}
+
+int runRender (const HostOptions& options)
+{
+    const auto input = readWavFile (options.input);
+
+    HostedPlugin plugin (options.plugin, input.audio.getNumChannels(), input.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    applySettings (plugin, binding, options);
+
+    auto& instance = plugin.getInstance();
+    instance.setNonRealtime (true);
+    instance.prepareToPlay (input.sampleRate, options.blockSize);
+
+    Renderer renderer (instance, input.sampleRate, options.blockSize);
+    const auto output = renderer.render (input.audio);
+
+    juce::MemoryBlock state;
+    if (options.stateOut != juce::File())
+        instance.getStateInformation (state);
+
+    instance.releaseResources();
+
+    writeWavFile (options.output, output, input.sampleRate);
+
+    if (options.stateOut != juce::File())
+        writeFileAtomically (options.stateOut, state);
+
+    std::cout << "rendered " << output.getNumSamples() << " frames at " << input.sampleRate
+              << " Hz through " << plugin.getDescription().name << " ("
+              << plugin.getDescription().pluginFormatName << ")\n"
+              << "latency: " << instance.getLatencySamples() << " samples\n";
+    printLevels (output);
+    return 0;
+}
+
+int runBench (const HostOptions& options)
+{
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    applySettings (plugin, binding, options);
+
+    auto& instance = plugin.getInstance();
+    instance.setNonRealtime (false);
+    instance.prepareToPlay (options.sampleRate, options.blockSize);
+
+    Renderer renderer (instance, options.sampleRate, options.blockSize);
+    juce::AudioBuffer<float> block (2, options.blockSize);
+    juce::Random random (1234);
+
+    auto fillWithNoise = [&]
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < options.blockSize; ++i)
+                block.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+    };
+
+    // Warm up for half a second of audio so caches, smoothers and lazy set-ups settle.
+    const auto warmUpBlocks = (juce::int64) std::ceil (0.5 * options.sampleRate / options.blockSize);
+    for (juce::int64 i = 0; i < warmUpBlocks; ++i)
+    {
+        fillWithNoise();
+        renderer.processBlock (block);
+    }
+
+    const auto blocks = (juce::int64) std::ceil (options.seconds * options.sampleRate / options.blockSize);
+    std::chrono::nanoseconds elapsed { 0 };
+
+    for (juce::int64 i = 0; i < blocks; ++i)
+    {
+        fillWithNoise();   // outside the timed part
+        const auto start = std::chrono::steady_clock::now();
+        renderer.processBlock (block);
+        elapsed += std::chrono::steady_clock::now() - start;
+    }
+
+    instance.releaseResources();
+
+    const double frames = (double) blocks * options.blockSize;
+    const double nsPerFrame = (double) elapsed.count() / frames;
+    const double realTimeFactor = (frames / options.sampleRate) / (1.0e-9 * (double) elapsed.count());
+
+    std::cout << "plugin: " << plugin.getDescription().name << " (" << plugin.getDescription().pluginFormatName << ")\n"
+              << "rate: " << options.sampleRate << " Hz, block: " << options.blockSize << "\n"
+              << "ns per stereo frame: " << juce::String (nsPerFrame, 2) << "\n"
+              << "real-time factor: " << juce::String (realTimeFactor, 1) << "\n";
+    return 0;
+}
+} // namespace
+
+int runCommandLine (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    if (arguments.isEmpty() || arguments[0] == "--help" || arguments[0] == "-h")
+    {
+        std::cout << getUsageText();
+        return arguments.isEmpty() ? 2 : 0;
+    }
+
+    try
+    {
+        const auto options = parseHostOptions (arguments);
+        const juce::ScopedJuceInitialiser_GUI juce;
+
+        if (options.command == "info")
+            return runInfo (options);
+        if (options.command == "render")
+            return runRender (options);
+        return runBench (options);
+    }
+    catch (const HostError& error)
+    {
+        std::cerr << "orvel-host: " << error.what() << "\n";
+        return 1;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "orvel-host: unexpected failure: " << error.what() << "\n";
+        return 1;
+    }
+}
+} // namespace orvelhost

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace orvelhost
+{
+/** orvel-host info | render | bench; returns the process exit code. */
+int runCommandLine (int argc, char* argv[]);
+} // namespace orvelhost

@@ -1,0 +1,10 @@
+#include "host/OurParameterTexts.h"
+#include "host/ParameterBinding.h"
+
+namespace orvelhost
+{
+bool ourParameterAcceptsText (juce::AudioProcessorParameter&, const juce::String& text)
+{
+    return ParameterBinding::hasLeadingNumber (text);
+}
+} // namespace orvelhost

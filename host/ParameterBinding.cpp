@@ -1,0 +1,164 @@
+#include "host/ParameterBinding.h"
+#include "host/HostError.h"
+#include "host/OurParameterTexts.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+
+namespace orvelhost
+{
+namespace
+{
+const juce::String ourIDPrefix { "ZELOrvelFilterNode_Main_" };
+
+bool hostedParameterMatches (const juce::AudioProcessorParameter& hosted, const juce::String& ourID, bool isVST3)
+{
+    const auto hostedID = [&]
+    {
+        if (auto* withID = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&hosted))
+            return withID->getParameterID();
+
+        return juce::String();
+    }();
+
+    if (isVST3)
+        return hostedID == vst3HostIDForParameterID (ourID);
+
+    // A hosted LV2 parameter's id is a URI ending in our id.
+    if (! hostedID.endsWith (ourID))
+        return false;
+
+    const auto before = hostedID.dropLastCharacters (ourID.length());
+    return before.isEmpty() || before.endsWithChar (':') || before.endsWithChar ('#') || before.endsWithChar ('/');
+}
+} // namespace
+
+juce::String vst3HostIDForParameterID (const juce::String& parameterID)
+{
+    // JUCE's wrapper uses the id's hash with the top bit cleared (hosts dislike negative ids).
+    const auto hash = (juce::uint32) parameterID.hashCode() & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+ParameterBinding::ParameterBinding (HostedPlugin& plugin)
+{
+    if (plugin.isOrvelFilter())
+        bindOurParameters (plugin);
+    else
+        bindOtherParameters (plugin);
+}
+
+ParameterBinding::~ParameterBinding() = default;
+
+bool ParameterBinding::hasLeadingNumber (const juce::String& text)
+{
+    auto t = text.trimStart();
+
+    if (t.startsWith (juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e"))))
+        return true;
+
+    if (t.startsWithChar ('-') || t.startsWithChar ('+'))
+        t = t.substring (1);
+
+    if (t.startsWithChar ('.'))
+        t = t.substring (1);
+
+    return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
+}
+
+void ParameterBinding::bindOurParameters (HostedPlugin& plugin)
+{
+    mCatalogue = std::make_unique<OrvelFilterAudioProcessor>();
+
+    auto hostedParameters = plugin.getInstance().getParameters();
+    juce::Array<juce::AudioProcessorParameter*> matched;
+
+    for (auto* ours : mCatalogue->getParameters())
+    {
+        auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (ours);
+
+        if (withID == nullptr)
+            continue;
+
+        BoundParameter bound;
+        bound.hostID = withID->paramID;
+        bound.shortID = withID->paramID.startsWith (ourIDPrefix) ? withID->paramID.substring (ourIDPrefix.length())
+                                                                 : withID->paramID;
+        bound.name = ours->getName (1024);
+        bound.defaultText = ours->getText (ours->getDefaultValue(), 1024);
+        bound.normalisedFromText = [ours] (const juce::String& text) { return ours->getValueForText (text); };
+        bound.acceptsText = [ours] (const juce::String& text) { return ourParameterAcceptsText (*ours, text); };
+
+        for (auto* hosted : hostedParameters)
+            if (hostedParameterMatches (*hosted, withID->paramID, plugin.isVST3()))
+                bound.hosted = hosted;
+
+        if (bound.hosted == nullptr)
+            throw HostError ("the loaded plug-in lacks the parameter " + withID->paramID.toStdString()
+                             + "; is it an older build?");
+
+        matched.add (bound.hosted);
+        mParameters.push_back (std::move (bound));
+    }
+
+    for (auto* hosted : hostedParameters)
+    {
+        if (matched.contains (hosted))
+            continue;
+
+        BoundParameter extra;
+        extra.hosted = hosted;
+        extra.name = hosted->getName (1024);
+        extra.hostID = extra.name;
+        extra.defaultText = hosted->getText (hosted->getDefaultValue(), 1024);
+        extra.addedByWrapper = true;
+        extra.normalisedFromText = [hosted] (const juce::String& text) { return hosted->getValueForText (text); };
+        extra.acceptsText = hasLeadingNumber;
+        mParameters.push_back (std::move (extra));
+    }
+}
+
+void ParameterBinding::bindOtherParameters (HostedPlugin& plugin)
+{
+    for (auto* hosted : plugin.getInstance().getParameters())
+    {
+        BoundParameter bound;
+        bound.hosted = hosted;
+        bound.name = hosted->getName (1024);
+
+        if (auto* withID = dynamic_cast<juce::HostedAudioProcessorParameter*> (hosted))
+            bound.hostID = withID->getParameterID();
+
+        bound.defaultText = hosted->getText (hosted->getDefaultValue(), 1024);
+        bound.normalisedFromText = [hosted] (const juce::String& text) { return hosted->getValueForText (text); };
+        bound.acceptsText = hasLeadingNumber;
+        mParameters.push_back (std::move (bound));
+    }
+}
+
+const BoundParameter& ParameterBinding::find (const juce::String& key) const
+{
+    for (const auto& parameter : mParameters)
+        if (key == parameter.name || (parameter.shortID.isNotEmpty() && key == parameter.shortID)
+            || (parameter.hostID.isNotEmpty() && key == parameter.hostID))
+            return parameter;
+
+    throw HostError ("unknown parameter: " + key.toStdString());
+}
+
+void ParameterBinding::apply (const juce::String& keyEqualsText) const
+{
+    const int equals = keyEqualsText.indexOfChar ('=');
+
+    if (equals <= 0)
+        throw HostError ("a parameter setting must read KEY=TEXT: " + keyEqualsText.toStdString());
+
+    const auto key = keyEqualsText.substring (0, equals).trim();
+    const auto text = keyEqualsText.substring (equals + 1).trim();
+    const auto& parameter = find (key);
+
+    if (! parameter.acceptsText (text))
+        throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.toStdString() + "\"");
+
+    const float normalised = juce::jlimit (0.0f, 1.0f, parameter.normalisedFromText (text));
+    parameter.hosted->setValueNotifyingHost (normalised);
+}
+} // namespace orvelhost

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/HostedPlugin.h"
+
+namespace orvelhost
+{
+/** A play head that reports a playing transport at a steady tempo, advanced block by block, as
+    a host's timeline would during a bounce. */
+class SteadyPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit SteadyPlayHead (double sampleRate) : mSampleRate (sampleRate) {}
+
+    juce::Optional<PositionInfo> getPosition() const override;
+    void advance (int numSamples) { mSamplePosition += numSamples; }
+
+private:
+    double mSampleRate;
+    juce::int64 mSamplePosition = 0;
+};
+
+/** Runs audio through a prepared plug-in as a host does: blocks of at most blockSize samples,
+    the last one shorter, input channels copied in, the first two output channels kept. */
+class Renderer
+{
+public:
+    Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
+
+    /** Processes the whole of input; the result has two channels and the input's length. */
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input);
+
+    /** Processes one block in place (channels beyond the plug-in's are left alone). */
+    void processBlock (juce::AudioBuffer<float>& block);
+
+private:
+    juce::AudioPluginInstance& mInstance;
+    SteadyPlayHead mPlayHead;
+    int mBlockSize;
+    juce::AudioBuffer<float> mWorkBuffer;
+    juce::MidiBuffer mMidi;
+};
+} // namespace orvelhost

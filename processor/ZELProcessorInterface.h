@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ZELProcessorSettings;
+class ZELActionableIssueManager;
+class ZELAudioGraphManagerInterface;
+class ZELGlobalInfoInterface;
+class ZELMessageManagerInterface;
+class ZELModulationManager;
+class ZELParameterManagerInterface;
+class ZELPresetManagerInterface;
+class ZELRequestManagerInterface;
+class ZELAnalyticsManagerInterface;
+class ZELSessionInfo;
+class ZELThreadPoolManagerInterface;
+class ZELGlobalFormatManager;
+class ZELLogger;
+class ZELLoggerStream;
+
+/** The one handle every component of an instance receives: the way to the instance's services
+    and to the processor-level controls. Nothing behind it is a singleton. The getters return
+    non-owning pointers; a service that is not built yet (or no longer) reads as null. */
+class ZELProcessorInterface
+{
+public:
+    virtual ~ZELProcessorInterface() = default;
+
+    virtual juce::AudioProcessor* getProcessor() = 0;
+    virtual ZELProcessorSettings* getProcessorSettings() = 0;
+    virtual ZELActionableIssueManager* getActionableIssueManager() = 0;
+    virtual ZELAudioGraphManagerInterface* getAudioGraphManagerInterface() = 0;
+    virtual ZELGlobalInfoInterface* getGlobalInfo() = 0;
+    virtual ZELMessageManagerInterface* getMessageManagerInterface() = 0;
+    virtual ZELModulationManager* getModulationManager() = 0;
+    virtual ZELParameterManagerInterface* getParameterManagerInterface() = 0;
+    virtual ZELPresetManagerInterface* getPresetManagerInterface() = 0;
+    virtual ZELRequestManagerInterface* getRequestManagerInterface() = 0;
+    virtual ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() = 0;
+    virtual ZELSessionInfo* getSessionInfo() = 0;
+    virtual ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() = 0;
+    virtual ZELGlobalFormatManager* getGlobalFormatManager() = 0;
+    virtual ZELLogger* getLogger() = 0;
+    virtual ZELLoggerStream getLogStream() = 0;
+
+    virtual void fadeIn() = 0;
+    virtual void waitForFadeout() = 0;
+    virtual float getCurrentCPUUsage() = 0;
+    virtual void setCPUProfilingActive (bool shouldBeActive) = 0;
+    virtual float getLastBPM() = 0;
+    virtual bool didTimelineJustSkip() = 0;
+    virtual void performGlobalSessionStartActions() = 0;
+    virtual void setIsLimiterOn (bool isOn) = 0;
+    virtual void setShouldOutputMidiFromGraph (bool shouldOutput) = 0;
+};
+
+/** Base of every component that reaches the instance's services. The processor outlives every
+    holder, so the pointer never dangles while a holder exists. */
+class ZELProcessorAccess
+{
+public:
+    explicit ZELProcessorAccess (ZELProcessorInterface* processorInterface)
+        : mProcessorInterface (processorInterface) {}
+
+protected:
+    ZELProcessorInterface* const mProcessorInterface;
+};

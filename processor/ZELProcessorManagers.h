@@ -1,0 +1,40 @@
+#pragma once
+
+#include "processor/ZELProcessorOverrides.h"
+#include "processor/ZELProcessorInterface.h"
+#include "processor/ZELMessageManager.h"
+#include "processor/ZELLogger.h"
+
+/** The container of the instance's services. It builds them in a fixed order (a service may use
+    only those built before it) and destroys them in the reverse order. */
+class ZELProcessorManagers : public ZELProcessorOverrides,
+                             public ZELProcessorInterface
+{
+public:
+    ZELProcessorManagers();
+    ~ZELProcessorManagers() override;
+
+    juce::AudioProcessor* getProcessor() override { return this; }
+    ZELProcessorSettings* getProcessorSettings() override { return nullptr; }
+    ZELActionableIssueManager* getActionableIssueManager() override { return nullptr; }
+    ZELAudioGraphManagerInterface* getAudioGraphManagerInterface() override { return nullptr; }
+    ZELGlobalInfoInterface* getGlobalInfo() override { return nullptr; }
+    ZELMessageManagerInterface* getMessageManagerInterface() override { return mMessageManager.get(); }
+    ZELModulationManager* getModulationManager() override { return nullptr; }
+    ZELParameterManagerInterface* getParameterManagerInterface() override { return nullptr; }
+    ZELPresetManagerInterface* getPresetManagerInterface() override { return nullptr; }
+    ZELRequestManagerInterface* getRequestManagerInterface() override { return nullptr; }
+    ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return nullptr; }
+    ZELSessionInfo* getSessionInfo() override { return nullptr; }
+    ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return nullptr; }
+    ZELGlobalFormatManager* getGlobalFormatManager() override { return nullptr; }
+    ZELLogger* getLogger() override { return mLogger.get(); }
+    ZELLoggerStream getLogStream() override;
+
+    /** The buses every instance has: "Input" (mono or stereo) and "Output" (stereo). */
+    static BusesProperties getDefaultBuses();
+
+protected:
+    std::unique_ptr<ZELLogger> mLogger;
+    std::unique_ptr<ZELMessageManager> mMessageManager;
+};

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what building, testing and benchmarking Orvel Filter needs on Debian 12.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config ccache
+    juce-modules-source
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libfreetype-dev
+    libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev
+    nlohmann-json3-dev libxsimd-dev libfftw3-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth lilv-utils lv2-dev sordi sox
+    fonts-inter fonts-dejavu-core fonts-jetbrains-mono
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

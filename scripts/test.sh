@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+scripts/build.sh
+
+cd build
+# GUI tests need a display; everything else runs headless under the same server.
+xvfb-run -a ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace orveltest
+{
+/** The outcome of one run of orvel-host. */
+struct HostRun
+{
+    int exitCode = -1;
+    juce::String output;   // standard output and standard error together
+};
+
+/** Runs orvel-host with the given arguments and waits for it (at most timeoutMs). */
+HostRun runHost (const juce::String& hostBinary, const juce::StringArray& arguments, int timeoutMs = 120000);
+
+/** Writes a 32-bit float WAV file. */
+void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+/** Reads a WAV file whole; fails the current test when it cannot. */
+juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate = nullptr);
+
+/** Seeded white noise at the given peak. */
+juce::AudioBuffer<float> makeNoise (int channels, int samples, float peak = 0.5f, juce::int64 seed = 42);
+} // namespace orveltest

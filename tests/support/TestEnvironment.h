@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace orveltest
+{
+/** Points VARNOCK_ROOT at a fresh temporary folder for its lifetime, then restores the previous
+    value and deletes the folder. */
+class ScopedVarnockRoot
+{
+public:
+    ScopedVarnockRoot();
+    ~ScopedVarnockRoot();
+
+    const juce::File& getFolder() const { return mFolder; }
+
+private:
+    juce::File mFolder;
+    juce::String mPrevious;
+    bool mHadPrevious = false;
+};
+
+/** Unsets every service address variable, so services start offline. */
+void clearServiceAddresses();
+
+/** Runs the message loop until the predicate holds or the time-out passes; returns whether it
+    held. Must be called on the message thread. */
+bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMs = 2000);
+
+/** Runs the message loop for a while. */
+void pumpMessages (int milliseconds);
+} // namespace orveltest

@@ -1,0 +1,17 @@
+// Every test process runs with its own empty folder root and with no service address, so no
+// test writes outside a temporary folder or reaches a network. The main thread is JUCE's
+// message thread; tests that need deliveries pump it.
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    orveltest::clearServiceAddresses();
+    orveltest::ScopedVarnockRoot root;
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    return RUN_ALL_TESTS();
+}
