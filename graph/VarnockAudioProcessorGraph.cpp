@@ -83,6 +83,9 @@ AudioProcessorGraph::~AudioProcessorGraph()
 {
     cancelPendingUpdate();
 
+    // Nothing is rebuilt while the graph goes.
+    mPrepared.exchange (false);
+
     std::unique_ptr<RenderSequenceFloat> old;
     {
         const juce::ScopedLock sl (getCallbackLock());
@@ -128,6 +131,7 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
         node->setParentGraph (this);
     }
 
+    nodeListChanged();
     topologyChanged();
     return node;
 }
@@ -147,6 +151,7 @@ void AudioProcessorGraph::clear()
             mNodes.pop_back();
     }
 
+    nodeListChanged();
     topologyChanged();
 }
 

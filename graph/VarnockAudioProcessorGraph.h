@@ -216,6 +216,9 @@ public:
     /** Called at the end of every rebuild. */
     virtual void renderingSequenceRebuilt() {}
 
+    /** Called after a node was added or the graph was cleared. */
+    virtual void nodeListChanged() {}
+
     /** Rebuilds now unless rebuilds are suspended. */
     void handleAsyncUpdate() override;
 
