@@ -236,15 +236,47 @@ juce::MemoryBlock randomBytes (size_t size)
     return bytes;
 }
 
+juce::MemoryBlock textBytes (size_t size)
+{
+    juce::MemoryOutputStream text;
+    while (text.getDataSize() < size)
+        text << "this is not an audio stream at all. ";
+    return text.getMemoryBlock();
+}
+
 INSTANTIATE_TEST_SUITE_P (Files, BrokenScrambledFileTest, ::testing::Values (
     BrokenCase { "empty wav", ".va_wav", [] { return juce::MemoryBlock(); } },
     BrokenCase { "empty mp3", ".va_mp3", [] { return juce::MemoryBlock(); } },
     BrokenCase { "wav cut inside the header", ".va_wav", [] { return scrambledWavCutTo (20); } },
     BrokenCase { "wav cut before the data", ".va_wav", [] { return scrambledWavCutTo (36); } },
     BrokenCase { "random bytes as wav", ".va_wav", [] { return randomBytes (5000); } },
-    BrokenCase { "random bytes as mp3", ".va_mp3", [] { return randomBytes (5000); } },
+    BrokenCase { "text as mp3", ".va_mp3", [] { return sampletest::scramble (textBytes (5000)); } },
+    BrokenCase { "zeros as mp3", ".va_mp3", [] { return sampletest::scramble (juce::MemoryBlock (5000, true)); } },
+    BrokenCase { "mp3 cut inside the first frame", ".va_mp3", [] { auto b = sampletest::scramble (sampletest::makeSilentMp3 (1)); b.setSize (40); return b; } },
     BrokenCase { "plain wav renamed", ".va_wav", [] { return sampletest::makeWavBytes (sampletest::makeSine (1, 100, 100.0, 8000.0), 8000.0); } },
     BrokenCase { "plain mp3 renamed", ".va_mp3", [] { return sampletest::makeSilentMp3 (40); } }));
+
+TEST_F (SampleFilesTest, RandomBytesAsScrambledMp3NeverCrash)
+{
+    // JUCE's MP3 reader resynchronises on anything that looks like a frame header, so random
+    // bytes may decode to something; whatever it makes of them must be sane.
+    for (juce::int64 seed = 1; seed <= 20; ++seed)
+    {
+        juce::Random random (seed);
+        juce::MemoryBlock bytes (3000 + (size_t) random.nextInt (5000));
+        random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+
+        RecordingSample sample (&mManager);
+        const int result = sample.loadFile (writeFile ("random.va_mp3", bytes));
+        EXPECT_TRUE (result == ZELSampleBase::Success || result == ZELSampleBase::NoReaderWritableFile) << result;
+        if (result == ZELSampleBase::Success)
+        {
+            EXPECT_GT (sample.getNumChannels(), 0);
+            EXPECT_GE (sample.getLength(), 0);
+            EXPECT_GT (sample.getSampleRate(), 0.0f);
+        }
+    }
+}
 
 TEST_F (SampleFilesTest, ScrambledWavCutInsideTheDataReadsWhatIsThere)
 {
