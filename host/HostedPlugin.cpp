@@ -66,10 +66,21 @@ juce::OwnedArray<juce::PluginDescription> findCandidates (juce::AudioPluginForma
                 if (! file.isDirectory())
                     throw HostError ("plug-in not found: " + file.getFullPathName().toStdString());
 
-                const auto loaded = format->searchPathsForPlugins (juce::FileSearchPath (file.getParentDirectory().getFullPathName()), false, true);
+                // Bundles in the standard folders are known already; loading them again only
+                // makes lilv warn. Load the bundle's folder when none of its plug-ins is known.
+                const auto named = urisNamedInManifest (file);
+                auto isKnown = [format] (const juce::String& uri)
+                {
+                    juce::OwnedArray<juce::PluginDescription> probe;
+                    format->findAllTypesForFile (probe, uri);
+                    return ! probe.isEmpty();
+                };
 
-                for (const auto& uri : urisNamedInManifest (file))
-                    if (loaded.contains (uri))
+                if (std::none_of (named.begin(), named.end(), isKnown))
+                    format->searchPathsForPlugins (juce::FileSearchPath (file.getParentDirectory().getFullPathName()), false, true);
+
+                for (const auto& uri : named)
+                    if (isKnown (uri))
                         uris.add (uri);
             }
 

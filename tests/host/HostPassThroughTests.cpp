@@ -10,6 +10,7 @@ struct BundleCase
 {
     const char* format;
     const char* bundle;
+    friend void PrintTo (const BundleCase& c, std::ostream* os) { *os << c.format; }
 };
 
 class HostRender : public ::testing::TestWithParam<BundleCase>
@@ -89,6 +90,7 @@ struct BadInputCase
     const char* name;
     juce::StringArray arguments;   // "@IN", "@OUT", "@TEXT" are replaced with files of the fixture
     const char* expectedMessage;
+    friend void PrintTo (const BadInputCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HostBadInput : public ::testing::TestWithParam<BadInputCase>

@@ -21,6 +21,7 @@ struct LayoutCase
     juce::AudioChannelSet input;
     juce::AudioChannelSet output;
     bool supported;
+    friend void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BusLayoutTest : public ::testing::TestWithParam<LayoutCase> {};

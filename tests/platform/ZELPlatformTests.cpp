@@ -1,0 +1,79 @@
+#include "platform/ZELExternalOpener.h"
+#include "platform/ZELServiceAddresses.h"
+#include "platform/ZELVectorOps.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace
+{
+struct EnvironmentGuard
+{
+    explicit EnvironmentGuard (const char* n) : name (n) {}
+    ~EnvironmentGuard() { unsetenv (name); }
+    const char* name;
+};
+
+TEST (ServiceAddresses, OfflineWhenUnsetOrEmpty)
+{
+    EXPECT_FALSE (ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::api, false));
+    EXPECT_FALSE (ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::events, true));
+
+    EnvironmentGuard guard ("VARNOCK_API_URL");
+    setenv ("VARNOCK_API_URL", "  ", 1);
+    EXPECT_FALSE (ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::api, false));
+}
+
+TEST (ServiceAddresses, ProductionAndStagingAreSeparateAndLoseTrailingSlash)
+{
+    EnvironmentGuard a ("VARNOCK_API_URL"), b ("VARNOCK_STAGING_API_URL"), c ("VARNOCK_EVENTS_URL");
+    setenv ("VARNOCK_API_URL", "http://127.0.0.1:8080/", 1);
+    setenv ("VARNOCK_STAGING_API_URL", "http://127.0.0.1:9090", 1);
+
+    using ZELServiceAddresses::Service;
+    EXPECT_EQ (ZELServiceAddresses::getBaseAddress (Service::api, false), "http://127.0.0.1:8080");
+    EXPECT_EQ (ZELServiceAddresses::getBaseAddress (Service::api, true), "http://127.0.0.1:9090");
+    EXPECT_FALSE (ZELServiceAddresses::isOnline (Service::events, false)) << "events have their own address";
+
+    setenv ("VARNOCK_EVENTS_URL", "http://127.0.0.1:7070", 1);
+    EXPECT_EQ (ZELServiceAddresses::getBaseAddress (Service::events, false), "http://127.0.0.1:7070");
+}
+
+TEST (ExternalOpener, PassesThePathAsOneArgumentWithoutAShell)
+{
+    juce::StringArray launched;
+    ZELExternalOpener::setLauncherForTesting ([&] (const juce::StringArray& command) { launched = command; return true; });
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("a folder; rm -rf ~ $(touch x) 'quoted'");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("preset.xml");
+    file.replaceWithText ("<x/>");
+
+    EXPECT_TRUE (ZELExternalOpener::revealInFileManager (file));
+    EXPECT_EQ (launched, (juce::StringArray { "xdg-open", folder.getFullPathName() }));
+
+    EXPECT_TRUE (ZELExternalOpener::openWebPage (juce::URL ("https://example.invalid/support")));
+    EXPECT_EQ (launched[1], "https://example.invalid/support");
+
+    launched.clear();
+    EXPECT_FALSE (ZELExternalOpener::openWebPage (juce::URL ("file:///etc/passwd")));
+    EXPECT_TRUE (launched.isEmpty());
+
+    ZELExternalOpener::setLauncherForTesting (nullptr);
+    folder.deleteRecursively();
+}
+
+TEST (VectorOps, ClearAddMultiplyScaleInPlace)
+{
+    float a[5] = { 1, 2, 3, 4, 5 }, b[5] = { 2, 2, 2, 2, 2 };
+    ZELVectorOps::add (a, b, a, 5);
+    EXPECT_EQ (a[4], 7.0f);
+    ZELVectorOps::multiply (a, b, a, 5);
+    EXPECT_EQ (a[0], 6.0f);
+    ZELVectorOps::scale (a, 0.5f, a, 5);
+    EXPECT_EQ (a[1], 4.0f);
+    ZELVectorOps::clear (a, 5);
+    EXPECT_EQ (a[3], 0.0f);
+}
+} // namespace
