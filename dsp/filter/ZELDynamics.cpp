@@ -136,7 +136,8 @@ float ZELSoftClipLimiter::shape (int mode, float x) noexcept
     if (! (u == u))
         return 0.0f;
 
-    return u * (27.0f + u * u) / (27.0f + 9.0f * u * u);
+    // Rounding can put the curve a hair above 1 just below |u| = 3.
+    return std::clamp (u * (27.0f + u * u) / (27.0f + 9.0f * u * u), -1.0f, 1.0f);
 }
 
 void ZELSoftClipLimiter::processBlock (float* left, float* right, int numSamples) noexcept
