@@ -6,7 +6,11 @@
 namespace
 {
 constexpr double pi = 3.141592653589793;
+using namespace ZELTrigApprox;
+} // namespace
 
+namespace ZELTrigApprox
+{
 double tanNumerator (double x) noexcept
 {
     const double x2 = x * x;
@@ -18,26 +22,35 @@ double tanDenominator (double x) noexcept
     const double x2 = x * x;
     return ((28.0 * x2 - 3150.0) * x2 + 62370.0) * x2 - 135135.0;
 }
-} // namespace
 
-namespace ZELTrigApprox
+double cosNumerator (double x) noexcept
 {
+    const double x2 = x * x;
+    return ((-14615.0 * x2 + 1075032.0) * x2 - 18471600.0) * x2 + 39251520.0;
+}
+
+double cosDenominator (double x) noexcept
+{
+    const double x2 = x * x;
+    return ((127.0 * x2 + 16632.0) * x2 + 1154160.0) * x2 + 39251520.0;
+}
+
+double sinNumerator (double x) noexcept
+{
+    const double x2 = x * x;
+    return x * (((-479249.0 * x2 + 52785432.0) * x2 - 1640635920.0) * x2 + 11511339840.0);
+}
+
+double sinDenominator (double x) noexcept
+{
+    const double x2 = x * x;
+    return ((18361.0 * x2 + 3177720.0) * x2 + 277920720.0) * x2 + 11511339840.0;
+}
+
 double tan (double x) noexcept { return tanNumerator (x) / tanDenominator (x); }
 double cot (double x) noexcept { return tanDenominator (x) / tanNumerator (x); }
-
-double cos (double x) noexcept
-{
-    const double x2 = x * x;
-    return (((-14615.0 * x2 + 1075032.0) * x2 - 18471600.0) * x2 + 39251520.0)
-         / (((127.0 * x2 + 16632.0) * x2 + 1154160.0) * x2 + 39251520.0);
-}
-
-double sin (double x) noexcept
-{
-    const double x2 = x * x;
-    return x * (((-479249.0 * x2 + 52785432.0) * x2 - 1640635920.0) * x2 + 11511339840.0)
-         / (((18361.0 * x2 + 3177720.0) * x2 + 277920720.0) * x2 + 11511339840.0);
-}
+double cos (double x) noexcept { return cosNumerator (x) / cosDenominator (x); }
+double sin (double x) noexcept { return sinNumerator (x) / sinDenominator (x); }
 } // namespace ZELTrigApprox
 
 int ZELIIRCoefficients::getOrderOfKind (ZELFilterMode kind) noexcept
@@ -53,69 +66,64 @@ void ZELIIRCoefficients::setCoefficients (ZELFilterMode kind, double sampleRate,
 
     const double x = pi * frequency / sampleRate;
 
+    // The designs below are the usual bilinear forms with tan x = p / d, cos = pc / dc and
+    // sin = ps / ds taken from the rational approximations; every set is brought onto one
+    // common denominator so that a coefficient update costs a single division (updates run
+    // per sample while a parameter glides).
     switch (kind)
     {
         case LowPass:
         case BandPass:
+        case HighPass:
         case Notch:
         case BandPassUnity:
         case AllPass:
         {
-            const double c = ZELTrigApprox::cot (x);
-            const double c2 = c * c;
-            const double cOverQ = c / q;
-            const double n = 1.0 / (1.0 + cOverQ + c2);
-            const double lpA1 = 2.0 * (1.0 - c2) * n;
-            const double lpA2 = (1.0 - cOverQ + c2) * n;
+            // With C = cot x = d / p: N = 1 / (1 + C/Q + C^2) = p^2 Q / D, D = (p^2 + d^2) Q + p d.
+            const double p = tanNumerator (x);
+            const double d = tanDenominator (x);
+            const double pp = p * p;
+            const double dd = d * d;
+            const double pd = p * d;
+            const double inv = 1.0 / ((pp + dd) * q + pd);
 
-            a1 = lpA1;
-            a2 = lpA2;
+            a1 = 2.0 * (pp - dd) * q * inv;
+            a2 = ((pp + dd) * q - pd) * inv;
 
-            if (kind == LowPass)
+            switch (kind)
             {
-                b0 = n;
-                b1 = 2.0 * n;
-                b2 = n;
-            }
-            else if (kind == BandPass)
-            {
-                b0 = c * n;
-                b1 = 0.0;
-                b2 = -c * n;
-            }
-            else if (kind == Notch)
-            {
-                b0 = (1.0 + c2) * n;
-                b1 = 2.0 * (1.0 - c2) * n;
-                b2 = (1.0 + c2) * n;
-            }
-            else if (kind == BandPassUnity)
-            {
-                b0 = cOverQ * n;
-                b1 = 0.0;
-                b2 = -cOverQ * n;
-            }
-            else
-            {
-                b0 = lpA2;
-                b1 = lpA1;
-                b2 = 1.0;
+                case LowPass:
+                    b0 = pp * q * inv;
+                    b1 = 2.0 * b0;
+                    b2 = b0;
+                    break;
+                case BandPass:
+                    b0 = pd * q * inv;
+                    b1 = 0.0;
+                    b2 = -b0;
+                    break;
+                case HighPass:
+                    b0 = dd * q * inv;
+                    b1 = -2.0 * b0;
+                    b2 = b0;
+                    break;
+                case Notch:
+                    b0 = (pp + dd) * q * inv;
+                    b1 = a1;
+                    b2 = b0;
+                    break;
+                case BandPassUnity:
+                    b0 = pd * inv;
+                    b1 = 0.0;
+                    b2 = -b0;
+                    break;
+                default:
+                    b0 = a2;
+                    b1 = a1;
+                    b2 = 1.0;
+                    break;
             }
 
-            order = 2;
-            break;
-        }
-
-        case HighPass:
-        {
-            const double t = ZELTrigApprox::tan (x);
-            const double t2 = t * t;
-            const double n = 1.0 / (1.0 + t / q + t2);
-            b0 = n;
-            b1 = -2.0 * n;
-            b2 = n;
-            a1 = 2.0 * (t2 - 1.0) * n;
-            a2 = (1.0 - t / q + t2) * n;
             order = 2;
             break;
         }
@@ -125,42 +133,52 @@ void ZELIIRCoefficients::setCoefficients (ZELFilterMode kind, double sampleRate,
         case HighShelf:
         {
             const double w0 = 2.0 * pi * std::max (2.0, frequency) / sampleRate;
-            const double cs = ZELTrigApprox::cos (w0);
-            const double sn = ZELTrigApprox::sin (w0);
-            const double alpha = sn / (2.0 * q);
+            const double pc = cosNumerator (w0);
+            const double dc = cosDenominator (w0);
+            const double ps = sinNumerator (w0);
+            const double ds = sinDenominator (w0);
             const double rootGain = std::sqrt (gain);
             const double a = rootGain > 0.0 ? rootGain : 0.0;
 
             if (kind == Peak)
             {
-                const double m = 1.0 / (1.0 + alpha / a);
-                b0 = (1.0 + alpha * a) * m;
-                b1 = -2.0 * cs * m;
-                b2 = (1.0 - alpha * a) * m;
-                a1 = -2.0 * cs * m;
-                a2 = (1.0 - alpha / a) * m;
+                // alpha = ps / (2 q ds) = an / ad; M = A ad / (A ad + an); cs = pc / dc.
+                const double an = ps;
+                const double ad = 2.0 * q * ds;
+                const double inv = 1.0 / (dc * (a * ad + an));
+                b0 = (ad + an * a) * a * dc * inv;
+                b1 = -2.0 * pc * a * ad * inv;
+                b2 = (ad - an * a) * a * dc * inv;
+                a1 = b1;
+                a2 = (a * ad - an) * dc * inv;
             }
             else
             {
-                const double beta = sn * std::sqrt (a) / q;
+                // Every term times dc * ds * Q: beta becomes bn = ps sqrt (A) dc.
+                const double bn = ps * std::sqrt (a) * dc;
+                const double bd = ds * q;
+                const double ap1 = (a + 1.0) * bd * dc;
+                const double am1 = (a - 1.0) * bd * pc;
+                const double ap1c = (a + 1.0) * bd * pc;
+                const double am1n = (a - 1.0) * bd * dc;
 
                 if (kind == LowShelf)
                 {
-                    const double m = 1.0 / ((a + 1.0) + (a - 1.0) * cs + beta);
-                    b0 = a * ((a + 1.0) - (a - 1.0) * cs + beta) * m;
-                    b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * cs) * m;
-                    b2 = a * ((a + 1.0) - (a - 1.0) * cs - beta) * m;
-                    a1 = -2.0 * ((a - 1.0) + (a + 1.0) * cs) * m;
-                    a2 = ((a + 1.0) + (a - 1.0) * cs - beta) * m;
+                    const double inv = 1.0 / (ap1 + am1 + bn);
+                    b0 = a * (ap1 - am1 + bn) * inv;
+                    b1 = 2.0 * a * (am1n - ap1c) * inv;
+                    b2 = a * (ap1 - am1 - bn) * inv;
+                    a1 = -2.0 * (am1n + ap1c) * inv;
+                    a2 = (ap1 + am1 - bn) * inv;
                 }
                 else
                 {
-                    const double m = 1.0 / ((a + 1.0) - (a - 1.0) * cs + beta);
-                    b0 = a * ((a + 1.0) + (a - 1.0) * cs + beta) * m;
-                    b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * cs) * m;
-                    b2 = a * ((a + 1.0) + (a - 1.0) * cs - beta) * m;
-                    a1 = 2.0 * ((a - 1.0) - (a + 1.0) * cs) * m;
-                    a2 = ((a + 1.0) - (a - 1.0) * cs - beta) * m;
+                    const double inv = 1.0 / (ap1 - am1 + bn);
+                    b0 = a * (ap1 + am1 + bn) * inv;
+                    b1 = -2.0 * a * (am1n + ap1c) * inv;
+                    b2 = a * (ap1 + am1 - bn) * inv;
+                    a1 = 2.0 * (am1n - ap1c) * inv;
+                    a2 = (ap1 - am1 - bn) * inv;
                 }
             }
 
@@ -172,24 +190,26 @@ void ZELIIRCoefficients::setCoefficients (ZELFilterMode kind, double sampleRate,
         case OnePoleHighPass:
         case OnePoleAllPass:
         {
-            const double t = ZELTrigApprox::tan (x);
-            const double inv = 1.0 / (t + 1.0);
-            const double pole = (t - 1.0) * inv;
+            // T = p / d: T / (T + 1) = p / (p + d), 1 / (T + 1) = d / (p + d).
+            const double p = tanNumerator (x);
+            const double d = tanDenominator (x);
+            const double inv = 1.0 / (p + d);
+            const double pole = (p - d) * inv;
 
             if (kind == OnePoleLowPass)
             {
-                b0 = t * inv;
-                b1 = t * inv;
+                b0 = p * inv;
+                b1 = b0;
             }
             else if (kind == OnePoleHighPass)
             {
-                b0 = inv;
-                b1 = -inv;
+                b0 = d * inv;
+                b1 = -b0;
             }
             else
             {
                 b0 = pole;
-                b1 = inv * (t + 1.0);
+                b1 = 1.0;
             }
 
             b2 = 0.0;

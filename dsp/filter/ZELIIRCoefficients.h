@@ -24,6 +24,13 @@ enum ZELFilterMode : int
     the display and the stored filter curves depend on them. x in radians. */
 namespace ZELTrigApprox
 {
+double tanNumerator (double x) noexcept;
+double tanDenominator (double x) noexcept;
+double cosNumerator (double x) noexcept;
+double cosDenominator (double x) noexcept;
+double sinNumerator (double x) noexcept;
+double sinDenominator (double x) noexcept;
+
 double tan (double x) noexcept;
 double cot (double x) noexcept;
 double cos (double x) noexcept;

@@ -80,6 +80,7 @@ void ZELMonoTPTFilter::updateCoefficients() noexcept
     mCoefficients.g = g;
     mCoefficients.k = k;
     mCoefficients.h = (float) (1.0 / ((double) (g * g) + (double) (k * g + 1.0f)));
+    mCoefficients.allPassSlope = 2.0f * k * g * mCoefficients.h;
 
     mUpdateNeeded = mSmoothed[0].isSmoothing() || mSmoothed[1].isSmoothing();
     mUpdatedOnce = true;
@@ -171,6 +172,23 @@ void ZELPhaserFilter::setParametersForMode (int filterMode, float cutoff, float 
 template <int NumStages>
 void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) noexcept
 {
+    // Stages that glide exactly as the first one of their channel share its coefficient
+    // update (the usual case: the set-up gives them all the same targets).
+    bool lockstep = true;
+
+    for (const auto& stages : mStages)
+        for (int s = 1; s < NumStages; ++s)
+            lockstep = lockstep && stages[(size_t) s].glidesWith (stages[0]);
+
+    if (lockstep)
+        processStages<NumStages, true> (left, right, numSamples);
+    else
+        processStages<NumStages, false> (left, right, numSamples);
+}
+
+template <int NumStages, bool Lockstep>
+void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) noexcept
+{
     auto& stagesL = mStages[0];
     auto& stagesR = mStages[1];
     const float sign = mSign;
@@ -185,10 +203,26 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
         float yL = xL + b * fbL;
         float yR = xR + b * fbR;
 
-        for (int s = 0; s < NumStages; ++s)
+        if constexpr (Lockstep)
         {
-            yL = stagesL[(size_t) s].processSample (yL);
-            yR = stagesR[(size_t) s].processSample (yR);
+            yL = stagesL[0].processAllPass (yL);
+            yR = stagesR[0].processAllPass (yR);
+
+            for (int s = 1; s < NumStages; ++s)
+            {
+                stagesL[(size_t) s].followCoefficients (stagesL[0]);
+                stagesR[(size_t) s].followCoefficients (stagesR[0]);
+                yL = stagesL[(size_t) s].processWithoutUpdate (yL);
+                yR = stagesR[(size_t) s].processWithoutUpdate (yR);
+            }
+        }
+        else
+        {
+            for (int s = 0; s < NumStages; ++s)
+            {
+                yL = stagesL[(size_t) s].processAllPass (yL);
+                yR = stagesR[(size_t) s].processAllPass (yR);
+            }
         }
 
         yL = sign * yL;

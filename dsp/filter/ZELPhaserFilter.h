@@ -14,6 +14,7 @@ struct ZELTPTFilter
     float h = 0.0f;
     float k = 1.41421354f;
     int outputType = 0;
+    float allPassSlope = 1.0f; // 2 k g h: the all-pass output is x (1 - slope) + a state term
 
     struct MultiOutput
     {
@@ -52,6 +53,11 @@ public:
         if (mUpdateNeeded)
             updateCoefficients();
 
+        return processSampleWithoutUpdate (x);
+    }
+
+    inline float processSampleWithoutUpdate (float x) noexcept
+    {
         const float g = mCoefficients.g;
         const float k = mCoefficients.k;
         const float hp = (x - (g + k) * mS1 - mS2) * mCoefficients.h;
@@ -71,6 +77,64 @@ public:
         }
     }
 
+    /** The same as processSample for the all-pass output, arranged so that the output needs
+        one multiply-add after the input arrives (the states follow off that path), which lets
+        a chain of stages run at the speed of its additions. */
+    inline float processAllPass (float x) noexcept
+    {
+        if (mUpdateNeeded)
+            updateCoefficients();
+
+        if (mCoefficients.outputType != allPassOutput)
+            return processSampleWithoutUpdate (x);
+
+        return processAllPassWithoutUpdate (x);
+    }
+
+    /** True when this stage's cutoff and Q glide exactly as the other's (same values, targets,
+        steps and counts), so both compute the same coefficients on every sample. */
+    bool glidesWith (const ZELMonoTPTFilter& other) const noexcept
+    {
+        return sameRamp (mSmoothed[0], other.mSmoothed[0]) && sameRamp (mSmoothed[1], other.mSmoothed[1])
+            && mOutputTypeRequested == other.mOutputTypeRequested && mUpdateNeeded == other.mUpdateNeeded
+            && mSampleRate == other.mSampleRate;
+    }
+
+    /** The coefficient update of a stage that glides with the leader, whose update of this
+        sample has run: the same ramps advance and the same coefficients result. */
+    inline void followCoefficients (const ZELMonoTPTFilter& leader) noexcept
+    {
+        if (! mUpdateNeeded)
+            return;
+
+        mSmoothed[0].getNextValue();
+        mSmoothed[1].getNextValue();
+        mCoefficients = leader.mCoefficients;
+        mUpdateNeeded = leader.mUpdateNeeded;
+        mUpdatedOnce = true;
+    }
+
+    /** The output of a stage whose coefficients are up to date (see followCoefficients). */
+    inline float processWithoutUpdate (float x) noexcept
+    {
+        return mCoefficients.outputType == allPassOutput ? processAllPassWithoutUpdate (x)
+                                                         : processSampleWithoutUpdate (x);
+    }
+
+    inline float processAllPassWithoutUpdate (float x) noexcept
+    {
+        const float g = mCoefficients.g;
+        const float k = mCoefficients.k;
+        const float c = mCoefficients.allPassSlope;
+        const float u = (g + k) * mS1 + mS2;
+        const float y = x * (1.0f - c) + (c * u - 2.0f * k * mS1);
+        const float hp = (x - u) * mCoefficients.h;
+        const float bp = g * hp + mS1;
+        mS1 = g * hp + bp;
+        mS2 = g * bp + (g * bp + mS2);
+        return y;
+    }
+
     void clearState() noexcept
     {
         mS1 = 0.0f;
@@ -86,6 +150,13 @@ public:
 
 private:
     void updateCoefficients() noexcept;
+
+    static bool sameRamp (const ZELSmoothedValue& a, const ZELSmoothedValue& b) noexcept
+    {
+        return a.getCurrentValue() == b.getCurrentValue() && a.getTargetValue() == b.getTargetValue()
+            && a.getCountdown() == b.getCountdown() && a.getStep() == b.getStep()
+            && a.getRampLength() == b.getRampLength();
+    }
 
     bool mSmoothingOn = true;
     ZELTPTFilter mCoefficients;
@@ -151,6 +222,9 @@ public:
     void clearChanged() noexcept { mChanged = false; }
 
 private:
+    template <int NumStages, bool Lockstep>
+    void processStages (float* left, float* right, int numSamples) noexcept;
+
     template <int NumStages>
     void processStages (float* left, float* right, int numSamples) noexcept;
 

@@ -87,6 +87,7 @@ public:
     float getTargetValue() const noexcept { return mTarget; }
     int getRampLength() const noexcept { return mRampLength; }
     int getCountdown() const noexcept { return mCountdown; }
+    float getStep() const noexcept { return mStep; }
 
 private:
     bool mMultiplicative = false;
