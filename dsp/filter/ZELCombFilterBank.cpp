@@ -264,6 +264,22 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
     auto& f6 = mFilters[filter6];
     const float outputGain = mOutputGain;
 
+    auto loopA = [&] (float& l, float& r) noexcept
+    {
+        if constexpr (Routing >= 1 && Routing <= 4)
+            filterLoopValue (f1, l, r);
+        if constexpr (Routing == 2)
+            filterLoopValue (f3, l, r);
+    };
+
+    auto loopB = [&] (float& l, float& r) noexcept
+    {
+        if constexpr (Routing >= 1 && Routing <= 4)
+            filterLoopValue (f2, l, r);
+        if constexpr (Routing == 2)
+            filterLoopValue (f4, l, r);
+    };
+
     for (int i = 0; i < numSamples; ++i)
     {
         float l = left[i];
@@ -272,24 +288,12 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
         if constexpr (Routing == 3 || Routing == 4)
             filterLoopValue (f5, l, r);
 
-        mCombA.processSample (l, r);
-
-        if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f1, mCombA.lastWrittenLeft(), mCombA.lastWrittenRight());
-
-        if constexpr (Routing == 2)
-            filterLoopValue (f3, mCombA.lastWrittenLeft(), mCombA.lastWrittenRight());
+        mCombA.processSample (l, r, loopA);
 
         if constexpr (Routing == 4)
             filterLoopValue (f6, l, r);
 
-        mCombB.processSample (l, r);
-
-        if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f2, mCombB.lastWrittenLeft(), mCombB.lastWrittenRight());
-
-        if constexpr (Routing == 2)
-            filterLoopValue (f4, mCombB.lastWrittenLeft(), mCombB.lastWrittenRight());
+        mCombB.processSample (l, r, loopB);
 
         left[i] = l * outputGain;
         right[i] = r * outputGain;

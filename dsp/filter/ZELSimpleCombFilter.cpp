@@ -78,8 +78,8 @@ float ZELSimpleCombFilter::boundedDelay (float delay) const noexcept
 {
     // The frequency clamp keeps the delay inside the line; this also holds for any value
     // that rounding or a broken frequency might give.
-    const float longest = (float) std::max (1, mDelayLength - 1);
-    return delay >= 1.0f ? std::min (delay, longest) : 1.0f;
+    const float longest = (float) std::max (2, mDelayLength - 1);
+    return delay >= 2.0f ? std::min (delay, longest) : 2.0f;
 }
 
 bool ZELSimpleCombFilter::isRampingAny() const noexcept

@@ -26,21 +26,30 @@ public:
 
     inline void processSample (float& left, float& right) noexcept
     {
+        processSample (left, right, [] (float&, float&) noexcept {});
+    }
+
+    /** One stereo sample through the comb; loopFilter (float& left, float& right) reshapes the
+        two values the comb writes into its delay line (the feedback path of a feedback comb,
+        the delayed tap of a feed-forward comb) before they are stored. */
+    template <typename LoopFilter>
+    inline void processSample (float& left, float& right, LoopFilter&& loopFilter) noexcept
+    {
         if (mChanged)
             advanceRamps();
 
         const int n = mDelayLength;
         const int w = mWriteIndex;
-        left = processChannel (mLeftLine, w, n, mDelayLeft, left);
-        right = processChannel (mRightLine, w, n, mDelayRight, right);
+        float storedLeft, storedRight;
+        left = processChannel (mLeftLine, w, n, mDelayLeft, left, storedLeft);
+        right = processChannel (mRightLine, w, n, mDelayRight, right, storedRight);
+        loopFilter (storedLeft, storedRight);
+        mLeftLine[w] = storedLeft;
+        mRightLine[w] = storedRight;
         mLastWriteIndex = w;
         mWriteIndex = w + 1 < n ? w + 1 : 0;
         mLineClear = false;
     }
-
-    /** The delay-line values written by the last sample, for loop filters to reshape. */
-    float& lastWrittenLeft() noexcept { return mLeftLine[mLastWriteIndex]; }
-    float& lastWrittenRight() noexcept { return mRightLine[mLastWriteIndex]; }
 
     /** Clears the delay line unless it is already clear; the write position stays. */
     void clearDelayLine() noexcept;
@@ -79,10 +88,12 @@ private:
     bool isRampingAny() const noexcept;
     float boundedDelay (float delay) const noexcept;
 
-    inline float processChannel (float* line, int w, int n, float delay, float x) const noexcept
+    /** The comb output of one channel; stored receives the value for the delay line. The read
+        positions lie at least two samples behind the write position (the delay is at least 2),
+        so storing after the read is the same as storing before it. */
+    inline float processChannel (const float* line, int w, int n, float delay, float x, float& stored) const noexcept
     {
         x *= mInputGain;
-        line[w] = x * mFeedback;
 
         const float p = (float) w - delay + (float) n;
         int i = (int) p;
@@ -91,9 +102,7 @@ private:
         const int next = i + 1 < n ? i + 1 : 0;
         const float y = (1.0f - t) * line[i] + t * line[next] + x;
 
-        if (! mFeedForward)
-            line[w] = y * mFeedback;
-
+        stored = (mFeedForward ? x : y) * mFeedback;
         return y;
     }
 
