@@ -149,6 +149,9 @@ public:
         return p4;
     }
 
+    /** The two sweep frequencies of the barber modes at a cycle position. */
+    static void barberFrequencies (float phi, float cutoff, float& fA, float& fB) noexcept;
+
     static float clampedThirds (float m) noexcept { return m >= 0.0f ? 3.0f * std::min (m, 1.0f) : 0.0f; }
 
 private:
@@ -171,7 +174,11 @@ private:
 
     float nextMorph() noexcept;
 
-    void setStagesForMode (int mode, float c, float q, float m) noexcept;
+    /** Sets the stages of a mode; returns the working Q for smoothed value 1. */
+    float setStagesForMode (int mode, float c, float q, float m) noexcept;
+    void setVowel12Stages (int mode, float c, float q, float m) noexcept;
+    void setVowel24Stages (int mode, float c, float q, float m) noexcept;
+    void setBarberStages (int mode, float c, float q, float m) noexcept;
 
     std::array<Stage, numStages> mStages;
     int mMode = noMode;
