@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filter/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ struct Settings
     float resonance = 0.3f;
     float spread = 0.25f;
     float morph = 0.0f;
+    int engineMode = -1; // >= 0: the bare morph engine in this mode, with q from the resonance law
 };
 
 struct StereoGain
@@ -53,13 +55,18 @@ inline double fitAmplitude (const std::vector<float>& signal, int start, double 
     return std::sqrt (a * a + b * b);
 }
 
-/** Runs a fresh filter object in steady settings on a sine and returns the gain per channel.
-    If response is given, it receives the engine's response at the end of the run. */
+/** Runs a fresh filter object (or bare morph engine) in steady settings on a sine and returns
+    the gain per channel. If response is given, it receives the magnitude of the engine's own
+    response at the end of the run. */
 inline StereoGain measureGain (const Settings& settings, float frequency, StereoGain* response = nullptr,
                                int settleSamples = 24000, int measureSamples = 12000)
 {
     ZELOrvelFilter filter;
+    ZELMorphFilter engine;
     filter.prepareToPlay (sampleRate, (float) blockSize);
+    engine.prepareToPlay (sampleRate, (float) blockSize);
+    const bool bare = settings.engineMode >= 0;
+    const float q = ZELFilterLaws::resonanceToQ (settings.resonance);
 
     const int total = settleSamples + measureSamples;
     const double omega = twoPi * (double) frequency / (double) sampleRate;
@@ -72,14 +79,28 @@ inline StereoGain measureGain (const Settings& settings, float frequency, Stereo
     for (int start = 0; start < total; start += blockSize)
     {
         const int count = std::min (blockSize, total - start);
-        filter.process (settings.mode, settings.cutoff, settings.resonance, settings.spread, settings.morph,
-                        left.data() + start, right.data() + start, count);
+
+        if (bare)
+        {
+            engine.setParameters (settings.engineMode, settings.cutoff, q, settings.spread, settings.morph);
+            engine.processBlock (left.data() + start, right.data() + start, count);
+        }
+        else
+        {
+            filter.process (settings.mode, settings.cutoff, settings.resonance, settings.spread, settings.morph,
+                            left.data() + start, right.data() + start, count);
+        }
     }
 
     if (response != nullptr)
     {
         std::complex<float> l, r;
-        filter.getComplexResponseForFrequency (frequency, l, r);
+
+        if (bare)
+            engine.getComplexResponseForFrequency (frequency, l, r);
+        else
+            filter.getComplexResponseForFrequency (frequency, l, r);
+
         response->left = std::abs (l);
         response->right = std::abs (r);
     }

@@ -29,7 +29,10 @@ struct GoldenCase
 std::string labelFor (const Settings& s)
 {
     char text[96];
-    std::snprintf (text, sizeof (text), "mode%02d_morph%.4f", s.mode, (double) s.morph);
+    if (s.engineMode >= 0)
+        std::snprintf (text, sizeof (text), "engine%02d_morph%.4f", s.engineMode, (double) s.morph);
+    else
+        std::snprintf (text, sizeof (text), "mode%02d_morph%.4f", s.mode, (double) s.morph);
     return text;
 }
 
@@ -41,20 +44,12 @@ std::vector<float> morphPositionsFor (int mode)
     return { 0.0f, 0.125f, 1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 1.0f };
 }
 
-bool isBuilt (int mode)
-{
-    return mode < 17 || mode >= 38 || mode == 17 || mode == 18 || mode == 19;
-}
-
 std::vector<GoldenCase> goldenCases()
 {
     std::vector<GoldenCase> cases;
 
     for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
     {
-        if (! isBuilt (mode))
-            continue;
-
         Settings s;
         s.mode = mode;
 
@@ -85,6 +80,19 @@ std::vector<GoldenCase> goldenCases()
         }
         else
         {
+            cases.push_back ({ labelFor (s), s });
+        }
+    }
+
+    // The morph engine's modes that no filter mode selects, run on the bare engine.
+    for (int engineMode : { 1, 3, 5, 7, 9, 11, 13, 27, 28, 29 })
+    {
+        Settings s;
+        s.engineMode = engineMode;
+
+        for (float morph : morphPositionsFor (0))
+        {
+            s.morph = morph;
             cases.push_back ({ labelFor (s), s });
         }
     }
