@@ -96,6 +96,38 @@ void FilterSweep (benchmark::State& state)
     setCounters (state);
 }
 
+/** The bare morph engine in each of its 30 modes (ten of them no filter mode selects), steady,
+    with the node's Q at resonance 0.5. */
+void MorphEngineSteady (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int mode = (int) state.range (0);
+    ZELMorphFilter engine;
+    engine.prepareToPlay (sampleRate, (float) blockSize);
+    Signal signal;
+    const float q = 0.70710677f + (10.0f - 1.0f) / 99.0f * 35.292892f;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        signal.refill();
+        engine.setParameters (mode, 1000.0f, q, 0.25f, 0.4f);
+        engine.processBlock (signal.left.data(), signal.right.data(), blockSize);
+    }
+
+    for (auto _ : state)
+    {
+        signal.refill();
+        engine.setParameters (mode, 1000.0f, q, 0.25f, 0.4f);
+        engine.processBlock (signal.left.data(), signal.right.data(), blockSize);
+        benchmark::DoNotOptimize (signal.left.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) blockSize,
+                                                         benchmark::Counter::kIsIterationInvariantRate
+                                                             | benchmark::Counter::kInvert);
+}
+
 void allModes (benchmark::internal::Benchmark* b)
 {
     for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
@@ -105,3 +137,4 @@ void allModes (benchmark::internal::Benchmark* b)
 
 BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
+BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);
