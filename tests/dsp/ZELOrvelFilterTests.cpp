@@ -13,7 +13,7 @@ using cd = std::complex<double>;
 
 enum class Kind { lp, hp, bp, notch, peak, lp1, hp1 };
 
-struct StageSpec
+struct StageSetting
 {
     Kind kind;
     double frequencyFactor;
@@ -22,7 +22,7 @@ struct StageSpec
 };
 
 /** The basic modes written out from the resonance law, spread factors and stage table. */
-std::vector<StageSpec> basicStages (int mode, double r)
+std::vector<StageSetting> basicStages (int mode, double r)
 {
     const double Q = r == 0.0 ? 0.70710677 : (r >= 1.0 ? 36.0 : 0.70710677 + (std::pow (100.0, r) - 1.0) / 99.0 * 35.292892);
     const double qx = Q - 0.70710677;
@@ -60,7 +60,7 @@ std::vector<StageSpec> basicStages (int mode, double r)
 }
 
 /** Magnitude of one bilinear-transformed analog section at f for a section frequency f0. */
-double sectionMagnitude (const StageSpec& s, double f0, double f, double fs)
+double sectionMagnitude (const StageSetting& s, double f0, double f, double fs)
 {
     f0 = std::clamp (f0, 1.0, fs * 0.5);
     const double omega = std::tan (3.141592653589793 * f / fs) / std::tan (3.141592653589793 * f0 / fs);
