@@ -206,8 +206,15 @@ juce::Array<juce::File> ZELFolderManager::getPresetsForFolder (const juce::File&
              || ! visited.insert ({ info.st_dev, info.st_ino }).second)
             continue;
 
-        for (const auto& child : current.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        // Folders are walked in name order, so which path first reaches a folder behind a
+        // link (and so names its files) does not depend on the directory's own order.
+        auto children = current.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+        sortByName (children);
+
+        for (int i = children.size(); --i >= 0;)
         {
+            const auto& child = children.getReference (i);
+
             if (child.isDirectory())
                 pending.push_back (child);
             else if (child.getFileName().endsWithIgnoreCase (".xml"))
