@@ -8,8 +8,14 @@
 
 namespace
 {
-const ZELFileAccess plainFileSystem;
-std::atomic<const ZELFileAccess*> installed { &plainFileSystem };
+// Null stands for the plain file system, which is built on first use.
+std::atomic<const ZELFileAccess*> installed { nullptr };
+
+const ZELFileAccess& plainFileSystem()
+{
+    static const ZELFileAccess instance;
+    return instance;
+}
 
 const char* pathOf (const juce::File& file)
 {
@@ -61,7 +67,8 @@ juce::String ZELFileAccess::getCanonicalPath (const juce::File& file) const
 
 const ZELFileAccess& ZELFileAccess::get()
 {
-    return *installed.load();
+    const auto* replacement = installed.load();
+    return replacement != nullptr ? *replacement : plainFileSystem();
 }
 
 ZELFileAccess::ScopedReplacement::ScopedReplacement (const ZELFileAccess& replacement)
