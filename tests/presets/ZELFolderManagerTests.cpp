@@ -79,8 +79,7 @@ protected:
 
     // A folder beside the root (inside the same kind of temporary folder) that the product
     // does not own.
-    juce::File outside = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("orvel-outside-root", "", false);
+    juce::File outside = orveltest::makeUniqueTemporaryFolder ("orvel-outside-root");
 
     void SetUp() override { outside.createDirectory(); }
 
