@@ -55,7 +55,7 @@ void AudioProcessorGraph::AudioGraphIOProcessor::setParentGraph (AudioProcessorG
     const int numIns = mType == audioOutputNode ? mGraph->getTotalNumOutputChannels() : 0;
     const int numOuts = mType == audioInputNode ? mGraph->getTotalNumInputChannels() : 0;
 
-    setPlayConfigDetails (numIns, numOuts, getSampleRate(), getBlockSize());
+    setPlayConfigDetails (numIns, numOuts, mGraph->getSampleRate(), mGraph->getBlockSize());
     updateHostDisplay();
 }
 
