@@ -1,4 +1,6 @@
 #include "processor/ZELProcessorManagers.h"
+#include "parameters/ZELParameter.h"
+#include "parameters/ZELParameterTable.h"
 
 ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 {
@@ -12,6 +14,14 @@ ZELProcessorManagers::ZELProcessorManagers()
 {
     mLogger = std::make_unique<ZELLogger> (this);
     mMessageManager = std::make_unique<ZELMessageManager> (this);
+    addHostParameters();
+}
+
+void ZELProcessorManagers::addHostParameters()
+{
+    // The processor owns the parameters; row j of the table becomes host parameter j.
+    for (int row = 0; row < ZELParameters::NumParameters; ++row)
+        addParameter (new ZELParameter (row, this, ZELParameters::getParameterInfo (row)));
 }
 
 ZELProcessorManagers::~ZELProcessorManagers()

@@ -35,6 +35,9 @@ public:
     static BusesProperties getDefaultBuses();
 
 protected:
+    /** One host parameter per row of the parameter table, in table order. */
+    void addHostParameters();
+
     std::unique_ptr<ZELLogger> mLogger;
     std::unique_ptr<ZELMessageManager> mMessageManager;
 };
