@@ -4,7 +4,7 @@
 // patterns, scale, voicing, tuning and sound-matching names. Built at load after the accidental
 // signs (inline variables initialise in include order) and never changed.
 
-#include "parameters/ZELCoreConstantsStandIn.h"
+#include "constants/ZELSpecialCharacters.h"
 
 #include <map>
 #include <regex>

@@ -1,7 +1,7 @@
 #include "parameters/ZELParameterTable.h"
 #include "parameters/ZELParameterCustomCurve_Hz.h"
 #include "parameters/ZELTextToValue.h"
-#include "parameters/ZELCoreConstantsStandIn.h"
+#include "constants/ZELOrvelFilterNodeInfo.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "parameters/ZELTextToValue.h"
 #include "constants/ZELNoteVocabulary.h"
+#include "constants/ZELSpecialCharacters.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // starts out.
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
-#include "parameters/ZELCoreConstantsStandIn.h"
+#include "constants/ZELParameterIdentifiers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ui/toolkit/ZELGraphicHelpers.h"
-#include "parameters/ZELCoreConstantsStandIn.h"
+#include "constants/ZELSpecialCharacters.h"
 
 namespace ZELGraphicHelpers
 {
