@@ -264,3 +264,27 @@ TEST (TextToValueUnits, NameTheUnit)
     EXPECT_EQ (ZELTextToValue_NoteNameToMidiNote (range) (60.0f), "Midi To Hz");
 }
 } // namespace
+
+namespace
+{
+// Shown and typed back on a range that starts at 0 Hz: within the rounding of the shown text.
+class HertzRoundTrip : public ::testing::TestWithParam<std::pair<float, float>> {};
+
+TEST_P (HertzRoundTrip, ComesBackWithinTheDisplayRounding)
+{
+    const auto [value, tolerance] = GetParam();
+    const ZELTextToValue_Hz record (linear (0, 20000));
+    const auto text = record (value, true);
+    EXPECT_NEAR (record (text), value, tolerance) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, HertzRoundTrip, ::testing::Values (
+    std::make_pair (0.0f, 0.0f),
+    std::make_pair (0.004f, 0.005f),
+    std::make_pair (9.996f, 0.005f),
+    std::make_pair (55.55f, 0.05f),
+    std::make_pair (999.4f, 0.5f),
+    std::make_pair (9999.9f, 5.0f),
+    std::make_pair (12345.0f, 50.0f),
+    std::make_pair (20000.0f, 0.0f)));
+} // namespace
