@@ -1,0 +1,170 @@
+#include "samples/ZELProcessorTestAudio.h"
+
+#include "samples/ZELGlobalFormatManager.h"
+
+#include <unistd.h>
+
+// The global settings come with the processor core; until they are part of the build the test
+// audio reads no settings and follows only the tree changes it is handed.
+#if __has_include("processor/ZELGlobalInfo.h")
+ #include "processor/ZELGlobalInfo.h"
+ #define ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO 1
+#else
+ #define ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO 0
+#endif
+
+std::atomic<int> ZELProcessorTestAudio::sPlayPosition { 0 };
+
+namespace
+{
+bool runsStandalone (ZELProcessorInterface* processorInterface)
+{
+    auto* processor = processorInterface != nullptr ? processorInterface->getProcessor() : nullptr;
+    return processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+juce::ValueTree getSettingsTree (ZELProcessorInterface* processorInterface)
+{
+#if ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO
+    if (auto* globalInfo = processorInterface->getGlobalInfo())
+        return globalInfo->getGlobalValueTree();
+#endif
+    juce::ignoreUnused (processorInterface);
+    return {};
+}
+
+bool readPlaySwitch (ZELProcessorInterface* processorInterface)
+{
+#if ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO
+    if (auto* globalInfo = processorInterface->getGlobalInfo())
+        return globalInfo->getDevFeatureValue (ZELProcessorTestAudioStatics::PLAY_STANDALONE_TEST_SAMPLE_ID);
+#endif
+    juce::ignoreUnused (processorInterface);
+    return false;
+}
+
+juce::String readSamplePath (ZELProcessorInterface* processorInterface)
+{
+#if ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO
+    if (auto* globalInfo = processorInterface->getGlobalInfo())
+        return globalInfo->getSetting (ZELProcessorTestAudioStatics::STANDALONE_TEST_SAMPLE_PATH_ID, juce::String()).toString();
+#endif
+    juce::ignoreUnused (processorInterface);
+    return {};
+}
+} // namespace
+
+ZELProcessorTestAudio::ZELProcessorTestAudio (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface),
+      mIsStandalone (runsStandalone (processorInterface))
+{
+    if (! mIsStandalone)
+        return;
+
+    mSample = std::make_unique<ZELInMemorySample> (getFormatManager());
+    mSettingsTree = getSettingsTree (processorInterface);
+
+    if (mSettingsTree.isValid())
+        mSettingsTree.addListener (this);
+}
+
+ZELProcessorTestAudio::~ZELProcessorTestAudio()
+{
+    if (mSettingsTree.isValid())
+        mSettingsTree.removeListener (this);
+}
+
+juce::AudioFormatManager* ZELProcessorTestAudio::getFormatManager() const
+{
+    return mProcessorInterface->getGlobalFormatManager();
+}
+
+bool ZELProcessorTestAudio::isUsableSamplePath (const juce::String& path)
+{
+    // Only an absolute path to something that exists and is not a folder.
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ::access (path.toRawUTF8(), F_OK) != 0)
+        return false;
+
+    return ! juce::File (path).isDirectory();
+}
+
+void ZELProcessorTestAudio::prepareToPlay (double sampleRate)
+{
+    if (! mIsStandalone)
+        return;
+
+    const juce::ScopedLock lock (mSampleLock);
+    mSampleRate = sampleRate;
+    mPlaying = readPlaySwitch (mProcessorInterface);
+
+    if (mSample->isLoaded() && mSample->getLength() > 0)
+    {
+        mSample->resampleInternal ((float) sampleRate);
+        return;
+    }
+
+    const auto path = readSamplePath (mProcessorInterface);
+
+    if (isUsableSamplePath (path) && mSample->loadFile (juce::File (path)) == ZELSampleBase::Success)
+        mSample->resampleInternal ((float) sampleRate);
+}
+
+void ZELProcessorTestAudio::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == PLAY_STANDALONE_TEST_SAMPLE_ID)
+    {
+        mPlaying.exchange ((bool) tree.getProperty (property, false));
+        return;
+    }
+
+    if (property != STANDALONE_TEST_SAMPLE_PATH_ID)
+        return;
+
+    const auto path = tree.getProperty (property, juce::String()).toString();
+
+    if (! mIsStandalone || ! isUsableSamplePath (path))
+        return;
+
+    const juce::ScopedLock lock (mSampleLock);
+
+    // Prepared completely outside the callback lock; only the exchange happens under it.
+    auto newSample = std::make_unique<ZELInMemorySample> (getFormatManager());
+    newSample->loadFile (juce::File (path));
+    newSample->resampleInternal ((float) mSampleRate.load());
+
+    {
+        const juce::ScopedLock callbackLock (mProcessorInterface->getProcessor()->getCallbackLock());
+        std::swap (mSample, newSample);
+    }
+    // The previous sample is freed here, after the audio thread has let go of it.
+}
+
+void ZELProcessorTestAudio::_generateSimpleSample (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    if (! mIsStandalone || ! mPlaying.load() || mSample == nullptr || ! mSample->isLoaded()
+        || mSample->getLength() <= 0 || numSamples <= 0 || buffer.getNumChannels() <= 0)
+        return;
+
+    const int length = mSample->getLength();
+    const float* left = mSample->getLeft();
+    const float* right = mSample->getRight();
+    float* out0 = buffer.getWritePointer (0);
+    float* out1 = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    int position = sPlayPosition.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (position >= length || position < 0)
+            position = 0;
+
+        out0[i] = left[position];
+        if (out1 != nullptr)
+            out1[i] = right[position];
+
+        ++position;
+    }
+
+    sPlayPosition.store (position, std::memory_order_relaxed);
+}

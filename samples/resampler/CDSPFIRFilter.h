@@ -1,0 +1,85 @@
+#pragma once
+
+#include "samples/resampler/CDSPRealFFT.h"
+
+namespace zrs
+{
+/** A linear-phase low-pass FIR filter (a windowed sinc at the fixed stop-band attenuation of
+    180.15 dB), stored as the spectrum of its zero-phase kernel, ready for FFT convolution. Filters
+    are built and shared by CDSPFIRFilterCache. */
+class CDSPFIRFilter : public CStdClassAllocator
+{
+    friend class CDSPFIRFilterCache;
+
+public:
+    /** The fixed stop-band attenuation, dB. */
+    static constexpr double kAttenuation = 180.15;
+
+    ~CDSPFIRFilter() = default;
+
+    double getReqNormFreq() const noexcept { return mReqNormFreq; }
+    double getReqTransBand() const noexcept { return mReqTransBand; }
+    double getReqGain() const noexcept { return mReqGain; }
+    bool isZeroPhase() const noexcept { return mIsZeroPhase; }
+
+    /** The kernel's half length h: the delay of its centre tap. */
+    int getLatency() const noexcept { return mLatency; }
+    double getLatencyFrac() const noexcept { return mLatencyFrac; }
+    int getKernelLen() const noexcept { return mKernelLen; }
+
+    /** B: the FFT block holding the kernel has 2^(B+1) points. */
+    int getBlockLenBits() const noexcept { return mBlockLenBits; }
+
+    /** The kernel's spectrum in the packed order of the real FFT, each real part repeated in the
+        imaginary slot beside it, so a packed spectrum is filtered by an element-wise product. The
+        kernel carries the inverse transform's 2/N scale and the requested gain. */
+    const double* getKernelBlock() const noexcept { return mKernelBlock; }
+
+    int getRefCount() const noexcept { return mRefCount; }
+
+    /** Gives one use back to the cache. */
+    void unref();
+
+private:
+    CDSPFIRFilter (double reqNormFreq, double reqTransBand, double reqGain);
+    void buildLPFilter();
+
+    double mReqNormFreq;
+    double mReqTransBand;
+    double mReqAtten = kAttenuation;
+    EDSPFilterPhaseResponse mReqPhase = fprLinearPhase;
+    double mReqGain;
+    CPtrKeeper<CDSPFIRFilter*> mNext;
+    int mRefCount = 1;
+    bool mIsZeroPhase = true;
+    int mLatency = 0;
+    double mLatencyFrac = 0.0;
+    int mKernelLen = 0;
+    int mBlockLenBits = 0;
+    CAlignedBuffer<double> mKernelBlock;
+};
+
+/** The process-wide list of designed filters (up to 96 unused ones kept), most recently used
+    first. */
+class CDSPFIRFilterCache : public CStdClassAllocator
+{
+public:
+    static constexpr int kMaxObjects = 96;
+
+    /** A low-pass with normalised cutoff f (1 is the Nyquist frequency), transition band in
+        percent and DC gain, at the fixed attenuation and linear phase. Counts one more user of the
+        filter; the user gives it back with CDSPFIRFilter::unref(). Requests must be valid:
+        0 < f <= 1, transition band > 0, gain > 0. */
+    static CDSPFIRFilter& getLPFilter (double reqNormFreq, double reqTransBand, double reqGain);
+
+    static int getObjCount();
+
+private:
+    static CSyncObject StateSync;
+    static CPtrKeeper<CDSPFIRFilter*> Objects;
+    static int ObjCount;
+
+    friend class CDSPFIRFilter;
+    friend struct CDSPResamplerStatics;
+};
+} // namespace zrs

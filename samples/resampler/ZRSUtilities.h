@@ -1,0 +1,175 @@
+#pragma once
+
+#include "samples/resampler/CDSPProcessor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <pthread.h>
+
+namespace zrs
+{
+/** A recursive mutex: the caches may be entered again by the thread that holds them. */
+class CSyncObject
+{
+public:
+    CSyncObject()
+    {
+        pthread_mutexattr_t attributes;
+        pthread_mutexattr_init (&attributes);
+        pthread_mutexattr_settype (&attributes, PTHREAD_MUTEX_RECURSIVE);
+        pthread_mutex_init (&mMutex, &attributes);
+        pthread_mutexattr_destroy (&attributes);
+    }
+
+    ~CSyncObject() { pthread_mutex_destroy (&mMutex); }
+
+    void acquire() { pthread_mutex_lock (&mMutex); }
+    void release() { pthread_mutex_unlock (&mMutex); }
+
+    CSyncObject (const CSyncObject&) = delete;
+    CSyncObject& operator= (const CSyncObject&) = delete;
+
+private:
+    pthread_mutex_t mMutex;
+};
+
+/** Scoped lock on a CSyncObject. */
+class CSyncKeeper
+{
+public:
+    explicit CSyncKeeper (CSyncObject& sync) : mSync (sync) { mSync.acquire(); }
+    ~CSyncKeeper() { mSync.release(); }
+
+    CSyncKeeper (const CSyncKeeper&) = delete;
+    CSyncKeeper& operator= (const CSyncKeeper&) = delete;
+
+private:
+    CSyncObject& mSync;
+};
+
+/** Owning pointer to one object; deleting the keeper deletes the object. */
+template <typename TPtr>
+class CPtrKeeper
+{
+public:
+    CPtrKeeper() = default;
+    explicit CPtrKeeper (TPtr object) : mObject (object) {}
+    ~CPtrKeeper() { delete mObject; }
+
+    /** Deletes the object held and keeps the given one. */
+    void reset (TPtr object = nullptr)
+    {
+        if (object != mObject)
+        {
+            delete mObject;
+            mObject = object;
+        }
+    }
+
+    /** Gives the object up without deleting it. */
+    TPtr unkeep() noexcept
+    {
+        TPtr object = mObject;
+        mObject = nullptr;
+        return object;
+    }
+
+    TPtr get() const noexcept { return mObject; }
+    TPtr operator->() const noexcept { return mObject; }
+    explicit operator bool() const noexcept { return mObject != nullptr; }
+
+    CPtrKeeper (const CPtrKeeper&) = delete;
+    CPtrKeeper& operator= (const CPtrKeeper&) = delete;
+
+private:
+    TPtr mObject = nullptr;
+};
+
+/** A heap array used from the first 64-byte boundary inside its block, for vector arithmetic. */
+template <typename T>
+class CAlignedBuffer
+{
+public:
+    CAlignedBuffer() = default;
+    explicit CAlignedBuffer (size_t count) { alloc (count); }
+    ~CAlignedBuffer() { free(); }
+
+    /** Replaces the array by a zeroed one of the given count. */
+    void alloc (size_t count)
+    {
+        free();
+        mBlock = std::calloc (count * sizeof (T) + 64, 1);
+
+        if (mBlock == nullptr)
+            throw std::bad_alloc();
+
+        mData = reinterpret_cast<T*> ((reinterpret_cast<uintptr_t> (mBlock) + 63) & ~(uintptr_t) 63);
+        mCount = count;
+    }
+
+    void free()
+    {
+        std::free (mBlock);
+        mBlock = nullptr;
+        mData = nullptr;
+        mCount = 0;
+    }
+
+    T* get() const noexcept { return mData; }
+    size_t size() const noexcept { return mCount; }
+    operator T*() const noexcept { return mData; }
+
+    CAlignedBuffer (const CAlignedBuffer&) = delete;
+    CAlignedBuffer& operator= (const CAlignedBuffer&) = delete;
+
+private:
+    void* mBlock = nullptr;
+    T* mData = nullptr;
+    size_t mCount = 0;
+};
+
+/** The number of bits needed to write v (1 for 0). */
+int getBitOccupancy (int v);
+
+/** The modified Bessel function of order 0, by the polynomial approximations of Abramowitz and
+    Stegun (9.8.1 below 3.75, 9.8.2 from there up). */
+inline double besselI0 (double x)
+{
+    const double ax = std::fabs (x);
+
+    if (ax < 3.75)
+    {
+        const double t = (x / 3.75) * (x / 3.75);
+        return 1.0 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
+    }
+
+    const double t = 3.75 / ax;
+    return (std::exp (ax) / std::sqrt (ax))
+         * (0.39894228 + t * (0.01328592 + t * (0.00225319 + t * (-0.00157565 + t * (0.00916281
+              + t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
+}
+
+/** Common divisor of two positive numbers by alternating subtraction: the greatest common divisor
+    for whole numbers, or 0 when none shows within 149 subtractions. */
+double findGCD (double a, double b);
+
+/** log2 of v when v is a power of two (v >= 1), else -1. */
+inline int getPowerOfTwoShift (int v)
+{
+    if (v < 1 || (v & (v - 1)) != 0)
+        return -1;
+
+    int shift = 0;
+    while ((1 << shift) < v)
+        ++shift;
+
+    return shift;
+}
+
+/** The phase response a filter is designed for; only linear phase is used. */
+enum EDSPFilterPhaseResponse
+{
+    fprLinearPhase = 0
+};
+} // namespace zrs

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "samples/ZELCipherStreamInput.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace sampletest
+{
+/** A sine per channel (channel c at frequency × (c + 1)). */
+inline juce::AudioBuffer<float> makeSine (int channels, int length, double frequency, double rate, float amplitude = 0.5f)
+{
+    juce::AudioBuffer<float> buffer (channels, length);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (c, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (c + 1) * i / rate));
+
+    return buffer;
+}
+
+/** The bytes of a WAV file holding the buffer. */
+inline juce::MemoryBlock makeWavBytes (const juce::AudioBuffer<float>& buffer, double rate, int bitsPerSample = 32)
+{
+    juce::MemoryBlock block;
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (block, false),
+                                                                              rate, (unsigned int) buffer.getNumChannels(),
+                                                                              bitsPerSample, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    return block;
+}
+
+/** The scrambling rule, written out here on its own: every byte XORed with the key. */
+inline juce::MemoryBlock scramble (const juce::MemoryBlock& plain)
+{
+    juce::MemoryBlock scrambled (plain);
+    auto* bytes = static_cast<juce::uint8*> (scrambled.getData());
+
+    for (size_t i = 0; i < scrambled.getSize(); ++i)
+        bytes[i] = (juce::uint8) (bytes[i] ^ 0xA7);
+
+    return scrambled;
+}
+
+/** Frames of an MPEG-1 Layer III mono stream, 128 kbit/s at 44100 Hz, whose side information and
+    main data are all zero: a valid stream that decodes to silence. */
+inline juce::MemoryBlock makeSilentMp3 (int numFrames)
+{
+    constexpr int frameBytes = 417;   // 144 * 128000 / 44100, no padding
+    juce::MemoryBlock block ((size_t) (numFrames * frameBytes), true);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        auto* frame = bytes + f * frameBytes;
+        frame[0] = 0xFF;   // sync
+        frame[1] = 0xFB;   // MPEG-1, Layer III, no CRC
+        frame[2] = 0x90;   // 128 kbit/s, 44100 Hz, no padding
+        frame[3] = 0xC4;   // mono, original
+    }
+
+    return block;
+}
+
+/** A fresh folder in the system's temporary folder, deleted with the fixture. */
+class TempFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("orvel-samples-test", "", false);
+        ASSERT_TRUE (mFolder.createDirectory().wasOk());
+    }
+
+    void TearDown() override { mFolder.deleteRecursively(); }
+
+    juce::File writeFile (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        auto file = mFolder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()) || bytes.getSize() == 0);
+        if (bytes.getSize() == 0)
+            EXPECT_TRUE (file.create().wasOk());
+        return file;
+    }
+
+    juce::File mFolder;
+};
+} // namespace sampletest
