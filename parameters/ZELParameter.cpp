@@ -107,7 +107,7 @@ void ZELParameter::setValueIgnoringListener (float normalisedValue, Listener*)
     mMappedValue = mapValue (normalisedValue);
 
     // JUCE 7 compares ramp targets exactly; a target within float rounding starts no new ramp.
-    if (! zelApproximatelyEqual (normalisedValue, mSmoothedValue.getTargetValue()))
+    if (! approximatelyEqual (normalisedValue, mSmoothedValue.getTargetValue()))
         mSmoothedValue.setTargetValue (normalisedValue);
 
     tellListeners (valueChangedCall);

@@ -1,10 +1,10 @@
 #include "parameters/ZELSafeListenerList.h"
+#include "processor/ZELLogger.h"
 
 namespace ZELSafeListenerListDetail
 {
 void reportCallAfterDeletion()
 {
-    // Until the file logger is in place the line goes to JUCE's current logger.
-    juce::Logger::writeToLog ("[ERROR] ZELSafeListenerList reports an attempted list call after deletion.");
+    ZELLogger::writeToLogStatic ("ZELSafeListenerList reports an attempted list call after deletion.", ZELLogLevel::ERROR);
 }
 } // namespace ZELSafeListenerListDetail

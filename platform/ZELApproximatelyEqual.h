@@ -4,17 +4,21 @@
 #include <cmath>
 #include <limits>
 
-/** True when two floats differ by no more than float rounding can explain: within
-    1.1920929e-7 of the larger magnitude, or by less than the smallest normal float near zero.
-    Infinities and NaN compare exactly (NaN equals nothing). JUCE 7's own approximatelyEqual
-    uses the signed maximum, which makes every pair of negative values unequal. */
-inline bool zelApproximatelyEqual (float a, float b) noexcept
+/** Relative-tolerance comparison of two floating-point values, as later JUCE versions provide
+    and JUCE 7.0.5 lacks: two values are approximately equal when their difference is at most
+    the absolute tolerance (the smallest normal value of the type) or at most the relative
+    tolerance (the type's epsilon) times the larger magnitude. Values that are not finite are
+    compared exactly. */
+template <typename Type>
+inline bool approximatelyEqual (Type a, Type b,
+                                Type absoluteTolerance = std::numeric_limits<Type>::min(),
+                                Type relativeTolerance = std::numeric_limits<Type>::epsilon()) noexcept
 {
     if (! (std::isfinite (a) && std::isfinite (b)))
         return a == b;
 
-    const auto difference = std::abs (a - b);
+    const Type difference = std::abs (a - b);
 
-    return difference <= std::numeric_limits<float>::min()
-        || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+    return difference <= absoluteTolerance
+        || difference <= relativeTolerance * std::max (std::abs (a), std::abs (b));
 }

@@ -1,6 +1,9 @@
 #include "processor/ZELProcessorManagers.h"
+
+#include "constants/ZELGlobalInfoDefines.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
+#include "presets/ZELFolderManager.h"
 
 ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 {
@@ -12,6 +15,18 @@ ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 ZELProcessorManagers::ZELProcessorManagers()
     : ZELProcessorOverrides (getDefaultBuses())
 {
+    // The product folder must be usable; a failure is only logged.
+    ZELFolderManager::verifyReadWriteAccess (ZELFolderManager::getAppFolder());
+
+    mGlobalInfo = std::make_unique<ZELGlobalInfo> (this);
+    mGlobalInfo->setDefaultSetting (ZELGlobalInfoDefines::TOOLTIP_STATE, true);
+    mGlobalInfo->setDefaultSetting (ZELGlobalInfoDefines::FRAME_RATE_INDEX, 2);
+    mGlobalInfo->setDefaultSetting (ZELGlobalInfoDefines::CRASH_LOG, false);
+    mGlobalInfo->setDefaultSetting (ZELGlobalInfoDefines::ENABLE_OPEN_GL, false);
+
+    mSessionInfo = std::make_unique<ZELSessionInfo> (this, juce::ValueTree (juce::Identifier (ZELSessionInfo::mSessionInfoChunkName)));
+    mSessionInfo->_setDefaultValues();
+
     mLogger = std::make_unique<ZELLogger> (this);
     mMessageManager = std::make_unique<ZELMessageManager> (this);
     addHostParameters();
@@ -28,6 +43,8 @@ ZELProcessorManagers::~ZELProcessorManagers()
 {
     mMessageManager.reset();
     mLogger.reset();
+    mSessionInfo.reset();
+    mGlobalInfo.reset();
 }
 
 ZELLoggerStream ZELProcessorManagers::getLogStream()

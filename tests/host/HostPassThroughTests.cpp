@@ -16,8 +16,7 @@ struct BundleCase
 class HostRender : public ::testing::TestWithParam<BundleCase>
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("orvel-host-test", "", false);
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-test");
 
     void SetUp() override { folder.createDirectory(); }
     void TearDown() override { folder.deleteRecursively(); }
@@ -96,8 +95,7 @@ struct BadInputCase
 class HostBadInput : public ::testing::TestWithParam<BadInputCase>
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("orvel-host-bad", "", false);
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-bad");
 };
 
 TEST_P (HostBadInput, FailsWithOneLineAndNoOutputFile)

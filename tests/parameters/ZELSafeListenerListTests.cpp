@@ -1,5 +1,6 @@
 // The listener list that delivers on the message thread and survives its own deletion.
 #include "parameters/ZELSafeListenerList.h"
+#include "processor/ZELLogger.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -151,16 +152,21 @@ TEST_F (SafeListenerList, ListDeletedByItsOwnCallbackStopsTheLoop)
 }
 
 //==============================================================================
-struct CapturingLogger : juce::Logger
+int countLogLines (const juce::String& text)
 {
-    juce::StringArray lines;
-    void logMessage (const juce::String& message) override { lines.add (message); }
-};
+    int count = 0;
+
+    for (const auto& line : juce::StringArray::fromLines (ZELLogger::getLogFile().loadFileAsString()))
+        if (line.contains (text))
+            ++count;
+
+    return count;
+}
 
 TEST_F (SafeListenerList, QueuedCallAfterDeletionIsLoggedOnceAndCallsNobody)
 {
-    CapturingLogger logger;
-    juce::Logger::setCurrentLogger (&logger);
+    const juce::String message ("[ERROR] ZELSafeListenerList reports an attempted list call after deletion.");
+    const auto before = countLogLines (message);
 
     Listener a;
     list->add (&a);
@@ -168,10 +174,7 @@ TEST_F (SafeListenerList, QueuedCallAfterDeletionIsLoggedOnceAndCallsNobody)
     list.reset();
     orveltest::pumpMessages (50);
 
-    juce::Logger::setCurrentLogger (nullptr);
     EXPECT_EQ (a.calls, 0);
-    ASSERT_EQ (logger.lines.size(), 1);
-    EXPECT_TRUE (logger.lines[0].contains ("ZELSafeListenerList reports an attempted list call after deletion."));
-    EXPECT_TRUE (logger.lines[0].contains ("ERROR"));
+    EXPECT_EQ (countLogLines (message), before + 1);
 }
 } // namespace

@@ -12,9 +12,7 @@ ScopedVarnockRoot::ScopedVarnockRoot()
         mPrevious = juce::String::fromUTF8 (previous);
     }
 
-    mFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("orvel-test-root", "", false);
-    mFolder.createDirectory();
+    mFolder = makeUniqueTemporaryFolder ("orvel-test-root");
     setenv ("VARNOCK_ROOT", mFolder.getFullPathName().toRawUTF8(), 1);
 }
 
@@ -26,6 +24,17 @@ ScopedVarnockRoot::~ScopedVarnockRoot()
         unsetenv ("VARNOCK_ROOT");
 
     mFolder.deleteRecursively();
+}
+
+juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
+{
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
+
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, "", false);
+
+    return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
 
 void clearServiceAddresses()

@@ -22,6 +22,10 @@ private:
     bool mHadPrevious = false;
 };
 
+/** Creates a new, empty folder in the temporary folder whose name starts with prefix and that no
+    other process can have picked (mkdtemp), so test processes running in parallel never share one. */
+juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
+
 /** Unsets every service address variable, so services start offline. */
 void clearServiceAddresses();
 

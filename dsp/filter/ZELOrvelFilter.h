@@ -1,0 +1,122 @@
+#pragma once
+
+#include "dsp/filter/ZELCombFilterBank.h"
+#include "dsp/filter/ZELFilterModes.h"
+#include "dsp/filter/ZELMultiFilter.h"
+#include "dsp/filter/ZELPhaserFilter.h"
+#include "dsp/morph/ZELMorphFilter.h"
+
+#include <array>
+#include <atomic>
+#include <complex>
+#include <memory>
+
+/** The filter object: the basic, morph, comb and phaser engines among which the 59 filter
+    modes are divided, and the engine step that selects one per block, resets all of them on a
+    mode change, turns cutoff, resonance, spread and morph into engine settings and filters the
+    block.
+
+    The response display reads the engines through a snapshot: it asks for one, the audio thread
+    fills it at the end of a block when it can take the snapshot's lock without waiting, and the
+    display copies it into a filter object of its own. */
+class ZELOrvelFilter : public ZELDSPBase<4>
+{
+public:
+    static constexpr int numBasicStages = 4;
+
+    /** The state the engine step writes every block and the display copies. */
+    struct EngineState
+    {
+        float displayValue0 = 0.0f;
+        float displayValue1 = 1.0f;
+        int displayValue2 = 0;
+        int selectedMode = -1; // so that the first block always counts as a mode change
+        float cutoff = 650.0f;
+        float resonance = 0.0f;
+        float spread = 0.0f;
+        float morph = 0.0f;
+        float displayValue3 = 0.0f;
+        float displayValue4 = 60.0f;
+        int family = 0;
+        bool engineChanged = false;
+    };
+
+    /** withSnapshot: the live (node) filter keeps a snapshot for the display; the display's own
+        copy does not need one. */
+    explicit ZELOrvelFilter (bool withSnapshot = false);
+
+    void prepareToPlay (float sampleRate, float maxBlockSize) override;
+
+    /** The engine step: filters a stereo block in place in a filter mode 0..58 (others are
+        clamped into that range) with the block's cutoff (Hz), resonance, spread and morph. */
+    void process (int filterMode, float cutoff, float resonance, float spread, float morph,
+                  float* left, float* right, int numSamples) noexcept;
+
+    /** The selected engine's present complex response per channel. */
+    void getComplexResponseForFrequency (float frequency, std::complex<float>& left, std::complex<float>& right) const noexcept;
+
+    /** Clears every engine's filter state (the same reset as a mode change). */
+    void resetEngines() noexcept;
+
+    /** True when any filter state of the selected engine is NaN or infinite. */
+    bool hasNonFiniteState() const noexcept;
+
+    /** Calls visitor (double) for every state value of every engine. */
+    template <typename Visitor>
+    void visitStates (Visitor&& visitor) const
+    {
+        for (const auto& stage : mBasicStages)
+            stage.visitStates (visitor);
+        mMorph.visitStates (visitor);
+        mComb.visitStates (visitor);
+        mPhaser.visitStates (visitor);
+    }
+
+    /** Display side (message thread): copies the latest published snapshot into destination
+        and asks for the next one. Returns false when no new snapshot was ready. */
+    bool readSnapshot (ZELOrvelFilter& destination);
+
+    /** Takes the engine state and everything the responses read from another filter object. */
+    void copyResponseStateFrom (const ZELOrvelFilter& other) noexcept;
+
+    const EngineState& getEngineState() const noexcept { return mEngineState; }
+    void clearEngineChanged() noexcept { mEngineState.engineChanged = false; }
+    int getBasicStageCount() const noexcept { return mBasicStageCount; }
+    float getBasicStageQ (int index) const noexcept { return mBasicStageQ[(size_t) index]; }
+    const ZELBiquadStage& getBasicStage (int index) const noexcept { return mBasicStages[(size_t) index]; }
+    ZELMorphFilter& getMorphFilter() noexcept { return mMorph; }
+    const ZELMorphFilter& getMorphFilter() const noexcept { return mMorph; }
+    ZELCombFilterBank& getCombFilter() noexcept { return mComb; }
+    const ZELCombFilterBank& getCombFilter() const noexcept { return mComb; }
+    ZELPhaserFilter& getPhaserFilter() noexcept { return mPhaser; }
+    const ZELPhaserFilter& getPhaserFilter() const noexcept { return mPhaser; }
+    void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
+
+    /** The morph engine mode, its Q and the morph a filter mode 17..37 runs with. */
+    static int morphModeFor (int filterMode, float q, float qx, float morph, float& morphQ, float& morphValue) noexcept;
+
+private:
+    void setUpBasic (int mode, float cutoff, float resonance, float spread) noexcept;
+    void publishSnapshot() noexcept;
+
+    template <int NumStages>
+    void runBasic (float* left, float* right, int numSamples) noexcept;
+
+    bool mSmoothingOn = true;
+    int mBasicStageCount = 0;
+    std::array<float, numBasicStages> mBasicStageQ { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
+    std::array<ZELBiquadStage, numBasicStages> mBasicStages;
+    ZELMorphFilter mMorph;
+    ZELCombFilterBank mComb;
+    ZELPhaserFilter mPhaser;
+    EngineState mEngineState;
+
+    // The display's snapshot: filled by the audio thread only when asked and only when its
+    // lock is free; the display spins on the lock for the short copy.
+    std::unique_ptr<ZELOrvelFilter> mSnapshot;
+    std::atomic<bool> mSnapshotRequested { true };
+    std::atomic<bool> mSnapshotReady { false };
+    std::atomic<bool> mSnapshotLock { false };
+
+    JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilter)
+};

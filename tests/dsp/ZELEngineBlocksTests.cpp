@@ -1,0 +1,268 @@
+#include "dsp/filter/ZELAmpModulator.h"
+#include "dsp/filter/ZELCombFilterBank.h"
+#include "dsp/filter/ZELDynamics.h"
+#include "dsp/filter/ZELMultiBandBank.h"
+#include "dsp/filter/ZELPhaserFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+TEST (Crossover, BandsSumToTheAllPassOfTheInput)
+{
+    const float rate = 48000.0f;
+    const int block = 256;
+    ZELMultiBandBank bank;
+    bank.setMaxNumBands (2);
+    bank.prepareToPlay (rate, (float) block);
+    bank.setNumCrossoversUsed (1);
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    double maxError = 0.0, energy = 0.0;
+
+    for (int b = 0; b < 200; ++b)
+    {
+        std::vector<float> l (block), r (block), dl (block), dr (block);
+        for (int i = 0; i < block; ++i)
+            l[(size_t) i] = dl[(size_t) i] = noise (random), r[(size_t) i] = dr[(size_t) i] = noise (random);
+
+        bank.setCrossoverFrequency (b < 100 ? 300.0f : 2500.0f);
+        bank.split (l.data(), r.data(), block);
+        bank.matchPhase (dl.data(), dr.data(), block);
+
+        // Judge the steady state of each crossover frequency, after its glide.
+        if (b % 100 < 4)
+            continue;
+
+        auto& bands = bank.getBandBuffer();
+        for (int i = 0; i < block; ++i)
+        {
+            const float sumL = bands.getSample (0, i) + bands.getSample (2, i);
+            const float sumR = bands.getSample (1, i) + bands.getSample (3, i);
+            maxError = std::max (maxError, (double) std::abs (sumL - dl[(size_t) i]));
+            maxError = std::max (maxError, (double) std::abs (sumR - dr[(size_t) i]));
+            energy += (double) dl[(size_t) i] * dl[(size_t) i];
+        }
+    }
+
+    ASSERT_GT (energy, 1.0);
+    EXPECT_LT (maxError, 1.0e-4);
+}
+
+TEST (Crossover, SettingTheBandsTwiceKeepsTheCrossover)
+{
+    ZELMultiBandBank bank;
+    bank.setMaxNumBands (2);
+    auto* first = bank.getCrossover (0);
+    bank.setMaxNumBands (2);
+    EXPECT_EQ (bank.getCrossover (0), first);
+    EXPECT_EQ (bank.getNumCrossovers(), 1);
+}
+
+TEST (Limiter, OutputNeverExceedsTheBound)
+{
+    for (int mode : { 1, 2 })
+    {
+        ZELSoftClipLimiter limiter;
+        limiter.prepareToPlay (48000.0f, 512.0f);
+        limiter.setMode (mode);
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> level (-40.0f, 40.0f);
+        float peak = 0.0f;
+
+        for (int b = 0; b < 100; ++b)
+        {
+            float l[512], r[512];
+            for (int i = 0; i < 512; ++i)
+            {
+                l[i] = level (random) * (b % 3 == 0 ? 1.0e3f : 1.0f);
+                r[i] = -l[i] * 0.5f;
+            }
+            l[0] = std::numeric_limits<float>::max();
+            limiter.processBlock (l, r, 512);
+            for (int i = 0; i < 512; ++i)
+                peak = std::max ({ peak, std::abs (l[i]), std::abs (r[i]) });
+        }
+
+        EXPECT_LE (peak, ZELSoftClipLimiter::outputBound) << mode;
+        EXPECT_GT (peak, 0.9f * ZELSoftClipLimiter::outputBound) << mode;
+    }
+}
+
+TEST (Limiter, ModeZeroLeavesTheLevel)
+{
+    ZELSoftClipLimiter limiter;
+    limiter.prepareToPlay (48000.0f, 16.0f);
+    float l[16], r[16];
+    std::fill (l, l + 16, 3.0f);
+    std::fill (r, r + 16, -3.0f);
+    limiter.processBlock (l, r, 16);
+    EXPECT_EQ (l[15], 3.0f);
+    EXPECT_EQ (r[15], -3.0f);
+}
+
+TEST (Dynamics, LinkedChannelsShareTheGainAndLowLevelsReadAsMinus100)
+{
+    ZELDynamicsLegacy dynamics;
+    dynamics.setCurve (-20.0f, 4.0f, 0.0f);
+    dynamics.setFollowerTimes (0.0f, 1000.0f);
+    dynamics.setStereoLink (true);
+    float l = 1.0f, r = 0.01f;
+    dynamics.processSample (l, r);
+    EXPECT_LT (dynamics.getLastLeftGain(), 1.0f);
+    EXPECT_EQ (dynamics.getLastLeftGain(), dynamics.getLastRightGain());
+
+    ZELDynamicsLegacy quiet;
+    quiet.setCurve (-20.0f, 4.0f, 0.0f);
+    quiet.setFollowerTimes (0.0f, 0.0f);
+    float a = 1.0e-6f, b = 1.0e-6f; // -120 dB
+    quiet.processSample (a, b);
+    EXPECT_EQ (quiet.getLastLeftLevel(), -100.0f);
+}
+
+TEST (Dynamics, SilentInputDrivesTheFollowerToExactlyZero)
+{
+    ZELPeakFollower follower;
+    follower.setStyle (0);
+    follower.setAttackCoefficient (0.5f);
+    follower.setReleaseCoefficient (0.99f);
+    follower.processSampleAbs (1.0f);
+
+    int steps = 0;
+    while (follower.getEnvelope() != 0.0f && steps < 100000)
+    {
+        follower.processSampleAbs (0.0f);
+        ++steps;
+    }
+
+    EXPECT_EQ (follower.getEnvelope(), 0.0f);
+    EXPECT_LT (steps, 100000);
+}
+
+TEST (Oscillator, TableReadAndPhaseWrap)
+{
+    ZELOptimizedSineOsc osc;
+    osc.prepareToPlay (48000.0f, 64.0f);
+    EXPECT_NEAR (osc.valueAt (0.25f), 1.0f, 1.0e-7f);
+    osc.setPhaseOffset (-0.25f);
+    EXPECT_NEAR (osc.valueAt (0.25f), 0.0f, 1.0e-7f);
+
+    osc.setPhaseOffset (0.0f);
+    osc.setFrequency (23999.0f);
+    for (int i = 0; i < 10000; ++i)
+    {
+        osc.getNextValue();
+        ASSERT_LE (osc.getPhase(), ZELOptimizedSineOsc::maxPhase);
+        ASSERT_GE (osc.getPhase(), 0.0f);
+    }
+
+    osc.setPhaseOffset (-std::numeric_limits<float>::infinity());
+    EXPECT_TRUE (std::isfinite (osc.getNextValue()));
+}
+
+TEST (CombEngine, DelayLineLengthAndDelays)
+{
+    ZELCombFilterBank bank;
+    bank.prepareToPlay (44100.0f, 512.0f);
+    EXPECT_EQ (bank.getCombA().getDelayLength(), 6073);
+
+    bank.prepareToPlay (48000.0f, 512.0f);
+    // Comb + at 1000 Hz: 48 samples; Comb - doubles the frequency (24 samples) and negates.
+    bank.setParametersForMode (38, 1000.0f, 0.5f, 0.0f, 0.0f);
+    float l[1024] = {}, r[1024] = {};
+    bank.processBlock (l, r, 1024);
+    EXPECT_FLOAT_EQ (bank.getCombA().getDelayLeft(), 48.0f);
+    const float feedbackPlus = bank.getCombB().getFeedback();
+
+    bank.setParametersForMode (39, 1000.0f, 0.5f, 0.0f, 0.0f);
+    bank.processBlock (l, r, 1024);
+    EXPECT_FLOAT_EQ (bank.getCombA().getDelayLeft(), 24.0f);
+    EXPECT_FLOAT_EQ (bank.getCombB().getFeedback(), -feedbackPlus);
+
+    // The lowest frequency keeps the delay inside the line.
+    bank.setParametersForMode (39, 1.0f, 0.5f, 0.0f, 0.0f);
+    bank.processBlock (l, r, 1024);
+    EXPECT_LT (bank.getCombA().getDelayLeft(), (float) bank.getCombA().getDelayLength());
+}
+
+TEST (CombEngine, BlockerAndMorphScaling)
+{
+    ZELCombFilterBank bank;
+    bank.prepareToPlay (48000.0f, 512.0f);
+    bank.setParametersForMode (41, 1000.0f, 0.5f, 0.0f, 0.0f);
+    EXPECT_FALSE (bank.isBlockerOn());
+    bank.setParametersForMode (40, 1000.0f, 0.5f, 0.0f, 0.0f);
+    EXPECT_TRUE (bank.isBlockerOn());
+
+    bank.setParametersForMode (44, 1200.0f, 0.5f, 0.0f, 1.0f);
+    EXPECT_NEAR (bank.getBankFrequencyLeft(), 200.0f, 0.01f);
+}
+
+TEST (CombEngine, CompensationLaw)
+{
+    EXPECT_EQ (ZELSimpleCombFilter::compensationFactor (-15.0f, 0.0f), 1.0f);
+    EXPECT_EQ (ZELSimpleCombFilter::compensationFactor (0.0f, 0.9f), 1.0f);
+    // Positive feedback: centre of the range at 1 % of its end.
+    EXPECT_NEAR (ZELSimpleCombFilter::compensationFactor (-15.0f, 0.5f), std::pow (10.0f, -0.15f / 20.0f), 1.0e-5f);
+    // Negative feedback: linear.
+    EXPECT_NEAR (ZELSimpleCombFilter::compensationFactor (-15.0f, -0.5f), std::pow (10.0f, -7.5f / 20.0f), 1.0e-6f);
+    EXPECT_NEAR (ZELSimpleCombFilter::compensationFactor (6.0f, -1.0f), std::pow (10.0f, 6.0f / 20.0f), 1.0e-6f);
+}
+
+TEST (PhaserEngine, QRangeAndFeedbackAmount)
+{
+    ZELPhaserFilter phaser;
+    phaser.prepareToPlay (48000.0f, 512.0f);
+    EXPECT_NEAR (phaser.stageQForMorph (0.0f), 0.35355339f, 1.0e-6f);
+    EXPECT_NEAR (phaser.stageQForMorph (-1.0f), 0.0707107f, 1.0e-7f);
+    EXPECT_NEAR (phaser.stageQForMorph (1.0f), 1.767767f, 1.0e-6f);
+
+    EXPECT_EQ (ZELPhaserFilter::feedbackForResonance (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (ZELPhaserFilter::feedbackForResonance (-1.0f), -0.99999f);
+
+    phaser.setParametersForMode (56, 30000.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ (phaser.getStageCount(), 4);
+    EXPECT_EQ (phaser.getSign(), -1.0f);
+    float l[2048] = {}, r[2048] = {};
+    phaser.processBlock (l, r, 2048);
+    EXPECT_LE (phaser.getStage (0, 0).getCoefficients().g, 1.0e3f);
+}
+
+TEST (PhaserEngine, MinusModeCancelsWhereTheChainHasZeroPhase)
+{
+    ZELPhaserFilter phaser;
+    phaser.prepareToPlay (48000.0f, 512.0f);
+    phaser.setParametersForMode (56, 1000.0f, 0.0f, 0.0f, 0.0f);
+    float l[4096] = {}, r[4096] = {};
+    phaser.processBlock (l, r, 4096);
+
+    // Four all-pass stages have zero phase at DC: the inverted wet cancels the input there.
+    std::complex<float> left, right;
+    phaser.getComplexResponseForFrequency (0.05f, left, right);
+    EXPECT_LT (std::abs (left), 1.0e-3f);
+    // ... and at the cutoff, where each stage turns by half a cycle; not in between.
+    phaser.getComplexResponseForFrequency (1000.0f, left, right);
+    EXPECT_LT (std::abs (left), 1.0e-3f);
+    phaser.getComplexResponseForFrequency (400.0f, left, right);
+    EXPECT_GT (std::abs (left), 0.3f);
+}
+
+TEST (PhaserEngine, ChangingTheIndexClearsStagesButNotFeedback)
+{
+    ZELPhaserFilter phaser;
+    phaser.prepareToPlay (48000.0f, 512.0f);
+    phaser.setParametersForMode (51, 1000.0f, 0.8f, 0.0f, 0.0f);
+    float l[512], r[512];
+    std::fill (l, l + 512, 0.5f);
+    std::fill (r, r + 512, 0.5f);
+    phaser.processBlock (l, r, 512);
+    const float feedback = phaser.getFeedbackState (0);
+    ASSERT_NE (feedback, 0.0f);
+
+    phaser.setParametersForMode (55, 1000.0f, 0.8f, 0.0f, 0.0f);
+    EXPECT_EQ (phaser.getStage (0, 0).getState1(), 0.0f);
+    EXPECT_EQ (phaser.getFeedbackState (0), feedback);
+}
