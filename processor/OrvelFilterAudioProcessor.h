@@ -6,8 +6,10 @@
 class OrvelFilterAudioProcessor : public ZELProcessorBase
 {
 public:
-    OrvelFilterAudioProcessor() = default;
-    ~OrvelFilterAudioProcessor() override = default;
+    OrvelFilterAudioProcessor() { unlockMessageThreadForLifecycle(); }
+
+    // Held until the last base is gone; see lockMessageThreadForLifecycle.
+    ~OrvelFilterAudioProcessor() override { lockMessageThreadForLifecycle(); }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 

@@ -45,25 +45,57 @@ ZELGlobalInfo::ZELGlobalInfo (ZELProcessorInterface* processorInterface)
 
 ZELGlobalInfo::~ZELGlobalInfo()
 {
+    // A host may construct and destroy an instance on a thread that is not JUCE's message
+    // thread; changes queued for that thread would then be lost. Nothing else uses this
+    // instance any more, so they run here.
     masterReference.clear();
+    mFinalising = true;
+    runPendingCalls();
     mGlobalValueTree.removeListener (this);
 }
 
-bool ZELGlobalInfo::isTreeThread()
+bool ZELGlobalInfo::isTreeThread() const
 {
+    if (mFinalising)
+        return true;
+
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
 }
 
 void ZELGlobalInfo::callOnTreeThread (std::function<void (ZELGlobalInfo&)> call)
 {
+    {
+        const std::lock_guard<std::mutex> guard (mPendingLock);
+        mPendingCalls.push_back (std::move (call));
+
+        if (mPendingRunPosted)
+            return;
+
+        mPendingRunPosted = true;
+    }
+
     juce::WeakReference<ZELGlobalInfo> weak (this);
 
-    juce::MessageManager::callAsync ([weak, call = std::move (call)]
+    juce::MessageManager::callAsync ([weak]
     {
         if (auto* self = weak.get())
-            call (*self);
+            self->runPendingCalls();
     });
+}
+
+void ZELGlobalInfo::runPendingCalls()
+{
+    std::vector<std::function<void (ZELGlobalInfo&)>> calls;
+
+    {
+        const std::lock_guard<std::mutex> guard (mPendingLock);
+        calls.swap (mPendingCalls);
+        mPendingRunPosted = false;
+    }
+
+    for (auto& call : calls)
+        call (*this);
 }
 
 //==============================================================================
@@ -123,21 +155,50 @@ void ZELGlobalInfo::saveToDisk()
     const auto file = getGlobalSettingsFile();
     ZELFolderManager::verifyReadWriteAccess (file);
 
-    juce::String text;
-
-    {
-        const juce::ScopedLock sl (mTreeLock);
-
-        if (mGlobalValueTree.isValid())
-            if (auto xml = mGlobalValueTree.createXml())
-                text = xml->toString();
-    }
-
     bool saved;
 
     {
-        const juce::ScopedLock sl (settingsFileLock);
+        const juce::ScopedLock fileLock (settingsFileLock);
+        const juce::ScopedLock sl (mTreeLock);
+
+        // Start from the file as it is now, when it is readable, and put our own changes on
+        // top; otherwise write our whole tree.
+        juce::ValueTree merged;
+
+        if (file.existsAsFile())
+            if (auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
+                merged = juce::ValueTree::fromXml (*xml);
+
+        if (merged.isValid() && merged.hasType (mGlobalValueTree.getType()))
+        {
+            for (const auto& key : mChangedKeys)
+                if (const auto* value = mGlobalValueTree.getPropertyPointer (key))
+                    merged.setProperty (key, *value, nullptr);
+
+            const auto ourDevFeatures = mGlobalValueTree.getChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE);
+
+            for (const auto& feature : mChangedDevFeatures)
+                if (const auto* value = ourDevFeatures.getPropertyPointer (feature))
+                    merged.getOrCreateChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE, nullptr)
+                          .setProperty (feature, *value, nullptr);
+        }
+        else
+        {
+            merged = mGlobalValueTree.createCopy();
+        }
+
+        juce::String text;
+
+        if (auto xml = merged.createXml())
+            text = xml->toString();
+
         saved = replaceFileContent (file, text);
+
+        if (saved)
+        {
+            mChangedKeys.clearQuick();
+            mChangedDevFeatures.clearQuick();
+        }
     }
 
     if (! saved)
@@ -172,6 +233,9 @@ void ZELGlobalInfo::setSetting (const juce::Identifier& key, const juce::var& va
         const auto* previous = mGlobalValueTree.getPropertyPointer (key);
         changed = previous == nullptr || *previous != value;
         mGlobalValueTree.setProperty (key, value, nullptr);
+
+        if (changed)
+            mChangedKeys.addIfNotAlreadyThere (key);
     }
 
     if (changed)
@@ -238,6 +302,9 @@ void ZELGlobalInfo::setDevFeatureValue (const juce::Identifier& feature, bool va
         const auto* previous = devFeatures.getPropertyPointer (feature);
         changed = previous == nullptr || (bool) *previous != value;
         devFeatures.setProperty (feature, value, nullptr);
+
+        if (changed)
+            mChangedDevFeatures.addIfNotAlreadyThere (feature);
     }
 
     if (changed)

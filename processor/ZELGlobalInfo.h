@@ -1,5 +1,8 @@
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include "processor/ZELProcessorInterface.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -64,11 +67,14 @@ public:
 
 private:
     /** Whether the tree may be touched on this thread: the message thread (or a thread holding
-        its lock), or any thread while there is no message thread at all. */
-    static bool isTreeThread();
+        its lock), any thread while there is no message thread at all, or the destructor's
+        thread while it carries out what is still pending. */
+    bool isTreeThread() const;
 
-    /** Runs the call on the message thread later, unless this instance is gone by then. */
+    /** Queues the call for the message thread. Calls run in order; whatever has not run when
+        the instance is destroyed runs in the destructor, so no setting is lost. */
     void callOnTreeThread (std::function<void (ZELGlobalInfo&)> call);
+    void runPendingCalls();
 
     void loadFromDiskNow();
     void updateFrameRate();
@@ -88,6 +94,16 @@ private:
     mutable juce::CriticalSection mTreeLock;
     juce::NamedValueSet mSnapshot;
     juce::NamedValueSet mDevFeaturesSnapshot;
+
+    // Keys this instance changed since it last saved: a save merges them into the file as it
+    // is now, so instances of the same process or of other processes never undo each other's
+    // changes with stale copies. Guarded by mTreeLock.
+    juce::Array<juce::Identifier> mChangedKeys, mChangedDevFeatures;
+
+    std::mutex mPendingLock;
+    std::vector<std::function<void (ZELGlobalInfo&)>> mPendingCalls;
+    bool mPendingRunPosted = false;
+    std::atomic<bool> mFinalising { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZELGlobalInfo)
     JUCE_DECLARE_NON_COPYABLE (ZELGlobalInfo)

@@ -1,6 +1,8 @@
 #include "processor/ZELProcessorManagers.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
+#include "parameters/ZELParameter.h"
+#include "parameters/ZELParameterTable.h"
 #include "presets/ZELFolderManager.h"
 
 ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
@@ -27,6 +29,14 @@ ZELProcessorManagers::ZELProcessorManagers()
 
     mLogger = std::make_unique<ZELLogger> (this);
     mMessageManager = std::make_unique<ZELMessageManager> (this);
+    addHostParameters();
+}
+
+void ZELProcessorManagers::addHostParameters()
+{
+    // The processor owns the parameters; row j of the table becomes host parameter j.
+    for (int row = 0; row < ZELParameters::NumParameters; ++row)
+        addParameter (new ZELParameter (row, this, ZELParameters::getParameterInfo (row)));
 }
 
 ZELProcessorManagers::~ZELProcessorManagers()

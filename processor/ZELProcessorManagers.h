@@ -38,6 +38,9 @@ public:
     static BusesProperties getDefaultBuses();
 
 protected:
+    /** One host parameter per row of the parameter table, in table order. */
+    void addHostParameters();
+
     // In construction order; the destructor releases them in reverse.
     std::unique_ptr<ZELGlobalInfo> mGlobalInfo;
     std::unique_ptr<ZELSessionInfo> mSessionInfo;

@@ -5,6 +5,18 @@ const juce::String ZELProcessorOverrides::PRODUCT_NAME { "Orvel Filter" };
 ZELProcessorOverrides::ZELProcessorOverrides (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
+    lockMessageThreadForLifecycle();
+}
+
+void ZELProcessorOverrides::lockMessageThreadForLifecycle()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    // On the message thread (or with no message thread at all) there is nothing to hold.
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
+        return;
+
+    mLifecycleLock = std::make_unique<juce::MessageManagerLock>();
 }
 
 const juce::String ZELProcessorOverrides::getName() const

@@ -38,4 +38,15 @@ public:
     static juce::String toAAXParameterID (const juce::String& parameterID);
 
     static const juce::String PRODUCT_NAME;
+
+protected:
+    /** Holds JUCE's message thread still while the instance is built or torn down on another
+        thread. Plug-in wrappers on Linux build and delete the processor on the host's thread
+        while JUCE's own message thread keeps running; without this, a timer or queued call of
+        a half-built or half-destroyed service could run on the message thread meanwhile. */
+    void lockMessageThreadForLifecycle();
+    void unlockMessageThreadForLifecycle() { mLifecycleLock.reset(); }
+
+private:
+    std::unique_ptr<juce::MessageManagerLock> mLifecycleLock;
 };

@@ -4,14 +4,7 @@
 
 #include <unistd.h>
 
-// The global settings come with the processor core; until they are part of the build the test
-// audio reads no settings and follows only the tree changes it is handed.
-#if __has_include("processor/ZELGlobalInfo.h")
- #include "processor/ZELGlobalInfo.h"
- #define ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO 1
-#else
- #define ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO 0
-#endif
+#include "processor/ZELGlobalInfo.h"
 
 std::atomic<int> ZELProcessorTestAudio::sPlayPosition { 0 };
 
@@ -25,31 +18,22 @@ bool runsStandalone (ZELProcessorInterface* processorInterface)
 
 juce::ValueTree getSettingsTree (ZELProcessorInterface* processorInterface)
 {
-#if ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO
     if (auto* globalInfo = processorInterface->getGlobalInfo())
         return globalInfo->getGlobalValueTree();
-#endif
-    juce::ignoreUnused (processorInterface);
     return {};
 }
 
 bool readPlaySwitch (ZELProcessorInterface* processorInterface)
 {
-#if ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO
     if (auto* globalInfo = processorInterface->getGlobalInfo())
         return globalInfo->getDevFeatureValue (ZELProcessorTestAudioStatics::PLAY_STANDALONE_TEST_SAMPLE_ID);
-#endif
-    juce::ignoreUnused (processorInterface);
     return false;
 }
 
 juce::String readSamplePath (ZELProcessorInterface* processorInterface)
 {
-#if ORVEL_TEST_AUDIO_HAS_GLOBAL_INFO
     if (auto* globalInfo = processorInterface->getGlobalInfo())
         return globalInfo->getSetting (ZELProcessorTestAudioStatics::STANDALONE_TEST_SAMPLE_PATH_ID, juce::String()).toString();
-#endif
-    juce::ignoreUnused (processorInterface);
     return {};
 }
 } // namespace

@@ -86,6 +86,27 @@ TEST_F (GlobalSettingsTest, OnlyAnActualChangeRewritesTheFile)
     EXPECT_TRUE (settingsFile.exists());
 }
 
+TEST_F (GlobalSettingsTest, TwoInstancesNeverUndoEachOthersChanges)
+{
+    // Each instance holds its own copy of the settings; a save must not write back the other
+    // instance's keys as they were when this copy was read.
+    ZELGlobalInfo first (nullptr), second (nullptr);
+
+    first.setSetting (Keys::EDITOR_SCALE_FACTOR, 1.5);
+    second.setSetting (Keys::TOOLTIP_STATE, false);
+    first.setSetting (Keys::FRAME_RATE_INDEX, 0);
+
+    const auto xml = juce::parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getDoubleAttribute ("EDITOR_SCALE_FACTOR"), 1.5);
+    EXPECT_EQ (xml->getStringAttribute ("TOOLTIP_STATE"), "0");
+    EXPECT_EQ (xml->getIntAttribute ("FRAME_RATE_INDEX", -1), 0);
+
+    ZELGlobalInfo third (nullptr);
+    EXPECT_EQ ((double) third.getSetting (Keys::EDITOR_SCALE_FACTOR, 1.0), 1.5);
+    EXPECT_FALSE ((bool) third.getSetting (Keys::TOOLTIP_STATE, true));
+}
+
 TEST_F (GlobalSettingsTest, DefaultsNeverOverwriteAStoredValueOfAnyType)
 {
     writeSettings ("<GLOBAL_INFO TOOLTIP_STATE=\"0\" CRASH_LOG=\"yes\"/>");
@@ -260,16 +281,22 @@ TEST_F (GlobalSettingsTest, AValueSetOnAnotherThreadIsReadThereOnceApplied)
     EXPECT_TRUE (seenOnOtherThread);
 }
 
-TEST_F (GlobalSettingsTest, APendingSetterOfAGoneInstanceIsDropped)
+TEST_F (GlobalSettingsTest, AChangeStillPendingWhenTheInstanceGoesIsSaved)
 {
+    // A host may build and destroy an instance on a thread other than the message thread,
+    // before the message thread ever runs: the change must reach the file all the same.
     {
         ZELGlobalInfo settings (nullptr);
         std::thread writer ([&] { settings.setSetting (Keys::ENABLE_OPEN_GL, true); });
         writer.join();
+        EXPECT_FALSE (settingsFile.exists()) << "the change is carried out on the message thread";
     }
 
-    orveltest::pumpMessages (50);
-    EXPECT_FALSE (settingsFile.exists());
+    const auto xml = juce::parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("ENABLE_OPEN_GL"), "1");
+
+    orveltest::pumpMessages (50);   // the queued run finds no instance and does nothing
 }
 
 TEST_F (GlobalSettingsTest, ListenersHearChangesOnTheMessageThread)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include "samples/ZELCipherStreamInput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -75,9 +77,8 @@ class TempFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("orvel-samples-test", "", false);
-        ASSERT_TRUE (mFolder.createDirectory().wasOk());
+        mFolder = orveltest::makeUniqueTemporaryFolder ("orvel-samples-test");
+        ASSERT_TRUE (mFolder.isDirectory());
     }
 
     void TearDown() override { mFolder.deleteRecursively(); }

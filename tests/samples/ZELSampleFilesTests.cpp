@@ -53,7 +53,12 @@ TEST (GlobalFormatManager, HoldsTheStandardFormatsThenTheScrambledOnes)
     EXPECT_EQ (manager.getDefaultFormat()->getFormatName(), "WAV file");
 }
 
-struct ExtensionCase { const char* extension; const char* formatName; };
+struct ExtensionCase
+{
+    const char* extension;
+    const char* formatName;
+    friend void PrintTo (const ExtensionCase& c, std::ostream* os) { *os << c.extension; }
+};
 
 class FormatByExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
 
@@ -203,7 +208,13 @@ TEST_F (SampleFilesTest, ScrambledMp3IsReadThroughTheMp3Reader)
 
 /** Scrambled files that do not unscramble to a readable stream: no reader, code 4 (the test
     files are writable), never a crash. */
-struct BrokenCase { const char* name; const char* extension; std::function<juce::MemoryBlock()> bytes; };
+struct BrokenCase
+{
+    const char* name;
+    const char* extension;
+    std::function<juce::MemoryBlock()> bytes;
+    friend void PrintTo (const BrokenCase& c, std::ostream* os) { *os << c.name; }
+};
 
 class BrokenScrambledFileTest : public SampleFilesTest, public ::testing::WithParamInterface<BrokenCase> {};
 

@@ -2,33 +2,101 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace orveltest
 {
 HostRun runHost (const juce::String& hostBinary, const juce::StringArray& arguments, int timeoutMs)
 {
-    juce::StringArray command;
-    command.add (hostBinary);
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
+    // Our own spawn and pipe: the output is read to its end before the child is reaped, so no
+    // output is ever lost however fast the child exits.
     HostRun run;
 
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    std::vector<std::string> words { hostBinary.toStdString() };
+    for (const auto& argument : arguments)
+        words.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+
+    int pipeEnds[2];
+    if (pipe (pipeEnds) != 0)
     {
+        run.output = "could not make a pipe";
+        return run;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
+
+    pid_t child = 0;
+    const int spawned = posix_spawn (&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    close (pipeEnds[1]);
+
+    if (spawned != 0)
+    {
+        close (pipeEnds[0]);
         run.output = "could not start " + hostBinary;
         return run;
     }
 
-    run.output = process.readAllProcessOutput();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    juce::MemoryOutputStream output;
+    bool timedOut = false;
 
-    if (! process.waitForProcessToFinish (timeoutMs))
+    for (;;)
     {
-        process.kill();
-        run.output << "\n(timed out)";
-        return run;
+        pollfd descriptor { pipeEnds[0], POLLIN, 0 };
+        const auto remaining = (int) (deadline - juce::Time::getMillisecondCounterHiRes());
+
+        if (remaining <= 0)
+        {
+            timedOut = true;
+            break;
+        }
+
+        if (poll (&descriptor, 1, remaining) <= 0)
+            continue;
+
+        char buffer[4096];
+        const auto count = read (pipeEnds[0], buffer, sizeof (buffer));
+
+        if (count > 0)
+            output.write (buffer, (size_t) count);
+        else if (count == 0 || errno != EINTR)
+            break;
     }
 
-    run.exitCode = (int) process.getExitCode();
+    close (pipeEnds[0]);
+
+    if (timedOut)
+        kill (child, SIGKILL);
+
+    int status = 0;
+    while (waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+
+    run.output = output.toString();
+
+    if (timedOut)
+        run.output << "\n(timed out)";
+    else if (WIFEXITED (status))
+        run.exitCode = WEXITSTATUS (status);
+    else
+        run.output << "\n(ended by signal " << WTERMSIG (status) << ")";
+
     return run;
 }
 

@@ -1,0 +1,262 @@
+#include "parameters/ZELParameter.h"
+#include "platform/ZELApproximatelyEqual.h"
+#include "ui/toolkit/ZELGraphicHelpers.h"
+
+#include <cmath>
+
+ZELParameter::ZELParameter (int parameterIndex, ZELProcessorInterface* processorInterface, ZELParamInfo paramInfo)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID (paramInfo.hostId, paramInfo.versionHint),
+                                           paramInfo.hostName,
+                                           juce::AudioProcessorParameterWithIDAttributes()
+                                               .withLabel ({})
+                                               .withCategory (juce::AudioProcessorParameter::genericParameter)
+                                               .withMeta (false)
+                                               .withAutomatable (true)
+                                               .withInverted (false)),
+      ZELProcessorAccess (processorInterface),
+      mParameterIndex (parameterIndex),
+      mParamInfo (std::move (paramInfo)),
+      mMappingConversion (std::make_unique<ZELParameterMappingConversion> (*this)),
+      mPendingCalls ([this] (uint32_t calls) { deliverPendingCalls (calls); })
+{
+    // Every row has at least one mapping; an empty record gets a neutral one so that the
+    // parameter never reads outside its list.
+    if (mParamInfo.mappings.isEmpty())
+    {
+        Mapping neutral;
+        neutral.name = "Percent";
+        neutral.range = juce::NormalisableRange<double> (0.0, 1.0);
+        neutral.valueToText = [] (float value, bool) { return juce::String (value); };
+        neutral.unitName = [] (float) { return juce::String(); };
+        neutral.textToValue = [] (const juce::String& text) { return juce::jlimit (0.0f, 1.0f, text.getFloatValue()); };
+        mParamInfo.mappings.add (neutral);
+    }
+
+    mCurrentMappingIndex = juce::jlimit (0, mParamInfo.mappings.size() - 1, mParamInfo.defaultMappingIndex);
+    mMappedValue = getCurrentMapping().defaultValue;
+    mNormalisedValue = normaliseValue (mMappedValue);
+}
+
+ZELParameter::~ZELParameter() = default;
+
+//==============================================================================
+float ZELParameter::mapValue (float normalisedValue) const
+{
+    // A host may send anything; a value that is not a number maps to the range start.
+    if (std::isnan (normalisedValue))
+        normalisedValue = 0.0f;
+
+    const auto& range = getCurrentMapping().range;
+    return (float) range.snapToLegalValue (range.convertFrom0to1 ((double) normalisedValue));
+}
+
+float ZELParameter::normaliseValue (float mappedValue) const
+{
+    const auto& range = getCurrentMapping().range;
+
+    if (std::isnan (mappedValue))
+        mappedValue = (float) range.start;
+
+    return (float) range.convertTo0to1 ((double) mappedValue);
+}
+
+float ZELParameter::getValue() const
+{
+    return mNormalisedValue;
+}
+
+void ZELParameter::setValue (float newValue)
+{
+    setValueIgnoringListener (newValue, nullptr);
+}
+
+float ZELParameter::getDefaultValue() const
+{
+    return normaliseValue (getCurrentMapping().defaultValue);
+}
+
+int ZELParameter::getNumSteps() const
+{
+    const auto& range = getCurrentMapping().range;
+
+    if (range.interval > 0.0)
+        return (int) ((range.end - range.start) / range.interval) + 1;
+
+    return juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+juce::String ZELParameter::getText (float normalisedValue, int) const
+{
+    const auto& mapping = getCurrentMapping();
+    const auto value = (float) mapping.range.convertFrom0to1 ((double) normalisedValue);
+
+    // Hosts show the text in their own fonts, which may lack the accidental signs.
+    return ZELGraphicHelpers::getEscapedMusicNoteString (mapping.valueToText (value, true));
+}
+
+float ZELParameter::getValueForText (const juce::String& text) const
+{
+    const auto& mapping = getCurrentMapping();
+    return normaliseValue ((float) mapping.range.snapToLegalValue ((double) mapping.textToValue (text)));
+}
+
+//==============================================================================
+void ZELParameter::setValueIgnoringListener (float normalisedValue, Listener*)
+{
+    mNormalisedValue = normalisedValue;
+    mMappedValue = mapValue (normalisedValue);
+
+    // JUCE 7 compares ramp targets exactly; a target within float rounding starts no new ramp.
+    if (! approximatelyEqual (normalisedValue, mSmoothedValue.getTargetValue()))
+        mSmoothedValue.setTargetValue (normalisedValue);
+
+    tellListeners (valueChangedCall);
+    mHasNewValue = true;
+}
+
+void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener)
+{
+    const auto normalised = normaliseValue (mappedValue);
+    setValueIgnoringListener (normalised, listener);
+    sendValueChangedMessageToListeners (normalised);
+}
+
+float ZELParameter::getNextSmoothMappedValue (int numSamples)
+{
+    return mapValue (mSmoothedValue.skip (numSamples));
+}
+
+void ZELParameter::setRampLength (int stepsPerRamp)
+{
+    mSmoothedValue.reset (stepsPerRamp);
+    resetRamp();
+}
+
+void ZELParameter::resetRamp()
+{
+    mSmoothedValue.setCurrentAndTargetValue (mNormalisedValue);
+}
+
+//==============================================================================
+void ZELParameter::setCurrentMappingSkipModel (int mappingIndex)
+{
+    const auto numMappings = mParamInfo.mappings.size();
+    mappingIndex = juce::jlimit (0, numMappings - 1, mappingIndex);
+
+    if (mappingIndex == mCurrentMappingIndex)
+    {
+        mMappingConversion->remember (mappingIndex);
+        return;
+    }
+
+    mCurrentMappingIndex = mappingIndex;
+    tellListeners (mappingChangedCall);
+
+    const auto normalised = getValue();
+    const auto& newMapping = getCurrentMapping();
+
+    // Re-expresses the unchanged normalised position in the new units.
+    auto keepPosition = [&]
+    {
+        const auto mapped = mapValue (normalised);
+        setMappedValueIgnoringListenerNotifyingHost (mapped);
+        mMappingConversion->remember (mappingIndex, mapped);
+    };
+
+    if (! mKeepsValueAcrossMappings)
+    {
+        keepPosition();
+    }
+    else
+    {
+        // Still in the old mapping's units: the switch has not recomputed it.
+        const auto oldValue = mMappedValue;
+        const auto lastMapping = mMappingConversion->getLastMapping();
+        mMappingConversion->rememberValue (oldValue);
+
+        if (lastMapping == newMapping.name)
+        {
+            // Same units: nothing to convert.
+        }
+        else if (lastMapping.isNull())
+        {
+            mMappingConversion->remember (mappingIndex, (float) newMapping.range.snapToLegalValue (oldValue));
+        }
+        else
+        {
+            std::optional<float> converted;
+
+            if (ZELParameterMappingConversion::isMappingSupported (lastMapping)
+                && ZELParameterMappingConversion::isMappingSupported (newMapping.name))
+            {
+                const auto bpm = mProcessorInterface != nullptr ? mProcessorInterface->getLastBPM() : 120.0f;
+                converted = ZELParameterMappingConversion::convert (oldValue, lastMapping, newMapping.name, bpm);
+            }
+
+            if (converted.has_value())
+            {
+                const auto mapped = (float) newMapping.range.snapToLegalValue (*converted);
+                setMappedValueIgnoringListenerNotifyingHost (mapped);
+                mMappingConversion->remember (mappingIndex, mapped);
+            }
+            else
+            {
+                keepPosition();
+            }
+        }
+    }
+
+    // The audio road jumps to the new units at once instead of gliding between them.
+    resetRamp();
+}
+
+//==============================================================================
+void ZELParameter::sendModulatorConnectionChangedMessage (int modulatorSlot)
+{
+    mListeners.callExcludingOnMessageThread (nullptr, [this, modulatorSlot] (Listener* l)
+    {
+        l->modulatorConnectionChanged (paramID, modulatorSlot);
+    });
+
+    mHasNewValue = true;
+}
+
+void ZELParameter::sendLockStateChangedMessage()
+{
+    mListeners.callExcludingOnMessageThread (nullptr, [this] (Listener* l) { l->lockStateChanged (paramID); });
+}
+
+void ZELParameter::addListener (Listener* listener)
+{
+    mListeners.add (listener);
+    mPendingCalls.setActive (mListeners.size() > 0);
+}
+
+void ZELParameter::removeListener (Listener* listener)
+{
+    mListeners.remove (listener);
+    mPendingCalls.setActive (mListeners.size() > 0);
+}
+
+bool ZELParameter::isOnMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+}
+
+void ZELParameter::tellListeners (PendingCall call)
+{
+    if (isOnMessageThread())
+        deliverPendingCalls (call);
+    else
+        mPendingCalls.request (call);
+}
+
+void ZELParameter::deliverPendingCalls (uint32_t calls)
+{
+    if ((calls & mappingChangedCall) != 0)
+        mListeners.callExcludingOnMessageThread (nullptr, [this] (Listener* l) { l->parameterMappingChanged (paramID); });
+
+    if ((calls & valueChangedCall) != 0)
+        mListeners.callExcludingOnMessageThread (nullptr, [this] (Listener* l) { l->parameterChanged (paramID); });
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "processor/ZELProcessorInterface.h"
+#include "parameters/ZELParamInfo.h"
+#include "parameters/ZELParameterMappingConversion.h"
+#include "parameters/ZELPendingListenerCalls.h"
+#include "parameters/ZELSafeListenerList.h"
+
+/** One host parameter: the normalised value the host stores and automates, the same value in
+    the units of the current mapping, a linear ramp of the normalised value that the audio
+    thread reads once per block, and listeners that are always called on the message thread.
+    It can switch between its row's mappings, converting the value where both allow it.
+
+    Values are plain fields shared with the audio thread without a lock: a block may see a set
+    from another thread half done, the next block sees it whole. */
+class ZELParameter : public juce::AudioProcessorParameterWithID,
+                     public ZELProcessorAccess
+{
+public:
+    /** Told on the message thread; the id is always the parameter's host id. A listener does
+        not remove itself; its owner calls removeListener. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void parameterChanged (const juce::String& hostId) = 0;
+        virtual void parameterMappingChanged (const juce::String& hostId) {}
+        virtual void modulatorConnectionChanged (const juce::String& hostId, int modulatorSlot) {}
+        virtual void lockStateChanged (const juce::String& hostId) {}
+    };
+
+    ZELParameter (int parameterIndex, ZELProcessorInterface* processorInterface, ZELParamInfo paramInfo);
+    ~ZELParameter() override;
+
+    //==============================================================================
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override { return true; }
+
+    //==============================================================================
+    /** Stores the normalised value as given, maps it, starts a ramp towards it, tells every
+        listener (the one passed included) and raises the new-value flag. */
+    void setValueIgnoringListener (float normalisedValue, Listener* listener);
+
+    /** Sets the value from the current mapping's units and reports it to the host (no gesture). */
+    void setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener = nullptr);
+
+    /** Audio thread: advances the ramp by numSamples and returns its value in the current
+        mapping's units. */
+    float getNextSmoothMappedValue (int numSamples);
+
+    /** Switches to mapping mappingIndex (clamped), the reaction to the node's current-mapping
+        property; writes no property. */
+    void setCurrentMappingSkipModel (int mappingIndex);
+
+    void sendModulatorConnectionChangedMessage (int modulatorSlot);
+    void sendLockStateChangedMessage();
+
+    /** Message thread. Null and duplicates are ignored. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    //==============================================================================
+    int getParameterIndex() const { return mParameterIndex; }
+    float getMappedValue() const { return mMappedValue; }
+    int getCurrentMappingIndex() const { return mCurrentMappingIndex; }
+    const ZELParamInfo& getParamInfo() const { return mParamInfo; }
+    const Mapping& getCurrentMapping() const { return mParamInfo.mappings.getReference (mCurrentMappingIndex); }
+    const ZELParameterMappingConversion& getMappingConversion() const { return *mMappingConversion; }
+
+    /** normalisedValue through the current mapping's range, snapped, in its units. */
+    float mapValue (float normalisedValue) const;
+    /** mappedValue in the current mapping's units as a normalised value. */
+    float normaliseValue (float mappedValue) const;
+
+    /** The new-value flag, taken by the node when it reads the value. */
+    bool hasNewValue() const { return mHasNewValue; }
+    void clearNewValue() { mHasNewValue = false; }
+
+    /** Whether a mapping switch converts the value into the new units (off by default). */
+    bool keepsValueAcrossMappings() const { return mKeepsValueAcrossMappings; }
+    void setKeepsValueAcrossMappings (bool shouldKeep) { mKeepsValueAcrossMappings = shouldKeep; }
+
+    /** The ramp: its length in samples (0 or less: every set jumps), and a restart at the
+        present value with no steps left. The node sets both when it prepares. */
+    void setRampLength (int stepsPerRamp);
+    void resetRamp();
+    const juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& getSmoothedValue() const { return mSmoothedValue; }
+
+private:
+    enum PendingCall : uint32_t
+    {
+        mappingChangedCall = 1,
+        valueChangedCall = 2
+    };
+
+    void tellListeners (PendingCall call);
+    void deliverPendingCalls (uint32_t calls);
+    static bool isOnMessageThread();
+
+    int mParameterIndex;
+    float mMappedValue = 0.0f;
+    float mNormalisedValue = 0.0f;
+    int mCurrentMappingIndex = 0;
+    ZELParamInfo mParamInfo;
+    bool mHasNewValue = true;
+    bool mKeepsValueAcrossMappings = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mSmoothedValue;
+    ZELSafeListenerList<Listener> mListeners;
+    std::unique_ptr<ZELParameterMappingConversion> mMappingConversion;
+
+    // Value and mapping changes made off the message thread (the host's automation, the audio
+    // thread) reach the listeners through this, so that they never allocate.
+    ZELPendingListenerCalls mPendingCalls;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELParameter)
+};

@@ -1,0 +1,134 @@
+#include "parameters/ZELParameterTable.h"
+#include "parameters/ZELParameterCustomCurve_Hz.h"
+#include "parameters/ZELTextToValue.h"
+#include "constants/ZELOrvelFilterNodeInfo.h"
+
+namespace
+{
+enum class Kind { Decibel, Percent, Hz, NoteNameToMidiNote };
+
+struct MappingRow
+{
+    Kind kind;
+    float start, end, interval, skew, defaultValue;
+};
+
+struct TableRow
+{
+    const char* name;
+    const char* id;
+    std::vector<MappingRow> mappings;
+    const juce::Identifier* currentMappingPropertyId;
+};
+
+const char* nameOf (Kind kind)
+{
+    switch (kind)
+    {
+        case Kind::Decibel:            return "Decibel";
+        case Kind::Percent:            return "Percent";
+        case Kind::Hz:                 return "Hz";
+        case Kind::NoteNameToMidiNote: break;
+    }
+
+    return "NoteNameToMidiNote";
+}
+
+template <typename Record>
+void installTexts (Mapping& mapping, const Record& record)
+{
+    mapping.valueToText = [record] (float value, bool withUnit) { return record (value, withUnit); };
+    mapping.unitName = [record] (float value) { return record (value); };
+    mapping.textToValue = [record] (const juce::String& text) { return record (text); };
+}
+
+Mapping makeMapping (const MappingRow& row)
+{
+    Mapping mapping;
+    mapping.name = nameOf (row.kind);
+    mapping.start = row.start;
+    mapping.end = row.end;
+    mapping.interval = row.interval;
+    mapping.skew = row.skew;
+    mapping.defaultValue = row.defaultValue;
+
+    if (row.kind == Kind::Hz)
+    {
+        // The float skew holds the curve constant; the range itself stays unskewed.
+        const ZELParameterCustomCurve_Hz curve (row.skew);
+        mapping.range = juce::NormalisableRange<double> (row.start, row.end, curve.from0to1(), curve.to0to1());
+    }
+    else
+    {
+        mapping.range = juce::NormalisableRange<double> (row.start, row.end, row.interval, 1.0, false);
+    }
+
+    switch (row.kind)
+    {
+        case Kind::Decibel:            installTexts (mapping, ZELTextToValue_Decibel (mapping.range)); break;
+        case Kind::Percent:            installTexts (mapping, ZELTextToValue_Percent (mapping.range)); break;
+        case Kind::Hz:                 installTexts (mapping, ZELTextToValue_Hz (mapping.range)); break;
+        case Kind::NoteNameToMidiNote: installTexts (mapping, ZELTextToValue_NoteNameToMidiNote (mapping.range)); break;
+    }
+
+    return mapping;
+}
+
+const std::vector<TableRow>& rows()
+{
+    static const std::vector<TableRow> table {
+        { "Input",      "InputGain",        { { Kind::Decibel, -60.0f, 12.0f, 0.0f, 1.0f, 0.0f } }, nullptr },
+        { "Output",     "OutputGain",       { { Kind::Decibel, -60.0f, 12.0f, 0.0f, 1.0f, 0.0f } }, nullptr },
+        { "Dry Wet",    "DryWet",           { { Kind::Percent, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f } }, nullptr },
+        { "Cutoff",     "Cutoff",           { { Kind::Hz, 20.0f, 20000.0f, 0.0f, 3.0f, 2500.0f },
+                                              { Kind::NoteNameToMidiNote, 0.0f, 127.0f, 1.0f, 1.0f, 96.0f } },
+                                            &ZELOrvelFilterNodeInfo::CutoffCurrentMappingPropertyIdentifier },
+        { "Resonance",  "NormResonance",    { { Kind::Percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.25f },
+                                              { Kind::Percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.25f } },
+                                            &ZELOrvelFilterNodeInfo::NormResonanceCurrentMappingPropertyIdentifier },
+        { "Spread",     "Spread",           { { Kind::Percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f } }, nullptr },
+        { "Morph",      "Morph",            { { Kind::Percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f },
+                                              { Kind::Percent, -1.0f, 1.0f, 0.0f, 1.0f, 0.0f } },
+                                            &ZELOrvelFilterNodeInfo::MorphCurrentMappingPropertyIdentifier },
+        { "Amp Mod",    "AmpMod",           { { Kind::Percent, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f } }, nullptr },
+        { "Low Band",   "LowCrossoverFreq", { { Kind::Hz, 20.0f, 20000.0f, 0.0f, 3.0f, 160.0f } }, nullptr },
+        { "Cutoff Mod", "CutoffFollow",     { { Kind::Percent, -2.0f, 2.0f, 0.0f, 1.0f, 0.0f } }, nullptr },
+        { "Morph Mod",  "MorphFollow",      { { Kind::Percent, -2.0f, 2.0f, 0.0f, 1.0f, 0.0f } }, nullptr }
+    };
+
+    return table;
+}
+} // namespace
+
+namespace ZELParameters
+{
+ZELParamInfo getParameterInfo (int index)
+{
+    ZELParamInfo info;
+
+    if (index < 0 || index >= NumParameters)
+        return info;
+
+    const auto& row = rows()[(size_t) index];
+    info.name = row.name;
+    info.hostName = row.name;
+    info.hostId = juce::String ("ZELOrvelFilterNode_Main_") + row.id;
+    info.nodeId = 3;
+    info.nodeParameterIndex = index;
+    info.id = row.id;
+    info.versionHint = 1;
+    info.isModulatable = true;
+
+    if (row.currentMappingPropertyId != nullptr)
+    {
+        info.hasSwitchableMappings = true;
+        info.defaultMappingIndex = 0;
+        info.currentMappingPropertyId = *row.currentMappingPropertyId;
+    }
+
+    for (const auto& mappingRow : row.mappings)
+        info.mappings.add (makeMapping (mappingRow));
+
+    return info;
+}
+} // namespace ZELParameters

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "parameters/ZELParamInfo.h"
+
+namespace ZELParameters
+{
+/** The number of host parameters; row j of the table is host parameter j. */
+constexpr int NumParameters = 11;
+
+/** Row index of the table, built afresh on every call; any other index gives the empty
+    record (no mappings). The one place that defines the parameters' names, ids, ranges,
+    defaults and text conversions. Message thread only: it allocates. */
+ZELParamInfo getParameterInfo (int index);
+} // namespace ZELParameters

@@ -1,0 +1,10 @@
+#include "parameters/ZELSafeListenerList.h"
+#include "processor/ZELLogger.h"
+
+namespace ZELSafeListenerListDetail
+{
+void reportCallAfterDeletion()
+{
+    ZELLogger::writeToLogStatic ("ZELSafeListenerList reports an attempted list call after deletion.", ZELLogLevel::ERROR);
+}
+} // namespace ZELSafeListenerListDetail
