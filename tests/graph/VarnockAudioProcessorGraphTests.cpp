@@ -298,6 +298,8 @@ struct ConnectionCase
     bool accepted;
 };
 
+void PrintTo (const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+
 class GraphLegalityTest : public GraphTest,
                           public ::testing::WithParamInterface<ConnectionCase>
 {
