@@ -127,7 +127,7 @@ void ZELProcessorNodeBase::copyValueTree (juce::ValueTree tree, bool ignoreLocks
 }
 
 //==============================================================================
-void ZELProcessorNodeBase::prepareToPlay (double sampleRate, int)
+int ZELProcessorNodeBase::getParameterRampLength (double sampleRate) const
 {
     double hostRate = 0.0;
     int hostBlock = 0;
@@ -139,10 +139,12 @@ void ZELProcessorNodeBase::prepareToPlay (double sampleRate, int)
     }
 
     // A parameter change glides over one host block's duration at the node's own rate.
-    const int rampLength = hostRate > 0.0
-                             ? (int) std::floor ((float) hostBlock / (float) hostRate * (float) sampleRate)
-                             : 0;
-    mParameterHandler->resetSmoothers (rampLength);
+    return hostRate > 0.0 ? (int) std::floor ((float) hostBlock / (float) hostRate * (float) sampleRate) : 0;
+}
+
+void ZELProcessorNodeBase::prepareToPlay (double sampleRate, int)
+{
+    mParameterHandler->resetSmoothers (getParameterRampLength (sampleRate));
 
     for (auto& buffer : mCircularBuffers)
         buffer.prepare ((int) sampleRate);

@@ -122,6 +122,9 @@ protected:
         processBlock, holding its own callback lock. */
     void processBlockStart (const juce::AudioBuffer<float>& buffer);
 
+    /** The ramp length of the bound parameters at the node's rate: one host block's duration. */
+    int getParameterRampLength (double nodeSampleRate) const;
+
     /** The derived node's prepareToPlay sets it last. */
     void setPrepared (bool isPrepared) noexcept { mPrepared.store (isPrepared, std::memory_order_relaxed); }
 

@@ -35,6 +35,16 @@ double parsePositiveDouble (const juce::String& option, const juce::String& text
     return value;
 }
 
+int parseOversampling (const juce::String& option, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.length() != 1 || ! trimmed.containsOnly ("012"))
+        throw HostError (option.toStdString() + " takes 0, 1 or 2 (2x stages), not \"" + text.toStdString() + "\"");
+
+    return trimmed.getIntValue();
+}
+
 juce::File fileFromArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
@@ -44,13 +54,16 @@ juce::File fileFromArgument (const juce::String& text)
 juce::String getUsageText()
 {
     return "usage:\n"
-           "  orvel-host info   [--plugin PATH] [--plugin-name NAME]\n"
+           "  orvel-host info   [--plugin PATH] [--plugin-name NAME] [--oversampling K]\n"
            "  orvel-host render --in IN.wav --out OUT.wav [--plugin PATH] [--plugin-name NAME]\n"
-           "                    [--param KEY=TEXT]... [--state-in FILE] [--state-out FILE] [--block N]\n"
+           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "                    [--state-in FILE] [--state-out FILE] [--block N]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
-           "                    [--param KEY=TEXT]...\n"
+           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
-           "NAME picks one plug-in from a bundle that holds several.\n";
+           "NAME picks one plug-in from a bundle that holds several.\n"
+           "--mode (a filter mode by its menu name, e.g. \"Morph 24\") and --oversampling (2x stages,\n"
+           "0 to 2) apply to Orvel Filter only, through its saved state, before any --param.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -82,6 +95,8 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--state-in")       options.stateIn = fileFromArgument (value);
         else if (option == "--state-out")      options.stateOut = fileFromArgument (value);
         else if (option == "--param")          options.parameters.add (value);
+        else if (option == "--mode")           options.filterMode = value;
+        else if (option == "--oversampling")   options.oversampling = parseOversampling (option, value);
         else if (option == "--block")          options.blockSize = parsePositiveInt (option, value);
         else if (option == "--seconds")        options.seconds = parsePositiveDouble (option, value);
         else if (option == "--rate")           options.sampleRate = parsePositiveDouble (option, value);

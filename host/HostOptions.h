@@ -11,6 +11,8 @@ struct HostOptions
     PluginLocation plugin;
     juce::File input, output, stateIn, stateOut;
     juce::StringArray parameters;   // KEY=TEXT, in the order given
+    juce::String filterMode;        // a filter mode by its menu name; empty: keep the plug-in's
+    int oversampling = -1;          // 2x stages 0..2; -1: keep the plug-in's
     int blockSize = 512;
     double seconds = 10.0;
     double sampleRate = 48000.0;

@@ -1,6 +1,7 @@
 #include "host/OrvelHostCommandLine.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
+#include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
 #include "host/Renderer.h"
 #include "host/WavFile.h"
@@ -44,6 +45,9 @@ void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const
         plugin.getInstance().setStateInformation (state.getData(), (int) state.getSize());
     }
 
+    // A mode change can switch mappings, so it comes before any parameter text is read.
+    applyOurStateSettings (plugin, binding, options.filterMode, options.oversampling);
+
     for (const auto& setting : options.parameters)
         binding.apply (setting);
 }
@@ -70,6 +74,20 @@ void printLevels (const juce::AudioBuffer<float>& audio)
               << "rms: " << juce::Decibels::gainToDecibels ((float) rms, -200.0f) << " dBFS\n";
 }
 
+/** A plug-in reports a latency change asynchronously (VST3, through the message thread) or at
+    the end of a processed block (LV2): one silent block and a short message loop let either
+    arrive. */
+void settleLatency (juce::AudioPluginInstance& instance, int blockSize)
+{
+    const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> silence (juce::jmax (1, channels), blockSize);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (silence, midi);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
 int runInfo (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
@@ -77,6 +95,7 @@ int runInfo (const HostOptions& options)
     applySettings (plugin, binding, options);
 
     plugin.getInstance().prepareToPlay (options.sampleRate, options.blockSize);
+    settleLatency (plugin.getInstance(), options.blockSize);
     printInfo (plugin, binding);
     return 0;
 }
@@ -92,6 +111,7 @@ int runRender (const HostOptions& options)
     auto& instance = plugin.getInstance();
     instance.setNonRealtime (true);
     instance.prepareToPlay (input.sampleRate, options.blockSize);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     Renderer renderer (instance, input.sampleRate, options.blockSize);
     const auto output = renderer.render (input.audio);

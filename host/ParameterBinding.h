@@ -36,6 +36,10 @@ public:
         unknown key or a text the parameter cannot read. */
     void apply (const juce::String& keyEqualsText) const;
 
+    /** Our processor built in this process (null for other plug-ins); its parameters give our
+        texts, and its state is where the tool prepares settings that are not parameters. */
+    juce::AudioProcessor* getOurProcessor() const { return mCatalogue.get(); }
+
     /** True when text starts with a number (an optional sign, digits, a decimal point), or
         is the minus-infinity the decibel texts show at their minimum. */
     static bool hasLeadingNumber (const juce::String& text);

@@ -11,6 +11,7 @@ public:
     // Held until the last base is gone; see lockMessageThreadForLifecycle.
     ~OrvelFilterAudioProcessor() override { lockMessageThreadForLifecycle(); }
 
+    /** The editor comes with the editor views; until then there is none (hasEditor is false). */
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
 private:

@@ -1,31 +1,476 @@
 #include "processor/ZELProcessorBase.h"
 
-ZELProcessorBase::ZELProcessorBase() = default;
-ZELProcessorBase::~ZELProcessorBase() = default;
+#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "graph/VarnockAudioGraphIOProcessor.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "processor/ZELProcessorStateChunk.h"
+#include "services/ZELAnalyticsManagerInterface.h"
 
-void ZELProcessorBase::prepareToPlay (double, int)
+#include <cmath>
+
+namespace
 {
+using IOProcessor = VarnockAudio::AudioProcessorGraph::AudioGraphIOProcessor;
+using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
+
+/** A host may send anything; one NaN would otherwise stay in the oversampler's filters. */
+inline void copyReplacingNonFinite (float* dest, const float* source, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = source[i];
+        dest[i] = (v - v == 0.0f) ? v : 0.0f;
+    }
+}
+} // namespace
+
+ZELProcessorBase::ZELProcessorBase()
+{
+    mFade = std::make_unique<ZELFunctionalFadeOut>();
+    mTestAudio = std::make_unique<ZELProcessorTestAudio> (this);
+    mOversampler = std::make_unique<ZELProcessorOversampling> (this);
+    mProfiler = std::make_unique<ZELProcessorProfiling>();
+    mChannelHandler = std::make_unique<ZELProcessorChannelHandler> (this);
+    mEmptyMidi.ensureSize (16);
+
+    // The update check is session-start work and so network work: it starts with the first
+    // preparation or editor, never in a constructor (hosts build throw-away instances).
+
+    auto& graph = *mGraphManager;
+    graph.setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), 44100.0, 512);
+    graph.clear();
+
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioInputNode), NodeID (1));
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiInputNode), NodeID (2));
+    graph.addNode (std::make_unique<ZELOrvelFilterNode> (this), NodeID (3));
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutputNode), NodeID (4));
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiOutputNode), NodeID (5));
+
+    if (auto* node = graph.getNodeProcessor (3))
+    {
+        std::map<juce::String, ZELNodeHandler_Parameters::ZELModIdentifierCache> cache;
+
+        for (int i = 0; i < ZELOrvelFilterNode::NumSlots; ++i)
+            node->getParameterHandler().setParameterPointer (i, mParameterManager->getParameterForID (i), cache);
+    }
+
+    graph.setRebuildGraphOnChange (false);
+    graph.createAndAddConnection (1, 0, 3, 0, true);
+    graph.createAndAddConnection (3, 0, 4, 0, true);
+    graph.setRebuildGraphOnChange (true);
+}
+
+ZELProcessorBase::~ZELProcessorBase()
+{
+    mGraphManager->releaseResources();
+    mBypassDelayBuffer.setSize (0, 0);
+    mChannelHandler.reset();
+    mOversampler.reset();
+    mFade.reset();
+    mProfiler.reset();
+    mTestAudio.reset();
+}
+
+void ZELProcessorBase::performGlobalSessionStartActions()
+{
+    // The automatic update check joins here with the thread pools of the online services.
+}
+
+//==============================================================================
+int ZELProcessorBase::getInternalBlockSize() const
+{
+    return ZELProcessorOversampling::getInternalBlockSize (mProcessorSettings->getInternalBlockSizeIndex(),
+                                                           mOversampler->getOversampledRate(),
+                                                           mOversampler->getLargestOversampledBlock());
+}
+
+void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    // Wrappers set these before preparing; a direct call (and the settings change of the audio
+    // callback) must leave the same state behind.
+    setRateAndBufferSizeDetails (sampleRate, blockSize);
+
+    mOversampler->prepare (sampleRate, blockSize, mProcessorSettings->getOversamplingStages());
+    mFade->prepareToPlay ((float) sampleRate, (float) blockSize);
+
+    mGraphManager->setNonRealtime (isNonRealtime());
+    mGraphManager->prepareToPlay (mOversampler->getOversampledRate(), getInternalBlockSize());
+    mGraphManager->clearSequenceRebuilt();
+    reportLatency();
+
+    mProfiler->reset (sampleRate, blockSize);
+    mTestAudio->prepareToPlay (sampleRate);
+
+    auto& work = mChannelHandler->mWorkBuffer;
+
+    if (work.getNumChannels() != 2 || work.getNumSamples() != blockSize)
+        work.setSize (2, blockSize, false, false, true);
+
+    mPreparedBlockSize = blockSize;
+    remakeBypassDelay();
 }
 
 void ZELProcessorBase::releaseResources()
 {
+    // Everything stays prepared: processing after a release goes on as before.
 }
 
+void ZELProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+
+    if (mGraphManager != nullptr)
+        mGraphManager->setNonRealtime (isNonRealtime);
+}
+
+void ZELProcessorBase::reportLatency()
+{
+    setLatencySamples (ZELProcessorOversampling::computeLatency (mGraphManager->getLatencySamples(),
+                                                                 mOversampler->getFactor(),
+                                                                 mOversampler->getEngineLatency()));
+}
+
+void ZELProcessorBase::remakeBypassDelay()
+{
+    mBypassDelayLength = juce::jmax (0, getLatencySamples());
+    mBypassBufferLength = mBypassDelayLength + 1;
+
+    if (mBypassDelayBuffer.getNumChannels() != 2 || mBypassDelayBuffer.getNumSamples() != mBypassBufferLength)
+        mBypassDelayBuffer.setSize (2, mBypassBufferLength);
+
+    mBypassDelayBuffer.clear();
+    mBypassWriteIndex = 0;
+}
+
+//==============================================================================
 void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
 
-    // A mono input feeds both output channels.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    if (mPreparedBlockSize <= 0)
+    {
+        // Never prepared: nothing of the road exists yet.
+        buffer.clear();
+        return;
+    }
 
-    midi.clear();
+    if (numSamples <= mPreparedBlockSize)
+    {
+        processPreparedBlock (buffer, midi, numSamples);
+        return;
+    }
+
+    // A host block longer than announced would overrun every prepared buffer: it runs in
+    // pieces of the prepared size (the MIDI goes with the first piece).
+    const int channels = buffer.getNumChannels();
+
+    for (int start = 0; start < numSamples; start += mPreparedBlockSize)
+    {
+        const int length = juce::jmin (mPreparedBlockSize, numSamples - start);
+        float* pointers[32] = {};
+        const int count = juce::jmin (channels, 32);
+
+        for (int channel = 0; channel < count; ++channel)
+            pointers[channel] = buffer.getWritePointer (channel, start);
+
+        mChunkView.setDataToReferTo (pointers, count, length);
+        processPreparedBlock (mChunkView, start == 0 ? midi : mEmptyMidi, length);
+        mEmptyMidi.clear();
+    }
 }
 
-void ZELProcessorBase::getStateInformation (juce::MemoryBlock&)
+void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int n)
 {
+    mAudioHasRun.store (true);
+    mTimelineJustSkipped = false;
+    mProcessedSinceBypass = true;
+
+    auto* playHead = getPlayHead();
+
+    if (playHead != nullptr)
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                mLastBPM = (float) *bpm;
+
+    mProfiler->blockStart();
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        if (channel < buffer.getNumChannels())
+            buffer.clear (channel, 0, n);
+
+    routeInput (buffer, n);
+    applyPendingSettingsChanges();
+
+    if (mGraphManager->wasSequenceRebuilt())
+    {
+        reportLatency();
+        mGraphManager->clearSequenceRebuilt();
+        remakeBypassDelay();
+    }
+
+    if (mGraphManager->hasNodeLatencyChanged())
+    {
+        mGraphManager->rebuildGraph();
+        mGraphManager->clearNodeLatencyChanged();
+        remakeBypassDelay();
+    }
+
+    mFade->setLatencyOffset (getLatencySamples());
+
+    // The first block always counts as a tempo change: the stored scalar starts at -1.
+    const float tempoScalar = mSessionInfo->getGlobalBPMScalar();
+
+    if (! (tempoScalar == mProcessorSettings->mLastSeenTempoScalar))
+    {
+        for (auto* node : mGraphManager->getNodeProcessors())
+            if (node->isPrepared())
+                node->setTempoChangePending();
+
+        mProcessorSettings->mLastSeenTempoScalar = mSessionInfo->getGlobalBPMScalar();
+    }
+
+    followTimeline (n);
+
+    if (mTestAudio->isStandalone())
+        mTestAudio->_generateSimpleSample (mProcessingView);
+
+    followTransport();
+
+    auto& oversampled = mOversampler->processUp (mProcessingView, n);
+
+    mOversampler->retimeMidiIn (midi, oversampled.getNumSamples());
+    mGraphManager->processBlock (oversampled, mOversampler->getGraphMidi());
+
+    if (n > 0)
+        mOversampler->processDown (buffer, n);
+
+    if (mShouldOutputMidi)
+        mOversampler->retimeMidiOut (midi, n);
+
+    if (mIsLimiterOn && mOversampler->getFactor() > 1 && n > 0)
+        for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+            juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel), -0.999f, 0.999f, n);
+
+    reportAudibleOutput (buffer, n);
+    applyFade (buffer, n);
+
+    mProfiler->blockEnd();
 }
 
-void ZELProcessorBase::setStateInformation (const void*, int)
+void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n)
 {
+    int left = -1;
+    int right = -1;
+
+    for (int busIndex = 0; busIndex < getBusCount (true); ++busIndex)
+    {
+        auto* bus = getBus (true, busIndex);
+        const auto layout = bus->getCurrentLayout();
+
+        if (layout == juce::AudioChannelSet::mono())
+        {
+            left = right = bus->getChannelIndexInProcessBlockBuffer (0);
+        }
+        else if (layout == juce::AudioChannelSet::stereo())
+        {
+            left = bus->getChannelIndexInProcessBlockBuffer (0);
+            right = bus->getChannelIndexInProcessBlockBuffer (1);
+        }
+    }
+
+    if (left >= buffer.getNumChannels())
+        left = -1;
+
+    if (right >= buffer.getNumChannels())
+        right = -1;
+
+    auto& work = mChannelHandler->mWorkBuffer;
+    const int sources[2] = { left, right };
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* dest = work.getWritePointer (channel);
+
+        if (sources[channel] < 0 || buffer.hasBeenCleared())
+            juce::FloatVectorOperations::clear (dest, n);
+        else
+            copyReplacingNonFinite (dest, buffer.getReadPointer (sources[channel]), n);
+    }
+
+    mProcessingView.setDataToReferTo (work.getArrayOfWritePointers(), 2, n);
+}
+
+void ZELProcessorBase::applyPendingSettingsChanges()
+{
+    if (mProcessorSettings->consumeBlockSizeChanged())
+        mGraphManager->prepareToPlay (mOversampler->getOversampledRate(), getInternalBlockSize());
+
+    if (mProcessorSettings->consumeOversamplingChanged())
+        prepareToPlay (getSampleRate(), getBlockSize());
+}
+
+void ZELProcessorBase::followTimeline (int n)
+{
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue() || ! position->getIsPlaying())
+        return;
+
+    const juce::int64 p = position->getTimeInSamples().orFallback (0);
+    const juce::int64 expected = mExpectedTimelinePosition;
+
+    if (p >= 0 && (expected < p - n || expected > p + n))
+    {
+        mTimelineJustSkipped = true;
+        mGraphManager->reset();
+    }
+
+    mExpectedTimelinePosition = p + n;
+}
+
+void ZELProcessorBase::followTransport()
+{
+    auto* playHead = getPlayHead();
+    mGraphManager->setPlayHead (playHead);
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+    const int playing = position.hasValue() && position->getIsPlaying() ? 1 : 0;
+
+    if (playing == mGraphManager->mLastPlaybackState)
+        return;
+
+    mGraphManager->mLastPlaybackState = playing;
+
+    for (auto* node : mGraphManager->getNodeProcessors())
+        if (node->isPrepared())
+            node->playbackChanged ((ZELPlaybackState) playing);
+}
+
+void ZELProcessorBase::reportAudibleOutput (const juce::AudioBuffer<float>& buffer, int n)
+{
+    auto* analytics = getAnalyticsManagerInterface();
+
+    if (analytics == nullptr || buffer.hasBeenCleared() || n <= 0)
+        return;
+
+    float peak = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), n);
+        peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
+    }
+
+    if (peak > 0.0f)
+        analytics->pushActiveAudioGenerated ((float) n / (float) getSampleRate());
+}
+
+void ZELProcessorBase::applyFade (juce::AudioBuffer<float>& buffer, int n)
+{
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    mFade->process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+
+    if (mFade->consumeFadeOutCompleted())
+    {
+        mFadeEvent.signal();
+        suspendProcessing (true);
+    }
+}
+
+//==============================================================================
+void ZELProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int n = buffer.getNumSamples();
+
+    if (mProcessedSinceBypass)
+    {
+        mBypassDelayBuffer.clear();
+        mProcessedSinceBypass = false;
+    }
+
+    const int inputs = getTotalNumInputChannels();
+
+    if (inputs != 1 && inputs != 2)
+        return;
+
+    const int D = mBypassDelayLength;
+    const int L = mBypassBufferLength;
+    const int channels = juce::jmin (inputs, buffer.getNumChannels(), mBypassDelayBuffer.getNumChannels());
+
+    if (n > 0 && D > 0 && L > D)
+    {
+        float* delayed[2] = { mBypassDelayBuffer.getWritePointer (0), mBypassDelayBuffer.getWritePointer (1) };
+        float* io[2] = { channels > 0 ? buffer.getWritePointer (0) : nullptr,
+                         channels > 1 ? buffer.getWritePointer (1) : nullptr };
+
+        for (int i = 0; i < n; ++i)
+        {
+            int r = mBypassWriteIndex - D;
+
+            if (r < 0)
+                r += L;
+
+            for (int channel = 0; channel < channels; ++channel)
+            {
+                delayed[channel][mBypassWriteIndex] = io[channel][i];
+                io[channel][i] = delayed[channel][r];
+            }
+
+            if (++mBypassWriteIndex >= L)
+                mBypassWriteIndex = 0;
+        }
+    }
+
+    if (inputs == 1 && getTotalNumOutputChannels() == 2 && n > 0 && buffer.getNumChannels() > 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+}
+
+//==============================================================================
+void ZELProcessorBase::waitForFadeout()
+{
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        // A closed ramp is silent and suspended already: there is nothing to wait for.
+        if (! mFade->startFadeOut())
+            return;
+
+        // A fade end nobody waited for must not let this wait return before this fade ends.
+        mFadeEvent.reset();
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load())
+        mFadeEvent.wait (200);
+}
+
+void ZELProcessorBase::fadeIn()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    suspendProcessing (false);
+    mFade->startFadeIn();
+}
+
+//==============================================================================
+void ZELProcessorBase::getStateInformation (juce::MemoryBlock& destData)
+{
+    ZELProcessorStateChunk::write (*this, destData);
+}
+
+void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
+{
+    ZELProcessorStateChunk::restore (*this, data, sizeInBytes);
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "processor/ZELFunctionalFadeOut.h"
+#include "processor/ZELProcessorChannelHandler.h"
 #include "processor/ZELProcessorManagers.h"
+#include "processor/ZELProcessorOversampling.h"
+#include "processor/ZELProcessorProfiling.h"
+#include "samples/ZELProcessorTestAudio.h"
 
-/** The processor's audio side and its processor-level controls. */
+/** The processor's audio side and its processor-level controls: the graph with its five nodes,
+    the audio callback (input routing, settings changes between blocks, latency, timeline,
+    oversampling, graph render, fade, CPU measurement), preparation, the bypass path, the fade
+    controls of whole-state changes and the plug-in state. */
 class ZELProcessorBase : public ZELProcessorManagers
 {
 public:
@@ -11,24 +19,75 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    void fadeIn() override {}
-    void waitForFadeout() override {}
-    float getCurrentCPUUsage() override { return 0.0f; }
-    void setCPUProfilingActive (bool) override {}
+    void fadeIn() override;
+    void waitForFadeout() override;
+    float getCurrentCPUUsage() override { return mProfiler->getCurrentUsage(); }
+    void setCPUProfilingActive (bool shouldBeActive) override { mProfiler->setActive (shouldBeActive); }
     float getLastBPM() override { return mLastBPM; }
     bool didTimelineJustSkip() override { return mTimelineJustSkipped; }
-    void performGlobalSessionStartActions() override {}
+    void performGlobalSessionStartActions() override;
     void setIsLimiterOn (bool isOn) override { mIsLimiterOn = isOn; }
     void setShouldOutputMidiFromGraph (bool shouldOutput) override { mShouldOutputMidi = shouldOutput; }
 
+    //==============================================================================
+    ZELFunctionalFadeOut& getFade() noexcept { return *mFade; }
+    ZELProcessorOversampling& getOversampler() noexcept { return *mOversampler; }
+    ZELProcessorProfiling& getProfiler() noexcept { return *mProfiler; }
+    ZELProcessorChannelHandler& getChannelHandler() noexcept { return *mChannelHandler; }
+    ZELProcessorTestAudio& getTestAudio() noexcept { return *mTestAudio; }
+    const juce::AudioBuffer<float>& getBypassDelayBuffer() const noexcept { return mBypassDelayBuffer; }
+    int getBypassDelayLength() const noexcept { return mBypassDelayLength; }
+    bool hasAudioRun() const noexcept { return mAudioHasRun.load(); }
+    juce::int64 getExpectedTimelinePosition() const noexcept { return mExpectedTimelinePosition; }
+
+    /** The largest block the audio road was prepared for (longer host blocks are split). */
+    int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
+
 protected:
-    float mLastBPM = 120.0f;
-    bool mTimelineJustSkipped = false;
+    /** Audio callback for one block of at most the prepared size. */
+    void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+
+    /** Routes the host's mono or stereo input into the work buffer's two channels. */
+    void routeInput (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    void applyPendingSettingsChanges();
+    void reportLatency();
+    void remakeBypassDelay();
+    void followTimeline (int numSamples);
+    void followTransport();
+    void reportAudibleOutput (const juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyFade (juce::AudioBuffer<float>& buffer, int numSamples);
+    int getInternalBlockSize() const;
+
+    juce::WaitableEvent mFadeEvent { false };
+    std::unique_ptr<ZELProcessorTestAudio> mTestAudio;
+    std::unique_ptr<ZELProcessorProfiling> mProfiler;
+    std::unique_ptr<ZELFunctionalFadeOut> mFade;
+    std::unique_ptr<ZELProcessorOversampling> mOversampler;
+    std::unique_ptr<ZELProcessorChannelHandler> mChannelHandler;
     bool mIsLimiterOn = false;
     bool mShouldOutputMidi = false;
+    std::atomic<bool> mAudioHasRun { false };
+    float mLastBPM = 120.0f;
+    juce::int64 mExpectedTimelinePosition = 0;
+    bool mTimelineJustSkipped = false;
+    juce::AudioBuffer<float> mBypassDelayBuffer;
+    int mBypassDelayLength = 0;
+    int mBypassWriteIndex = 0;
+    int mBypassBufferLength = 0;
+    bool mProcessedSinceBypass = false;
+
+    int mPreparedBlockSize = 0;
+    juce::AudioBuffer<float> mProcessingView;
+    juce::AudioBuffer<float> mChunkView;
+    juce::MidiBuffer mEmptyMidi;
 };

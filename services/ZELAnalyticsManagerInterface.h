@@ -18,4 +18,8 @@ public:
 
     /** Counts one edit of the kind for the session; never fails for the caller. */
     virtual void pushEditEvent (ZELCreationEditType edit) = 0;
+
+    /** Audio thread, once per block with audible output: adds the block's duration to the open
+        session's produced audio. Must neither lock nor allocate. */
+    virtual void pushActiveAudioGenerated (float seconds) = 0;
 };

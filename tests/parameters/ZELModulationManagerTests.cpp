@@ -17,6 +17,7 @@ constexpr int cutoff = 3, morph = 6;
 struct EditEventCounter : ZELAnalyticsManagerInterface
 {
     void pushEditEvent (ZELCreationEditType kind) override { kinds.push_back ((int) kind); }
+    void pushActiveAudioGenerated (float) override {}
     std::vector<int> kinds;
 };
 

@@ -1,0 +1,704 @@
+#include "dsp/filter/ZELOrvelFilterNode.h"
+
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "parameters/ZELParameter.h"
+#include "platform/ZELVectorOps.h"
+
+#include <cmath>
+
+namespace
+{
+using Info = ZELOrvelFilterNodeInfo;
+
+/** A host may send anything; the double-precision filter states would keep a NaN for ever. */
+inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = samples[i];
+        samples[i] = (v - v == 0.0f) ? v : 0.0f; // false for NaN and both infinities
+    }
+}
+
+inline float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
+{
+    return buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (channel, 0, numSamples);
+}
+
+inline float wrapPhase (double phase) noexcept
+{
+    double p = phase - std::floor (phase);
+
+    if (! std::isfinite (p))
+        p = 0.0;
+
+    return juce::jlimit (0.0f, ZELOptimizedSineOsc::maxPhase, (float) p);
+}
+} // namespace
+
+//==============================================================================
+void ZELOrvelFilterNode::BlockFollower::tune (float attack, float release, int numSamples) noexcept
+{
+    bool recompute = false;
+
+    if (numSamples != blockSize)
+    {
+        blockSize = numSamples;
+        recompute = true;
+    }
+
+    attackSeconds = attack;
+    releaseSeconds = release;
+    depth = 1.0f;
+    follower.setStyle (2);
+
+    const float rate = follower.getSampleRate();
+    const float attackT = attack / (float) blockSize * rate;
+    const float releaseT = release / (float) blockSize * rate;
+
+    if (recompute || attackT != attackSteps)
+    {
+        attackSteps = attackT;
+        follower.setAttackCoefficient (attackT > 0.0f ? std::exp (-1.0f / attackT) : 0.0f);
+    }
+
+    if (recompute || releaseT != releaseSteps)
+    {
+        releaseSteps = releaseT;
+        follower.setReleaseCoefficient (releaseT > 0.0f ? std::exp (-1.0f / releaseT) : 0.0f);
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties ZELOrvelFilterNode::filterNodeBuses()
+{
+    return BusesProperties()
+        .withInput ("Inputs", juce::AudioChannelSet::discreteChannels (2), true)
+        .withOutput ("Outputs", juce::AudioChannelSet::discreteChannels (2), true);
+}
+
+ZELOrvelFilterNode::ZELOrvelFilterNode (ZELProcessorInterface* processorInterface)
+    : ZELProcessorNodeBase (processorInterface, 3, 0, filterNodeBuses())
+{
+    mDryWet.setMixingLaw (0);
+    mAnalyzers = std::make_unique<ZELNodeFrequencyAnalyzer> (processorInterface);
+    mCrossoverFrequencies.reserve (1);
+    initUserDefinedProperties();
+}
+
+ZELOrvelFilterNode::~ZELOrvelFilterNode()
+{
+    mAnalyzers.reset();
+    mCrossoverBank.reset();
+    mFollower.reset();
+    mFilter.reset();
+}
+
+//==============================================================================
+void ZELOrvelFilterNode::initUserDefinedProperties()
+{
+    auto& tree = getPropertyTree();
+    tree.setProperty (Info::FilterModePropertyIdentifier, defaultFilterMode, nullptr);
+    tree.setProperty (Info::FollowAttackPropertyIdentifier, (double) defaultFollowAttack, nullptr);
+    tree.setProperty (Info::FollowReleasePropertyIdentifier, (double) defaultFollowRelease, nullptr);
+    tree.setProperty (Info::LowBandBypassPropertyIdentifier, true, nullptr);
+    tree.setProperty (Info::MonoLowBandActivePropertyIdentifier, false, nullptr);
+    tree.setProperty (Info::InputSendModePropertyIdentifier, false, nullptr);
+    tree.setProperty (Info::OutputLimiterModePropertyIdentifier, 0, nullptr);
+
+    auto& cache = mLiveProperties;
+    cache.filterMode.referTo (tree, Info::FilterModePropertyIdentifier, nullptr, defaultFilterMode);
+    cache.followAttack.referTo (tree, Info::FollowAttackPropertyIdentifier, nullptr, defaultFollowAttack);
+    cache.followRelease.referTo (tree, Info::FollowReleasePropertyIdentifier, nullptr, defaultFollowRelease);
+    cache.lowBandBypass.referTo (tree, Info::LowBandBypassPropertyIdentifier, nullptr, true);
+    cache.monoLowBandActive.referTo (tree, Info::MonoLowBandActivePropertyIdentifier, nullptr, false);
+    cache.inputSendMode.referTo (tree, Info::InputSendModePropertyIdentifier, nullptr, false);
+    cache.outputLimiterMode.referTo (tree, Info::OutputLimiterModePropertyIdentifier, nullptr, 0);
+
+    assertUserPropertiesNotUsingDefault();
+}
+
+void ZELOrvelFilterNode::stateInformationUpdated (bool)
+{
+    auto& tree = getPropertyTree();
+    auto& handler = getParameterHandler();
+
+    if (! tree.hasProperty (Info::NormResonanceCurrentMappingPropertyIdentifier))
+    {
+        const int mode = (int) tree.getProperty (Info::FilterModePropertyIdentifier, 0);
+        const int mapping = mode >= ZELFilterModes::firstCombMode && mode <= ZELFilterModes::lastMode ? 1 : 0;
+        tree.setProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, mapping, nullptr);
+
+        if (auto* resonance = handler.getParameter (NormResonanceSlot))
+            resonance->setCurrentMappingSkipModel (mapping);
+    }
+
+    if (isPrepared())
+        handler.resetSmoothers (getParameterRampLength (getSampleRate()));
+
+    for (auto* parameter : handler.getParameters())
+    {
+        if (parameter == nullptr || parameter->getParamInfo().mappings.size() < 2)
+            continue;
+
+        const auto& property = parameter->getParamInfo().currentMappingPropertyId;
+        parameter->setCurrentMappingSkipModel ((int) tree.getProperty (property, 0));
+    }
+}
+
+void ZELOrvelFilterNode::selectFilterMode (int mode)
+{
+    mode = juce::jlimit (0, ZELFilterModes::lastMode, mode);
+
+    auto& tree = getPropertyTree();
+    auto& handler = getParameterHandler();
+    auto* resonance = handler.getParameter (NormResonanceSlot);
+    const float resonanceBefore = resonance != nullptr ? resonance->getMappedValue() : 0.0f;
+
+    const int morphMapping = mode >= ZELFilterModes::firstPhaserMode ? 1 : 0;
+    const int resonanceMapping = mode >= ZELFilterModes::firstCombMode ? 1 : 0;
+
+    if ((int) tree.getProperty (Info::MorphCurrentMappingPropertyIdentifier, 0) != morphMapping)
+    {
+        tree.setProperty (Info::MorphCurrentMappingPropertyIdentifier, morphMapping, nullptr);
+        requestMorphReset();
+    }
+
+    if ((int) tree.getProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, 0) != resonanceMapping)
+    {
+        tree.setProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, resonanceMapping, nullptr);
+        requestResonance (resonanceBefore);
+    }
+
+    tree.setProperty (Info::FilterModePropertyIdentifier, mode, nullptr);
+}
+
+void ZELOrvelFilterNode::applyModeChangeRequests()
+{
+    auto& handler = getParameterHandler();
+
+    if (mResonanceRequest.exchange (false))
+        if (auto* resonance = handler.getParameter (NormResonanceSlot))
+            resonance->setMappedValueIgnoringListenerNotifyingHost (std::abs (mResonanceRequestValue.load()), nullptr);
+
+    if (mMorphRequest.exchange (false))
+        if (auto* morph = handler.getParameter (MorphSlot))
+            morph->setMappedValueIgnoringListenerNotifyingHost (0.0f, nullptr);
+}
+
+juce::int64 ZELOrvelFilterNode::getHostPositionInSamples()
+{
+    if (mCurrentHostPosition.valid)
+        return mCurrentHostPosition.samplePosition;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            mCurrentHostPosition.samplePosition = position->getTimeInSamples().orFallback (0);
+            mCurrentHostPosition.valid = true;
+            return mCurrentHostPosition.samplePosition;
+        }
+    }
+
+    return mPreviousHostPosition.valid ? mPreviousHostPosition.samplePosition : 0;
+}
+
+void ZELOrvelFilterNode::playbackStartSync()
+{
+    const double position = (double) getHostPositionInSamples();
+    const double sampleRate = (double) mAmpModulator.getSampleRate();
+
+    for (auto* oscillator : { &mAmpModulator.getLeftOscillator(), &mAmpModulator.getRightOscillator() })
+    {
+        const double frequency = (double) oscillator->getFrequency();
+        float phase = 0.0f;
+
+        if (frequency > 0.0 && std::isfinite (frequency))
+        {
+            const double period = sampleRate / frequency;
+            const float r = (float) (std::fmod (position, period) / period);
+            phase = wrapPhase ((double) (r + 0.0f));
+        }
+
+        oscillator->setPhase (phase);
+    }
+}
+
+void ZELOrvelFilterNode::flushAndResync (bool timelineJumped)
+{
+    if (! timelineJumped)
+        playbackStartSync();
+}
+
+void ZELOrvelFilterNode::initMappedParameters()
+{
+    auto& handler = getParameterHandler();
+
+    for (int slot = 0; slot < NumSlots; ++slot)
+    {
+        if (auto* parameter = handler.getParameter (slot))
+            parameter->resetRamp();
+
+        mBlockValues[(size_t) slot] = handler.getMappedSlotValue (slot, 0);
+    }
+}
+
+void ZELOrvelFilterNode::processMappedParameters (const juce::AudioBuffer<float>& buffer)
+{
+    auto& handler = getParameterHandler();
+    const int numSamples = buffer.getNumSamples();
+
+    for (int slot = 0; slot < NumSlots; ++slot)
+        mBlockValues[(size_t) slot] = handler.getMappedSlotValue (slot, numSamples);
+}
+
+void ZELOrvelFilterNode::initVoicedParameters (int)
+{
+    auto& handler = getParameterHandler();
+
+    for (int slot = 0; slot < NumSlots; ++slot)
+        mBlockValues[(size_t) slot] = handler.getVoicedSlotValue (slot);
+}
+
+void ZELOrvelFilterNode::processVoicedParameters (int voice)
+{
+    initVoicedParameters (voice);
+}
+
+//==============================================================================
+void ZELOrvelFilterNode::prepareToPlay (double sampleRate, int maximumBlock)
+{
+    ZELProcessorNodeBase::prepareToPlay (sampleRate, maximumBlock);
+
+    const auto rate = (float) sampleRate;
+    const auto block = (float) maximumBlock;
+
+    // The analysers stay; they take the new rate on the message thread when next shown.
+    mAnalyzers->setNodeSampleRate (sampleRate);
+
+    mFilter = std::make_unique<ZELOrvelFilter> (true);
+
+    mCrossoverBank = std::make_unique<ZELMultiBandBank>();
+    mCrossoverBank->setMaxNumBands (2);
+
+    mFollower = std::make_unique<BlockFollower>();
+    mCrossoverBank->setMaxNumBands (2);
+
+    mFollower->follower.setSampleRate (rate);
+    mFollower->follower.reset();
+
+    mInputGain.prepareToPlay (rate, block);
+    mOutputGain.prepareToPlay (rate, block);
+    mAmpModDepthGain.prepareToPlay (rate, block);
+
+    mDryWet.prepareToPlay (rate, block);
+    mCrossoverBank->prepareToPlay (rate, block);
+    mFilter->prepareToPlay (rate, block);
+    mLimiter.prepareToPlay (rate, block);
+    mAmpModulator.prepareToPlay (rate, block);
+
+    mAmpModAmount.reset ((int) std::floor (sampleRate * 0.01));
+    mAmpModAmount.setCurrentAndTargetValue (0.0f);
+
+    mPreparedBlockSize = juce::jmax (1, maximumBlock);
+    setPrepared (true);
+}
+
+void ZELOrvelFilterNode::releaseResources()
+{
+    setPrepared (false);
+    mFilter.reset();
+    mCrossoverBank.reset();
+    mFollower.reset();
+}
+
+//==============================================================================
+void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+
+    if (! buffer.hasBeenCleared())
+        for (int channel = 0; channel < numChannels; ++channel)
+            replaceNonFiniteByZero (buffer.getWritePointer (channel), numSamples);
+
+    processBlockStart (buffer);
+
+    if (! isPrepared() || mFilter == nullptr || numChannels < 2)
+    {
+        buffer.clear();
+        return;
+    }
+
+    if (numSamples <= 0)
+        return;
+
+    // Mode-change requests of the filter view; the new values arrive with the next block.
+    applyModeChangeRequests();
+    auto& handler = getParameterHandler();
+
+    // The cutoff in its note mapping is a note number.
+    if (auto* cutoff = handler.getParameter (CutoffSlot))
+        if (cutoff->getCurrentMappingIndex() == 1)
+            mBlockValues[CutoffSlot] = 440.0f * std::pow (2.0f, (mBlockValues[CutoffSlot] - 69.0f) / 12.0f);
+
+    mInputPeaks[0] = mInputPeaks[1] = 0.0f;
+    mOutputPeaks[0] = mOutputPeaks[1] = 0.0f;
+
+    if (numSamples <= mPreparedBlockSize)
+    {
+        processChunk (buffer, numSamples);
+    }
+    else
+    {
+        // Longer than prepared (the graph never does this): the road runs in prepared-size chunks.
+        const auto followedValues = mBlockValues;
+
+        for (int start = 0; start < numSamples; start += mPreparedBlockSize)
+        {
+            const int length = juce::jmin (mPreparedBlockSize, numSamples - start);
+            mChunkPointers = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+            mChunkView.setDataToReferTo (mChunkPointers.data(), 2, length);
+            mBlockValues = followedValues;
+            processChunk (mChunkView, length);
+        }
+    }
+
+    setMeterValue (INPUT_AMP_LEFT, mInputPeaks[0]);
+    setMeterValue (INPUT_AMP_RIGHT, mInputPeaks[1]);
+    setMeterValue (OUTPUT_AMP_LEFT, mOutputPeaks[0]);
+    setMeterValue (OUTPUT_AMP_RIGHT, mOutputPeaks[1]);
+
+    repairNonFiniteStates();
+}
+
+void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
+{
+    auto& values = mBlockValues;
+    auto& analyzers = *mAnalyzers;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    // Input analyser.
+    if (analyzers.mFeedInput)
+    {
+        analyzers.getInputAnalyzer().pushBlock (left, right, n);
+        analyzers.mFeedInput = false;
+    }
+
+    mAmpModAmount.setTargetValue (values[AmpModSlot]);
+    mInputGain.setGainDb (values[InputGainSlot]);
+    mDryWet.setMixTarget (values[DryWetSlot]);
+
+    // Input gain and the dry copy: the dry path carries the gain unless the gain only feeds
+    // the filter.
+    auto& dry = mDryWet.getDryBuffer();
+    const bool inputSendMode = mLiveProperties.inputSendMode.get();
+
+    if (! inputSendMode)
+        mInputGain.processBlock (buffer);
+
+    dry.copyFrom (0, 0, buffer, 0, 0, n);
+    dry.copyFrom (1, 0, buffer, 1, 0, n);
+
+    if (inputSendMode)
+        mInputGain.processBlock (buffer);
+
+    mInputPeaks[0] = juce::jmax (mInputPeaks[0], blockPeak (buffer, 0, n));
+    mInputPeaks[1] = juce::jmax (mInputPeaks[1], blockPeak (buffer, 1, n));
+
+    // Low-band split.
+    const bool crossoverActive = ! mLiveProperties.lowBandBypass.get();
+
+    if (crossoverActive != mCrossoverActive.load (std::memory_order_relaxed))
+    {
+        mCrossoverActive.store (crossoverActive, std::memory_order_relaxed);
+        mCrossoverChanged.store (true, std::memory_order_relaxed);
+    }
+
+    float* wetLeft = left;
+    float* wetRight = right;
+    auto& bank = *mCrossoverBank;
+
+    if (crossoverActive)
+    {
+        if (mCrossoverFrequencies.empty())
+            mCrossoverFrequencies.push_back (values[LowCrossoverFreqSlot]);
+        else
+            mCrossoverFrequencies[0] = values[LowCrossoverFreqSlot];
+
+        bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
+        bank.setCrossoverFrequency (mCrossoverFrequencies[0]);
+        bank.split (left, right, n);
+        bank.matchPhase (dry.getWritePointer (0), dry.getWritePointer (1), n);
+
+        auto& bands = bank.getBandBuffer();
+
+        if (mLiveProperties.monoLowBandActive.get())
+        {
+            float* lowLeft = bands.getWritePointer (0);
+            float* lowRight = bands.getWritePointer (1);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float mono = (lowLeft[i] + lowRight[i]) * 0.5f;
+                lowLeft[i] = mono;
+                lowRight[i] = mono;
+            }
+        }
+
+        wetLeft = bands.getWritePointer (2);
+        wetRight = bands.getWritePointer (3);
+    }
+
+    // Envelope follow of cutoff and morph.
+    if (values[CutoffFollowSlot] != 0.0f || values[MorphFollowSlot] != 0.0f)
+        applyEnvelopeFollow (buffer, n);
+
+    // Amplitude modulation: full depth up to 625 Hz, silent from 10 kHz.
+    const float cutoff = values[CutoffSlot];
+    const bool modulatorPrepared = mAmpModulator.isPrepared();
+    mAmpModulator.getSmoothedValue (0).setTarget (cutoff, modulatorPrepared);
+    mAmpModulator.getSmoothedValue (1).setTarget (cutoff, modulatorPrepared);
+    mAmpModulator.getSmoothedValue (2).setTarget (0.0f, modulatorPrepared);
+    mAmpModulator.getSmoothedValue (3).setTarget (0.0f, modulatorPrepared);
+
+    const float depthDb = cutoff >= 625.0f ? (juce::jmin (cutoff, 10000.0f) - 625.0f) / 9375.0f * mAmpModDepthGain.getFloorDb()
+                                           : 0.0f;
+    mAmpModDepthGain.setGainDb (depthDb);
+
+    if (! mAmpModAmount.isSmoothing() && mAmpModAmount.getCurrentValue() == 0.0f)
+        advanceAmpModulationWithoutEffect (n);
+    else
+        applyAmpModulation (wetLeft, wetRight, n);
+
+    // The filter engine.
+    mFilter->process (mLiveProperties.filterMode.get(), values[CutoffSlot], values[NormResonanceSlot],
+                      values[SpreadSlot], values[MorphSlot], wetLeft, wetRight, n);
+
+    // The low band (untouched) plus the processed high band.
+    if (crossoverActive)
+    {
+        auto& bands = bank.getBandBuffer();
+
+        if (! buffer.hasBeenCleared())
+        {
+            ZELVectorOps::clear (left, n);
+            ZELVectorOps::clear (right, n);
+        }
+
+        for (int band = 0; band < bank.getNumBands(); ++band)
+        {
+            ZELVectorOps::add (left, bands.getReadPointer (2 * band), left, n);
+            ZELVectorOps::add (right, bands.getReadPointer (2 * band + 1), right, n);
+        }
+    }
+
+    applyDryWet (buffer, n);
+
+    mOutputGain.setGainDb (values[OutputGainSlot]);
+    mOutputGain.processBlock (buffer);
+
+    mLimiter.setMode (mLiveProperties.outputLimiterMode.get());
+    mLimiter.processBlock (left, right, n);
+
+    // Output analyser.
+    if (! analyzers.mFeedInput)
+    {
+        analyzers.getOutputAnalyzer().pushBlock (left, right, n);
+        analyzers.mFeedInput = true;
+    }
+
+    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], blockPeak (buffer, 0, n));
+    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], blockPeak (buffer, 1, n));
+}
+
+void ZELOrvelFilterNode::applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    auto& values = mBlockValues;
+    auto& follower = *mFollower;
+
+    follower.tune (mLiveProperties.followAttack.get(), mLiveProperties.followRelease.get(), n);
+    follower.leftPeak = blockPeak (buffer, 0, n);
+    follower.rightPeak = blockPeak (buffer, 1, n);
+    follower.envelope = follower.follower.processSampleAbs (juce::jmax (std::abs (follower.leftPeak), std::abs (follower.rightPeak)));
+
+    const float v = juce::jlimit (0.0f, 1.0f, follower.envelope * follower.depth);
+
+    // Cutoff, in a logarithmic space over 8.17 Hz .. 20 kHz.
+    const float position = (values[CutoffSlot] - 8.17f) / 19991.83f * 999.0f + 1.0f;
+    const float x = position > 0.0f ? std::log10 (position) / 3.0f : 0.0f;
+    const float y = juce::jlimit (0.0f, 1.0f, values[CutoffFollowSlot] * v + x);
+    values[CutoffSlot] = (std::pow (1000.0f, y) - 1.0f) / 999.0f * 19991.83f + 8.17f;
+
+    // Morph: in the bipolar mapping the follow acts twice as strongly and may go down to -1.
+    float morphFollow = values[MorphFollowSlot];
+    float lowest = 0.0f;
+
+    if (auto* morph = getParameterHandler().getParameter (MorphSlot))
+    {
+        if (morph->getCurrentMappingIndex() > 0)
+        {
+            morphFollow *= 2.0f;
+            lowest = -1.0f;
+        }
+    }
+
+    values[MorphSlot] = juce::jlimit (lowest, 1.0f, values[MorphSlot] + v * morphFollow);
+}
+
+void ZELOrvelFilterNode::applyAmpModulation (float* left, float* right, int n) noexcept
+{
+    auto& leftFrequency = mAmpModulator.getSmoothedValue (0);
+    auto& rightFrequency = mAmpModulator.getSmoothedValue (1);
+    auto& leftOffset = mAmpModulator.getSmoothedValue (2);
+    auto& rightOffset = mAmpModulator.getSmoothedValue (3);
+    auto& leftOscillator = mAmpModulator.getLeftOscillator();
+    auto& rightOscillator = mAmpModulator.getRightOscillator();
+
+    for (int i = 0; i < n; ++i)
+    {
+        leftOscillator.setFrequency (leftFrequency.getNextValue());
+        rightOscillator.setFrequency (rightFrequency.getNextValue());
+        leftOscillator.setPhaseOffset (leftOffset.getNextValue());
+        rightOscillator.setPhaseOffset (rightOffset.getNextValue());
+
+        const float sl = leftOscillator.getNextValue();
+        const float sr = rightOscillator.getNextValue();
+
+        mAmpModDepthGain._updateGain();
+        const float g = mAmpModDepthGain.getLinearGain();
+
+        const float ml = 0.5f + 0.5f * g * sl;
+        const float mr = 0.5f + 0.5f * g * sr;
+        const float a = mAmpModAmount.getNextValue();
+
+        left[i] = left[i] * (1.0f - a) + 2.0f * a * ml * left[i];
+        right[i] = right[i] * (1.0f - a) + 2.0f * a * mr * right[i];
+    }
+}
+
+void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
+{
+    // At an amount of 0 the signal passes unchanged: only the modulator's state moves on, the
+    // oscillators by the block's phase increment in one step.
+    auto& leftFrequency = mAmpModulator.getSmoothedValue (0);
+    auto& rightFrequency = mAmpModulator.getSmoothedValue (1);
+    auto& leftOffset = mAmpModulator.getSmoothedValue (2);
+    auto& rightOffset = mAmpModulator.getSmoothedValue (3);
+    auto& leftOscillator = mAmpModulator.getLeftOscillator();
+    auto& rightOscillator = mAmpModulator.getRightOscillator();
+
+    double leftCycles = 0.0;
+    double rightCycles = 0.0;
+
+    if (leftFrequency.isSmoothing() || rightFrequency.isSmoothing() || leftOffset.isSmoothing() || rightOffset.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            leftCycles += (double) leftFrequency.getNextValue();
+            rightCycles += (double) rightFrequency.getNextValue();
+            leftOffset.getNextValue();
+            rightOffset.getNextValue();
+        }
+    }
+    else
+    {
+        leftCycles = (double) n * (double) leftFrequency.getNextValue();
+        rightCycles = (double) n * (double) rightFrequency.getNextValue();
+    }
+
+    leftOscillator.setFrequency (leftFrequency.getCurrentValue());
+    rightOscillator.setFrequency (rightFrequency.getCurrentValue());
+    leftOscillator.setPhaseOffset (leftOffset.getCurrentValue());
+    rightOscillator.setPhaseOffset (rightOffset.getCurrentValue());
+
+    const double leftRate = (double) leftOscillator.getSampleRate();
+    const double rightRate = (double) rightOscillator.getSampleRate();
+    leftOscillator.setPhase (wrapPhase ((double) leftOscillator.getPhase() + leftCycles / leftRate));
+    rightOscillator.setPhase (wrapPhase ((double) rightOscillator.getPhase() + rightCycles / rightRate));
+
+    if (mAmpModDepthGain.isRamping() && n > 0)
+    {
+        auto& depth = mAmpModDepthGain.getSmoothedValue (0);
+
+        for (int i = 1; i < n; ++i)
+            depth.getNextValue();
+
+        mAmpModDepthGain._updateGain();
+    }
+
+    mAmpModAmount.skip (n);
+}
+
+void ZELOrvelFilterNode::applyDryWet (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    auto& dry = mDryWet.getDryBuffer();
+    auto& mix = mDryWet.getSmoothedValue (0);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float* wet = buffer.getWritePointer (channel);
+        const float* dryData = dry.getReadPointer (channel);
+
+        if (mix.isSmoothing())
+        {
+            // Both channels follow the same ramp: the second channel replays the first's values.
+            auto ramp = mix;
+
+            for (int i = 0; i < n; ++i)
+                wet[i] = ZELDryWet::mix (dryData[i], wet[i], ramp.getNextValue());
+
+            if (channel == 1)
+                mix = ramp;
+
+            continue;
+        }
+
+        const float m = mix.getTargetValue();
+
+        if (m >= 1.0f)
+            continue;
+
+        if (m <= 0.0f)
+        {
+            std::copy (dryData, dryData + n, wet);
+            continue;
+        }
+
+        for (int i = 0; i < n; ++i)
+            wet[i] = dryData[i] * (1.0f - m) + wet[i] * m;
+    }
+}
+
+void ZELOrvelFilterNode::repairNonFiniteStates() noexcept
+{
+    // Double-precision states keep a NaN or an infinity for ever; a block that overflowed one
+    // must not silence the node for good.
+    if (mFilter != nullptr && mFilter->hasNonFiniteState())
+        mFilter->resetEngines();
+
+    if (mCrossoverBank != nullptr)
+    {
+        for (int i = 0; i < mCrossoverBank->getNumCrossovers(); ++i)
+        {
+            auto* crossover = mCrossoverBank->getCrossover (i);
+
+            if (crossover->lowPass.hasNonFiniteState() || crossover->highPass.hasNonFiniteState()
+                || crossover->allPassA.hasNonFiniteState() || crossover->allPassB.hasNonFiniteState())
+            {
+                crossover->lowPass.resetStates();
+                crossover->highPass.resetStates();
+                crossover->allPassA.resetStates();
+                crossover->allPassB.resetStates();
+            }
+        }
+    }
+
+    if (mFollower != nullptr && ! std::isfinite (mFollower->follower.getEnvelope()))
+        mFollower->follower.reset();
+}

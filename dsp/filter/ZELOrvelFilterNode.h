@@ -1,0 +1,184 @@
+#pragma once
+
+#include "constants/ZELOrvelFilterNodeInfo.h"
+#include "dsp/filter/ZELAmpModulator.h"
+#include "dsp/filter/ZELDynamics.h"
+#include "dsp/filter/ZELGain.h"
+#include "dsp/filter/ZELMultiBandBank.h"
+#include "dsp/filter/ZELNodeFrequencyAnalyzer.h"
+#include "dsp/filter/ZELOrvelFilter.h"
+#include "graph/ZELProcessorNodeBase.h"
+#include "processor/ZELReadOnlyCachedValue.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/** The one processing node of the product (graph node 3): gains, an optional low-band split,
+    a block-rate envelope follower that pushes cutoff and morph, an audio-rate amplitude
+    modulator, the filter engines, dry/wet, an optional limiter, meters and the analyser feed.
+    Its user settings are properties of its tree, read on the audio thread through atomic
+    copies; the 11 host parameters arrive in its slots. */
+class ZELOrvelFilterNode : public ZELProcessorNodeBase
+{
+public:
+    /** Parameter slots, in host parameter order. */
+    enum Slot : int
+    {
+        InputGainSlot = 0,
+        OutputGainSlot,
+        DryWetSlot,
+        CutoffSlot,
+        NormResonanceSlot,
+        SpreadSlot,
+        MorphSlot,
+        AmpModSlot,
+        LowCrossoverFreqSlot,
+        CutoffFollowSlot,
+        MorphFollowSlot,
+        NumSlots
+    };
+
+    /** The seven properties the audio thread reads, each mirrored into an atomic. */
+    struct LivePropertyCache
+    {
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<int>> filterMode;
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<float>> followAttack;
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<float>> followRelease;
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<bool>> lowBandBypass;
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<bool>> monoLowBandActive;
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<bool>> inputSendMode;
+        ZELReadOnlyCachedValue<ZELAtomicWrapper<int>> outputLimiterMode;
+    };
+
+    /** The block-rate envelope follower. */
+    struct BlockFollower
+    {
+        float envelope = 0.0f;
+        float leftPeak = 0.0f;
+        float rightPeak = 0.0f;
+        float attackSeconds = -1.0f;
+        float releaseSeconds = -1.0f;
+        float depth = 1.0f;
+        ZELPeakFollower follower;
+        int blockSize = 1;
+        float attackSteps = -1.0f;
+        float releaseSteps = -1.0f;
+
+        /** Time constants in blocks of numSamples; coefficients recomputed only when a
+            constant changed. */
+        void tune (float attack, float release, int numSamples) noexcept;
+    };
+
+    static constexpr float defaultFollowAttack = 0.005f;
+    static constexpr float defaultFollowRelease = 0.25f;
+    static constexpr int defaultFilterMode = 18;
+
+    explicit ZELOrvelFilterNode (ZELProcessorInterface* processorInterface);
+    ~ZELOrvelFilterNode() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    //==============================================================================
+    void prepareStateInformation() override {}
+    void stateInformationUpdated (bool fromHostState) override;
+    void playbackStartSync() override;
+    void playbackEnded() override {}
+    void flushAndResync (bool timelineJumped) override;
+    void initMappedParameters() override;
+    void processMappedParameters (const juce::AudioBuffer<float>& buffer) override;
+    void initVoicedParameters (int voice) override;
+    void processVoicedParameters (int voice) override;
+    void initUserDefinedProperties() override;
+    void assertUserPropertiesNotUsingDefault() override {}
+
+    //==============================================================================
+    /** The filter-mode selection of the filter view (message thread): switches the morph mapping
+        (bipolar for the phasers) and the resonance mapping (bipolar for combs and phasers) the
+        mode needs, asks for morph 0 and for the resonance amount made non-negative when they
+        switch, then sets the mode. A mode outside 0..58 is held to that range. */
+    void selectFilterMode (int mode);
+
+    /** Applies the pending mode-change requests to the parameters. The block does it at its
+        start; a caller that runs no audio (a tool preparing a state) may do it directly. */
+    void applyModeChangeRequests();
+
+    /** Reset morph to 0 at the next block. */
+    void requestMorphReset() noexcept { mMorphRequest.store (true); }
+
+    /** The filter view's mode selector: set the resonance to |value| at the next block. */
+    void requestResonance (float value) noexcept
+    {
+        mResonanceRequestValue.store (value);
+        mResonanceRequest.store (true);
+    }
+
+    float getBlockValue (int slot) const noexcept { return mBlockValues[(size_t) slot]; }
+    ZELOrvelFilter* getFilter() noexcept { return mFilter.get(); }
+    ZELMultiBandBank* getCrossoverBank() noexcept { return mCrossoverBank.get(); }
+    ZELNodeFrequencyAnalyzer& getAnalyzers() noexcept { return *mAnalyzers; }
+    const BlockFollower* getFollower() const noexcept { return mFollower.get(); }
+    ZELAmpModulator& getAmpModulator() noexcept { return mAmpModulator; }
+    const LivePropertyCache& getLiveProperties() const noexcept { return mLiveProperties; }
+    bool isCrossoverActive() const noexcept { return mCrossoverActive.load (std::memory_order_relaxed); }
+    bool hasCrossoverChanged() const noexcept { return mCrossoverChanged.load (std::memory_order_relaxed); }
+    void clearCrossoverChanged() noexcept { mCrossoverChanged.store (false, std::memory_order_relaxed); }
+
+    /** Calls visitor (double) for every filter state the node carries between blocks (tests
+        count subnormals with it). */
+    template <typename Visitor>
+    void visitStates (Visitor&& visitor) const
+    {
+        if (mFilter != nullptr)
+            mFilter->visitStates (visitor);
+
+        if (mFollower != nullptr)
+            visitor ((double) mFollower->envelope);
+    }
+
+private:
+    static BusesProperties filterNodeBuses();
+
+    /** The road over one chunk of at most the prepared block size. */
+    void processChunk (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyAmpModulation (float* left, float* right, int numSamples) noexcept;
+    void advanceAmpModulationWithoutEffect (int numSamples) noexcept;
+    void applyDryWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void repairNonFiniteStates() noexcept;
+
+    /** The host position in samples, fetched once per block for the sync hooks. */
+    juce::int64 getHostPositionInSamples();
+
+    ZELDryWet mDryWet;
+    ZELGain mInputGain { -60.0f, 12.0f, -48.0f };
+    ZELGain mOutputGain { -60.0f, 12.0f, -48.0f };
+    ZELSoftClipLimiter mLimiter;
+    std::unique_ptr<ZELOrvelFilter> mFilter;
+    std::unique_ptr<BlockFollower> mFollower;
+    std::unique_ptr<ZELMultiBandBank> mCrossoverBank;
+    std::unique_ptr<ZELNodeFrequencyAnalyzer> mAnalyzers;
+    ZELAmpModulator mAmpModulator;
+    ZELGain mAmpModDepthGain { -90.0f, 12.0f, -78.0f };
+    std::atomic<bool> mCrossoverActive { false };
+    std::atomic<bool> mCrossoverChanged { false };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mAmpModAmount;
+    std::vector<float> mCrossoverFrequencies;
+    std::atomic<bool> mMorphRequest { false };
+    std::atomic<bool> mResonanceRequest { false };
+    std::atomic<float> mResonanceRequestValue { 0.0f };
+    std::array<float, NumSlots> mBlockValues {};
+    LivePropertyCache mLiveProperties;
+
+    int mPreparedBlockSize = 0;
+    juce::AudioBuffer<float> mChunkView;
+    std::array<float*, 2> mChunkPointers { nullptr, nullptr };
+    float mInputPeaks[2] = { 0.0f, 0.0f };
+    float mOutputPeaks[2] = { 0.0f, 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELOrvelFilterNode)
+};

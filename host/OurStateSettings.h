@@ -1,0 +1,17 @@
+#pragma once
+
+#include "host/ParameterBinding.h"
+
+namespace orvelhost
+{
+/** The filter mode whose menu name is name (case and surrounding blanks ignored); -1 when none. */
+int findFilterModeByName (const juce::String& name);
+
+/** Sets the filter mode (when mode is not empty) and the oversampling stages (when 0..2) of our
+    hosted plug-in. Neither is a parameter: they travel in the plug-in's saved state. So the
+    hosted instance's state is read into our processor built in this process, changed there the
+    way the editor changes it (a mode change switches mappings), saved, and restored into the
+    hosted instance. Throws HostError for an unknown mode or a plug-in that is not ours. */
+void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& binding,
+                            const juce::String& mode, int oversampling);
+} // namespace orvelhost
