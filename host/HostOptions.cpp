@@ -56,14 +56,17 @@ juce::String getUsageText()
     return "usage:\n"
            "  orvel-host info   [--plugin PATH] [--plugin-name NAME] [--oversampling K]\n"
            "  orvel-host render --in IN.wav --out OUT.wav [--plugin PATH] [--plugin-name NAME]\n"
-           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "                    [--mode NAME] [--oversampling K] [--property KEY=VALUE]...\n"
+           "                    [--param KEY=TEXT]... [--automate KEY=TEXT,TEXT,...]...\n"
            "                    [--state-in FILE] [--state-out FILE] [--block N]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
            "NAME picks one plug-in from a bundle that holds several.\n"
-           "--mode (a filter mode by its menu name, e.g. \"Morph 24\") and --oversampling (2x stages,\n"
-           "0 to 2) apply to Orvel Filter only, through its saved state, before any --param.\n";
+           "--mode (a filter mode by its menu name, e.g. \"Morph 24\"), --oversampling (2x stages, 0 to 2)\n"
+           "and --property (a filter-node property such as OutputLimiterMode=1 or LowBandBypass=0) apply\n"
+           "to Orvel Filter only, through its saved state, before any --param. --automate sets a\n"
+           "parameter before every block, cycling through the given texts.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -95,6 +98,8 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--state-in")       options.stateIn = fileFromArgument (value);
         else if (option == "--state-out")      options.stateOut = fileFromArgument (value);
         else if (option == "--param")          options.parameters.add (value);
+        else if (option == "--property")       options.properties.add (value);
+        else if (option == "--automate")       options.automations.add (value);
         else if (option == "--mode")           options.filterMode = value;
         else if (option == "--oversampling")   options.oversampling = parseOversampling (option, value);
         else if (option == "--block")          options.blockSize = parsePositiveInt (option, value);

@@ -11,6 +11,8 @@ struct HostOptions
     PluginLocation plugin;
     juce::File input, output, stateIn, stateOut;
     juce::StringArray parameters;   // KEY=TEXT, in the order given
+    juce::StringArray properties;   // KEY=VALUE, filter-node properties of our plug-in
+    juce::StringArray automations;  // KEY=TEXT,TEXT,... cycled one value per block
     juce::String filterMode;        // a filter mode by its menu name; empty: keep the plug-in's
     int oversampling = -1;          // 2x stages 0..2; -1: keep the plug-in's
     int blockSize = 512;

@@ -46,10 +46,27 @@ void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const
     }
 
     // A mode change can switch mappings, so it comes before any parameter text is read.
-    applyOurStateSettings (plugin, binding, options.filterMode, options.oversampling);
+    applyOurStateSettings (plugin, binding, options.filterMode, options.oversampling, options.properties);
 
     for (const auto& setting : options.parameters)
         binding.apply (setting);
+}
+
+void automate (Renderer& renderer, const ParameterBinding& binding, const HostOptions& options)
+{
+    if (options.automations.isEmpty())
+        return;
+
+    std::vector<std::pair<juce::AudioProcessorParameter*, std::vector<float>>> lanes;
+
+    for (const auto& automation : options.automations)
+        lanes.push_back (binding.parseAutomation (automation));
+
+    renderer.beforeBlock = [lanes] (juce::int64 blockIndex)
+    {
+        for (const auto& lane : lanes)
+            lane.first->setValueNotifyingHost (lane.second[(size_t) (blockIndex % (juce::int64) lane.second.size())]);
+    };
 }
 
 void printLevels (const juce::AudioBuffer<float>& audio)
@@ -114,6 +131,7 @@ int runRender (const HostOptions& options)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     Renderer renderer (instance, input.sampleRate, options.blockSize);
+    automate (renderer, binding, options);
     const auto output = renderer.render (input.audio);
 
     juce::MemoryBlock state;
@@ -146,6 +164,7 @@ int runBench (const HostOptions& options)
     instance.prepareToPlay (options.sampleRate, options.blockSize);
 
     Renderer renderer (instance, options.sampleRate, options.blockSize);
+    automate (renderer, binding, options);
     juce::AudioBuffer<float> block (2, options.blockSize);
     juce::Random random (1234);
 

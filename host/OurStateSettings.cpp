@@ -19,16 +19,83 @@ int findFilterModeByName (const juce::String& name)
     return -1;
 }
 
-void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& binding,
-                            const juce::String& mode, int oversampling)
+namespace
 {
-    if (mode.isEmpty() && oversampling < 0)
+/** The user settings of the filter node that --property may set (the mode goes through --mode). */
+const juce::Identifier settableProperties[] = {
+    ZELOrvelFilterNodeInfo::FollowAttackPropertyIdentifier,
+    ZELOrvelFilterNodeInfo::FollowReleasePropertyIdentifier,
+    ZELOrvelFilterNodeInfo::LowBandBypassPropertyIdentifier,
+    ZELOrvelFilterNodeInfo::MonoLowBandActivePropertyIdentifier,
+    ZELOrvelFilterNodeInfo::InputSendModePropertyIdentifier,
+    ZELOrvelFilterNodeInfo::OutputLimiterModePropertyIdentifier
+};
+
+juce::var parsePropertyValue (const juce::String& key, const juce::var& present, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto refuse = [&] { return HostError ("property " + key.toStdString() + " cannot take \"" + text.toStdString() + "\""); };
+
+    if (present.isBool())
+    {
+        if (trimmed == "1" || trimmed.equalsIgnoreCase ("true"))  return true;
+        if (trimmed == "0" || trimmed.equalsIgnoreCase ("false")) return false;
+        throw refuse();
+    }
+
+    if (present.isInt() || present.isInt64())
+    {
+        if (trimmed.isEmpty() || trimmed.length() > 9 || ! trimmed.trimCharactersAtStart ("-").containsOnly ("0123456789"))
+            throw refuse();
+
+        return trimmed.getIntValue();
+    }
+
+    const double value = trimmed.getDoubleValue();
+
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! std::isfinite (value))
+        throw refuse();
+
+    return value;
+}
+
+void setNodeProperty (ZELOrvelFilterNode& node, const juce::String& keyEqualsValue)
+{
+    const int equals = keyEqualsValue.indexOfChar ('=');
+
+    if (equals <= 0)
+        throw HostError ("a property setting must read KEY=VALUE: " + keyEqualsValue.toStdString());
+
+    const auto key = keyEqualsValue.substring (0, equals).trim();
+
+    for (const auto& identifier : settableProperties)
+    {
+        if (identifier.toString() != key)
+            continue;
+
+        auto& tree = node.getPropertyTree();
+        tree.setProperty (identifier, parsePropertyValue (key, tree.getProperty (identifier), keyEqualsValue.substring (equals + 1)), nullptr);
+        return;
+    }
+
+    juce::StringArray names;
+    for (const auto& identifier : settableProperties)
+        names.add (identifier.toString());
+
+    throw HostError ("unknown property: " + key.toStdString() + " (properties: " + names.joinIntoString (", ").toStdString() + ")");
+}
+} // namespace
+
+void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& binding,
+                            const juce::String& mode, int oversampling, const juce::StringArray& properties)
+{
+    if (mode.isEmpty() && oversampling < 0 && properties.isEmpty())
         return;
 
     auto* ours = dynamic_cast<OrvelFilterAudioProcessor*> (binding.getOurProcessor());
 
     if (! plugin.isOrvelFilter() || ours == nullptr)
-        throw HostError ("--mode and --oversampling apply to Orvel Filter only");
+        throw HostError ("--mode, --oversampling and --property apply to Orvel Filter only");
 
     const int modeIndex = mode.isNotEmpty() ? findFilterModeByName (mode) : -1;
 
@@ -47,18 +114,21 @@ void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& bindin
     const auto chunk = HostedStateChunk::extract (hostedState, plugin.isVST3());
     ours->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
+    auto* node = dynamic_cast<ZELOrvelFilterNode*> (ours->getGraphManager()->getNodeProcessor (3));
+
+    if (node == nullptr)
+        throw HostError ("our processor has no filter node");
+
     if (modeIndex >= 0)
     {
-        auto* node = dynamic_cast<ZELOrvelFilterNode*> (ours->getGraphManager()->getNodeProcessor (3));
-
-        if (node == nullptr)
-            throw HostError ("our processor has no filter node");
-
         // As the editor's mode menu does; no audio runs here, so the parameter requests of the
         // mode change are applied at once.
         node->selectFilterMode (modeIndex);
         node->applyModeChangeRequests();
     }
+
+    for (const auto& property : properties)
+        setNodeProperty (*node, property);
 
     if (oversampling >= 0)
         ours->getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY,

@@ -7,11 +7,12 @@ namespace orvelhost
 /** The filter mode whose menu name is name (case and surrounding blanks ignored); -1 when none. */
 int findFilterModeByName (const juce::String& name);
 
-/** Sets the filter mode (when mode is not empty) and the oversampling stages (when 0..2) of our
-    hosted plug-in. Neither is a parameter: they travel in the plug-in's saved state. So the
-    hosted instance's state is read into our processor built in this process, changed there the
-    way the editor changes it (a mode change switches mappings), saved, and restored into the
-    hosted instance. Throws HostError for an unknown mode or a plug-in that is not ours. */
+/** Sets the filter mode (when mode is not empty), the oversampling stages (when 0..2) and
+    filter-node properties ("KEY=VALUE") of our hosted plug-in. None is a parameter: they travel
+    in the plug-in's saved state. So the hosted instance's state is read into our processor built
+    in this process, changed there the way the editor changes it (a mode change switches
+    mappings), saved, and restored into the hosted instance. Throws HostError for an unknown
+    mode or property, a value the property cannot take, or a plug-in that is not ours. */
 void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& binding,
-                            const juce::String& mode, int oversampling);
+                            const juce::String& mode, int oversampling, const juce::StringArray& properties);
 } // namespace orvelhost

@@ -144,6 +144,31 @@ const BoundParameter& ParameterBinding::find (const juce::String& key) const
     throw HostError ("unknown parameter: " + key.toStdString());
 }
 
+std::pair<juce::AudioProcessorParameter*, std::vector<float>> ParameterBinding::parseAutomation (const juce::String& keyEqualsTexts) const
+{
+    const int equals = keyEqualsTexts.indexOfChar ('=');
+
+    if (equals <= 0)
+        throw HostError ("an automation must read KEY=TEXT,TEXT,...: " + keyEqualsTexts.toStdString());
+
+    const auto key = keyEqualsTexts.substring (0, equals).trim();
+    const auto& parameter = find (key);
+    std::vector<float> values;
+
+    for (const auto& text : juce::StringArray::fromTokens (keyEqualsTexts.substring (equals + 1), ",", ""))
+    {
+        if (! parameter.acceptsText (text.trim()))
+            throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.trim().toStdString() + "\"");
+
+        values.push_back (juce::jlimit (0.0f, 1.0f, parameter.normalisedFromText (text.trim())));
+    }
+
+    if (values.empty())
+        throw HostError ("an automation needs at least one value: " + keyEqualsTexts.toStdString());
+
+    return { parameter.hosted, values };
+}
+
 void ParameterBinding::apply (const juce::String& keyEqualsText) const
 {
     const int equals = keyEqualsText.indexOfChar ('=');

@@ -36,6 +36,10 @@ public:
         unknown key or a text the parameter cannot read. */
     void apply (const juce::String& keyEqualsText) const;
 
+    /** Parses "KEY=TEXT,TEXT,..." into the parameter and its normalised values, one per block
+        in turn; throws HostError like apply. */
+    std::pair<juce::AudioProcessorParameter*, std::vector<float>> parseAutomation (const juce::String& keyEqualsTexts) const;
+
     /** Our processor built in this process (null for other plug-ins); its parameters give our
         texts, and its state is where the tool prepares settings that are not parameters. */
     juce::AudioProcessor* getOurProcessor() const { return mCatalogue.get(); }

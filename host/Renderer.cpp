@@ -34,6 +34,10 @@ void Renderer::processBlock (juce::AudioBuffer<float>& block)
     for (int channel = 0; channel < inputs; ++channel)
         mWorkBuffer.copyFrom (channel, 0, block, juce::jmin (channel, block.getNumChannels() - 1), 0, numSamples);
 
+    if (beforeBlock)
+        beforeBlock (mBlockIndex);
+
+    ++mBlockIndex;
     mMidi.clear();
     mInstance.processBlock (mWorkBuffer, mMidi);
     mPlayHead.advance (numSamples);

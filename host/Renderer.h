@@ -2,6 +2,8 @@
 
 #include "host/HostedPlugin.h"
 
+#include <functional>
+
 namespace orvelhost
 {
 /** A play head that reports a playing transport at a steady tempo, advanced block by block, as
@@ -32,11 +34,15 @@ public:
     /** Processes one block in place (channels beyond the plug-in's are left alone). */
     void processBlock (juce::AudioBuffer<float>& block);
 
+    /** Called before every block with the block's index (parameter automation). */
+    std::function<void (juce::int64 blockIndex)> beforeBlock;
+
 private:
     juce::AudioPluginInstance& mInstance;
     SteadyPlayHead mPlayHead;
     int mBlockSize;
     juce::AudioBuffer<float> mWorkBuffer;
     juce::MidiBuffer mMidi;
+    juce::int64 mBlockIndex = 0;
 };
 } // namespace orvelhost

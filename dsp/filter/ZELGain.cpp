@@ -24,7 +24,10 @@ void ZELGain::_updateGain() noexcept
     if (d != mLastDb)
     {
         mLastDb = d;
-        mLinearGain = std::pow (10.0f, 0.05f * d);
+
+        // A parameter at 0 dB reaches the block only within float rounding of 0 (its normalised
+        // value cannot hold the exact default); it must still pass audio bit for bit.
+        mLinearGain = std::abs (d) < unityToleranceDb ? 1.0f : std::pow (10.0f, 0.05f * d);
 
         if (d < mFadeStartDb)
             mLinearGain *= (d - mFloorDb) / (mFadeStartDb - mFloorDb);

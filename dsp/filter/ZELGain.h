@@ -11,6 +11,9 @@ class ZELGain : public ZELDSPBase<1>
 public:
     ZELGain (float floorDb, float ceilingDb, float fadeStartDb) noexcept;
 
+    /** dB values closer to 0 than this are unity gain exactly. */
+    static constexpr float unityToleranceDb = 1.0e-5f;
+
     /** Sets the gain target in dB (ramped while smoothing is on, jumped otherwise); a running
         ramp makes the next processBlock work per sample. */
     void setGainDb (float gainDb) noexcept;

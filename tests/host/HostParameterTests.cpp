@@ -3,6 +3,7 @@
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
 #include "tests/support/HostRunner.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ struct BundleCase
 class HostParameters : public ::testing::TestWithParam<BundleCase>
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("orvel-host-params", "", false);
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-params");
     juce::File in = folder.getChildFile ("in.wav");
     juce::File out = folder.getChildFile ("out.wav");
 
