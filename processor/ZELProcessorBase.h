@@ -47,6 +47,7 @@ public:
     const juce::AudioBuffer<float>& getBypassDelayBuffer() const noexcept { return mBypassDelayBuffer; }
     int getBypassDelayLength() const noexcept { return mBypassDelayLength; }
     bool hasAudioRun() const noexcept { return mAudioHasRun.load(); }
+    juce::WaitableEvent& getFadeEvent() noexcept { return mFadeEvent; }
     juce::int64 getExpectedTimelinePosition() const noexcept { return mExpectedTimelinePosition; }
 
     /** The largest block the audio road was prepared for (longer host blocks are split). */

@@ -1,0 +1,450 @@
+// The audio callback: input routing, settings changes between blocks, timeline, bypass, fades,
+// profiling and the analytics report.
+#include "services/ZELAnalyticsManagerInterface.h"
+#include "tests/processor/ProcessorTestRig.h"
+
+#include <thread>
+
+namespace
+{
+using orveltest::ProcessorRig;
+
+constexpr int settled = 4800;   // past the preparation ramps at 48 kHz
+
+/** A dry-only processor: after the ramps its output is its input. */
+struct DryRig : ProcessorRig
+{
+    explicit DryRig (int block = 256, double rate = 48000.0)
+    {
+        setMapped (ZELOrvelFilterNode::DryWetSlot, 0.0f);
+        prepare (rate, block);
+    }
+};
+
+void setSetting (ProcessorRig& rig, const juce::Identifier& property, int value)
+{
+    rig.processor.getProcessorSettings()->mSettingsTree.setProperty (property, value, nullptr);
+}
+
+void processSilence (ProcessorRig& rig, int blocks, int blockSize = 256)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int i = 0; i < blocks; ++i)
+    {
+        buffer.clear();
+        rig.process (buffer);
+    }
+}
+
+//==============================================================================
+TEST (AudioCallback, AMonoInputFeedsBothChannels)
+{
+    ProcessorRig rig;
+    auto layout = rig.processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (rig.processor.setBusesLayout (layout));
+
+    rig.setMapped (ZELOrvelFilterNode::DryWetSlot, 0.0f);
+    rig.prepare (48000.0, 256);
+
+    // The host's buffer holds the mono input in channel 0 and garbage in the output-only channel.
+    const auto input = orveltest::sine (1, 38 * 256, 440.0, 48000.0, 0.5f);
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+
+    for (int start = 0; start < input.getNumSamples(); start += 256)
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        block.copyFrom (0, 0, input, 0, start, 256);
+        juce::FloatVectorOperations::fill (block.getWritePointer (1), 9.0f, 256);
+        rig.process (block);
+        output.copyFrom (0, start, block, 0, 0, 256);
+        output.copyFrom (1, start, block, 1, 0, 256);
+    }
+
+    for (int i = settled; i < input.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+        ASSERT_EQ (output.getSample (1, i), input.getSample (0, i)) << i;
+    }
+}
+
+TEST (AudioCallback, ABadInputSampleBecomesSilence)
+{
+    DryRig rig;
+    processSilence (rig, 30);
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.25f, 256);
+    juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.25f, 256);
+    block.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    block.setSample (1, 20, -std::numeric_limits<float>::infinity());
+    rig.process (block);
+
+    EXPECT_EQ (block.getSample (0, 10), 0.0f);
+    EXPECT_EQ (block.getSample (1, 20), 0.0f);
+    EXPECT_EQ (block.getSample (0, 11), 0.25f);
+}
+
+TEST (AudioCallback, BeforePreparationTheOutputIsSilent)
+{
+    OrvelFilterAudioProcessor processor;
+    juce::AudioBuffer<float> block (2, 64);
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.5f, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+    EXPECT_EQ (block.getMagnitude (0, 64), 0.0f);
+}
+
+TEST (AudioCallback, AHostBlockLongerThanPreparedRunsInPreparedPieces)
+{
+    // One instance gets 200-sample blocks after preparing for 64; the other gets the same audio
+    // in the pieces 64, 64, 64, 8 of every 200. Both must produce the same output.
+    ProcessorRig whole, pieces;
+    whole.prepare (48000.0, 64);
+    pieces.prepare (48000.0, 64);
+
+    const auto input = orveltest::sine (2, 2000, 700.0, 48000.0, 0.4f);
+    juce::AudioBuffer<float> fromWhole (input), fromPieces (input);
+
+    for (int start = 0; start < 2000; start += 200)
+    {
+        juce::AudioBuffer<float> block (fromWhole.getArrayOfWritePointers(), 2, start, 200);
+        whole.process (block);
+
+        for (int offset = 0; offset < 200; offset += 64)
+        {
+            juce::AudioBuffer<float> piece (fromPieces.getArrayOfWritePointers(), 2, start + offset, juce::jmin (64, 200 - offset));
+            pieces.process (piece);
+        }
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ (fromWhole.getSample (channel, i), fromPieces.getSample (channel, i)) << i;
+
+    EXPECT_EQ (whole.processor.getPreparedBlockSize(), 64);
+}
+
+TEST (AudioCallback, ReleaseKeepsEverythingPrepared)
+{
+    DryRig rig;
+    processSilence (rig, 30);
+    rig.processor.releaseResources();
+
+    const auto input = orveltest::sine (2, 2048, 300.0, 48000.0, 0.5f);
+    const auto output = rig.run (input, 256);
+
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+}
+
+//==============================================================================
+TEST (SettingsChange, OversamplingChangesAtTheNextBlock)
+{
+    DryRig rig;
+    processSilence (rig, 2);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 0);
+
+    setSetting (rig, ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 1);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 0) << "never in the middle of the audio";
+    EXPECT_EQ (rig.processor.getOversampler().getFactor(), 1);
+
+    processSilence (rig, 1);
+    EXPECT_EQ (rig.processor.getOversampler().getFactor(), 2);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 31);
+    EXPECT_EQ (rig.processor.getBypassDelayBuffer().getNumSamples(), 32);
+    EXPECT_EQ (rig.processor.getGraphManager()->getSampleRate(), 96000.0);
+    EXPECT_FALSE (rig.processor.getProcessorSettings()->mOversamplingChanged.load());
+}
+
+TEST (SettingsChange, InternalBlockSizeReachesOnlyTheGraph)
+{
+    DryRig rig (512);
+    EXPECT_EQ (rig.processor.getGraphManager()->getBlockSize(), 278);   // 256 x 48000 / 44100
+
+    setSetting (rig, ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 2);
+    processSilence (rig, 1, 512);
+    EXPECT_EQ (rig.processor.getGraphManager()->getBlockSize(), 34);    // 32 x 48000 / 44100
+    EXPECT_EQ (rig.processor.getOversampler().getFactor(), 1);
+    EXPECT_FALSE (rig.processor.getProcessorSettings()->mBlockSizeChanged.load());
+}
+
+struct BlockSizeCase
+{
+    int setting;
+    double rate;
+    int stages;
+    int hostBlock;
+    int expected;
+    friend void PrintTo (const BlockSizeCase& c, std::ostream* os)
+    {
+        *os << "setting " << c.setting << " at " << c.rate << " Hz, " << c.stages << " stages, block " << c.hostBlock;
+    }
+};
+
+class InternalBlockSize : public ::testing::TestWithParam<BlockSizeCase> {};
+
+TEST_P (InternalBlockSize, ScaledByTheOversampledRateAndCapped)
+{
+    const auto& c = GetParam();
+    ProcessorRig rig;
+    setSetting (rig, ZELProcessorSettings::INTERNAL_BLOCK_SIZE, c.setting);
+    setSetting (rig, ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, c.stages);
+    rig.prepare (c.rate, c.hostBlock);
+    EXPECT_EQ (rig.processor.getGraphManager()->getBlockSize(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, InternalBlockSize, ::testing::Values (
+    BlockSizeCase { 5, 44100.0, 0, 512, 256 },
+    BlockSizeCase { 5, 48000.0, 1, 512, 557 },
+    BlockSizeCase { 5, 44100.0, 2, 512, 1024 },
+    BlockSizeCase { 6, 44100.0, 0, 512, 256 },
+    BlockSizeCase { -1, 44100.0, 0, 512, 256 },
+    BlockSizeCase { 0, 44100.0, 0, 512, 8 },
+    BlockSizeCase { 5, 44100.0, 0, 64, 64 },
+    BlockSizeCase { 3, 22050.0, 0, 512, 64 }));
+
+//==============================================================================
+TEST (Timeline, AJumpIsReportedForOneBlockAndAStoppedHostFreezesTheExpectation)
+{
+    ProcessorRig rig;
+    rig.prepare (48000.0, 256);
+
+    processSilence (rig, 3);
+    EXPECT_FALSE (rig.processor.didTimelineJustSkip()) << "a host starting at 0 is no jump";
+
+    rig.playHead.position += 100000;
+    processSilence (rig, 1);
+    EXPECT_TRUE (rig.processor.didTimelineJustSkip());
+    processSilence (rig, 1);
+    EXPECT_FALSE (rig.processor.didTimelineJustSkip());
+
+    // Stopped: nothing is expected, then a locate far away counts when playing resumes.
+    rig.playHead.playing = false;
+    rig.playHead.position += 50000;
+    processSilence (rig, 2);
+    EXPECT_FALSE (rig.processor.didTimelineJustSkip());
+    rig.playHead.playing = true;
+    processSilence (rig, 1);
+    EXPECT_TRUE (rig.processor.didTimelineJustSkip());
+
+    // Backwards by more than a block.
+    rig.playHead.position -= 1000;
+    processSilence (rig, 1);
+    EXPECT_TRUE (rig.processor.didTimelineJustSkip());
+    EXPECT_EQ (rig.processor.getExpectedTimelinePosition(), rig.playHead.position);
+}
+
+TEST (Timeline, APositionWithoutSamplesCountsAsZeroAndTheTempoIsFollowed)
+{
+    ProcessorRig rig;
+    rig.prepare (48000.0, 256);
+    rig.playHead.hasTimeInSamples = false;
+    rig.playHead.bpm = 87.5;
+    processSilence (rig, 1);
+
+    EXPECT_EQ (rig.processor.getExpectedTimelinePosition(), 256);
+    EXPECT_EQ (rig.processor.getLastBPM(), 87.5f);
+
+    rig.playHead.reportsPosition = false;
+    processSilence (rig, 1);
+    EXPECT_EQ (rig.processor.getLastBPM(), 87.5f);
+}
+
+//==============================================================================
+TEST (Bypass, DelaysTheInputByTheLatencyAfterSilence)
+{
+    ProcessorRig rig;
+    setSetting (rig, ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 1);
+    rig.prepare (48000.0, 256);
+    processSilence (rig, 4);
+    ASSERT_EQ (rig.processor.getLatencySamples(), 31);
+
+    // Pre-fill the delay with old audio: the first bypassed block after processing clears it.
+    const auto input = orveltest::sine (2, 512, 500.0, 48000.0, 0.5f);
+    juce::AudioBuffer<float> output (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < 512; start += 128)
+    {
+        juce::AudioBuffer<float> block (2, 128);
+        block.copyFrom (0, 0, input, 0, start, 128);
+        block.copyFrom (1, 0, input, 1, start, 128);
+        rig.processor.processBlockBypassed (block, midi);
+        output.copyFrom (0, start, block, 0, 0, 128);
+        output.copyFrom (1, start, block, 1, 0, 128);
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < 31; ++i)
+            ASSERT_EQ (output.getSample (channel, i), 0.0f) << i;
+
+        for (int i = 31; i < 512; ++i)
+            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i - 31)) << i;
+    }
+}
+
+TEST (Bypass, WithoutLatencyTheInputPassesAndAMonoInputIsDuplicated)
+{
+    ProcessorRig rig;
+    auto layout = rig.processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (rig.processor.setBusesLayout (layout));
+    rig.prepare (48000.0, 256);
+
+    auto block = orveltest::sine (2, 256, 500.0, 48000.0, 0.5f);
+    block.clear (1, 0, 256);
+    const juce::AudioBuffer<float> input (block);
+    juce::MidiBuffer midi;
+    rig.processor.processBlockBypassed (block, midi);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (block.getSample (0, i), input.getSample (0, i));
+        ASSERT_EQ (block.getSample (1, i), input.getSample (0, i));
+    }
+}
+
+//==============================================================================
+TEST (FadeControls, BeforeAnyAudioTheWaitReturnsAndTheFirstBlocksFadeOut)
+{
+    DryRig rig;
+    rig.processor.waitForFadeout();
+    EXPECT_TRUE (rig.processor.getFade().isFadingOut());
+
+    processSilence (rig, 10);   // 2560 samples > 1920
+    EXPECT_TRUE (rig.processor.isSuspended());
+    EXPECT_TRUE (rig.processor.getFade().isClosed());
+
+    rig.processor.fadeIn();
+    EXPECT_FALSE (rig.processor.isSuspended());
+    EXPECT_TRUE (rig.processor.getFade().isMuted());
+}
+
+TEST (FadeControls, AFadeEndNobodyWaitedForDoesNotEndTheNextWait)
+{
+    DryRig rig;
+    processSilence (rig, 2);
+
+    // A fade-out started off the message thread completes while nobody waits: its end signal is
+    // left over.
+    std::thread starter ([&] { rig.processor.waitForFadeout(); });
+    starter.join();
+    processSilence (rig, 10);
+    ASSERT_TRUE (rig.processor.isSuspended());
+    rig.processor.fadeIn();
+    processSilence (rig, 20);
+    ASSERT_TRUE (rig.processor.getFade().isOpen());
+
+    // A new wait, with the audio running on its own thread, must last until this fade ends.
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        while (! stop.load())
+        {
+            processSilence (rig, 1, 64);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    rig.processor.waitForFadeout();
+    const bool suspendedWhenTheWaitEnded = rig.processor.isSuspended();
+    stop.store (true);
+    audio.join();
+
+    EXPECT_TRUE (suspendedWhenTheWaitEnded);
+}
+
+TEST (FadeControls, StartingAFadeOutResetsTheFadeEvent)
+{
+    DryRig rig;
+    processSilence (rig, 2);
+    rig.processor.getFadeEvent().signal();   // left over from an earlier fade
+
+    std::thread other ([&] { rig.processor.waitForFadeout(); });   // off the message thread: no wait
+    other.join();
+
+    EXPECT_FALSE (rig.processor.getFadeEvent().wait (0));
+}
+
+TEST (FadeControls, TheFadeInWaitsForTheReportedLatency)
+{
+    ProcessorRig rig;
+    setSetting (rig, ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 2);
+    rig.setMapped (ZELOrvelFilterNode::DryWetSlot, 0.0f);
+    rig.prepare (48000.0, 256);
+    processSilence (rig, 2);
+    ASSERT_EQ (rig.processor.getLatencySamples(), 38);
+
+    std::thread ([&] { rig.processor.waitForFadeout(); }).join();
+    processSilence (rig, 10);
+    ASSERT_TRUE (rig.processor.isSuspended());
+    rig.processor.fadeIn();
+
+    juce::AudioBuffer<float> ones (2, 2048);
+    juce::FloatVectorOperations::fill (ones.getWritePointer (0), 0.5f, 2048);
+    juce::FloatVectorOperations::fill (ones.getWritePointer (1), 0.5f, 2048);
+    const auto output = rig.run (ones, 256);
+
+    EXPECT_EQ (output.getMagnitude (0, 0, 39), 0.0f);
+    EXPECT_GT (std::abs (output.getSample (0, 1000)), 0.0f);
+}
+
+//==============================================================================
+TEST (Profiling, MeasuresOnlyWhileSwitchedOn)
+{
+    ProcessorRig rig;
+    rig.prepare (48000.0, 256);
+    processSilence (rig, 5);
+    EXPECT_EQ (rig.processor.getProfiler().getNumMeasuredBlocks(), 0);
+    EXPECT_EQ (rig.processor.getCurrentCPUUsage(), 0.0f);
+
+    rig.processor.setCPUProfilingActive (true);
+    processSilence (rig, 5);
+    EXPECT_EQ (rig.processor.getProfiler().getNumMeasuredBlocks(), 5);
+
+    const float usage = rig.processor.getCurrentCPUUsage();
+    EXPECT_GE (usage, 0.0f);
+    EXPECT_LE (usage, 1.0f);
+
+    rig.processor.setCPUProfilingActive (false);
+    processSilence (rig, 5);
+    EXPECT_EQ (rig.processor.getProfiler().getNumMeasuredBlocks(), 5);
+    EXPECT_EQ (rig.processor.getCurrentCPUUsage(), 0.0f);
+}
+
+//==============================================================================
+struct AnalyticsDouble : ZELAnalyticsManagerInterface
+{
+    void pushEditEvent (ZELCreationEditType) override {}
+    void pushActiveAudioGenerated (float seconds) override { reports.push_back (seconds); }
+    std::vector<float> reports;
+};
+
+struct ProcessorWithAnalytics : OrvelFilterAudioProcessor
+{
+    ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return &analytics; }
+    AnalyticsDouble analytics;
+};
+
+TEST (AnalyticsReport, OnlyBlocksWithAudibleOutputAreBooked)
+{
+    ProcessorWithAnalytics processor;
+    processor.getParameters()[ZELOrvelFilterNode::DryWetSlot]->setValueNotifyingHost (0.0f);
+    processor.prepareToPlay (48000.0, 480);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (2, 480);
+    block.clear();
+    processor.processBlock (block, midi);
+    EXPECT_TRUE (processor.analytics.reports.empty());
+
+    block.clear();
+    block.setSample (1, 300, 0.5f);
+    processor.processBlock (block, midi);
+    ASSERT_EQ (processor.analytics.reports.size(), 1u);
+    EXPECT_FLOAT_EQ (processor.analytics.reports[0], 0.01f);
+}
+} // namespace
