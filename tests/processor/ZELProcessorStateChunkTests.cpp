@@ -1,0 +1,185 @@
+// The plug-in state the host saves: its layout, a full round trip and chunks that are refused.
+#include "constants/ZELSessionInfoDefines.h"
+#include "processor/ZELProcessorStateChunk.h"
+#include "tests/processor/ProcessorTestRig.h"
+
+namespace
+{
+using orveltest::ProcessorRig;
+using Info = ZELOrvelFilterNodeInfo;
+
+juce::MemoryBlock save (OrvelFilterAudioProcessor& processor)
+{
+    juce::MemoryBlock data;
+    processor.getStateInformation (data);
+    return data;
+}
+
+juce::StringArray childTags (const juce::XmlElement& element)
+{
+    juce::StringArray tags;
+
+    for (auto* child : element.getChildIterator())
+        tags.add (child->getTagName());
+
+    return tags;
+}
+
+TEST (PluginState, ChunkLayout)
+{
+    OrvelFilterAudioProcessor processor;
+    const auto data = save (processor);
+    const auto* bytes = static_cast<const char*> (data.getData());
+
+    ASSERT_GT (data.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), data.getSize() - 9);
+    EXPECT_EQ (bytes[data.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), data.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml")) << text;
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "OrvelFilter");
+    EXPECT_EQ (childTags (*xml), (juce::StringArray { "Meta", "App_State", "SessionInfo", "session_preset_meta" }));
+    EXPECT_EQ (childTags (*xml->getChildByName ("App_State")),
+               (juce::StringArray { "Parameters", "Node_Properties", "Connections", "Processor_Group_States",
+                                    "Processor_Group_Bank_States", "Global_Properties" }));
+
+    auto* meta = xml->getChildByName ("Meta");
+    EXPECT_EQ (meta->getAttributeName (0), "UUID");
+    EXPECT_EQ (meta->getStringAttribute ("UUID"), "NA");
+    EXPECT_EQ (meta->getStringAttribute ("PRODUCT_ID"), "orvel-filter");
+    EXPECT_EQ (meta->getStringAttribute ("VERSION"), "1.4.0");
+
+    auto* presetMeta = xml->getChildByName ("session_preset_meta");
+    EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_path"), "");
+    EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_name"), "Default");
+    EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_pack"), "");
+    EXPECT_EQ (presetMeta->getStringAttribute ("preset_file_uid"), "NA");
+
+    auto* nodes = xml->getChildByName ("App_State")->getChildByName ("Node_Properties");
+    ASSERT_EQ (nodes->getNumChildElements(), 1);
+    EXPECT_EQ (nodes->getChildElement (0)->getTagName(), "ZELOrvelFilterNode_Main");
+    EXPECT_EQ (nodes->getChildElement (0)->getIntAttribute ("FilterMode"), 18);
+}
+
+TEST (PluginState, SavingAndRestoringBringsEverythingBack)
+{
+    ProcessorRig source;
+    source.setMapped (ZELOrvelFilterNode::CutoffSlot, 1234.0f);
+    source.setMapped (ZELOrvelFilterNode::DryWetSlot, 0.25f);
+    source.node->selectFilterMode (55);   // a phaser: bipolar resonance and morph
+    source.node->applyModeChangeRequests();
+    source.setMapped (ZELOrvelFilterNode::MorphSlot, -0.5f);
+    source.setProperty (Info::OutputLimiterModePropertyIdentifier, 2);
+    source.setProperty (Info::LowBandBypassPropertyIdentifier, false);
+    source.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 1, nullptr);
+    source.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 3, nullptr);
+    source.processor.getSessionInfo()->mSessionTree.setProperty (ZELSessionInfoDefines::GlobalBPMScalar, 2.0, nullptr);
+    source.processor.getGraphManager()->findAndRemoveConnection (3, 0, 4, 0, false);
+
+    const auto data = save (source.processor);
+
+    ProcessorRig target;
+    target.processor.setStateInformation (data.getData(), (int) data.getSize());
+
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (target.parameter (i).getValue(), source.parameter (i).getValue()) << "parameter " << i;
+
+    EXPECT_EQ (target.parameter (ZELOrvelFilterNode::MorphSlot).getCurrentMappingIndex(), 1);
+    EXPECT_FLOAT_EQ (target.parameter (ZELOrvelFilterNode::MorphSlot).getMappedValue(), -0.5f);
+    EXPECT_NEAR (target.parameter (ZELOrvelFilterNode::CutoffSlot).getMappedValue(), 1234.0f, 0.5f);
+    // (The connections' restore also writes each node's bypass state.)
+    const auto& saved = source.node->getPropertyTree();
+    const auto& restored = target.node->getPropertyTree();
+
+    for (int i = 0; i < saved.getNumProperties(); ++i)
+        EXPECT_EQ (restored[saved.getPropertyName (i)], saved[saved.getPropertyName (i)]) << saved.getPropertyName (i).toString();
+
+    EXPECT_EQ (target.node->getLiveProperties().filterMode.get(), 55);
+    EXPECT_EQ (target.node->getLiveProperties().outputLimiterMode.get(), 2);
+    EXPECT_FALSE (target.node->getLiveProperties().lowBandBypass.get());
+
+    auto& settings = *target.processor.getProcessorSettings();
+    EXPECT_EQ ((int) settings.mSettingsTree[ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY], 1);
+    EXPECT_EQ ((int) settings.mSettingsTree[ZELProcessorSettings::INTERNAL_BLOCK_SIZE], 3);
+    EXPECT_TRUE (settings.mOversamplingChanged.load());
+    EXPECT_TRUE (settings.mBlockSizeChanged.load());
+
+    EXPECT_EQ (target.processor.getSessionInfo()->getGlobalBPMScalar(), 2.0f);
+    EXPECT_EQ (target.processor.getSessionInfo()->mSessionTree[ZELSessionInfoDefines::SessionID],
+               source.processor.getSessionInfo()->mSessionTree[ZELSessionInfoDefines::SessionID]);
+    EXPECT_EQ (target.processor.getGraphManager()->getConnections(), source.processor.getGraphManager()->getConnections());
+
+    // The restore faded out (no audio had run, so it did not wait) and is fading back in.
+    EXPECT_FALSE (target.processor.isSuspended());
+    EXPECT_TRUE (target.processor.getFade().isMuted());
+}
+
+TEST (PluginState, ANodeSectionThatIsMissingResetsTheNode)
+{
+    ProcessorRig rig;
+    rig.setProperty (Info::OutputLimiterModePropertyIdentifier, 1);
+    rig.node->selectFilterMode (3);
+
+    auto xml = ZELProcessorStateChunk::createStateXml (rig.processor);
+    auto* appState = xml->getChildByName ("App_State");
+    appState->removeChildElement (appState->getChildByName ("Node_Properties"), true);
+    ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
+
+    EXPECT_EQ ((int) rig.node->getPropertyTree()[Info::FilterModePropertyIdentifier], 18);
+    EXPECT_EQ ((int) rig.node->getPropertyTree()[Info::OutputLimiterModePropertyIdentifier], 0);
+    EXPECT_EQ (rig.node->getLiveProperties().outputLimiterMode.get(), 0);
+}
+
+TEST (PluginState, OversamplingBeyondTwoStagesIsHeldToTwo)
+{
+    ProcessorRig rig;
+    auto xml = ZELProcessorStateChunk::createStateXml (rig.processor);
+    xml->getChildByName ("App_State")->getChildByName ("Global_Properties")->setAttribute ("OversamplingFactor", 7);
+    ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
+    EXPECT_EQ ((int) rig.processor.getProcessorSettings()->mSettingsTree[ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY], 2);
+}
+
+struct RefusedChunk
+{
+    const char* name;
+    std::vector<char> bytes;
+    friend void PrintTo (const RefusedChunk& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedChunks : public ::testing::TestWithParam<RefusedChunk> {};
+
+TEST_P (RefusedChunks, ChangeNothing)
+{
+    ProcessorRig rig;
+    rig.setMapped (ZELOrvelFilterNode::CutoffSlot, 500.0f);
+    const auto before = save (rig.processor);
+
+    const auto& bytes = GetParam().bytes;
+    rig.processor.setStateInformation (bytes.data(), (int) bytes.size());
+
+    EXPECT_EQ (save (rig.processor).getSize(), before.getSize());
+    EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::CutoffSlot).getMappedValue(), 500.0f, 0.5f);
+    EXPECT_TRUE (rig.processor.getFade().isOpen());
+}
+
+std::vector<char> chunkOf (const char* magic, const std::string& text)
+{
+    std::vector<char> bytes (magic, magic + 4);
+    const auto length = (juce::uint32) text.size();
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back ((char) ((length >> (8 * i)) & 0xff));
+    bytes.insert (bytes.end(), text.begin(), text.end());
+    bytes.push_back (0);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RefusedChunks, ::testing::Values (
+    RefusedChunk { "eight bytes", { 'V', 'C', '2', '!', 0, 0, 0, 0 } },
+    RefusedChunk { "other magic", chunkOf ("VC3!", "<OrvelFilter/>") },
+    RefusedChunk { "not XML", chunkOf ("VC2!", "this is not xml") }));
+} // namespace
