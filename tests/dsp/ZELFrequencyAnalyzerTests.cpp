@@ -1,0 +1,185 @@
+// The spectrum analyser's audio side: sizes, the ring, the thread's activity, the spectrum and
+// its outline.
+#include "dsp/filter/ZELFrequencyAnalyzer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct SizeCase
+{
+    double rate;
+    int window, fft, hop, capacity, bins;
+    friend void PrintTo (const SizeCase& c, std::ostream* os) { *os << c.rate << " Hz"; }
+};
+
+class AnalyzerSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P (AnalyzerSizes, FollowTheRate)
+{
+    const auto& c = GetParam();
+    ZELFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepareToPlay (c.rate);
+    analyzer.setHzRange (6.0f, 22000.0f);
+
+    EXPECT_EQ (analyzer.getWindowLength(), c.window);
+    EXPECT_EQ (analyzer.getFFTSize(), c.fft);
+    EXPECT_EQ (1 << analyzer.getFFTOrder(), c.fft);
+    EXPECT_EQ (analyzer.getFIFO().getHop(), c.hop);
+    EXPECT_EQ (analyzer.getFIFO().getCapacity(), c.capacity);
+    EXPECT_EQ (analyzer.getBinsShown(), c.bins);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, AnalyzerSizes, ::testing::Values (
+    SizeCase { 44100.0, 3763, 4096, 1254, 11954, 2044 },
+    SizeCase { 48000.0, 4096, 4096, 1365, 12287, 1878 },
+    SizeCase { 96000.0, 8192, 8192, 2730, 24574, 1878 }));
+
+/** An analyser shown once at the given size, then hidden: its axis is laid out for that size and
+    its thread is stopped, so tests can run the analysis themselves. */
+std::unique_ptr<ZELFrequencyAnalyzer> makeLaidOutAnalyzer (juce::Component& display, int width, int height)
+{
+    auto analyzer = std::make_unique<ZELFrequencyAnalyzer> (nullptr);
+    analyzer->mMinLevel = -96.0f;
+    analyzer->mMaxLevel = 6.0f;
+    analyzer->prepareToPlay (48000.0);
+    analyzer->setHzRange (6.0f, 22000.0f);
+    analyzer->setProcessActive (&display, { 0, 0, width, height }, true);
+    analyzer->setProcessActive (&display, { 0, 0, width, height }, false);
+    return analyzer;
+}
+
+void feed (ZELFrequencyAnalyzer& analyzer, int samples, double frequency)
+{
+    std::vector<float> left ((size_t) samples), right ((size_t) samples);
+
+    for (int i = 0; i < samples; ++i)
+        left[(size_t) i] = right[(size_t) i] = frequency > 0.0 ? 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / 48000.0)
+                                                                : 0.0f;
+
+    analyzer.getFIFO().processBlock (left.data(), right.data(), samples);
+}
+
+TEST (AnalyzerRing, AFullRingDropsTheNewestSamples)
+{
+    ZELFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepareToPlay (48000.0);
+    auto& fifo = analyzer.getFIFO();
+    const int capacity = fifo.getCapacity();
+
+    std::vector<float> ones ((size_t) capacity, 1.0f), twos (100, 2.0f);
+    fifo.processBlock (ones.data(), ones.data(), capacity);
+    EXPECT_EQ (fifo.getNumAvailable(), capacity - 1) << "never completely full";
+
+    fifo.processBlock (twos.data(), twos.data(), 100);
+    EXPECT_EQ (fifo.getNumAvailable(), capacity - 1);
+
+    // The oldest window is still the first samples written.
+    fifo.readWindow();
+    EXPECT_EQ (fifo.getWorkChannel (0)[0], 1.0f);
+    EXPECT_EQ (fifo.getWorkChannel (1)[fifo.getWindowLength() - 1], 1.0f);
+    EXPECT_EQ (fifo.getNumAvailable(), capacity - 1 - fifo.getHop());
+}
+
+TEST (AnalyzerSpectrum, ASineShowsItsPeakInItsBin)
+{
+    juce::Component display;
+    auto analyzer = makeLaidOutAnalyzer (display, 374, 200);
+    feed (*analyzer, analyzer->getWindowLength(), 1500.0);
+    analyzer->analyseOneWindow();
+
+    int peakBin = 0;
+    for (int bin = 1; bin < analyzer->getBinsShown(); ++bin)
+        if (analyzer->getPeak (bin) > analyzer->getPeak (peakBin))
+            peakBin = bin;
+
+    EXPECT_EQ (peakBin, 128);   // 1500 Hz / (48000 / 4096) = 128
+    EXPECT_TRUE (analyzer->hasNewOutline());
+
+    // Peaks decay by 0.7 per window when the signal stops.
+    const float peak = analyzer->getPeak (peakBin);
+    feed (*analyzer, analyzer->getFIFO().getHop(), 0.0);
+    feed (*analyzer, analyzer->getWindowLength(), 0.0);
+    for (int i = 0; i < 5; ++i)
+        analyzer->analyseOneWindow();
+    EXPECT_LT (analyzer->getPeak (peakBin), peak * 0.7f);
+}
+
+TEST (AnalyzerOutline, ExtendsTwoCornerRadiiBeyondTheAreaAndSilenceLiesBelowTheBottom)
+{
+    juce::Component display;
+    auto analyzer = makeLaidOutAnalyzer (display, 374, 200);
+    feed (*analyzer, analyzer->getWindowLength(), 0.0);
+    analyzer->analyseOneWindow();
+
+    const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+    const auto bounds = analyzer->getOutline().getBounds();
+
+    // Radius ceil (374 / 50) = 8: 16 pixels beyond the left, right and bottom edges.
+    EXPECT_FLOAT_EQ (bounds.getX(), -16.0f);
+    EXPECT_FLOAT_EQ (bounds.getRight(), 390.0f);
+    EXPECT_FLOAT_EQ (bounds.getBottom(), 216.0f);
+
+    // Silence reads as the minimum level minus 6 dB: 6 / 102 of the height below the bottom.
+    EXPECT_NEAR (bounds.getY(), 200.0f + 200.0f * 6.0f / 102.0f, 0.01f);
+}
+
+TEST (AnalyzerHzRange, KeepsThePeaksUnlessTheShownBinsChange)
+{
+    juce::Component display;
+    auto analyzer = makeLaidOutAnalyzer (display, 374, 200);
+    feed (*analyzer, analyzer->getWindowLength(), 1500.0);
+    analyzer->analyseOneWindow();
+    const float peak = analyzer->getPeak (128);
+    ASSERT_GT (peak, 0.0f);
+
+    analyzer->setHzRange (6.0f, 22000.0f);
+    EXPECT_EQ (analyzer->getPeak (128), peak);
+
+    analyzer->setHzRange (6.0f, 10000.0f);
+    EXPECT_EQ (analyzer->getBinsShown(), 854);
+    EXPECT_EQ (analyzer->getPeak (128), 0.0f);
+}
+
+TEST (AnalyzerActivity, RunsWhileAnyRequesterShowsAndStopsWithTheLast)
+{
+    ZELFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepareToPlay (48000.0);
+    juce::Component first, second;
+
+    analyzer.setProcessActive (&first, { 0, 0, 300, 100 }, true);
+    analyzer.setProcessActive (&second, { 0, 0, 300, 100 }, true);
+    EXPECT_TRUE (analyzer.isProcessActive());
+    EXPECT_TRUE (analyzer.isThreadRunning());
+
+    // Fed while running: the thread analyses and builds outlines.
+    std::vector<float> silence (4096, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        analyzer.pushBlock (silence.data(), silence.data(), 4096);
+
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return analyzer.hasNewOutline(); }, 5000));
+
+    analyzer.setProcessActive (&first, {}, false);
+    EXPECT_TRUE (analyzer.isProcessActive());
+
+    // The last one goes away (a display destroyed while showing): the thread stops.
+    analyzer.removeRequester (&second);
+    EXPECT_FALSE (analyzer.isProcessActive());
+    EXPECT_FALSE (analyzer.isThreadRunning());
+    EXPECT_TRUE (analyzer.getOutline().isEmpty());
+
+    // Not running: the audio thread's blocks are not taken.
+    const int leftOver = analyzer.getFIFO().getNumAvailable();
+    analyzer.pushBlock (silence.data(), silence.data(), 4096);
+    EXPECT_EQ (analyzer.getFIFO().getNumAvailable(), leftOver);
+
+    // Shown again: a fresh ring.
+    analyzer.setProcessActive (&first, { 0, 0, 300, 100 }, true);
+    EXPECT_TRUE (analyzer.isThreadRunning());
+    EXPECT_LT (analyzer.getFIFO().getNumAvailable(), analyzer.getWindowLength());
+    analyzer.setProcessActive (&first, {}, false);
+}
+} // namespace

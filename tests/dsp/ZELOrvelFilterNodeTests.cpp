@@ -1,0 +1,396 @@
+// The filter node: its properties and hooks, and its audio road inside the processor.
+#include "tests/processor/ProcessorTestRig.h"
+
+namespace
+{
+using orveltest::ProcessorRig;
+using Info = ZELOrvelFilterNodeInfo;
+using Node = ZELOrvelFilterNode;
+
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr int settled = 9600;
+
+struct NodeRig : ProcessorRig
+{
+    NodeRig() { prepare (rate, block); }
+
+    juce::AudioBuffer<float> runSine (double frequency, float peak, int samples = 24000)
+    {
+        return run (orveltest::sine (2, samples, frequency, rate, peak), block);
+    }
+
+    juce::AudioBuffer<float> runConstant (float value, int samples)
+    {
+        juce::AudioBuffer<float> input (2, samples);
+        juce::FloatVectorOperations::fill (input.getWritePointer (0), value, samples);
+        juce::FloatVectorOperations::fill (input.getWritePointer (1), value, samples);
+        return run (input, block);
+    }
+};
+
+double db (double ratio) { return 20.0 * std::log10 (ratio); }
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start)
+{
+    float largest = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = start; i < a.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+
+    return largest;
+}
+
+//==============================================================================
+TEST (FilterNode, AFreshNodeHoldsItsDefaults)
+{
+    ProcessorRig rig;
+    const auto& tree = rig.node->getPropertyTree();
+
+    EXPECT_EQ ((int) tree[Info::FilterModePropertyIdentifier], 18);
+    EXPECT_EQ ((double) tree[Info::FollowAttackPropertyIdentifier], 0.004999999888241291);
+    EXPECT_EQ ((double) tree[Info::FollowReleasePropertyIdentifier], 0.25);
+    EXPECT_TRUE ((bool) tree[Info::LowBandBypassPropertyIdentifier]);
+    EXPECT_FALSE ((bool) tree[Info::MonoLowBandActivePropertyIdentifier]);
+    EXPECT_FALSE ((bool) tree[Info::InputSendModePropertyIdentifier]);
+    EXPECT_EQ ((int) tree[Info::OutputLimiterModePropertyIdentifier], 0);
+
+    const auto& live = rig.node->getLiveProperties();
+    EXPECT_EQ (live.filterMode.get(), 18);
+    EXPECT_EQ (live.followAttack.get(), 0.005f);
+    EXPECT_TRUE (live.lowBandBypass.get());
+
+    EXPECT_EQ (rig.node->getBus (true, 0)->getName(), "Inputs");
+    EXPECT_EQ (rig.node->getBus (false, 0)->getName(), "Outputs");
+    EXPECT_EQ (rig.node->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (rig.node->getTotalNumOutputChannels(), 2);
+
+    // Property changes reach the copies the audio thread reads.
+    rig.setProperty (Info::OutputLimiterModePropertyIdentifier, 2);
+    rig.setProperty (Info::FollowReleasePropertyIdentifier, 0.5);
+    EXPECT_EQ (live.outputLimiterMode.get(), 2);
+    EXPECT_EQ (live.followRelease.get(), 0.5f);
+}
+
+struct MappingCase
+{
+    int mode;
+    int expectedMapping;
+    friend void PrintTo (const MappingCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+};
+
+class ResonanceMappingOnRestore : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P (ResonanceMappingOnRestore, FollowsTheModeWhenTheStateLacksIt)
+{
+    ProcessorRig rig;
+    auto& tree = rig.node->getPropertyTree();
+    tree.removeProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, nullptr);
+    tree.setProperty (Info::FilterModePropertyIdentifier, GetParam().mode, nullptr);
+
+    rig.node->stateInformationUpdated (true);
+
+    EXPECT_EQ ((int) tree[Info::NormResonanceCurrentMappingPropertyIdentifier], GetParam().expectedMapping);
+    EXPECT_EQ (rig.parameter (Node::NormResonanceSlot).getCurrentMappingIndex(), GetParam().expectedMapping);
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, ResonanceMappingOnRestore, ::testing::Values (
+    MappingCase { 45, 1 }, MappingCase { 37, 0 }, MappingCase { 58, 1 }, MappingCase { 0, 0 }));
+
+TEST (FilterNode, ResyncRephasesTheAmpModulatorOnlyWithoutAJump)
+{
+    NodeRig rig;
+    rig.runSine (1000.0, 0.5f, 2048);
+
+    auto& left = rig.node->getAmpModulator().getLeftOscillator();
+    auto& right = rig.node->getAmpModulator().getRightOscillator();
+    const float before = left.getPhase();
+    ASSERT_NE (before, 0.0f);
+
+    rig.node->flushAndResync (true);
+    EXPECT_EQ (left.getPhase(), before);
+
+    // A host at position 0: both oscillators start their cycle.
+    rig.playHead.position = 0;
+    rig.node->flushAndResync (false);
+    EXPECT_EQ (left.getPhase(), 0.0f);
+    EXPECT_EQ (right.getPhase(), 0.0f);
+}
+
+//==============================================================================
+TEST (FilterRoad, MetersShowTheBlockPeaksOfInputAndOutput)
+{
+    NodeRig rig;
+    juce::AudioBuffer<float> input (2, block);
+    input.clear();
+    input.setSample (0, 17, 0.75f);
+    input.setSample (1, 3, -0.25f);
+
+    rig.run (orveltest::sine (2, 4096, 100.0, rate, 0.1f), block);
+    rig.run (input, block);
+
+    EXPECT_FLOAT_EQ (rig.node->getMeterValue (Node::INPUT_AMP_LEFT), 0.75f);
+    EXPECT_FLOAT_EQ (rig.node->getMeterValue (Node::INPUT_AMP_RIGHT), 0.25f);
+    EXPECT_GT (rig.node->getMeterValue (Node::OUTPUT_AMP_LEFT), 0.0f);
+    EXPECT_GT (rig.node->getMeterValue (Node::OUTPUT_AMP_RIGHT), 0.0f);
+}
+
+TEST (FilterRoad, TheInputGainFeedsOnlyTheFilterInSendMode)
+{
+    for (bool sendMode : { true, false })
+    {
+        ProcessorRig rig;
+        rig.setProperty (Info::InputSendModePropertyIdentifier, sendMode);
+        rig.setMapped (Node::DryWetSlot, 0.0f);
+        rig.setMapped (Node::InputGainSlot, -12.0f);
+        rig.prepare (rate, block);
+
+        const auto input = orveltest::sine (2, 19200, 300.0, rate, 0.5f);
+        const auto output = rig.run (input, block);
+        const double gainDb = db (orveltest::rms (output, 0, settled) / orveltest::rms (input, 0, settled));
+
+        if (sendMode)
+        {
+            for (int i = settled; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+        }
+        else
+        {
+            EXPECT_NEAR (gainDb, -12.0, 0.01);
+        }
+    }
+}
+
+TEST (FilterRoad, TheDryPathGetsTheCrossoverPhaseButKeepsItsLevel)
+{
+    ProcessorRig rig;
+    rig.setProperty (Info::LowBandBypassPropertyIdentifier, false);
+    rig.setMapped (Node::DryWetSlot, 0.0f);
+    rig.prepare (rate, block);
+
+    const auto input = orveltest::sine (2, 19200, 160.0, rate, 0.5f);
+    const auto output = rig.run (input, block);
+
+    EXPECT_TRUE (rig.node->isCrossoverActive());
+    EXPECT_TRUE (rig.node->hasCrossoverChanged());
+    EXPECT_GT (largestDifference (output, input, settled), 0.1f) << "the all-pass shifts the phase";
+    EXPECT_NEAR (db (orveltest::rms (output, 0, settled) / orveltest::rms (input, 0, settled)), 0.0, 0.01);
+}
+
+TEST (FilterRoad, AMonoLowBandMakesLowSignalsMonoAndKeepsHighOnesStereo)
+{
+    auto leftOnly = [] (double frequency)
+    {
+        auto audio = orveltest::sine (2, 24000, frequency, rate, 0.5f);
+        audio.clear (1, 0, audio.getNumSamples());
+        return audio;
+    };
+
+    ProcessorRig rig;
+    rig.setProperty (Info::LowBandBypassPropertyIdentifier, false);
+    rig.setProperty (Info::MonoLowBandActivePropertyIdentifier, true);
+    rig.setMapped (Node::LowCrossoverFreqSlot, 300.0f);
+    rig.setMapped (Node::CutoffSlot, 20000.0f);
+    rig.prepare (rate, block);
+    rig.node->selectFilterMode (1);   // LP 12 at 20 kHz: the high band passes
+
+    const auto low = rig.run (leftOnly (40.0), block);
+    EXPECT_NEAR (db (orveltest::rms (low, 1, settled) / orveltest::rms (low, 0, settled)), 0.0, 0.5);
+
+    const auto high = rig.run (leftOnly (5000.0), block);
+    EXPECT_LT (db (orveltest::rms (high, 1, settled) / orveltest::rms (high, 0, settled)), -40.0);
+}
+
+TEST (FilterRoad, TheFollowerPushesTheCutoffUpOrDown)
+{
+    for (float follow : { 1.0f, -1.0f })
+    {
+        NodeRig rig;
+        rig.setMapped (Node::CutoffSlot, 1000.0f);
+        rig.setMapped (Node::CutoffFollowSlot, follow);
+        rig.runConstant (1.0f, 48000);
+
+        const float cutoff = rig.node->getBlockValue (Node::CutoffSlot);
+
+        if (follow > 0.0f)
+            EXPECT_GT (cutoff, 19000.0f);
+        else
+            EXPECT_LT (cutoff, 9.0f);
+    }
+}
+
+TEST (FilterRoad, InTheBipolarMappingTheMorphFollowActsTwiceAsStrongAndReachesMinusOne)
+{
+    struct Case { int mode; float morphFollow; float expectedMorph; };
+
+    for (const auto& c : { Case { 18, 0.5f, 0.5f }, Case { 51, 0.5f, 1.0f }, Case { 51, -1.0f, -1.0f }, Case { 18, -1.0f, 0.0f } })
+    {
+        NodeRig rig;
+        rig.node->selectFilterMode (c.mode);
+        rig.node->applyModeChangeRequests();
+        rig.setMapped (Node::MorphSlot, 0.0f);
+        rig.setMapped (Node::MorphFollowSlot, c.morphFollow);
+        rig.runConstant (1.0f, 48000);
+
+        EXPECT_NEAR (rig.node->getBlockValue (Node::MorphSlot), c.expectedMorph, 0.01f) << "mode " << c.mode << " follow " << c.morphFollow;
+    }
+}
+
+TEST (FilterRoad, AmpModHasFullDepthAtLowCutoffsAndNoneFromTenKilohertz)
+{
+    auto render = [] (float cutoff, float ampMod)
+    {
+        NodeRig rig;
+        rig.node->selectFilterMode (1);
+        rig.setMapped (Node::CutoffSlot, cutoff);
+        rig.setMapped (Node::AmpModSlot, ampMod);
+        return rig.runConstant (0.5f, 24000);
+    };
+
+    // At 500 Hz the modulation swings the level (a 500 Hz tremolo on a constant input).
+    EXPECT_GT (largestDifference (render (500.0f, 1.0f), render (500.0f, 0.0f), settled), 0.2f);
+
+    // From 10 kHz up the depth gain is silent: the signal passes unchanged.
+    EXPECT_LT (largestDifference (render (12000.0f, 1.0f), render (12000.0f, 0.0f), settled), 1.0e-6f);
+}
+
+TEST (FilterRoad, TheLimiterHoldsItsCeilingAndIsInertWhenOff)
+{
+    for (int mode : { 0, 1, 2 })
+    {
+        ProcessorRig rig;
+        rig.setProperty (Info::OutputLimiterModePropertyIdentifier, mode);
+        rig.setMapped (Node::DryWetSlot, 0.0f);
+        rig.setMapped (Node::OutputGainSlot, 12.0f);
+        rig.prepare (rate, block);
+
+        const auto output = rig.run (orveltest::sine (2, 19200, 200.0, rate, 0.9f), block);
+        const float peak = output.getMagnitude (0, 0, output.getNumSamples());
+
+        if (mode == 0)
+            EXPECT_GT (peak, 3.0f);
+        else
+            EXPECT_LE (peak, 0.94406092f) << "mode " << mode;
+    }
+}
+
+TEST (FilterRoad, ACutoffInItsNoteMappingIsANoteNumber)
+{
+    NodeRig rig;
+    rig.setProperty (Info::CutoffCurrentMappingPropertyIdentifier, 1);
+    ASSERT_EQ (rig.parameter (Node::CutoffSlot).getCurrentMappingIndex(), 1);
+    rig.setMapped (Node::CutoffSlot, 69.0f);
+    rig.runConstant (0.0f, 4096);
+
+    EXPECT_FLOAT_EQ (rig.node->getBlockValue (Node::CutoffSlot), 440.0f);
+}
+
+//==============================================================================
+TEST (FilterModeSelection, SwitchesMappingsAndAsksForMorphAndResonance)
+{
+    NodeRig rig;
+    rig.setMapped (Node::NormResonanceSlot, 0.4f);
+    rig.setMapped (Node::MorphSlot, 0.7f);
+    rig.runConstant (0.0f, 512);
+
+    // Into the phasers: both mappings go bipolar, morph to 0, resonance keeps its amount.
+    rig.node->selectFilterMode (55);
+    auto& tree = rig.node->getPropertyTree();
+    EXPECT_EQ ((int) tree[Info::FilterModePropertyIdentifier], 55);
+    EXPECT_EQ ((int) tree[Info::MorphCurrentMappingPropertyIdentifier], 1);
+    EXPECT_EQ ((int) tree[Info::NormResonanceCurrentMappingPropertyIdentifier], 1);
+    EXPECT_EQ (rig.parameter (Node::MorphSlot).getCurrentMappingIndex(), 1);
+
+    rig.runConstant (0.0f, block);
+    EXPECT_FLOAT_EQ (rig.parameter (Node::MorphSlot).getMappedValue(), 0.0f);
+    EXPECT_NEAR (rig.parameter (Node::NormResonanceSlot).getMappedValue(), 0.4f, 1.0e-5f);
+
+    // Back to a basic mode from a negative resonance: made non-negative.
+    rig.setMapped (Node::NormResonanceSlot, -0.5f);
+    rig.node->selectFilterMode (3);
+    rig.runConstant (0.0f, block);
+    EXPECT_EQ ((int) tree[Info::NormResonanceCurrentMappingPropertyIdentifier], 0);
+    EXPECT_NEAR (rig.parameter (Node::NormResonanceSlot).getMappedValue(), 0.5f, 1.0e-5f);
+
+    // Within one family nothing is asked.
+    rig.setMapped (Node::MorphSlot, 0.3f);
+    rig.node->selectFilterMode (4);
+    rig.runConstant (0.0f, block);
+    EXPECT_NEAR (rig.parameter (Node::MorphSlot).getMappedValue(), 0.3f, 1.0e-5f);
+}
+
+//==============================================================================
+TEST (FilterRoad, AnOverflowingBlockDoesNotSilenceTheNodeForGood)
+{
+    NodeRig rig;
+    rig.node->selectFilterMode (1);
+    rig.setMapped (Node::InputGainSlot, 12.0f);
+    rig.runSine (1000.0, 0.5f, 4096);
+
+    // Finite input that the input gain takes beyond the float range: infinities reach the
+    // engine and its states.
+    rig.runConstant (3.0e38f, block);
+    ASSERT_NE (rig.node->getFilter(), nullptr);
+    EXPECT_FALSE (rig.node->getFilter()->hasNonFiniteState());
+
+    const auto after = rig.runSine (1000.0, 0.5f, block);
+
+    for (int i = 0; i < block; ++i)
+        ASSERT_TRUE (std::isfinite (after.getSample (0, i))) << i;
+}
+
+TEST (FilterRoad, PreparingAgainDiscardsFilterAndFollowerState)
+{
+    NodeRig rig;
+    rig.setMapped (Node::CutoffFollowSlot, 1.0f);
+    rig.runConstant (1.0f, 9600);
+    ASSERT_GT (rig.node->getFollower()->envelope, 0.5f);
+
+    rig.node->releaseResources();
+    EXPECT_EQ (rig.node->getFilter(), nullptr);
+    rig.node->prepareToPlay (rate, block);
+
+    EXPECT_EQ (rig.node->getFollower()->envelope, 0.0f);
+    double sum = 0.0;
+    rig.node->visitStates ([&sum] (double state) { sum += std::abs (state); });
+    EXPECT_EQ (sum, 0.0);
+}
+
+//==============================================================================
+TEST (FilterNodeAnalyzers, LiveAsLongAsTheNodeAndAreFedOnlyWhileShown)
+{
+    NodeRig rig;
+    auto& holder = rig.node->getAnalyzers();
+    auto* input = &holder.getInputAnalyzer();
+    auto* output = &holder.getOutputAnalyzer();
+
+    rig.runSine (1000.0, 0.5f, 4096);
+    EXPECT_EQ (input->getFIFO().getNumAvailable(), 0) << "not shown: not fed";
+
+    // Preparation and release keep the same analysers; the rate waits for the next showing.
+    rig.node->releaseResources();
+    rig.node->prepareToPlay (96000.0, block);
+    EXPECT_EQ (&holder.getInputAnalyzer(), input);
+    EXPECT_EQ (&holder.getOutputAnalyzer(), output);
+    EXPECT_EQ (input->getSampleRate(), 48000.0);
+
+    juce::Component display;
+    input->setProcessActive (&display, { 0, 0, 374, 100 }, true);
+    EXPECT_EQ (input->getSampleRate(), 96000.0);
+    EXPECT_TRUE (input->isProcessActive());
+    EXPECT_FALSE (output->isProcessActive());
+
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    {
+        const juce::ScopedLock sl (rig.node->getCallbackLock());
+        juce::MidiBuffer midi;
+        rig.node->processBlock (audio, midi);
+    }
+    EXPECT_GT (input->getFIFO().getNumAvailable() + (int) input->hasNewOutline(), 0);
+
+    input->removeRequester (&display);
+    EXPECT_FALSE (input->isProcessActive());
+}
+} // namespace
