@@ -1,0 +1,139 @@
+// Where the processor's time goes: the whole audio callback in process (no plug-in wrapper) at
+// 48 kHz with host blocks of 512 samples, with 0, 1 and 2 oversampling stages and the default
+// settings, beside its parts: the oversampler alone (up and down, nothing between) and the
+// filter node alone at the rate it runs at.
+
+#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+constexpr double hostRate = 48000.0;
+constexpr int hostBlock = 512;
+
+void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> sample (-0.25f, 0.25f);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, sample (random));
+}
+
+void setFrames (benchmark::State& state, int framesPerIteration)
+{
+    state.SetItemsProcessed (state.iterations() * framesPerIteration);
+    state.counters["ns/frame"] = benchmark::Counter ((double) state.iterations() * framesPerIteration,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** The whole callback, defaults, with the given number of 2x stages. */
+void ProcessorDefaults (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY,
+                                                                 (int) state.range (0), nullptr);
+    processor.prepareToPlay (hostRate, hostBlock);
+
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+    std::mt19937 random (1);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        fillNoise (buffer, random);
+        processor.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillNoise (buffer, random);
+        state.ResumeTiming();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrames (state, hostBlock);
+}
+
+/** The oversampler's up and down stages with nothing between them. */
+void OversamplerAlone (benchmark::State& state)
+{
+    ZELProcessorOversampling oversampler (nullptr);
+    oversampler.prepare (hostRate, hostBlock, (int) state.range (0));
+
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    std::mt19937 random (2);
+    fillNoise (buffer, random);
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (auto _ : state)
+    {
+        oversampler.processUp (buffer, hostBlock);
+        oversampler.processDown (buffer, hostBlock);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrames (state, hostBlock);
+}
+
+/** The filter node alone, in chunks of the graph's internal block size, at the oversampled rate
+    of the given number of stages; ns per host frame (so 2^stages node frames each). */
+void FilterNodeAlone (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    processor.prepareToPlay (hostRate, hostBlock);
+
+    const int factor = 1 << state.range (0);
+    const double rate = hostRate * factor;
+    const int chunk = ZELProcessorOversampling::getInternalBlockSize (5, rate, hostBlock * factor);
+
+    auto* node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+    node->releaseResources();
+    node->setRateAndBufferSizeDetails (rate, chunk);
+    node->prepareToPlay (rate, chunk);
+
+    juce::AudioBuffer<float> buffer (2, hostBlock * factor);
+    juce::MidiBuffer midi;
+    std::mt19937 random (3);
+    const juce::ScopedNoDenormals noDenormals;
+
+    auto runBlock = [&]
+    {
+        for (int start = 0; start < buffer.getNumSamples(); start += chunk)
+        {
+            const int n = juce::jmin (chunk, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, n);
+            node->processBlock (view, midi);
+        }
+    };
+
+    for (int i = 0; i < 200; ++i)
+    {
+        fillNoise (buffer, random);
+        runBlock();
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillNoise (buffer, random);
+        state.ResumeTiming();
+        runBlock();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrames (state, hostBlock);
+}
+} // namespace
+
+BENCHMARK (ProcessorDefaults)->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (OversamplerAlone)->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (FilterNodeAlone)->Arg (0)->Arg (1)->Arg (2);
