@@ -3,6 +3,7 @@
 // while audio runs, and bad input samples. This executable replaces the allocator so that it can
 // count what the audio thread allocates.
 #include "dsp/filter/ZELOrvelFilterNode.h"
+#include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,24 @@ struct Tally
     long blocksAllowedToAllocate = 0;
 };
 
+/** Stands for the editor's controls: our parameters then tell listeners of every change,
+    which from the audio thread goes through their pending-call flags. */
+struct ControlListener : ZELParameter::Listener
+{
+    void parameterChanged (const juce::String&) override { ++changes; }
+    void parameterMappingChanged (const juce::String&) override { ++changes; }
+    int changes = 0;
+};
+
+/** Stands for the plug-in wrapper and the analytics: JUCE calls these on the changing thread. */
+struct WrapperListener : juce::AudioProcessorListener, juce::AudioProcessorParameter::Listener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override {}
+};
+
 class HostStress : public ::testing::Test
 {
 protected:
@@ -118,12 +137,32 @@ protected:
     StressPlayHead playHead;
     ZELOrvelFilterNode* node = nullptr;
     Tally tally;
+    ControlListener controls;
+    WrapperListener wrapper;
 
     void SetUp() override
     {
         node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
         ASSERT_NE (node, nullptr);
         processor.setPlayHead (&playHead);
+        processor.addListener (&wrapper);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            parameter->addListener (&wrapper);
+            dynamic_cast<ZELParameter*> (parameter)->addListener (&controls);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            parameter->removeListener (&wrapper);
+            dynamic_cast<ZELParameter*> (parameter)->removeListener (&controls);
+        }
+
+        processor.removeListener (&wrapper);
     }
 
     /** What a block may allocate: the re-preparation after a change of oversampling, block size
@@ -304,6 +343,7 @@ TEST_F (HostStress, ManyFormatsChangingSettingsAndStateWhileAudioRuns)
 
     std::cout << tally.blocks << " blocks, " << tally.blocksAllowedToAllocate << " re-prepared\n";
     EXPECT_GT (tally.blocks, 500);
+    EXPECT_GT (controls.changes, 0) << "the controls heard of the audio thread's changes";
     EXPECT_EQ (tally.nonFiniteOutputs, 0);
     EXPECT_EQ (tally.subnormalOutputs, 0);
     EXPECT_EQ (tally.subnormalStates, 0);
