@@ -1,0 +1,26 @@
+#pragma once
+
+#include "processor/ZELProcessorInterface.h"
+
+/** The user's favourite preset files, read once from the file "Favorites" in the product folder:
+    full paths separated by ";". */
+class ZELDiskPresetFavorites : public ZELProcessorAccess
+{
+public:
+    explicit ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface);
+
+    /** Replaces the list by the file's entries, in file order. A missing or unreadable file gives
+        no entries. Every piece between separators is one entry, empty ones included; a piece
+        that is not an absolute path is kept as an empty file (and logged), so that no entry
+        ever depends on the host's working folder. */
+    void loadFromDisk();
+
+    const juce::Array<juce::File>& getFavorites() const noexcept { return mFavorites; }
+
+    static juce::File getFavoritesFile();
+
+private:
+    juce::Array<juce::File> mFavorites;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELDiskPresetFavorites)
+};

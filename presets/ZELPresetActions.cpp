@@ -1,0 +1,6 @@
+#include "presets/ZELPresetActions.h"
+
+ZELPresetActions::ZELPresetActions (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface)
+{
+}
