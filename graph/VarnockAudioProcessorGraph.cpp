@@ -1,0 +1,437 @@
+#include "graph/VarnockAudioProcessorGraph.h"
+
+#include "graph/VarnockAudioGraphIOProcessor.h"
+#include "graph/VarnockGraphRenderSequence.h"
+#include "graph/VarnockRenderSequenceBuilder.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace VarnockAudio
+{
+bool AudioProcessorGraph::Connection::operator< (const Connection& other) const noexcept
+{
+    if (source.nodeID != other.source.nodeID)
+        return source.nodeID < other.source.nodeID;
+
+    if (destination.nodeID != other.destination.nodeID)
+        return destination.nodeID < other.destination.nodeID;
+
+    if (source.channelIndex != other.source.channelIndex)
+        return source.channelIndex < other.source.channelIndex;
+
+    return destination.channelIndex < other.destination.channelIndex;
+}
+
+//==============================================================================
+AudioProcessorGraph::Node::Node (NodeID id, std::unique_ptr<juce::AudioProcessor> processor) noexcept
+    : nodeID (id), mProcessor (std::move (processor))
+{
+}
+
+bool AudioProcessorGraph::Node::isBypassed() const
+{
+    if (auto* bypass = mProcessor->getBypassParameter())
+        return bypass->getValue() != 0.0f;
+
+    return mBypassed.load();
+}
+
+bool AudioProcessorGraph::Node::isPrepared() const
+{
+    const juce::ScopedLock sl (mProcessorLock);
+    return mPrepared;
+}
+
+void AudioProcessorGraph::Node::setParentGraph (AudioProcessorGraph* graph)
+{
+    const juce::ScopedLock sl (mProcessorLock);
+
+    if (auto* io = dynamic_cast<AudioGraphIOProcessor*> (mProcessor.get()))
+        io->setParentGraph (graph);
+}
+
+void AudioProcessorGraph::Node::prepare (double sampleRate, int blockSize, AudioProcessorGraph* graph)
+{
+    const juce::ScopedLock sl (mProcessorLock);
+
+    if (mPrepared)
+        return;
+
+    setParentGraph (graph);
+    mProcessor->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
+    mProcessor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    mProcessor->prepareToPlay (sampleRate, blockSize);
+    mPrepared = true;
+}
+
+void AudioProcessorGraph::Node::unprepare()
+{
+    const juce::ScopedLock sl (mProcessorLock);
+
+    if (! mPrepared)
+        return;
+
+    mPrepared = false;
+    mProcessor->releaseResources();
+}
+
+//==============================================================================
+AudioProcessorGraph::AudioProcessorGraph() = default;
+
+AudioProcessorGraph::~AudioProcessorGraph()
+{
+    cancelPendingUpdate();
+
+    // Nothing is rebuilt while the graph goes.
+    mPrepared.exchange (false);
+
+    std::unique_ptr<RenderSequenceFloat> old;
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        old = std::move (mRenderSequence);
+    }
+    old.reset();
+
+    clear();
+}
+
+//==============================================================================
+AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juce::AudioProcessor> processor, NodeID id)
+{
+    if (processor == nullptr || processor.get() == this)
+    {
+        // A processor equal to this graph must not be destroyed by the refusal.
+        processor.release();
+        return {};
+    }
+
+    Node::Ptr node;
+    {
+        const juce::ScopedLock tl (mTopologyLock);
+
+        for (auto& existing : mNodes)
+            if (existing->getProcessor() == processor.get() || existing->nodeID == id)
+            {
+                // The processor is already owned by a node: the refusal must not delete it twice.
+                if (existing->getProcessor() == processor.get())
+                    processor.release();
+
+                return {};
+            }
+
+        processor->setPlayHead (getPlayHead());
+        node = new Node (id, std::move (processor));
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            mNodes.push_back (node);
+        }
+
+        node->setParentGraph (this);
+    }
+
+    nodeListChanged();
+    topologyChanged();
+    return node;
+}
+
+void AudioProcessorGraph::clear()
+{
+    {
+        const juce::ScopedLock tl (mTopologyLock);
+        const juce::ScopedLock sl (getCallbackLock());
+
+        if (mNodes.empty())
+            return;
+
+        mConnectionList.clear();
+
+        while (! mNodes.empty())
+            mNodes.pop_back();
+    }
+
+    nodeListChanged();
+    topologyChanged();
+}
+
+AudioProcessorGraph::Node* AudioProcessorGraph::getNodeForId (NodeID id) const
+{
+    // No lock: nodes are only appended (under the callback lock) while the instance is built,
+    // and the audio thread looks nodes up here.
+    if (id.uid >= 1 && id.uid <= (juce::uint32) mNodes.size())
+        return mNodes[(size_t) id.uid - 1].get();
+
+    return nullptr;
+}
+
+std::vector<AudioProcessorGraph::Connection> AudioProcessorGraph::getConnections() const
+{
+    std::vector<Connection> result;
+    {
+        const juce::ScopedLock tl (mTopologyLock);
+        result = mConnectionList;
+    }
+
+    std::sort (result.begin(), result.end());
+    result.erase (std::unique (result.begin(), result.end()), result.end());
+    return result;
+}
+
+bool AudioProcessorGraph::isConnected (const Connection& connection) const
+{
+    const juce::ScopedLock tl (mTopologyLock);
+    return std::find (mConnectionList.begin(), mConnectionList.end(), connection) != mConnectionList.end();
+}
+
+bool AudioProcessorGraph::insertConnection (const Connection& c)
+{
+    {
+        const juce::ScopedLock tl (mTopologyLock);
+
+        auto* source = getNodeForId (c.source.nodeID);
+        auto* destination = getNodeForId (c.destination.nodeID);
+
+        if (source == nullptr || destination == nullptr)
+            return false;
+
+        if (c.source.isMIDI() != c.destination.isMIDI())
+            return false;
+
+        if (source == destination)
+            return false;
+
+        if (c.source.channelIndex < 0 || c.destination.channelIndex < 0)
+            return false;
+
+        auto* sourceProcessor = source->getProcessor();
+        auto* destinationProcessor = destination->getProcessor();
+
+        if (c.source.isMIDI() ? ! sourceProcessor->producesMidi()
+                              : c.source.channelIndex >= sourceProcessor->getTotalNumOutputChannels())
+            return false;
+
+        if (c.destination.isMIDI() ? ! destinationProcessor->acceptsMidi()
+                                   : c.destination.channelIndex >= destinationProcessor->getTotalNumInputChannels())
+            return false;
+
+        const Node::Link outputLink { destination, c.destination.channelIndex, c.source.channelIndex };
+
+        if (std::find (source->mOutputs.begin(), source->mOutputs.end(), outputLink) != source->mOutputs.end())
+            return false;
+
+        source->mOutputs.push_back (outputLink);
+        destination->mInputs.push_back ({ source, c.source.channelIndex, c.destination.channelIndex });
+        mConnectionList.push_back (c);
+    }
+
+    topologyChanged();
+    return true;
+}
+
+bool AudioProcessorGraph::eraseConnection (const Connection& c)
+{
+    {
+        const juce::ScopedLock tl (mTopologyLock);
+
+        auto* source = getNodeForId (c.source.nodeID);
+        auto* destination = getNodeForId (c.destination.nodeID);
+
+        if (source == nullptr || destination == nullptr)
+            return false;
+
+        const Node::Link outputLink { destination, c.destination.channelIndex, c.source.channelIndex };
+        const Node::Link inputLink { source, c.source.channelIndex, c.destination.channelIndex };
+
+        auto& outputs = source->mOutputs;
+
+        if (std::find (outputs.begin(), outputs.end(), outputLink) == outputs.end())
+            return false;
+
+        outputs.erase (std::remove (outputs.begin(), outputs.end(), outputLink), outputs.end());
+
+        auto& inputs = destination->mInputs;
+        inputs.erase (std::remove (inputs.begin(), inputs.end(), inputLink), inputs.end());
+
+        auto found = std::find (mConnectionList.begin(), mConnectionList.end(), c);
+
+        if (found != mConnectionList.end())
+            mConnectionList.erase (found);
+    }
+
+    topologyChanged();
+    return true;
+}
+
+//==============================================================================
+void AudioProcessorGraph::topologyChanged()
+{
+    if (mRebuildSuspendCount == 0 && mPrepared.load())
+        rebuildNowOrLater();
+}
+
+void AudioProcessorGraph::rebuildNowOrLater()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void AudioProcessorGraph::handleAsyncUpdate()
+{
+    if (mRebuildSuspendCount != 0)
+        return;
+
+    buildRenderingSequence();
+}
+
+void AudioProcessorGraph::prepareGraphNode (Node& node)
+{
+    node.prepare (getSampleRate(), getBlockSize(), this);
+}
+
+void AudioProcessorGraph::releaseGraphNode (Node& node)
+{
+    node.unprepare();
+}
+
+void AudioProcessorGraph::releaseAllNodes()
+{
+    for (auto& node : mNodes)
+        node->unprepare();
+}
+
+void AudioProcessorGraph::buildRenderingSequence()
+{
+    auto sequence = std::make_unique<RenderSequenceFloat>();
+
+    {
+        const juce::ScopedLock tl (mTopologyLock);
+
+        const double sampleRate = getSampleRate();
+        const int blockSize = getBlockSize();
+
+        // Prepared without the callback lock, so the audio thread keeps rendering the old sequence.
+        for (auto& node : mNodes)
+            if (! node->isPrepared() && ! node->isBypassed())
+                node->prepare (sampleRate, blockSize, this);
+
+        RenderSequenceBuilder builder (*this, *sequence);
+        sequence->prepareBuffers (blockSize);
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            std::swap (mRenderSequence, sequence);
+            mPrepared.exchange (true);
+        }
+
+        for (auto& node : mNodes)
+            if (node->isPrepared() && node->isBypassed())
+                node->unprepare();
+    }
+
+    mSequenceRebuilt.exchange (true);
+    renderingSequenceRebuilt();
+    mNodeLatencyChanged.exchange (false);
+
+    // The previous sequence goes last, outside every lock.
+    sequence.reset();
+}
+
+//==============================================================================
+void AudioProcessorGraph::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
+{
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        setRateAndBufferSizeDetails (sampleRate, estimatedSamplesPerBlock);
+
+        const PrepareSettings settings { getProcessingPrecision(), sampleRate, estimatedSamplesPerBlock, true };
+
+        if (settings != mPreparedFor)
+        {
+            mPreparedFor.valid = false;
+            mPrepared.exchange (false);
+            releaseAllNodes();
+            mPreparedFor = settings;
+        }
+    }
+
+    std::unique_ptr<RenderSequenceFloat> old;
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        old = std::move (mRenderSequence);
+    }
+    old.reset();
+
+    handleAsyncUpdate();
+}
+
+void AudioProcessorGraph::releaseResources()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    cancelPendingUpdate();
+    mPreparedFor.valid = false;
+    mPrepared.exchange (false);
+    releaseAllNodes();
+
+    if (mRenderSequence != nullptr)
+        mRenderSequence->releaseBuffers();
+}
+
+void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const bool nonRealtime = mNonRealtimeFlag.load();
+
+    if (! mPrepared.load() && (nonRealtime || juce::MessageManager::existsAndIsCurrentThread()))
+        handleAsyncUpdate();
+
+    // Offline rendering must not skip audio: wait for the rebuild another thread is running. The
+    // message thread cannot wait for itself, so there an unprepared graph renders silence.
+    if (nonRealtime && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        while (! mPrepared.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        const juce::ScopedLock sl (getCallbackLock());
+
+        if (mRenderSequence != nullptr)
+            mRenderSequence->perform (buffer, midi, getPlayHead());
+
+        return;
+    }
+
+    const juce::ScopedLock sl (getCallbackLock());
+
+    if (mPrepared.load())
+    {
+        if (mRenderSequence != nullptr)
+            mRenderSequence->perform (buffer, midi, getPlayHead());
+    }
+    else
+    {
+        buffer.clear();
+        midi.clear();
+    }
+}
+
+void AudioProcessorGraph::reset()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    for (auto& node : mNodes)
+        node->getProcessor()->reset();
+}
+
+void AudioProcessorGraph::setNonRealtime (bool isProcessingNonRealtime) noexcept
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    mNonRealtimeFlag.exchange (isProcessingNonRealtime);
+    juce::AudioProcessor::setNonRealtime (isProcessingNonRealtime);
+
+    for (auto& node : mNodes)
+        node->getProcessor()->setNonRealtime (isProcessingNonRealtime);
+}
+} // namespace VarnockAudio

@@ -1,0 +1,281 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace VarnockAudio
+{
+template <typename FloatType>
+class GraphRenderSequence;
+
+class RenderSequenceBuilder;
+
+/** The instance's internal audio network: nodes that each wrap one processor, and connections
+    between node channels. Every change of topology or preparation is compiled into a render
+    sequence that is swapped in under the callback lock; processBlock only runs that sequence.
+
+    Node ids are positions: the node whose id is n is the n-th node added (1-based). The graph
+    never assigns ids and never removes a single node. */
+class AudioProcessorGraph : public juce::AudioProcessor,
+                            private juce::AsyncUpdater
+{
+public:
+    class AudioGraphIOProcessor;
+    using RenderSequenceFloat = GraphRenderSequence<float>;
+
+    /** The channel index that names a node's MIDI input or output. */
+    static constexpr int midiChannelIndex = 0x1000;
+
+    struct NodeID
+    {
+        NodeID() = default;
+        explicit constexpr NodeID (juce::uint32 id) : uid (id) {}
+
+        bool operator== (const NodeID& other) const noexcept { return uid == other.uid; }
+        bool operator!= (const NodeID& other) const noexcept { return uid != other.uid; }
+        bool operator< (const NodeID& other) const noexcept { return uid < other.uid; }
+
+        juce::uint32 uid = 0;
+    };
+
+    struct NodeAndChannel
+    {
+        NodeID nodeID;
+        int channelIndex = 0;
+
+        bool isMIDI() const noexcept { return channelIndex == midiChannelIndex; }
+
+        bool operator== (const NodeAndChannel& other) const noexcept
+        {
+            return nodeID == other.nodeID && channelIndex == other.channelIndex;
+        }
+
+        bool operator!= (const NodeAndChannel& other) const noexcept { return ! operator== (other); }
+
+        bool operator< (const NodeAndChannel& other) const noexcept
+        {
+            if (nodeID != other.nodeID)
+                return nodeID < other.nodeID;
+
+            return channelIndex < other.channelIndex;
+        }
+    };
+
+    struct Connection
+    {
+        Connection() = default;
+        Connection (NodeAndChannel sourceEnd, NodeAndChannel destinationEnd) noexcept
+            : source (sourceEnd), destination (destinationEnd) {}
+
+        bool operator== (const Connection& other) const noexcept
+        {
+            return source == other.source && destination == other.destination;
+        }
+
+        bool operator!= (const Connection& other) const noexcept { return ! operator== (other); }
+
+        /** Source node, then destination node, then source channel, then destination channel. */
+        bool operator< (const Connection& other) const noexcept;
+
+        NodeAndChannel source;
+        NodeAndChannel destination;
+    };
+
+    /** One node of the graph: owns its processor and records the connections at its channels. */
+    class Node : public juce::ReferenceCountedObject
+    {
+    public:
+        using Ptr = juce::ReferenceCountedObjectPtr<Node>;
+
+        /** One connection seen from this node: the node and channel at the far end, and the
+            channel on this node. */
+        struct Link
+        {
+            Node* otherNode = nullptr;
+            int otherChannel = 0;
+            int thisChannel = 0;
+
+            bool operator== (const Link& other) const noexcept
+            {
+                return otherNode == other.otherNode
+                    && otherChannel == other.otherChannel
+                    && thisChannel == other.thisChannel;
+            }
+        };
+
+        ~Node() override = default;
+
+        const NodeID nodeID;
+
+        juce::AudioProcessor* getProcessor() const noexcept { return mProcessor.get(); }
+
+        const std::vector<Link>& getInputs() const noexcept { return mInputs; }
+        const std::vector<Link>& getOutputs() const noexcept { return mOutputs; }
+
+        /** The processor's bypass parameter when it has one, otherwise the node's own flag. */
+        bool isBypassed() const;
+
+        /** The node's own flag, used when the processor has no bypass parameter. */
+        void setBypassedFlag (bool shouldBeBypassed) noexcept { mBypassed.exchange (shouldBeBypassed); }
+
+        bool isPrepared() const;
+
+        juce::CriticalSection& getProcessorLock() noexcept { return mProcessorLock; }
+
+        /** Hands an IO processor its graph and sizes its channels; other processors are untouched. */
+        void setParentGraph (AudioProcessorGraph* graph);
+
+    private:
+        friend class AudioProcessorGraph;
+
+        Node (NodeID id, std::unique_ptr<juce::AudioProcessor> processor) noexcept;
+
+        void prepare (double sampleRate, int blockSize, AudioProcessorGraph* graph);
+        void unprepare();
+
+        std::unique_ptr<juce::AudioProcessor> mProcessor;
+        bool mPrepared = false;
+        std::atomic<bool> mBypassed { false };
+        std::vector<Link> mInputs, mOutputs;
+        juce::CriticalSection mProcessorLock;
+
+        JUCE_DECLARE_NON_COPYABLE (Node)
+    };
+
+    AudioProcessorGraph();
+    ~AudioProcessorGraph() override;
+
+    //==============================================================================
+    /** Adds a node with the given id; null (and the processor destroyed) when the processor is
+        null, is this graph, is already owned by a node, or the id is taken. */
+    Node::Ptr addNode (std::unique_ptr<juce::AudioProcessor> processor, NodeID id);
+
+    /** Removes all nodes and connections. */
+    void clear();
+
+    int getNumNodes() const noexcept { return (int) mNodes.size(); }
+
+    /** The node at position id - 1, or null when the id is outside 1 ... node count. */
+    Node* getNodeForId (NodeID id) const;
+
+    const std::vector<Node::Ptr>& getNodes() const noexcept { return mNodes; }
+
+    /** Every accepted connection, sorted, without duplicates. */
+    std::vector<Connection> getConnections() const;
+
+    /** Whether the flat connection list holds exactly this connection. */
+    bool isConnected (const Connection& connection) const;
+
+    /** Adds a legal connection; false (and nothing changed) when it is refused. */
+    bool insertConnection (const Connection& connection);
+
+    /** Removes a connection; false when it does not exist. */
+    bool eraseConnection (const Connection& connection);
+
+    //==============================================================================
+    /** Whether a render sequence built for the current settings is installed. */
+    bool isRenderSequencePrepared() const noexcept { return mPrepared.load(); }
+
+    /** Raised by every rebuild; the processor re-reports its latency and clears it. */
+    bool wasSequenceRebuilt() const noexcept { return mSequenceRebuilt.load(); }
+    void clearSequenceRebuilt() noexcept { mSequenceRebuilt.exchange (false); }
+
+    bool hasNodeLatencyChanged() const noexcept { return mNodeLatencyChanged.load(); }
+    void setNodeLatencyChanged() noexcept { mNodeLatencyChanged.exchange (true); }
+    void clearNodeLatencyChanged() noexcept { mNodeLatencyChanged.exchange (false); }
+
+    /** Automatic rebuilds run only while this is 0. */
+    int getRebuildSuspendCount() const noexcept { return mRebuildSuspendCount; }
+
+    //==============================================================================
+    const juce::String getName() const override { return "Audio Graph"; }
+    void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void reset() override;
+    void setNonRealtime (bool isProcessingNonRealtime) noexcept override;
+
+    bool supportsDoublePrecisionProcessing() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    /** Called at the end of every rebuild. */
+    virtual void renderingSequenceRebuilt() {}
+
+    /** Called after a node was added or the graph was cleared. */
+    virtual void nodeListChanged() {}
+
+    /** Rebuilds now unless rebuilds are suspended. */
+    void handleAsyncUpdate() override;
+
+protected:
+    /** Runs after every edit: rebuilds at once on the message thread, posts the rebuild from any
+        other thread; only while rebuilds are not suspended and the graph is prepared. */
+    void topologyChanged();
+
+    /** Rebuilds at once on the message thread, otherwise posts the rebuild. */
+    void rebuildNowOrLater();
+
+    /** Prepare or release one node with the graph's current settings, as a rebuild does. */
+    void prepareGraphNode (Node& node);
+    void releaseGraphNode (Node& node);
+
+    /** Edits to the node and connection lists take this lock; a rebuild holds it while it reads
+        them, so an edit on the message thread cannot race a rebuild started by prepareToPlay on
+        the audio thread. Taken before the callback lock, never after it. */
+    juce::CriticalSection& getTopologyLock() const noexcept { return mTopologyLock; }
+
+    /** Changed only through the graph manager: -1 to suspend, +1 to resume. */
+    int mRebuildSuspendCount = 0;
+
+private:
+    friend class AudioGraphIOProcessor;
+    friend class RenderSequenceBuilder;
+
+    struct PrepareSettings
+    {
+        ProcessingPrecision precision = singlePrecision;
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        bool valid = false;
+
+        bool operator== (const PrepareSettings& other) const noexcept
+        {
+            return precision == other.precision && sampleRate == other.sampleRate
+                && blockSize == other.blockSize && valid == other.valid;
+        }
+
+        bool operator!= (const PrepareSettings& other) const noexcept { return ! operator== (other); }
+    };
+
+    void buildRenderingSequence();
+    void releaseAllNodes();
+    RenderSequenceFloat* getCurrentSequence() const noexcept { return mRenderSequence.get(); }
+
+    std::vector<Connection> mConnectionList;
+    std::vector<Node::Ptr> mNodes;
+    std::unique_ptr<RenderSequenceFloat> mRenderSequence;
+    PrepareSettings mPreparedFor;
+    std::atomic<bool> mPrepared { false };
+    std::atomic<bool> mNodeLatencyChanged { false };
+    std::atomic<bool> mSequenceRebuilt { false };
+    std::atomic<bool> mNonRealtimeFlag { false };
+    mutable juce::CriticalSection mTopologyLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)
+};
+} // namespace VarnockAudio

@@ -1,0 +1,260 @@
+#include "graph/ZELAudioGraphManager.h"
+
+#include "constants/ZELNodeDefines.h"
+#include "graph/ZELGraphLog.h"
+#include "graph/ZELProcessorGroup.h"
+#include "graph/ZELProcessorNodeBase.h"
+
+namespace
+{
+using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
+
+VarnockAudio::AudioProcessorGraph::Connection makeConnection (int s, int sc, int d, int dc)
+{
+    return { { NodeID ((juce::uint32) s), sc }, { NodeID ((juce::uint32) d), dc } };
+}
+} // namespace
+
+ZELAudioGraphManager::ZELAudioGraphManager (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface)
+{
+}
+
+ZELAudioGraphManager::~ZELAudioGraphManager()
+{
+    // Listeners, then banks and groups (each list from its last entry), then the graph itself.
+    mProcessorGroupBanks.clear (true);
+    mProcessorGroups.clear (true);
+}
+
+//==============================================================================
+ZELProcessorNodeBase* ZELAudioGraphManager::getNodeProcessor (int node)
+{
+    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+        return dynamic_cast<ZELProcessorNodeBase*> (graphNode->getProcessor());
+
+    return nullptr;
+}
+
+void ZELAudioGraphManager::nodeListChanged()
+{
+    juce::Array<ZELProcessorNodeBase*> nodeBases;
+
+    for (auto& node : getNodes())
+        if (auto* nodeBase = dynamic_cast<ZELProcessorNodeBase*> (node->getProcessor()))
+            nodeBases.add (nodeBase);
+
+    mNodeBases.swapWith (nodeBases);
+}
+
+//==============================================================================
+void ZELAudioGraphManager::createAndAddConnection (int s, int sc, int d, int dc, bool stereo)
+{
+    _addConnectionAndUpdateDestinationNode (makeConnection (s, sc, d, dc));
+
+    if (stereo)
+        createAndAddConnection (s, sc + 1, d, dc + 1, false);
+}
+
+void ZELAudioGraphManager::findAndRemoveConnection (int s, int sc, int d, int dc, bool stereo)
+{
+    const auto wanted = makeConnection (s, sc, d, dc);
+
+    for (const auto& connection : getConnections())
+        if (connection == wanted)
+            _removeConnectionAndUpdateDestinationNode (connection);
+
+    if (stereo)
+        findAndRemoveConnection (s, sc + 1, d, dc + 1, false);
+}
+
+bool ZELAudioGraphManager::connectionExists (int s, int sc, int d, int dc)
+{
+    return isConnected (makeConnection (s, sc, d, dc));
+}
+
+bool ZELAudioGraphManager::sourceHasConnectionToDestination (int s, int d)
+{
+    auto* source = getNodeForId (NodeID ((juce::uint32) s));
+    auto* destination = getNodeForId (NodeID ((juce::uint32) d));
+
+    if (source == nullptr || destination == nullptr)
+        return false;
+
+    const juce::ScopedLock tl (getTopologyLock());
+
+    for (const auto& output : source->getOutputs())
+        if (output.otherNode == destination)
+            return true;
+
+    return false;
+}
+
+bool ZELAudioGraphManager::destinationContainsAnyConnections (int node, int channel)
+{
+    auto* nodeBase = getNodeProcessor (node);
+
+    if (nodeBase == nullptr)
+        return false;
+
+    const auto& inputs = nodeBase->getInputChannelDetails();
+    return juce::isPositiveAndBelow (channel, (int) inputs.size()) && inputs[(size_t) channel].connected;
+}
+
+void ZELAudioGraphManager::removeAllConnectionsToDestination (int node, int channel)
+{
+    for (const auto& connection : getConnections())
+        if (connection.destination.nodeID.uid == (juce::uint32) node && connection.destination.channelIndex == channel)
+            _removeConnectionAndUpdateDestinationNode (connection);
+}
+
+int ZELAudioGraphManager::getSourceNodeToDestination (int node, int channel)
+{
+    for (const auto& connection : getConnections())
+        if (connection.destination.nodeID.uid == (juce::uint32) node && connection.destination.channelIndex == channel)
+            return (int) connection.source.nodeID.uid;
+
+    return -1;
+}
+
+//==============================================================================
+bool ZELAudioGraphManager::_addConnectionAndUpdateDestinationNode (const Connection& connection)
+{
+    if (! insertConnection (connection))
+        return false;
+
+    notifyNodesOfConnection (connection, ZELAddConnection);
+    return true;
+}
+
+bool ZELAudioGraphManager::_removeConnectionAndUpdateDestinationNode (const Connection& connection)
+{
+    if (! eraseConnection (connection))
+        return false;
+
+    notifyNodesOfConnection (connection, ZELRemoveConnection);
+    return true;
+}
+
+void ZELAudioGraphManager::notifyNodesOfConnection (const Connection& connection, ZELAddOrRemove action)
+{
+    if (connection.destination.isMIDI())
+        return;
+
+    const int sourceNode = (int) connection.source.nodeID.uid;
+    const int destinationNode = (int) connection.destination.nodeID.uid;
+
+    if (auto* source = getNodeProcessor (sourceNode))
+        source->connectionChanged (ZELOutputSide, action, connection.source.channelIndex,
+                                   { destinationNode, connection.destination.channelIndex });
+
+    if (auto* destination = getNodeProcessor (destinationNode))
+        destination->connectionChanged (ZELInputSide, action, connection.destination.channelIndex,
+                                        { sourceNode, connection.source.channelIndex });
+}
+
+void ZELAudioGraphManager::createFixedTopology()
+{
+    createAndAddConnection (1, 0, 3, 0, true);
+    createAndAddConnection (3, 0, 4, 0, true);
+}
+
+//==============================================================================
+void ZELAudioGraphManager::setNodeBypassed (int node, bool bypassed)
+{
+    auto* nodeBase = getNodeProcessor (node);
+    auto* graphNode = getNodeForId (NodeID ((juce::uint32) node));
+
+    if (nodeBase == nullptr || graphNode == nullptr)
+    {
+        ZELGraphLog::warn (mProcessorInterface, "Bypass of node " + juce::String (node) + " ignored: no such processing node.");
+        return;
+    }
+
+    nodeBase->getPropertyTree().setProperty (ZELNodeBasePropertyIdentifiers[0], bypassed, nullptr);
+
+    if (graphNode->isBypassed() == bypassed)
+        return;
+
+    const juce::ScopedLock sl (getCallbackLock());
+
+    if (bypassed && isGraphPrepared() && nodeBase->isPrepared())
+        releaseNode (node);
+    else if (! bypassed && isGraphPrepared() && ! nodeBase->isPrepared())
+        prepareNode (node);
+
+    if (auto* bypassParameter = nodeBase->getBypassParameter())
+    {
+        const float value = bypassed ? 1.0f : 0.0f;
+        bypassParameter->setValue (value);
+        bypassParameter->sendValueChangedMessageToListeners (value);
+    }
+
+    nodeBase->setBypassedState (bypassed);
+    graphNode->setBypassedFlag (bypassed);
+}
+
+bool ZELAudioGraphManager::getNodeBypassed (int node)
+{
+    if (auto* nodeBase = getNodeProcessor (node))
+        return (bool) nodeBase->getPropertyTree().getProperty (ZELNodeBasePropertyIdentifiers[0], false);
+
+    return false;
+}
+
+ZELProcessorGroup* ZELAudioGraphManager::getProcessorGroup (int index)
+{
+    return (unsigned int) index < (unsigned int) mProcessorGroups.size() ? mProcessorGroups[index] : nullptr;
+}
+
+ZELProcessorGroupBank* ZELAudioGraphManager::getProcessorGroupBank (int index)
+{
+    return (unsigned int) index < (unsigned int) mProcessorGroupBanks.size() ? mProcessorGroupBanks[index] : nullptr;
+}
+
+//==============================================================================
+void ZELAudioGraphManager::setRebuildGraphOnChange (bool shouldRebuild)
+{
+    mRebuildSuspendCount += shouldRebuild ? 1 : -1;
+
+    if (mRebuildSuspendCount == 0 && isRenderSequencePrepared())
+        rebuildNowOrLater();
+}
+
+void ZELAudioGraphManager::rebuildGraph()
+{
+    if (mRebuildSuspendCount == 0 && isRenderSequencePrepared())
+        rebuildNowOrLater();
+}
+
+void ZELAudioGraphManager::resetGraph()
+{
+    reset();
+}
+
+void ZELAudioGraphManager::prepareNode (int node)
+{
+    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+        prepareGraphNode (*graphNode);
+}
+
+void ZELAudioGraphManager::releaseNode (int node)
+{
+    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+        releaseGraphNode (*graphNode);
+}
+
+void ZELAudioGraphManager::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
+{
+    VarnockAudio::AudioProcessorGraph::prepareToPlay (sampleRate, estimatedSamplesPerBlock);
+    mGraphPrepared = true;
+}
+
+void ZELAudioGraphManager::renderingSequenceRebuilt()
+{
+    // Always posted: listeners hear about a rebuild after the rebuilding call has returned.
+    mGraphListeners.callExcludingOnMessageThread (nullptr, [] (GraphListener* listener)
+    {
+        listener->renderingSequenceRebuilt();
+    }, true);
+}

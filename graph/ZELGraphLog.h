@@ -1,0 +1,11 @@
+#pragma once
+
+#include "processor/ZELProcessorInterface.h"
+
+/** The graph's few log lines: refused edits and repaired saved states. Never called on the
+    audio thread. */
+namespace ZELGraphLog
+{
+void warn (ZELProcessorInterface* processorInterface, const juce::String& text);
+void error (ZELProcessorInterface* processorInterface, const juce::String& text);
+} // namespace ZELGraphLog

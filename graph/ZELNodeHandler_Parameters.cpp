@@ -1,0 +1,166 @@
+#include "graph/ZELNodeHandler_Parameters.h"
+
+#include "graph/ZELProcessorNodeBase.h"
+#include "parameters/ZELParameter.h"
+
+ZELNodeHandler_Parameters::ZELNodeHandler_Parameters (ZELProcessorNodeBase& node, int numSlots)
+    : mSlots ((size_t) juce::jmax (0, numSlots), nullptr),
+      mLastNormalisedValues (mSlots.size()),
+      mSlotOffsets (mSlots.size()),
+      mModulatedSlots (mSlots.size()),
+      mModulationStates (mSlots.size()),
+      mNode (node)
+{
+    for (size_t i = 0; i < mSlots.size(); ++i)
+    {
+        mLastNormalisedValues[i].store (0.0f);
+        mSlotOffsets[i].store (0.0f);
+        mModulatedSlots[i].store (false);
+    }
+
+    mNode.getPropertyTree().addListener (this);
+}
+
+ZELNodeHandler_Parameters::~ZELNodeHandler_Parameters()
+{
+    mNode.getPropertyTree().removeListener (this);
+    mModulationStates.clear();
+}
+
+int ZELNodeHandler_Parameters::getNumSlotsForNodeType (int nodeType)
+{
+    return nodeType == 0 ? 11 : 0;
+}
+
+//==============================================================================
+void ZELNodeHandler_Parameters::setParameterPointer (int slot, ZELParameter* parameter,
+                                                     std::map<juce::String, ZELModIdentifierCache>&)
+{
+    if (! isValidSlot (slot))
+    {
+        jassertfalse;
+        return;
+    }
+
+    mModulatedSlots[(size_t) slot].store (false);
+    mSlots[(size_t) slot] = parameter;
+
+    if (parameter != nullptr && parameter->getParamInfo().mappings.size() > 1)
+        mNode.getPropertyTree().setProperty (parameter->getParamInfo().currentMappingPropertyId,
+                                             parameter->getCurrentMappingIndex(), nullptr);
+}
+
+ZELParameter* ZELNodeHandler_Parameters::getParameter (int slot) const noexcept
+{
+    return isValidSlot (slot) ? mSlots[(size_t) slot] : nullptr;
+}
+
+//==============================================================================
+float ZELNodeHandler_Parameters::getMappedSlotValue (int slot, int numSamples)
+{
+    auto* parameter = getParameter (slot);
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
+        return _calcParamReturnMapped (slot, parameter, true, numSamples);
+
+    if (parameter->hasNewValue())
+    {
+        mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
+        mLastNormalisedValues[(size_t) slot].store (parameter->getValue(), std::memory_order_relaxed);
+        parameter->clearNewValue();
+    }
+
+    return parameter->getNextSmoothMappedValue (numSamples);
+}
+
+float ZELNodeHandler_Parameters::getVoicedSlotValue (int slot)
+{
+    auto* parameter = getParameter (slot);
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
+        return _calcParamReturnMapped (slot, parameter, false, 0);
+
+    return parameter->getNextSmoothMappedValue (0);
+}
+
+float ZELNodeHandler_Parameters::_calcParamReturnMapped (int slot, ZELParameter* parameter, bool store, int numSamples)
+{
+    // Advances the parameter's ramp exactly as the plain read does, then maps the clamped value.
+    parameter->getNextSmoothMappedValue (numSamples);
+    const float clamped = juce::jlimit (0.0f, 1.0f, parameter->getSmoothedValue().getCurrentValue());
+
+    if (store && isValidSlot (slot))
+    {
+        mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
+        mLastNormalisedValues[(size_t) slot].store (clamped, std::memory_order_relaxed);
+    }
+
+    return parameter->mapValue (clamped);
+}
+
+//==============================================================================
+float ZELNodeHandler_Parameters::getSlotOffset (int slot) const noexcept
+{
+    return isValidSlot (slot) ? mSlotOffsets[(size_t) slot].load (std::memory_order_relaxed) : 0.0f;
+}
+
+float ZELNodeHandler_Parameters::getLastNormalisedValue (int slot) const noexcept
+{
+    return isValidSlot (slot) ? mLastNormalisedValues[(size_t) slot].load (std::memory_order_relaxed) : 0.0f;
+}
+
+void ZELNodeHandler_Parameters::setSlotModulated (int slot, bool isModulated) noexcept
+{
+    if (isValidSlot (slot))
+        mModulatedSlots[(size_t) slot].store (isModulated, std::memory_order_relaxed);
+}
+
+bool ZELNodeHandler_Parameters::isSlotModulated (int slot) const noexcept
+{
+    return isValidSlot (slot) && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed);
+}
+
+void ZELNodeHandler_Parameters::clearAllModulatedFlags() noexcept
+{
+    for (auto& flag : mModulatedSlots)
+        flag.store (false, std::memory_order_relaxed);
+}
+
+void ZELNodeHandler_Parameters::resetSmoothers (int rampLength)
+{
+    for (auto* parameter : mSlots)
+        if (parameter != nullptr)
+            parameter->setRampLength (rampLength);
+}
+
+const std::vector<std::unique_ptr<ZELNodeHandler_Parameters::ParameterToModulatorState>>&
+ZELNodeHandler_Parameters::getModulationStates (int slot) const
+{
+    static const std::vector<std::unique_ptr<ParameterToModulatorState>> none;
+    return isValidSlot (slot) ? mModulationStates[(size_t) slot] : none;
+}
+
+//==============================================================================
+void ZELNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    auto& nodeTree = mNode.getPropertyTree();
+
+    for (auto* parameter : mSlots)
+    {
+        if (parameter == nullptr || parameter->getParamInfo().currentMappingPropertyId != property)
+            continue;
+
+        if (! nodeTree.hasProperty (property))
+            continue;
+
+        // Never in the middle of a block.
+        const juce::ScopedLock sl (mNode.getCallbackLock());
+        parameter->setCurrentMappingSkipModel ((int) nodeTree.getProperty (property));
+    }
+}

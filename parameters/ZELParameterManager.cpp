@@ -1,0 +1,187 @@
+#include "parameters/ZELParameterManager.h"
+
+#include "constants/ZELParameterIdentifiers.h"
+#include "graph/ZELAudioGraphManagerInterface.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "graph/ZELProcessorNodeBase.h"
+#include "parameters/ZELParameter.h"
+#include "platform/ZELApproximatelyEqual.h"
+#include "processor/ZELSessionInfo.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int numTableRows = 11;
+} // namespace
+
+ZELParameterManager::ZELParameterManager (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface),
+      mParameters ((size_t) numTableRows, nullptr)
+{
+}
+
+ZELParameterManager::~ZELParameterManager() = default;
+
+void ZELParameterManager::setParameter (int index, ZELParameter* parameter)
+{
+    if (index < 0)
+        return;
+
+    if ((size_t) index >= mParameters.size())
+        mParameters.resize ((size_t) index + 1, nullptr);
+
+    mParameters[(size_t) index] = parameter;
+    mParametersById[ZELParameters::StringID[index]] = parameter;
+}
+
+//==============================================================================
+ZELParameter* ZELParameterManager::getParameterForID (int index)
+{
+    return juce::isPositiveAndBelow (index, (int) mParameters.size()) ? mParameters[(size_t) index] : nullptr;
+}
+
+float ZELParameterManager::getLiveParameterValue (int index)
+{
+    auto* parameter = getParameterForID (index);
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    float offset = 0.0f;
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+
+    if (auto* node = graph != nullptr ? graph->getNodeProcessor (parameter->getParamInfo().nodeId) : nullptr)
+        offset = node->getParameterHandler().getSlotOffset (parameter->getParamInfo().nodeParameterIndex);
+
+    return juce::jlimit (0.0f, 1.0f, parameter->getValue() + offset);
+}
+
+float ZELParameterManager::getLiveParameterMappedValue (int index)
+{
+    auto* parameter = getParameterForID (index);
+    return parameter != nullptr ? parameter->mapValue (getLiveParameterValue (index)) : 0.0f;
+}
+
+ZELParameter* ZELParameterManager::getParameterForIdString (juce::String hostId)
+{
+    // A look-up never adds an entry, so it is safe from any thread.
+    const auto found = mParametersById.find (hostId);
+    return found != mParametersById.end() ? found->second : nullptr;
+}
+
+//==============================================================================
+juce::ValueTree ZELParameterManager::makeChild (const juce::Identifier& type, ZELParameter& parameter)
+{
+    juce::ValueTree child { type };
+    child.setProperty (unmapped_value_identifier, (double) parameter.getValue(), nullptr);
+    child.setProperty (mapped_value_identifier, (double) parameter.getMappedValue(), nullptr);
+    return child;
+}
+
+juce::ValueTree ZELParameterManager::getParameterValueTree()
+{
+    juce::ValueTree tree { "Parameters" };
+    auto* processor = mProcessorInterface != nullptr ? mProcessorInterface->getProcessor() : nullptr;
+
+    if (processor == nullptr)
+        return tree;
+
+    for (auto* hostParameter : processor->getParameters())
+        if (auto* parameter = dynamic_cast<ZELParameter*> (hostParameter))
+            tree.appendChild (makeChild (juce::Identifier (parameter->getParamInfo().hostId), *parameter), nullptr);
+
+    return tree;
+}
+
+juce::ValueTree ZELParameterManager::getParameterSubPresetValueTree (int nodeId)
+{
+    juce::ValueTree tree { "Parameters" };
+
+    for (auto* parameter : getNodeParameters (nodeId))
+        tree.appendChild (makeChild (juce::Identifier (parameter->getParamInfo().id), *parameter), nullptr);
+
+    return tree;
+}
+
+//==============================================================================
+void ZELParameterManager::restoreMappedValue (ZELParameter& parameter, const juce::ValueTree& child, bool tellHost)
+{
+    const auto& range = parameter.getCurrentMapping().range;
+    double mapped = (double) child.getProperty (mapped_value_identifier, 0.0);
+
+    // A damaged value reads like a missing one instead of carrying NaN into the host.
+    if (! std::isfinite (mapped))
+        mapped = 0.0;
+
+    mapped = mapped < range.start ? range.start : juce::jmin (mapped, range.end);
+    const auto normalised = (float) range.convertTo0to1 (mapped);
+
+    const bool changed = ! approximatelyEqual (normalised, parameter.getValue());
+    parameter.setValue (normalised);
+
+    if (tellHost && changed)
+        parameter.sendValueChangedMessageToListeners (normalised);
+}
+
+bool ZELParameterManager::isParameterLocked (const ZELParameter& parameter) const
+{
+    auto* session = mProcessorInterface != nullptr ? mProcessorInterface->getSessionInfo() : nullptr;
+    return session != nullptr && session->isParameterLocked (parameter.getParamInfo().hostId);
+}
+
+void ZELParameterManager::setParameterValueTree (juce::ValueTree tree, bool fromHostState)
+{
+    for (const auto& child : tree)
+    {
+        auto* parameter = getParameterForIdString (child.getType().toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        if (! fromHostState && isParameterLocked (*parameter))
+            continue;
+
+        restoreMappedValue (*parameter, child, ! fromHostState);
+    }
+}
+
+void ZELParameterManager::setParameterSubPresetValueTree (juce::ValueTree tree, int nodeId)
+{
+    const auto parameters = getNodeParameters (nodeId);
+
+    for (const auto& child : tree)
+    {
+        const auto shortId = child.getType().toString();
+
+        for (auto* parameter : parameters)
+            if (parameter->getParamInfo().id == shortId && ! isParameterLocked (*parameter))
+                restoreMappedValue (*parameter, child, true);
+    }
+}
+
+//==============================================================================
+std::vector<ZELParameter*> ZELParameterManager::getNodeParameters (int nodeId)
+{
+    std::vector<ZELParameter*> result;
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+
+    if (auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr)
+        for (auto* parameter : node->getParameterHandler().getParameters())
+            if (parameter != nullptr)
+                result.push_back (parameter);
+
+    return result;
+}
+
+juce::ValueTree& ZELParameterManager::getNodeValueTree (int nodeId)
+{
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+
+    if (auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr)
+        return node->getPropertyTree();
+
+    // No such node: an invalid tree, which every reader treats as empty.
+    mMissingNodeTree = {};
+    return mMissingNodeTree;
+}

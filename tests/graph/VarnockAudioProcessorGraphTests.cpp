@@ -1,0 +1,639 @@
+#include "graph/VarnockAudioGraphIOProcessor.h"
+#include "graph/VarnockAudioProcessorGraph.h"
+#include "graph/VarnockGraphRenderSequence.h"
+#include "graph/VarnockRenderSequenceBuilder.h"
+#include "tests/graph/GraphTestNodes.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using Graph = VarnockAudio::AudioProcessorGraph;
+using IO = Graph::AudioGraphIOProcessor;
+using orveltest::GraphTestProcessor;
+
+namespace
+{
+constexpr int midiChannel = Graph::midiChannelIndex;
+
+Graph::Connection link (juce::uint32 s, int sc, juce::uint32 d, int dc)
+{
+    return { { Graph::NodeID (s), sc }, { Graph::NodeID (d), dc } };
+}
+
+/** A graph that counts its rebuilds. */
+class CountingGraph : public Graph
+{
+public:
+    void renderingSequenceRebuilt() override { ++rebuilds; }
+
+    void suspendRebuilds() { --mRebuildSuspendCount; }
+    void resumeRebuilds() { ++mRebuildSuspendCount; }
+
+    std::atomic<int> rebuilds { 0 };
+};
+
+class GraphTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { graph.setPlayConfigDetails (2, 2, 44100.0, 256); }
+
+    GraphTestProcessor* addTestNode (juce::uint32 id, int ins = 2, int outs = 2, bool midiIn = false, bool midiOut = false)
+    {
+        auto processor = std::make_unique<GraphTestProcessor> (ins, outs, midiIn, midiOut);
+        auto* raw = processor.get();
+        return graph.addNode (std::move (processor), Graph::NodeID (id)) != nullptr ? raw : nullptr;
+    }
+
+    void addIONode (juce::uint32 id, IO::IODeviceType type)
+    {
+        ASSERT_NE (graph.addNode (std::make_unique<IO> (type), Graph::NodeID (id)), nullptr);
+    }
+
+    void connectStereo (juce::uint32 s, juce::uint32 d)
+    {
+        ASSERT_TRUE (graph.insertConnection (link (s, 0, d, 0)));
+        ASSERT_TRUE (graph.insertConnection (link (s, 1, d, 1)));
+    }
+
+    static juce::AudioBuffer<float> makeRamp (int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            buffer.setSample (0, i, (float) (i + 1));
+            buffer.setSample (1, i, -(float) (i + 1));
+        }
+
+        return buffer;
+    }
+
+    CountingGraph graph;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (GraphTest, IONodesPassAudioAndMidiThrough)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::midiInputNode);
+    addIONode (3, IO::audioOutputNode);
+    addIONode (4, IO::midiOutputNode);
+    connectStereo (1, 3);
+    ASSERT_TRUE (graph.insertConnection (link (2, midiChannel, 4, midiChannel)));
+
+    graph.prepareToPlay (44100.0, 256);
+    ASSERT_TRUE (graph.isRenderSequencePrepared());
+
+    auto buffer = makeRamp (200);
+    const auto original = makeRamp (200);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 17);
+
+    graph.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), original.getSample (c, i)) << c << ":" << i;
+
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_EQ ((*midi.begin()).samplePosition, 17);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOn());
+}
+
+TEST_F (GraphTest, UnconnectedOutputIsSilentAndMidiIsDropped)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::audioOutputNode);
+    graph.prepareToPlay (44100.0, 256);
+
+    auto buffer = makeRamp (64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+    graph.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+}
+
+TEST_F (GraphTest, IONodeChannelsFollowTheGraph)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::audioOutputNode);
+    addIONode (3, IO::midiInputNode);
+
+    auto* in = graph.getNodeForId (Graph::NodeID (1))->getProcessor();
+    auto* out = graph.getNodeForId (Graph::NodeID (2))->getProcessor();
+    auto* midiIn = graph.getNodeForId (Graph::NodeID (3))->getProcessor();
+
+    EXPECT_EQ (in->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (in->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (out->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (out->getTotalNumOutputChannels(), 0);
+    EXPECT_EQ (midiIn->getTotalNumOutputChannels(), 0);
+    EXPECT_TRUE (midiIn->producesMidi());
+    EXPECT_EQ (in->getName(), "Audio Input");
+    EXPECT_EQ (midiIn->getName(), "MIDI Input");
+
+    juce::PluginDescription a, b;
+    static_cast<IO*> (in)->fillInPluginDescription (a);
+    IO other (IO::audioInputNode);
+    other.fillInPluginDescription (b);
+    EXPECT_EQ (a.uniqueId, b.uniqueId);
+    EXPECT_EQ (a.uniqueId, juce::String ("Audio Input").hashCode());
+    EXPECT_EQ (a.numOutputChannels, 2);
+}
+
+//==============================================================================
+TEST_F (GraphTest, LongBlocksRenderInChunksOfThePreparedSize)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::midiInputNode);
+    auto* node = addTestNode (3, 2, 2, true, true);
+    addIONode (4, IO::audioOutputNode);
+    addIONode (5, IO::midiOutputNode);
+    connectStereo (1, 3);
+    connectStereo (3, 4);
+    ASSERT_TRUE (graph.insertConnection (link (2, midiChannel, 3, midiChannel)));
+    ASSERT_TRUE (graph.insertConnection (link (3, midiChannel, 5, midiChannel)));
+    node->gain = 2.0f;
+
+    graph.prepareToPlay (44100.0, 256);
+
+    auto buffer = makeRamp (600);
+    const auto original = makeRamp (600);
+    juce::MidiBuffer midi;
+
+    for (int position : { 0, 255, 256, 300, 599 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), position);
+
+    graph.processBlock (buffer, midi);
+
+    EXPECT_EQ (node->blockSizes, (std::vector<int> { 256, 256, 88 }));
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 600; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), 2.0f * original.getSample (c, i)) << c << ":" << i;
+
+    std::vector<int> positions;
+
+    for (const auto meta : midi)
+        positions.push_back (meta.samplePosition);
+
+    EXPECT_EQ (positions, (std::vector<int> { 0, 255, 256, 300, 599 }));
+    EXPECT_EQ (node->eventsSeen, 5);
+}
+
+TEST_F (GraphTest, BlocksUpToThePreparedSizeRenderInOnePass)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* node = addTestNode (2);
+    addIONode (3, IO::audioOutputNode);
+    connectStereo (1, 2);
+    connectStereo (2, 3);
+    graph.prepareToPlay (44100.0, 256);
+
+    juce::MidiBuffer midi;
+    auto exact = makeRamp (256);
+    graph.processBlock (exact, midi);
+    auto shorter = makeRamp (17);
+    graph.processBlock (shorter, midi);
+
+    EXPECT_EQ (node->blockSizes, (std::vector<int> { 256, 17 }));
+    EXPECT_EQ (node->preparedBlock, 256);
+}
+
+//==============================================================================
+TEST_F (GraphTest, DelayCompensationLinesUpSourcesAndReportsTheLatency)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* direct = addTestNode (2);
+    auto* late = addTestNode (3);
+    addIONode (4, IO::audioOutputNode);
+    late->setRealLatency (64);
+
+    connectStereo (1, 2);
+    connectStereo (1, 3);
+    connectStereo (2, 4);
+    connectStereo (3, 4);
+
+    graph.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (graph.getLatencySamples(), 64);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 10, 1.0f);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+
+    // Both paths arrive together: the direct one delayed by the graph, the late one by itself.
+    for (int i = 0; i < 256; ++i)
+    {
+        EXPECT_EQ (buffer.getSample (0, i), i == 64 ? 2.0f : 0.0f) << i;
+        EXPECT_EQ (buffer.getSample (1, i), i == 74 ? 2.0f : 0.0f) << i;
+    }
+}
+
+TEST_F (GraphTest, GraphLatencyIsTheLargestPathToANodeWithoutOutputs)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* a = addTestNode (2);
+    auto* b = addTestNode (3);
+    addIONode (4, IO::audioOutputNode);
+    a->setLatencySamples (30);
+    b->setLatencySamples (70);
+    connectStereo (1, 2);
+    connectStereo (2, 3);
+    connectStereo (3, 4);
+
+    graph.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (graph.getLatencySamples(), 100);
+}
+
+TEST_F (GraphTest, MidiFromAFastSourceIsDelayedToMatchASlowOne)
+{
+    addIONode (1, IO::midiInputNode);
+    auto* fast = addTestNode (2, 0, 0, true, true);
+    auto* slow = addTestNode (3, 0, 0, true, true);
+    addIONode (4, IO::midiOutputNode);
+    slow->setLatencySamples (100);
+
+    ASSERT_TRUE (graph.insertConnection (link (1, midiChannel, 2, midiChannel)));
+    ASSERT_TRUE (graph.insertConnection (link (1, midiChannel, 3, midiChannel)));
+    ASSERT_TRUE (graph.insertConnection (link (2, midiChannel, 4, midiChannel)));
+    ASSERT_TRUE (graph.insertConnection (link (3, midiChannel, 4, midiChannel)));
+    (void) fast;
+
+    graph.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (graph.getLatencySamples(), 100);
+
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer first;
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 10);
+    graph.processBlock (audio, first);
+
+    // The slow path passes its event at once; the fast path's copy waits 100 samples.
+    std::vector<int> firstPositions;
+    for (const auto meta : first)
+        firstPositions.push_back (meta.samplePosition);
+    EXPECT_EQ (firstPositions, (std::vector<int> { 10 }));
+
+    juce::MidiBuffer second;
+    graph.processBlock (audio, second);
+
+    std::vector<int> secondPositions;
+    for (const auto meta : second)
+        secondPositions.push_back (meta.samplePosition);
+    EXPECT_EQ (secondPositions, (std::vector<int> { 46 }));
+}
+
+//==============================================================================
+struct ConnectionCase
+{
+    const char* name;
+    Graph::Connection connection;
+    bool accepted;
+};
+
+void PrintTo (const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+
+class GraphLegalityTest : public GraphTest,
+                          public ::testing::WithParamInterface<ConnectionCase>
+{
+};
+
+TEST_P (GraphLegalityTest, ConnectionIsAcceptedOnlyWhenLegal)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::midiInputNode);
+    addTestNode (3, 2, 2, true, false);
+    addIONode (4, IO::audioOutputNode);
+
+    EXPECT_EQ (graph.insertConnection (GetParam().connection), GetParam().accepted);
+    EXPECT_EQ (graph.getConnections().size(), GetParam().accepted ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rules, GraphLegalityTest,
+    ::testing::Values (
+        ConnectionCase { "AudioToAudio", link (1, 0, 3, 0), true },
+        ConnectionCase { "MidiToMidi", link (2, midiChannel, 3, midiChannel), true },
+        ConnectionCase { "MissingSource", link (9, 0, 3, 0), false },
+        ConnectionCase { "MissingDestination", link (1, 0, 0, 0), false },
+        ConnectionCase { "AudioToMidi", link (1, 0, 3, midiChannel), false },
+        ConnectionCase { "SelfConnection", link (3, 0, 3, 1), false },
+        ConnectionCase { "NegativeSource", link (1, -1, 3, 0), false },
+        ConnectionCase { "NegativeDestination", link (1, 0, 3, -1), false },
+        ConnectionCase { "SourceChannelTooHigh", link (1, 2, 3, 0), false },
+        ConnectionCase { "DestinationChannelTooHigh", link (1, 0, 3, 2), false },
+        ConnectionCase { "SourceProducesNoMidi", link (3, midiChannel, 4, midiChannel), false },
+        ConnectionCase { "DestinationAcceptsNoMidi", link (2, midiChannel, 4, midiChannel), false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (GraphTest, DuplicateConnectionIsRefusedAndKeptOnce)
+{
+    addIONode (1, IO::audioInputNode);
+    addTestNode (2);
+
+    EXPECT_TRUE (graph.insertConnection (link (1, 0, 2, 0)));
+    EXPECT_FALSE (graph.insertConnection (link (1, 0, 2, 0)));
+    EXPECT_EQ (graph.getConnections().size(), 1u);
+    EXPECT_EQ (graph.getNodeForId (Graph::NodeID (2))->getInputs().size(), 1u);
+
+    EXPECT_TRUE (graph.eraseConnection (link (1, 0, 2, 0)));
+    EXPECT_FALSE (graph.eraseConnection (link (1, 0, 2, 0)));
+    EXPECT_TRUE (graph.getConnections().empty());
+}
+
+TEST_F (GraphTest, ConnectionsAreSortedBySourceThenDestination)
+{
+    addIONode (1, IO::audioInputNode);
+    addTestNode (2);
+    addTestNode (3);
+    addIONode (4, IO::audioOutputNode);
+
+    ASSERT_TRUE (graph.insertConnection (link (3, 1, 4, 1)));
+    ASSERT_TRUE (graph.insertConnection (link (3, 0, 4, 0)));
+    ASSERT_TRUE (graph.insertConnection (link (1, 0, 3, 0)));
+    ASSERT_TRUE (graph.insertConnection (link (1, 1, 2, 0)));
+
+    const auto connections = graph.getConnections();
+    ASSERT_EQ (connections.size(), 4u);
+    EXPECT_EQ (connections[0], link (1, 1, 2, 0));
+    EXPECT_EQ (connections[1], link (1, 0, 3, 0));
+    EXPECT_EQ (connections[2], link (3, 0, 4, 0));
+    EXPECT_EQ (connections[3], link (3, 1, 4, 1));
+}
+
+TEST_F (GraphTest, AddingANodeWithATakenIdOrTwiceIsRefused)
+{
+    ASSERT_NE (addTestNode (1), nullptr);
+    EXPECT_EQ (addTestNode (1), nullptr);
+
+    auto* existing = graph.getNodeForId (Graph::NodeID (1))->getProcessor();
+    EXPECT_EQ (graph.addNode (std::unique_ptr<juce::AudioProcessor> (existing), Graph::NodeID (2)), nullptr);
+    EXPECT_EQ (graph.addNode (nullptr, Graph::NodeID (2)), nullptr);
+    EXPECT_EQ (graph.getNumNodes(), 1);
+    EXPECT_EQ (graph.getNodeForId (Graph::NodeID (0)), nullptr);
+    EXPECT_EQ (graph.getNodeForId (Graph::NodeID (2)), nullptr);
+}
+
+//==============================================================================
+TEST_F (GraphTest, EditsOnTheMessageThreadRebuildAtOnce)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::audioOutputNode);
+    EXPECT_EQ (graph.rebuilds.load(), 0); // unprepared: edits trigger nothing
+
+    graph.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (graph.rebuilds.load(), 1);
+    EXPECT_TRUE (graph.wasSequenceRebuilt());
+
+    graph.insertConnection (link (1, 0, 2, 0));
+    EXPECT_EQ (graph.rebuilds.load(), 2);
+}
+
+TEST_F (GraphTest, EditsOnAnotherThreadPostTheRebuildToTheMessageThread)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::audioOutputNode);
+    graph.prepareToPlay (44100.0, 256);
+    ASSERT_EQ (graph.rebuilds.load(), 1);
+
+    std::thread editor ([this] { graph.insertConnection (link (1, 0, 2, 0)); });
+    editor.join();
+
+    EXPECT_EQ (graph.rebuilds.load(), 1);
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([this] { return graph.rebuilds.load() == 2; }));
+}
+
+TEST_F (GraphTest, SuspendedRebuildsLeaveAPreparedGraphSilentUntilPreparedAgain)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::audioOutputNode);
+    connectStereo (1, 2);
+
+    graph.suspendRebuilds();
+    graph.prepareToPlay (44100.0, 256);
+    EXPECT_FALSE (graph.isRenderSequencePrepared());
+
+    auto buffer = makeRamp (64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+
+    std::thread audio ([&] { graph.processBlock (buffer, midi); });
+    audio.join();
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+
+    graph.resumeRebuilds();
+    graph.handleAsyncUpdate();
+    EXPECT_TRUE (graph.isRenderSequencePrepared());
+}
+
+TEST_F (GraphTest, PreparingWithTheSameSettingsKeepsNodesPreparedAndRebuilds)
+{
+    auto* node = addTestNode (1);
+    graph.prepareToPlay (44100.0, 256);
+    graph.prepareToPlay (44100.0, 256);
+
+    EXPECT_EQ (node->prepareCalls, 1);
+    EXPECT_EQ (node->releaseCalls, 0);
+    EXPECT_EQ (graph.rebuilds.load(), 2);
+
+    graph.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (node->prepareCalls, 2);
+    EXPECT_EQ (node->releaseCalls, 1);
+    EXPECT_EQ (node->preparedRate, 48000.0);
+}
+
+TEST_F (GraphTest, NonRealtimeRenderingRebuildsAnUnpreparedGraphOnTheAudioThread)
+{
+    addIONode (1, IO::audioInputNode);
+    addIONode (2, IO::audioOutputNode);
+    connectStereo (1, 2);
+    graph.prepareToPlay (44100.0, 256);
+    graph.releaseResources();
+    graph.setNonRealtime (true);
+
+    auto buffer = makeRamp (32);
+    juce::MidiBuffer midi;
+    std::thread audio ([&] { graph.processBlock (buffer, midi); });
+    audio.join();
+
+    EXPECT_TRUE (graph.isRenderSequencePrepared());
+    EXPECT_EQ (buffer.getSample (0, 31), 32.0f);
+}
+
+TEST_F (GraphTest, ClearOnAnEmptyGraphTriggersNothing)
+{
+    graph.prepareToPlay (44100.0, 256);
+    const int before = graph.rebuilds.load();
+    graph.clear();
+    EXPECT_EQ (graph.rebuilds.load(), before);
+}
+
+//==============================================================================
+TEST_F (GraphTest, BypassedNodesAreNotPreparedAndGetTheBypassedCall)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* node = addTestNode (2);
+    addIONode (3, IO::audioOutputNode);
+    connectStereo (1, 2);
+    connectStereo (2, 3);
+
+    graph.getNodeForId (Graph::NodeID (2))->setBypassedFlag (true);
+    graph.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (node->prepareCalls, 0);
+
+    auto buffer = makeRamp (32);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+    EXPECT_EQ (node->bypassedCalls, 1);
+    EXPECT_EQ (node->processCalls, 0);
+
+    graph.getNodeForId (Graph::NodeID (2))->setBypassedFlag (false);
+    graph.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (node->prepareCalls, 1);
+
+    // A node that becomes bypassed is released by the next rebuild.
+    graph.getNodeForId (Graph::NodeID (2))->setBypassedFlag (true);
+    graph.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (node->releaseCalls, 1);
+}
+
+TEST_F (GraphTest, ABypassParameterOverridesTheNodeFlag)
+{
+    auto* node = addTestNode (1);
+    orveltest::TestBypassParameter bypass;
+    node->bypassParameter = &bypass;
+    auto* graphNode = graph.getNodeForId (Graph::NodeID (1));
+
+    graphNode->setBypassedFlag (true);
+    EXPECT_FALSE (graphNode->isBypassed());
+
+    bypass.value = 0.5f;
+    graphNode->setBypassedFlag (false);
+    EXPECT_TRUE (graphNode->isBypassed());
+}
+
+TEST_F (GraphTest, ASuspendedProcessorIsNotCalledAndItsSlotsAreSilent)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* node = addTestNode (2);
+    addIONode (3, IO::audioOutputNode);
+    connectStereo (1, 2);
+    connectStereo (2, 3);
+    graph.prepareToPlay (44100.0, 256);
+
+    node->suspendProcessing (true);
+    auto buffer = makeRamp (32);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+
+    EXPECT_EQ (node->processCalls, 0);
+    EXPECT_EQ (buffer.getMagnitude (0, 32), 0.0f);
+}
+
+//==============================================================================
+TEST_F (GraphTest, ASharedOutputIsCopiedBeforeANodeWritesIt)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* doubler = addTestNode (2);
+    auto* tripler = addTestNode (3);
+    addIONode (4, IO::audioOutputNode);
+    doubler->gain = 2.0f;
+    tripler->gain = 3.0f;
+    connectStereo (1, 2);
+    connectStereo (1, 3);
+    connectStereo (2, 4);
+    connectStereo (3, 4);
+    graph.prepareToPlay (44100.0, 256);
+
+    auto buffer = makeRamp (100);
+    const auto original = makeRamp (100);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+
+    // Each node saw the untouched input: 2x + 3x.
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), 5.0f * original.getSample (c, i));
+}
+
+TEST_F (GraphTest, AChainReusesItsBuffers)
+{
+    addIONode (1, IO::audioInputNode);
+    juce::uint32 previous = 1;
+
+    for (juce::uint32 id = 2; id < 12; ++id)
+    {
+        auto* node = addTestNode (id);
+        node->gain = 1.5f;
+        connectStereo (previous, id);
+        previous = id;
+    }
+
+    addIONode (12, IO::audioOutputNode);
+    connectStereo (previous, 12);
+
+    Graph::RenderSequenceFloat sequence;
+    VarnockAudio::RenderSequenceBuilder builder (graph, sequence);
+
+    // The silent slot plus the two channels carried in place through the chain.
+    EXPECT_EQ (sequence.numAudioSlotsNeeded, 3);
+    EXPECT_EQ (builder.getTotalLatency(), 0);
+
+    graph.prepareToPlay (44100.0, 64);
+    auto buffer = makeRamp (64);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0), std::pow (1.5f, 10.0f));
+}
+
+TEST_F (GraphTest, ACycleRendersTheBackEdgeAsSilenceAndTerminates)
+{
+    addIONode (1, IO::audioInputNode);
+    auto* a = addTestNode (2);
+    auto* b = addTestNode (3);
+    addIONode (4, IO::audioOutputNode);
+    connectStereo (1, 2);
+    connectStereo (2, 3);
+    connectStereo (3, 2); // back edge
+    connectStereo (3, 4);
+
+    graph.prepareToPlay (44100.0, 64);
+    auto buffer = makeRamp (64);
+    const auto original = makeRamp (64);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+
+    EXPECT_EQ (a->processCalls, 1);
+    EXPECT_EQ (b->processCalls, 1);
+
+    // Node 3 is ordered before node 2 (it is among node 2's ancestors), so the edge 2 -> 3 is the
+    // one read before it was rendered, and reads silence.
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    (void) original;
+}
+
+TEST_F (GraphTest, NodesWithoutAudioChannelsGetOneSilentChannel)
+{
+    addIONode (1, IO::midiInputNode);
+    auto* node = addTestNode (2, 0, 0, true, true);
+    addIONode (3, IO::midiOutputNode);
+    ASSERT_TRUE (graph.insertConnection (link (1, midiChannel, 2, midiChannel)));
+    ASSERT_TRUE (graph.insertConnection (link (2, midiChannel, 3, midiChannel)));
+    graph.prepareToPlay (44100.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.5f), 5);
+    graph.processBlock (buffer, midi);
+
+    EXPECT_EQ (node->lastNumChannels, 1);
+    EXPECT_EQ (midi.getNumEvents(), 1);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "graph/VarnockAudioGraphIOProcessor.h"
+#include "graph/ZELAudioGraphManager.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "parameters/ZELParameter.h"
+#include "parameters/ZELParameterManager.h"
+#include "parameters/ZELParameterTable.h"
+#include "processor/ZELSessionInfo.h"
+#include "tests/graph/ZELTestNode.h"
+#include "tests/support/TestProcessorInterface.h"
+
+namespace orveltest
+{
+/** A processor that owns the 11 host parameters, as the real one does. */
+class ParameterHostProcessor : public juce::AudioProcessor
+{
+public:
+    explicit ParameterHostProcessor (ZELProcessorInterface* processorInterface)
+    {
+        for (int row = 0; row < ZELParameters::NumParameters; ++row)
+            addParameter (new ZELParameter (row, processorInterface, ZELParameters::getParameterInfo (row)));
+    }
+
+    ZELParameter* getParameter (int row) const { return static_cast<ZELParameter*> (getParameters()[row]); }
+
+    const juce::String getName() const override { return "Host"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** An instance's parameter side: the host parameters, the session, the graph with a test node in
+    the filter node's place (id 3) holding the 11 slots, and the parameter manager. */
+struct ParameterTestRig
+{
+    using IO = VarnockAudio::AudioProcessorGraph::AudioGraphIOProcessor;
+    using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
+
+    ParameterTestRig()
+    {
+        pi.processor = &host;
+        pi.sessionInfo = &session;
+        pi.graphManager = &graph;
+        pi.parameterManager = &parameters;
+        session._setDefaultValues();
+
+        graph.setPlayConfigDetails (2, 2, 44100.0, 512);
+        graph.addNode (std::make_unique<IO> (IO::audioInputNode), NodeID (1));
+        graph.addNode (std::make_unique<IO> (IO::midiInputNode), NodeID (2));
+        auto testNode = std::make_unique<ZELTestNode> (&pi, 3);
+        node = testNode.get();
+        graph.addNode (std::move (testNode), NodeID (3));
+        graph.addNode (std::make_unique<IO> (IO::audioOutputNode), NodeID (4));
+        graph.addNode (std::make_unique<IO> (IO::midiOutputNode), NodeID (5));
+
+        std::map<juce::String, ZELNodeHandler_Parameters::ZELModIdentifierCache> cache;
+
+        for (int row = 0; row < ZELParameters::NumParameters; ++row)
+        {
+            parameters.setParameter (row, host.getParameter (row));
+            node->getParameterHandler().setParameterPointer (row, host.getParameter (row), cache);
+        }
+    }
+
+    ZELParameter& parameter (int row) { return *host.getParameter (row); }
+
+    TestProcessorWithBus pi;
+    ParameterHostProcessor host { &pi };
+    ZELSessionInfo session { &pi, juce::ValueTree (ZELSessionInfo::mSessionInfoChunkName) };
+    ZELAudioGraphManager graph { &pi };
+    ZELParameterManager parameters { &pi };
+    ZELTestNode* node = nullptr;
+};
+
+/** Counts what the host hears of a parameter. */
+struct HostNotificationCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit HostNotificationCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostNotificationCounter() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    int changes = 0;
+};
+} // namespace orveltest
