@@ -4,6 +4,7 @@
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
 #include "presets/ZELFolderManager.h"
+#include "presets/ZELPresetManager.h"
 
 ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 {
@@ -30,6 +31,9 @@ ZELProcessorManagers::ZELProcessorManagers()
     mLogger = std::make_unique<ZELLogger> (this);
     mMessageManager = std::make_unique<ZELMessageManager> (this);
     addHostParameters();
+
+    // After the parameters: reads the favourites and the preset tags.
+    mPresetManager = std::make_unique<ZELPresetManager> (this);
 }
 
 void ZELProcessorManagers::addHostParameters()
@@ -41,10 +45,16 @@ void ZELProcessorManagers::addHostParameters()
 
 ZELProcessorManagers::~ZELProcessorManagers()
 {
+    mPresetManager.reset();
     mMessageManager.reset();
     mLogger.reset();
     mSessionInfo.reset();
     mGlobalInfo.reset();
+}
+
+ZELPresetManagerInterface* ZELProcessorManagers::getPresetManagerInterface()
+{
+    return mPresetManager.get();
 }
 
 ZELLoggerStream ZELProcessorManagers::getLogStream()

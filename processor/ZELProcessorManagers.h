@@ -7,6 +7,8 @@
 #include "processor/ZELMessageManager.h"
 #include "processor/ZELSessionInfo.h"
 
+class ZELPresetManager;
+
 /** The container of the instance's services. It builds them in a fixed order (a service may use
     only those built before it: the logger reads the global settings) and destroys them in the
     reverse order. Services that do not exist yet read as null. */
@@ -25,7 +27,7 @@ public:
     ZELMessageManagerInterface* getMessageManagerInterface() override { return mMessageManager.get(); }
     ZELModulationManager* getModulationManager() override { return nullptr; }
     ZELParameterManagerInterface* getParameterManagerInterface() override { return nullptr; }
-    ZELPresetManagerInterface* getPresetManagerInterface() override { return nullptr; }
+    ZELPresetManagerInterface* getPresetManagerInterface() override;
     ZELRequestManagerInterface* getRequestManagerInterface() override { return nullptr; }
     ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return nullptr; }
     ZELSessionInfo* getSessionInfo() override { return mSessionInfo.get(); }
@@ -46,4 +48,5 @@ protected:
     std::unique_ptr<ZELSessionInfo> mSessionInfo;
     std::unique_ptr<ZELLogger> mLogger;
     std::unique_ptr<ZELMessageManager> mMessageManager;
+    std::unique_ptr<ZELPresetManager> mPresetManager;
 };

@@ -16,6 +16,7 @@ constexpr int cutoff = 3, morph = 6;
 /** Counts the edit events the modulation manager reports. */
 struct EditEventCounter : ZELAnalyticsManagerInterface
 {
+    void pushSessionEvent (ZELEventType) override {}
     void pushEditEvent (ZELCreationEditType kind) override { kinds.push_back ((int) kind); }
     std::vector<int> kinds;
 };
