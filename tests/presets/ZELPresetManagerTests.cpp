@@ -1,4 +1,5 @@
 #include "presets/ZELPresetManager.h"
+#include "processor/OrvelFilterAudioProcessor.h"
 #include "presets/ZELFolderManager.h"
 #include "tests/presets/PresetTestSupport.h"
 
@@ -191,5 +192,20 @@ TEST_F (PresetManagerTest, PacksPutUserFirstAndSkipTheCurrentAndDefaultPresets)
     EXPECT_EQ (others[0].mPackName, "User");
     EXPECT_EQ (others[1].mPresetName, "A");
     EXPECT_EQ (others[1].mPresetPath, a.getFullPathName());
+}
+//==============================================================================
+// Every instance builds its preset manager and reads the favourites and tags on the way.
+TEST_F (PresetManagerTest, EveryInstanceOwnsAPresetManager)
+{
+    const auto preset = writeText (pack ("User").getChildFile ("Keys.xml"), presetText ("TAGS=\"keys\""));
+    writeText (favoritesFile(), preset.getFullPathName());
+
+    OrvelFilterAudioProcessor instance;
+    auto* manager = static_cast<ZELProcessorInterface&> (instance).getPresetManagerInterface();
+
+    ASSERT_NE (manager, nullptr);
+    EXPECT_EQ (manager->getPresetFavorites()->getFavorites(), juce::Array<juce::File> { preset });
+    EXPECT_EQ (manager->getPresetTags()->getTagsForFile (preset), juce::StringArray ("KEYS"));
+    EXPECT_EQ (manager->getCurrentPresetInfo()->mPresetName, "Default");
 }
 } // namespace
