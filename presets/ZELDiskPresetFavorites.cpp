@@ -25,14 +25,19 @@ void ZELDiskPresetFavorites::loadFromDisk()
     juce::StringArray pieces;
     pieces.addTokens (text, ";", "");
 
-    int unusable = 0;
+    int unusable = 0, missing = 0;
 
     for (const auto& piece : pieces)
     {
         // juce::File would take a relative path from the working folder and expand "~".
         if (piece.isEmpty() || piece.startsWithChar ('/'))
         {
-            mFavorites.add (piece.isEmpty() ? juce::File() : juce::File (piece));
+            const auto file = piece.isEmpty() ? juce::File() : juce::File (piece);
+            mFavorites.add (file);
+
+            // Kept: the file may be on a drive that is not mounted now.
+            if (piece.isNotEmpty() && ! file.existsAsFile())
+                ++missing;
         }
         else
         {
@@ -41,7 +46,14 @@ void ZELDiskPresetFavorites::loadFromDisk()
         }
     }
 
-    if (unusable > 0 && mProcessorInterface != nullptr)
+    if (mProcessorInterface == nullptr)
+        return;
+
+    if (unusable > 0)
         mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites: " << unusable
-                                            << " entries are not absolute paths and were ignored";
+                                            << " entries are not absolute paths and were ignored" << ZELLog::flush;
+
+    if (missing > 0)
+        mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites: " << missing
+                                            << " entries name no existing file" << ZELLog::flush;
 }

@@ -7,6 +7,7 @@
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELSafeNumbers.h"
 #include "presets/ZELCurrentPresetInfo.h"
+#include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
 #include "presets/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetXmlReader.h"
@@ -134,7 +135,11 @@ void ZELPresetActions::_setPresetSection (PresetSection section, const juce::Val
 
         case PresetSection::Parameters:
             if (auto* parameters = mProcessorInterface != nullptr ? mProcessorInterface->getParameterManagerInterface() : nullptr)
+            {
+                ZELParameterSectionCheck::logUnusableEntries (mProcessorInterface, tree, [parameters] (const juce::String& hostId)
+                                                              { return parameters->getParameterForIdString (hostId); });
                 parameters->setParameterValueTree (tree, fromHostState);
+            }
             break;
 
         case PresetSection::Global_Properties:

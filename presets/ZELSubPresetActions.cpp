@@ -5,7 +5,10 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameterManagerInterface.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "parameters/ZELParameter.h"
 #include "presets/ZELFolderManager.h"
+#include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
 #include "presets/ZELPresetXmlReader.h"
 #include "presets/ZELScopedNodeSuspension.h"
@@ -134,7 +137,18 @@ void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
     node->stateInformationUpdated (false);
 
     if (auto* parameterManager = mProcessorInterface->getParameterManagerInterface())
+    {
+        ZELParameterSectionCheck::logUnusableEntries (mProcessorInterface, parameters, [node] (const juce::String& shortId)
+        {
+            for (auto* parameter : node->getParameterHandler().getParameters())
+                if (parameter != nullptr && parameter->getParamInfo().id == shortId)
+                    return parameter;
+
+            return static_cast<ZELParameter*> (nullptr);
+        });
+
         parameterManager->setParameterSubPresetValueTree (parameters, nodeId);
+    }
 
     node->reset();
 }

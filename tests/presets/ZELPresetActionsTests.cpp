@@ -359,6 +359,18 @@ TEST_F (PresetActionsTest, UnknownParametersAreSkippedAndValuesClamped)
 
     EXPECT_FLOAT_EQ (rig.parameter (cutoff).getMappedValue(), (float) range.end);
     EXPECT_NEAR (rig.parameter (inputGain).getMappedValue(), 0.0f, 1.0e-4f);
+
+    bool unknownLogged = false, clampedLogged = false;
+
+    for (const auto& line : orveltest::readLogLines())
+    {
+        unknownLogged = unknownLogged || line.text.contains ("no such parameter): ZELOrvelFilterNode_Main_NoSuchParameter");
+        clampedLogged = clampedLogged || (line.text.contains ("clamped: ") && line.text.contains ("Cutoff (\"1.0e9\")")
+                                          && line.text.contains ("InputGain (\"not a number\")") && ! line.text.contains ("Morph"));
+    }
+
+    EXPECT_TRUE (unknownLogged);
+    EXPECT_TRUE (clampedLogged);
 }
 
 TEST_F (PresetActionsTest, TreeWithoutAppStateIsRefusedAndLogged)

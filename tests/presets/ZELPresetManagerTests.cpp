@@ -57,6 +57,7 @@ TEST_F (PresetManagerTest, FavoritesKeepEveryPieceInFileOrder)
     EXPECT_EQ (favorites[0].getFullPathName(), first);
     EXPECT_EQ (favorites[1].getFullPathName(), gone); // kept: the drive may only be unmounted
     EXPECT_EQ (favorites[2], juce::File());
+    EXPECT_TRUE (logHas ("WARN ", { "Favorites: 2 entries name no existing file" }));
 }
 
 // Relative pieces would name files below whatever folder the host runs in.

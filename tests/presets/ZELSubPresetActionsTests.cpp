@@ -245,6 +245,24 @@ TEST_F (SubPresetActionsTest, MissingSectionLeavesThatPartAlone)
     EXPECT_NEAR (rig.parameter (morph).getValue(), 0.8f, 1.0e-4f);
 }
 
+TEST_F (SubPresetActionsTest, UnknownParametersAreSkippedAndLogged)
+{
+    setState (0.3f, "green");
+    auto tree = rig.subPresets().getStandardSubPreset (3, "Odd");
+    auto parameters = tree.getChildWithName ("Parameters");
+    parameters.appendChild (juce::ValueTree ("NoSuchParameter"), nullptr);
+    parameters.getChildWithName ("Morph").setProperty ("mapped_value", -5.0, nullptr);
+    auto file = rig.writePreset (userFile ("Odd.xml"), tree);
+    setState (0.8f, "red");
+
+    load (file);
+
+    EXPECT_NEAR (rig.parameter (morph).getValue(), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (rig.parameter (cutoff).getValue(), 0.3f, 1.0e-4f);
+    EXPECT_TRUE (logged ("WARN ", "no such parameter): NoSuchParameter"));
+    EXPECT_TRUE (logged ("WARN ", "clamped: Morph (\"-5.0\")"));
+}
+
 TEST_F (SubPresetActionsTest, NodeThatDoesNotExistLoadsNothingAndIsLogged)
 {
     auto file = save ("Fine");
