@@ -16,7 +16,7 @@ public:
 
     juce::File mPresetFile;
     juce::String mPresetName { "Default" };
-    juce::String mPresetUID { "NA" };
+    juce::String mPresetUid { "NA" };
     juce::String mPresetPack;
     juce::String mPresetVersion { ZELVersion::PRODUCT_VERSION };
     bool mIsLoaded = false;

@@ -86,7 +86,7 @@ void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool
             {
                 info->mPresetFile = presetFile;
                 info->mPresetName = name;
-                info->mPresetUID = uid;
+                info->mPresetUid = uid;
                 info->mPresetPack = pack;
                 info->mPresetVersion = version;
                 info->mIsLoaded = true;
@@ -111,7 +111,7 @@ void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool
 
         if (! fromHostState)
             if (auto* analytics = mProcessorInterface != nullptr ? mProcessorInterface->getAnalyticsManagerInterface() : nullptr)
-                analytics->pushSessionEvent (ZELPresetLoadedEvent);
+                analytics->pushSessionEvent (ZELEventTypes::PresetLoaded);
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "presets/ZELCurrentPresetInfo.h"
+
 class ZELPresetActions;
 class ZELDiskPresetTags;
 class ZELDiskPresetFavorites;
 class ZELSubPresetActions;
 class ZELPresetPacks;
-class ZELCurrentPresetInfo;
 
 /** The way every component reaches the instance's preset layer. Each getter returns an object
     the preset manager owns for the instance's lifetime; none is ever null. */

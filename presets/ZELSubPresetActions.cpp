@@ -98,7 +98,7 @@ void ZELSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
         bus->postMessage ("SUB_PRESET_LOAD_FINISHED", messageArgument, {}, {}, {});
 
     if (auto* analytics = mProcessorInterface != nullptr ? mProcessorInterface->getAnalyticsManagerInterface() : nullptr)
-        analytics->pushSessionEvent (ZELSubPresetLoadedEvent);
+        analytics->pushSessionEvent (ZELEventTypes::SubPresetLoaded);
 }
 
 ZELSubPresetActions::LoadFunction ZELSubPresetActions::getStandardSubPresetLoadFunction (int nodeId)

@@ -9,17 +9,22 @@ enum ZELCreationEditType : int
     ZELDepthModulationCreated = 3
 };
 
-/** Kinds of session activity; the session counts searches, preset saves and whole-preset loads,
-    and only stamps the time for every other kind. */
-enum ZELEventType : int
+/** Session activity (pushSessionEvent): plain integers; values without a meaning here count only
+    as activity. */
+using ZELEventType = int;
+
+namespace ZELEventTypes
 {
-    ZELClickEvent = 0,
-    ZELSearchEvent = 2,
-    ZELPresetSavedEvent = 4,
-    ZELPresetLoadedEvent = 5,
-    ZELSubPresetSavedEvent = 6,
-    ZELSubPresetLoadedEvent = 7
+enum : int
+{
+    Click = 0,
+    SearchTriggered = 2,
+    PresetSaved = 4,
+    PresetLoaded = 5,
+    SubPresetSaved = 6,
+    SubPresetLoaded = 7
 };
+} // namespace ZELEventTypes
 
 /** The analytics service as the rest of the instance reaches it through the processor interface.
     Only what callers use so far is declared here; the analytics manager completes it. */

@@ -192,7 +192,7 @@ struct PresetTestRig
         juce::ValueTree state ("OrvelFilter");
         juce::ValueTree meta ("Meta");
         meta.setProperty ("VERSION", version, nullptr);
-        meta.setProperty ("UUID", info()->mPresetUID, nullptr);
+        meta.setProperty ("UUID", info()->mPresetUid, nullptr);
         state.appendChild (meta, nullptr);
 
         juce::ValueTree appState ("App_State");

@@ -92,7 +92,7 @@ TEST_F (PresetActionsTest, RoundTripThroughXmlGivesBackEverySection)
     EXPECT_TRUE (rig.settings.mOversamplingChanged);
     EXPECT_TRUE (rig.settings.mBlockSizeChanged);
     EXPECT_EQ (rig.info()->mPresetName, "Warm");
-    EXPECT_EQ (rig.info()->mPresetUID, "uid-7");
+    EXPECT_EQ (rig.info()->mPresetUid, "uid-7");
     EXPECT_EQ (rig.info()->mPresetPack, "User");
     EXPECT_EQ (rig.info()->mPresetFile.getFullPathName(), "/presets/User/Warm.xml");
     EXPECT_EQ (rig.info()->mPresetVersion, "1.4.0");
@@ -444,7 +444,7 @@ TEST_F (DiskPresetTest, AppliesTheFileWithItsNameAndUid)
 
     EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), "green");
     EXPECT_EQ (rig.info()->mPresetName, "Glass Pad");
-    EXPECT_EQ (rig.info()->mPresetUID, "abc-123");
+    EXPECT_EQ (rig.info()->mPresetUid, "abc-123");
     EXPECT_EQ (rig.info()->mPresetPack, "Artist");
     EXPECT_EQ (rig.analytics.sessionEvents, std::vector<int> { 5 });
 }

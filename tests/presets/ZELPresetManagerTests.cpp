@@ -34,7 +34,7 @@ TEST_F (PresetManagerTest, StartsWithTheDefaultRecordAndEveryMember)
     ASSERT_NE (info, nullptr);
     EXPECT_EQ (info->mPresetFile, juce::File());
     EXPECT_EQ (info->mPresetName, "Default");
-    EXPECT_EQ (info->mPresetUID, "NA");
+    EXPECT_EQ (info->mPresetUid, "NA");
     EXPECT_EQ (info->mPresetPack, "");
     EXPECT_EQ (info->mPresetVersion, "1.4.0");
     EXPECT_FALSE (info->mIsLoaded);
