@@ -1,5 +1,6 @@
 #include "presets/ZELDiskPresetFavorites.h"
 
+#include "presets/ZELFileAccess.h"
 #include "presets/ZELFolderManager.h"
 #include "processor/ZELLogger.h"
 
@@ -17,7 +18,18 @@ void ZELDiskPresetFavorites::loadFromDisk()
 {
     mFavorites.clear();
 
-    const auto text = getFavoritesFile().loadFileAsString();
+    const auto file = getFavoritesFile();
+
+    // A FIFO or device in its place could block the instance's start; a huge file is not ours.
+    if (! ZELFileAccess::get().isRegularFile (file) || file.getSize() > kMaxFileSize)
+    {
+        if (file.exists() && mProcessorInterface != nullptr)
+            mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites file not read: not a regular file of at most "
+                                                << (int) kMaxFileSize << " bytes" << ZELLog::flush;
+        return;
+    }
+
+    const auto text = file.loadFileAsString();
 
     if (text.isEmpty())
         return;

@@ -19,6 +19,9 @@ public:
 
     static juce::File getFavoritesFile();
 
+    /** A list of paths; anything larger is not a favourites file. */
+    static constexpr juce::int64 kMaxFileSize = 1024 * 1024;
+
 private:
     juce::Array<juce::File> mFavorites;
 

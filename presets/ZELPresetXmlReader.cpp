@@ -1,5 +1,7 @@
 #include "presets/ZELPresetXmlReader.h"
 
+#include "presets/ZELFileAccess.h"
+
 #include <vector>
 
 namespace
@@ -332,6 +334,13 @@ std::unique_ptr<juce::XmlElement> ZELPresetXmlReader::parseFile (const juce::Fil
     if (! file.existsAsFile())
     {
         reason = "no such file";
+        return {};
+    }
+
+    // Opening a FIFO or a device named like a preset could block or never end.
+    if (! ZELFileAccess::get().isRegularFile (file))
+    {
+        reason = "not a regular file";
         return {};
     }
 

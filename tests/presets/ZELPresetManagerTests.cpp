@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -89,6 +90,17 @@ TEST_F (PresetManagerTest, BinaryFavoritesFileDoesNotCrash)
 
     for (const auto& favorite : manager.getPresetFavorites()->getFavorites())
         EXPECT_TRUE (favorite == juce::File() || favorite.getFullPathName().startsWithChar ('/'));
+}
+
+// Opening a FIFO for reading waits for a writer: the instance would never finish starting.
+TEST_F (PresetManagerTest, FavoritesThatAreNoRegularFileAreNotRead)
+{
+    ASSERT_EQ (::mkfifo (favoritesFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    ZELPresetManager manager (&processor);
+
+    EXPECT_TRUE (manager.getPresetFavorites()->getFavorites().isEmpty());
+    EXPECT_TRUE (logHas ("WARN ", { "Favorites file not read" }));
 }
 
 //==============================================================================

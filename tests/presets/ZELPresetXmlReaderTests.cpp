@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::String nested (int depth)
@@ -193,6 +195,21 @@ TEST_F (PresetXmlFiles, MissingAndOversizedFilesAreRefused)
 
     EXPECT_FALSE (ZELPresetXmlReader::readTree (big, reason).isValid());
     EXPECT_TRUE (reason.startsWith ("larger than"));
+}
+
+// A FIFO named like a preset would block the reader (and the tag scan at start) for ever.
+TEST_F (PresetXmlFiles, SpecialFilesAreNotOpened)
+{
+    const auto fifo = root.getFolder().getChildFile ("pipe.xml");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = root.getFolder().getChildFile ("zero.xml");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, false));
+
+    juce::String reason;
+    EXPECT_EQ (ZELPresetXmlReader::parseFile (fifo, reason), nullptr);
+    EXPECT_EQ (reason, "not a regular file");
+    EXPECT_EQ (ZELPresetXmlReader::parseFile (device, reason), nullptr);
+    EXPECT_EQ (reason, "not a regular file");
 }
 
 TEST (PresetXmlReader, FindsTheFirstMetaIgnoringCase)
