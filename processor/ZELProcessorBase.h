@@ -22,7 +22,6 @@ public:
     void setCPUProfilingActive (bool) override {}
     float getLastBPM() override { return mLastBPM; }
     bool didTimelineJustSkip() override { return mTimelineJustSkipped; }
-    void performGlobalSessionStartActions() override {}
     void setIsLimiterOn (bool isOn) override { mIsLimiterOn = isOn; }
     void setShouldOutputMidiFromGraph (bool shouldOutput) override { mShouldOutputMidi = shouldOutput; }
 
