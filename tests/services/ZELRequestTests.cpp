@@ -68,6 +68,7 @@ protected:
         processor.addLogger();
     }
 
+    orveltest::ScopedVarnockRoot root;
     orveltest::LocalHttpServer server { [this] (const orveltest::HttpRequestRecord&) { return nextReply; } };
     orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", server.getBaseUrl() };
     orveltest::ServiceTestProcessor processor;
