@@ -5,8 +5,10 @@
 ZELProcessorBase::ZELProcessorBase() = default;
 ZELProcessorBase::~ZELProcessorBase() = default;
 
-void ZELProcessorBase::prepareToPlay (double, int)
+void ZELProcessorBase::prepareToPlay (double sampleRate, int)
 {
+    mHostSampleRate = sampleRate;
+
     // The instance is about to work for real: start its background services (once).
     performGlobalSessionStartActions();
 }
@@ -27,7 +29,7 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // Seconds of audible output for the analytics: one atomic add, nothing else.
     const auto numSamples = buffer.getNumSamples();
-    const auto sampleRate = getSampleRate();
+    const auto sampleRate = mHostSampleRate;
 
     if (numSamples > 0 && sampleRate > 0.0 && ! buffer.hasBeenCleared()
         && buffer.getMagnitude (0, numSamples) > 0.0f)

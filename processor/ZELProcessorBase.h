@@ -27,6 +27,7 @@ public:
 
 protected:
     float mLastBPM = 120.0f;
+    double mHostSampleRate = 0.0;
     bool mTimelineJustSkipped = false;
     bool mIsLimiterOn = false;
     bool mShouldOutputMidi = false;
