@@ -74,7 +74,6 @@ protected:
 
     ~Analytics() override
     {
-        bare.editorBeingDeleted (bare.getActiveEditor());
         editor.reset();
         processor.analyticsManager = nullptr;
         analytics.reset();
@@ -82,6 +81,7 @@ protected:
     }
 
     orveltest::ScopedVarnockRoot root;
+    HttpReply reply = HttpReply::json ("{}");   // before the server, which reads it until it stops
     orveltest::LocalHttpServer server { [this] (const orveltest::HttpRequestRecord&) { return reply; } };
     orveltest::ScopedEnvironmentVariable events { "VARNOCK_EVENTS_URL", server.getBaseUrl() };
     BareProcessor bare;
@@ -89,7 +89,6 @@ protected:
     PresetManagerDouble presets { &processor };
     std::unique_ptr<ZELAnalyticsManager> analytics;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    HttpReply reply = HttpReply::json ("{}");
 
     void openEditor() { editor.reset (bare.createEditorIfNeeded()); }
 

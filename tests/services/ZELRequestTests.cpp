@@ -69,10 +69,10 @@ protected:
     }
 
     orveltest::ScopedVarnockRoot root;
+    HttpReply nextReply = HttpReply::json ("{}");   // before the server, which reads it until it stops
     orveltest::LocalHttpServer server { [this] (const orveltest::HttpRequestRecord&) { return nextReply; } };
     orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", server.getBaseUrl() };
     orveltest::ServiceTestProcessor processor;
-    HttpReply nextReply = HttpReply::json ("{}");
 };
 
 TEST_F (Requests, TheProbeSendsOneGetWithTheTwoHeaderLines)
