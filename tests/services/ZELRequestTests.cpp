@@ -439,7 +439,7 @@ TEST (OfflineRequests, CompleteAtOnceAsNetworkFailuresWithoutOpeningAnything)
     EXPECT_EQ (probe.processBlocking().status, Status::NetworkFailure);
 
     ZELDownloadRequest download ("Download Request", &processor);
-    download.initialize ("https://example.com/a.pkg", "Installer", juce::File());
+    download.initialize ("https://127.0.0.1:9/a.pkg", "Installer", juce::File());
     EXPECT_EQ (download.processBlocking().status, Status::NetworkFailure);
 
     EXPECT_EQ (ZELHttpTransport::getNumConnectionsOpened(), connections);

@@ -396,7 +396,9 @@ TEST_F (UpdateFlow, ATransferRefusedTwiceQueuesNothing)
 
 TEST_F (UpdateFlow, AnInstallerAddressOutsideTheServiceIsNeverFetched)
 {
-    const juce::StringArray addresses { "https://elsewhere.example.org/a.pkg", "file:///etc/passwd",
+    // Refused for their host or scheme; none of them leaves this machine even if it were fetched.
+    const juce::StringArray addresses { "https://localhost:9/a.pkg", "file:///etc/passwd",
+                                        "ftp://127.0.0.1:9/a.pkg",
                                         "http://localhost:" + juce::String (service.server.getPort()) + "/files/a.pkg" };
 
     for (const auto& address : addresses)
