@@ -3,8 +3,8 @@
 #include "processor/ZELProcessorInterface.h"
 
 /** The notices the preset layer raises for the user, as texts, and the way they reach the
-    instance's actionable-issue queue. Raising may happen on any thread: the issue is handed to
-    the message thread and dropped there if the instance is gone by then. */
+    instance's actionable-issue queue (which shows the pop-up and announces them). Each is also
+    logged. Raising may happen on any thread: the queue takes its own lock. */
 namespace ZELPresetIssues
 {
 enum class Icon

@@ -22,12 +22,12 @@ public:
     void setCPUProfilingActive (bool) override {}
     float getLastBPM() override { return mLastBPM; }
     bool didTimelineJustSkip() override { return mTimelineJustSkipped; }
-    void performGlobalSessionStartActions() override {}
     void setIsLimiterOn (bool isOn) override { mIsLimiterOn = isOn; }
     void setShouldOutputMidiFromGraph (bool shouldOutput) override { mShouldOutputMidi = shouldOutput; }
 
 protected:
     float mLastBPM = 120.0f;
+    double mHostSampleRate = 0.0;
     bool mTimelineJustSkipped = false;
     bool mIsLimiterOn = false;
     bool mShouldOutputMidi = false;

@@ -6,6 +6,13 @@
 #include "processor/ZELLogger.h"
 #include "processor/ZELMessageManager.h"
 #include "processor/ZELSessionInfo.h"
+#include "samples/ZELGlobalFormatManager.h"
+#include "services/ZELActionableIssueManager.h"
+#include "services/ZELAnalyticsManager.h"
+#include "services/ZELRequestManager.h"
+#include "services/ZELThreadPoolManager.h"
+
+#include <atomic>
 
 class ZELPresetManager;
 
@@ -21,20 +28,27 @@ public:
 
     juce::AudioProcessor* getProcessor() override { return this; }
     ZELProcessorSettings* getProcessorSettings() override { return nullptr; }
-    ZELActionableIssueManager* getActionableIssueManager() override { return nullptr; }
+    ZELActionableIssueManager* getActionableIssueManager() override { return mActionableIssueManager.get(); }
     ZELAudioGraphManagerInterface* getAudioGraphManagerInterface() override { return nullptr; }
     ZELGlobalInfoInterface* getGlobalInfo() override { return mGlobalInfo.get(); }
     ZELMessageManagerInterface* getMessageManagerInterface() override { return mMessageManager.get(); }
     ZELModulationManager* getModulationManager() override { return nullptr; }
     ZELParameterManagerInterface* getParameterManagerInterface() override { return nullptr; }
     ZELPresetManagerInterface* getPresetManagerInterface() override;
-    ZELRequestManagerInterface* getRequestManagerInterface() override { return nullptr; }
-    ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return nullptr; }
+    ZELRequestManagerInterface* getRequestManagerInterface() override { return mRequestManager.get(); }
+    ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return mAnalyticsManager.get(); }
     ZELSessionInfo* getSessionInfo() override { return mSessionInfo.get(); }
-    ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return nullptr; }
-    ZELGlobalFormatManager* getGlobalFormatManager() override { return nullptr; }
+    ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return mThreadPoolManager.get(); }
+    ZELGlobalFormatManager* getGlobalFormatManager() override { return mGlobalFormatManager.get(); }
     ZELLogger* getLogger() override { return mLogger.get(); }
     ZELLoggerStream getLogStream() override;
+
+    /** The instance's first network work: hands the connectivity probe to the request manager,
+        queues the update check and starts the analytics' activity polling. Runs once, on the
+        first prepareToPlay or editor creation, whichever comes first, never in the constructor:
+        hosts (and the LV2 build step) construct throw-away instances that must stay quiet.
+        Callable from any thread. */
+    void performGlobalSessionStartActions() override;
 
     /** The buses every instance has: "Input" (mono or stereo) and "Output" (stereo). */
     static BusesProperties getDefaultBuses();
@@ -43,10 +57,24 @@ protected:
     /** One host parameter per row of the parameter table, in table order. */
     void addHostParameters();
 
-    // In construction order; the destructor releases them in reverse.
+    /** Queues the no-disk-access issue when the machine-wide root folder is missing and cannot
+        be created. */
+    void checkRootFolderAccess();
+
+    // In construction order. The destructor stops every background job first and releases the
+    // services in reverse, except that the thread pools go right after the format manager, so
+    // that no job still runs when the services it uses are released.
     std::unique_ptr<ZELGlobalInfo> mGlobalInfo;
     std::unique_ptr<ZELSessionInfo> mSessionInfo;
+    std::unique_ptr<ZELActionableIssueManager> mActionableIssueManager;
     std::unique_ptr<ZELLogger> mLogger;
+    std::unique_ptr<ZELThreadPoolManager> mThreadPoolManager;
     std::unique_ptr<ZELMessageManager> mMessageManager;
+    std::unique_ptr<ZELRequestManager> mRequestManager;
     std::unique_ptr<ZELPresetManager> mPresetManager;
+    std::unique_ptr<ZELGlobalFormatManager> mGlobalFormatManager;
+    std::unique_ptr<ZELAnalyticsManager> mAnalyticsManager;
+
+private:
+    std::atomic<bool> mSessionStartActionsDone { false };
 };

@@ -1,41 +1,30 @@
 #pragma once
 
-/** Kinds of creative edits counted for the session analytics. */
-enum ZELCreationEditType : int
-{
-    ZELParameterEdited = 0,
-    ZELMacroEdited = 1,
-    ZELModulationCreated = 2,
-    ZELDepthModulationCreated = 3
-};
+#include "services/ZELAnalyticsTypes.h"
+#include "services/ZELJsonWrap.h"
 
-/** Session activity (pushSessionEvent): plain integers; values without a meaning here count only
-    as activity. */
-using ZELEventType = int;
+#include <string_view>
 
-namespace ZELEventTypes
-{
-enum : int
-{
-    Click = 0,
-    SearchTriggered = 2,
-    PresetSaved = 4,
-    PresetLoaded = 5,
-    SubPresetSaved = 6,
-    SubPresetLoaded = 7
-};
-} // namespace ZELEventTypes
+// The one definition of the interface: every caller (the modulation manager, the preset code)
+// and the manager itself must see the same class, or their virtual calls land in other slots.
 
-/** The analytics service as the rest of the instance reaches it through the processor interface.
-    Only what callers use so far is declared here; the analytics manager completes it. */
+/** The instance's usage analytics. */
 class ZELAnalyticsManagerInterface
 {
 public:
     virtual ~ZELAnalyticsManagerInterface() = default;
 
-    /** Stamps the session's activity time and counts the kinds it counts; never fails. */
-    virtual void pushSessionEvent (ZELEventType event) = 0;
+    /** Adds the environment keys to the payload and posts the event once, in the background. */
+    virtual void sendEvent (std::string_view eventName, ZELJsonWrap payload) = 0;
 
-    /** Counts one edit of the kind for the session; never fails for the caller. */
+    /** Facts about the user interface that the session funnel reports. Message thread. */
+    virtual nlohmann::json& getCache() = 0;
+
+    virtual void completeSessionFunnel (ZELFunnelCompletion completion) = 0;
+    virtual void pushSessionEvent (ZELEventType event) = 0;
+    virtual void pushClickEvent (std::string_view name, ZELJsonWrap payload) = 0;
+
+    /** Seconds of non-silent output. Audio thread: only adds to an atomic total. */
+    virtual void pushActiveAudioGenerated (float seconds) = 0;
     virtual void pushEditEvent (ZELCreationEditType edit) = 0;
 };

@@ -5,7 +5,8 @@
 #include "presets/ZELPresetManager.h"
 #include "presets/ZELSubPresetActions.h"
 #include "processor/ZELProcessorSettings.h"
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "services/ZELActionableIssueManager.h"
+#include "tests/support/TestAnalyticsManager.h"
 #include "tests/parameters/ParameterTestRig.h"
 #include "tests/presets/PresetTestSupport.h"
 
@@ -90,15 +91,6 @@ struct PresetTestNode : orveltest::ZELTestNode
     bool throwOnUpdate = false;
 };
 
-/** Counts the session events the preset code reports. */
-struct RecordingAnalytics : ZELAnalyticsManagerInterface
-{
-    void pushSessionEvent (ZELEventType event) override { sessionEvents.push_back ((int) event); }
-    void pushEditEvent (ZELCreationEditType) override {}
-
-    std::vector<int> sessionEvents;
-};
-
 /** Records the preset messages in the shared log, with the version the current preset record
     reads while each is delivered. */
 struct MessageRecorder : ZELMessageListener
@@ -146,6 +138,7 @@ struct PresetTestRig
         pi.parameterManager = &parameters;
         pi.processorSettings = &settings;
         pi.analyticsManager = &analytics;
+        pi.actionableIssueManager = &issues;
         logger = std::make_unique<ZELLogger> (&pi);
         pi.logger = logger.get();
         session._setDefaultValues();
@@ -178,6 +171,7 @@ struct PresetTestRig
     ~PresetTestRig()
     {
         pi.presetManager = nullptr;
+        pi.actionableIssueManager = nullptr;
         pi.logger = nullptr;
     }
 
@@ -185,6 +179,16 @@ struct PresetTestRig
     ZELSubPresetActions& subPresets() { return *presets->getSubPresetActions(); }
     ZELCurrentPresetInfo* info() { return presets->getCurrentPresetInfo(); }
     ZELParameter& parameter (int row) { return *host.getParameter (row); }
+
+    /** The one queued issue of kind T; null (and a test failure) when the queue holds anything else. */
+    template <typename T>
+    std::shared_ptr<const T> onlyIssue()
+    {
+        const auto ofKind = issues.getIssuesOfKind<T>();
+        EXPECT_EQ (issues.getNumIssues(), 1);
+        EXPECT_EQ (ofKind.size(), 1u);
+        return ofKind.size() == 1 ? ofKind.front() : nullptr;
+    }
 
     /** The running state in the form of the host's saved state: Meta and App_State. */
     juce::ValueTree stateTree (const juce::String& version = "1.4.0")
@@ -223,7 +227,8 @@ struct PresetTestRig
     RecordingGraph graph { &pi, pi.events };
     ZELParameterManager parameters { &pi };
     ZELProcessorSettings settings { &pi };
-    RecordingAnalytics analytics;
+    orveltest::TestAnalyticsManager analytics;
+    ZELActionableIssueManager issues { &pi };
     std::unique_ptr<ZELLogger> logger;
     std::unique_ptr<ZELPresetManager> presets;
     PresetTestNode* node = nullptr;

@@ -1,5 +1,6 @@
 #include "constants/ZELParameterIdentifiers.h"
-#include "presets/ZELPresetIssues.h"
+#include "platform/ZELExternalOpener.h"
+#include "services/ZELIssueIcons.h"
 #include "tests/presets/PresetTestRig.h"
 
 #include <gtest/gtest.h>
@@ -182,11 +183,18 @@ TEST_P (PresetVersionGate, RefusesOnlyANewerMajorVersion)
     EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), GetParam().applied ? "green" : "red");
     EXPECT_EQ (rig.info()->mIsLoaded, GetParam().applied);
 
-    if (! GetParam().applied)
+    if (GetParam().applied)
+    {
+        EXPECT_EQ (rig.issues.getNumIssues(), 0);
+    }
+    else
     {
         EXPECT_TRUE (rig.pi.events.empty());
         EXPECT_EQ (rig.pi.waitForFadeoutCalls, 0);
         EXPECT_EQ (rig.info()->mPresetName, "Default");
+
+        if (const auto issue = rig.onlyIssue<ZELIssues::Notification>())
+            EXPECT_EQ (issue->getMessageToUser(), "Update required");
     }
 }
 
@@ -203,20 +211,18 @@ INSTANTIATE_TEST_SUITE_P (Presets, PresetVersionGate, ::testing::Values (
 
 TEST_F (PresetActionsTest, NewerMajorVersionAsksForThatMajorVersion)
 {
-    const auto texts = ZELPresetIssues::updateRequired ("2.1.3");
-    EXPECT_EQ (texts.message, "Update required");
-    EXPECT_EQ (texts.subMessage, "This preset requires Orvel Filter v2 or later to load.");
-    EXPECT_EQ (texts.prompt, "Please update and try again.");
-    EXPECT_EQ (texts.icon, ZELPresetIssues::Icon::Bell);
-
     apply (rig.stateTree ("2.1.3"), false);
 
-    bool logged = false;
+    const auto issue = rig.onlyIssue<ZELIssues::Notification>();
+    ASSERT_NE (issue, nullptr);
+    EXPECT_EQ (issue->getMessageToUser(), "Update required");
+    EXPECT_EQ (issue->getSubMessageToUser(), "This preset requires Orvel Filter v2 or later to load.");
+    EXPECT_EQ (issue->getPromptToUser(), "Please update and try again.");
+    EXPECT_EQ (issue->getPanelIconData(), ZELIssueIcons::bell());
 
-    for (const auto& line : orveltest::readLogLines())
-        logged = logged || line.text.contains ("This preset requires Orvel Filter v2 or later to load.");
-
-    EXPECT_TRUE (logged);
+    const auto buttons = issue->getButtonDescriptions();
+    ASSERT_EQ (buttons.size(), 1u);
+    EXPECT_EQ (buttons[0].label, "Dismiss");
 }
 
 //==============================================================================
@@ -476,7 +482,39 @@ TEST_P (DiskPresetBadFiles, AreReportedAndChangeNothing)
     EXPECT_TRUE (rig.pi.events.empty());
     EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), "red");
     EXPECT_TRUE (logged (GetParam().message));
-    EXPECT_TRUE (logged ("\"Broken.xml\""));
+
+    if (GetParam().content == nullptr)
+    {
+        const auto issue = rig.onlyIssue<ZELIssues::Notification>();
+        ASSERT_NE (issue, nullptr);
+        EXPECT_EQ (issue->getMessageToUser(), "Unable to locate preset file");
+        EXPECT_EQ (issue->getSubMessageToUser(), "\"Broken.xml\"");
+        EXPECT_EQ (issue->getPromptToUser(), "Please check if preset exists and try again.");
+        EXPECT_EQ (issue->getPanelIconData(), ZELIssueIcons::urgent());
+        return;
+    }
+
+    const auto issue = rig.onlyIssue<ZELIssues::YesNo>();
+    ASSERT_NE (issue, nullptr);
+    EXPECT_EQ (issue->getMessageToUser(), "Error loading preset");
+    EXPECT_EQ (issue->getSubMessageToUser(), "\"Broken.xml\" is either corrupted or unknown file format.");
+    EXPECT_EQ (issue->getPromptToUser(), "Would you like to reveal the file?");
+    EXPECT_EQ (issue->getPanelIconData(), ZELIssueIcons::urgent());
+
+    // "Yes" shows the file's folder through the opener's argument list; "No" does nothing.
+    std::vector<juce::StringArray> launched;
+    ZELExternalOpener::setLauncherForTesting ([&launched] (const juce::StringArray& command) { launched.push_back (command); return true; });
+    const auto buttons = issue->getButtonDescriptions();
+    ASSERT_EQ (buttons.size(), 2u);
+    EXPECT_EQ (buttons[0].label, "Yes");
+    EXPECT_EQ (buttons[1].label, "No");
+    buttons[1].action();
+    EXPECT_TRUE (launched.empty());
+    buttons[0].action();
+    ZELExternalOpener::setLauncherForTesting ({});
+
+    ASSERT_EQ (launched.size(), 1u);
+    EXPECT_EQ (launched[0], juce::StringArray ("xdg-open", file.getParentDirectory().getFullPathName()));
 }
 
 INSTANTIATE_TEST_SUITE_P (Presets, DiskPresetBadFiles, ::testing::Values (
@@ -485,12 +523,4 @@ INSTANTIATE_TEST_SUITE_P (Presets, DiskPresetBadFiles, ::testing::Values (
     BadFileCase { "no_app_state", "<OrvelFilter><Meta VERSION=\"1.4.0\"/></OrvelFilter>", "Error loading preset" },
     BadFileCase { "doctype", "<!DOCTYPE r [<!ENTITY e \"x\">]><OrvelFilter><App_State/></OrvelFilter>", "Error loading preset" }));
 
-TEST (PresetIssueTexts, NameTheFileInQuotes)
-{
-    const juce::File file ("/p/Pad 2.xml");
-    EXPECT_EQ (ZELPresetIssues::unableToLocate (file).subMessage, "\"Pad 2.xml\"");
-    EXPECT_EQ (ZELPresetIssues::unableToLocate (file).prompt, "Please check if preset exists and try again.");
-    EXPECT_EQ (ZELPresetIssues::errorLoading (file).subMessage, "\"Pad 2.xml\" is either corrupted or unknown file format.");
-    EXPECT_EQ (ZELPresetIssues::errorLoading (file).prompt, "Would you like to reveal the file?");
-}
 } // namespace

@@ -199,8 +199,16 @@ TEST_P (SubPresetBadFiles, LoadNothing)
     EXPECT_TRUE (rig.analytics.sessionEvents.empty());
     EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), "red");
 
-    if (GetParam().logText != nullptr)
-        EXPECT_TRUE (logged ("ERROR", GetParam().logText));
+    if (GetParam().logText == nullptr)
+    {
+        EXPECT_EQ (rig.issues.getNumIssues(), 0);
+        return;
+    }
+
+    EXPECT_TRUE (logged ("ERROR", GetParam().logText));
+
+    if (const auto issue = rig.onlyIssue<ZELIssues::YesNo>())
+        EXPECT_EQ (issue->getSubMessageToUser(), "\"Bad.xml\" is either corrupted or unknown file format.");
 }
 
 INSTANTIATE_TEST_SUITE_P (SubPresets, SubPresetBadFiles, ::testing::Values (
@@ -228,6 +236,9 @@ TEST_F (SubPresetActionsTest, DocumentWithoutEitherSectionIsRefused)
 
     EXPECT_TRUE (rig.pi.events.empty());
     EXPECT_TRUE (logged ("ERROR", "neither Node_Properties nor Parameters"));
+
+    if (const auto issue = rig.onlyIssue<ZELIssues::YesNo>())
+        EXPECT_EQ (issue->getMessageToUser(), "Error loading preset");
 }
 
 // A sub-preset with only one of its sections loads that one.
