@@ -48,6 +48,5 @@ private:
     void postMessage (const juce::String& id, const juce::var& value1 = {});
     void logLine (bool isError, const juce::String& text);
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ZELPresetActions)
     JUCE_DECLARE_NON_COPYABLE (ZELPresetActions)
 };
