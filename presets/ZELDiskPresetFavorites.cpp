@@ -34,21 +34,21 @@ void ZELDiskPresetFavorites::loadFromDisk()
     if (text.isEmpty())
         return;
 
-    juce::StringArray pieces;
-    pieces.addTokens (text, ";", "");
+    juce::StringArray tokens;
+    tokens.addTokens (text, ";", "");
 
     int unusable = 0, missing = 0;
 
-    for (const auto& piece : pieces)
+    for (const auto& token : tokens)
     {
         // juce::File would take a relative path from the working folder and expand "~".
-        if (piece.isEmpty() || piece.startsWithChar ('/'))
+        if (token.isEmpty() || token.startsWithChar ('/'))
         {
-            const auto file = piece.isEmpty() ? juce::File() : juce::File (piece);
+            const auto file = token.isEmpty() ? juce::File() : juce::File (token);
             mFavorites.add (file);
 
             // Kept: the file may be on a drive that is not mounted now.
-            if (piece.isNotEmpty() && ! file.existsAsFile())
+            if (token.isNotEmpty() && ! file.existsAsFile())
                 ++missing;
         }
         else

@@ -10,7 +10,7 @@ public:
     explicit ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface);
 
     /** Replaces the list by the file's entries, in file order. A missing or unreadable file gives
-        no entries. Every piece between separators is one entry, empty ones included; a piece
+        no entries. Every token between separators is one entry, empty ones included; a token
         that is not an absolute path is kept as an empty file (and logged), so that no entry
         ever depends on the host's working folder. */
     void loadFromDisk();

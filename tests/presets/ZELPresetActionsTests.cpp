@@ -270,7 +270,7 @@ TEST_F (PresetActionsTest, MissingNodePropertiesResetTheNodeButKeepLockedPropert
     EXPECT_EQ ((int) rig.node->getPropertyTree()[filterMode], 0);
 }
 
-TEST_F (PresetActionsTest, MissingParametersAndGlobalPropertiesFallBackAsSpecified)
+TEST_F (PresetActionsTest, MissingParametersAndGlobalPropertiesFallBackToTheirDefaults)
 {
     changeEverything (0.3f, "green", 21, 2, 1);
     auto preset = withoutSection (withoutSection (rig.stateTree(), "Parameters"), "Global_Properties");
@@ -322,7 +322,7 @@ void PrintTo (const GlobalCase& c, std::ostream* os) { *os << c.name; }
 class PresetGlobalProperties : public PresetActionsTest,
                                public ::testing::WithParamInterface<GlobalCase> {};
 
-TEST_P (PresetGlobalProperties, AreClampedOrKeptAsSpecified)
+TEST_P (PresetGlobalProperties, AreClampedOrKeptUnbounded)
 {
     juce::ValueTree section ("Global_Properties");
 

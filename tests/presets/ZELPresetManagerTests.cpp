@@ -45,7 +45,7 @@ TEST_F (PresetManagerTest, StartsWithTheDefaultRecordAndEveryMember)
 }
 
 //==============================================================================
-TEST_F (PresetManagerTest, FavoritesKeepEveryPieceInFileOrder)
+TEST_F (PresetManagerTest, FavoritesKeepEveryEntryInFileOrder)
 {
     const auto first = root.getFolder().getChildFile ("Presets/User/One.xml").getFullPathName();
     const juce::String gone = "/no/such/folder/Two.xml";
@@ -61,7 +61,7 @@ TEST_F (PresetManagerTest, FavoritesKeepEveryPieceInFileOrder)
     EXPECT_TRUE (logHas ("WARN ", { "Favorites: 2 entries name no existing file" }));
 }
 
-// Relative pieces would name files below whatever folder the host runs in.
+// Relative entries would name files below whatever folder the host runs in.
 TEST_F (PresetManagerTest, FavoritesThatAreNotAbsolutePathsBecomeEmptyAndAreLogged)
 {
     writeText (favoritesFile(), "a;~/b.xml;../../etc/passwd;/ok.xml");
@@ -132,7 +132,7 @@ TEST_P (PresetTagsTest, AreReadFromMetaAtStart)
 INSTANTIATE_TEST_SUITE_P (Presets, PresetTagsTest, ::testing::Values (
     TagCase { "upper_cased_without_favorites", "TAGS=\"bass;Favorites;lead\"", { "BASS", "LEAD" } },
     TagCase { "only_favorites", "TAGS=\"Favorites;favorites\"", {} },
-    TagCase { "empty_pieces_remain", "TAGS=\"pad;;\"", { "PAD", "", "" } },
+    TagCase { "empty_tags_remain", "TAGS=\"pad;;\"", { "PAD", "", "" } },
     TagCase { "missing_tags_attribute", "VERSION=\"1.4.0\"", { "ERROR" } },
     TagCase { "no_meta", nullptr, {} }));
 
