@@ -7,8 +7,7 @@
 #include "graph/ZELGraphLog.h"
 #include "graph/ZELNodeNames.h"
 #include "graph/ZELProcessorNodeBase.h"
-
-#include <climits>
+#include "platform/ZELSafeNumbers.h"
 
 namespace
 {
@@ -35,41 +34,10 @@ juce::String channelName (int nodeID, int channel, const std::map<int, juce::Str
     return "ERROR";
 }
 
-/** The leading decimal integer of a text as C's atoi reads it: optional leading blanks and sign,
-    then digits; 0 when there are none. Clamped to the int range instead of overflowing. */
-int leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
-
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    juce::int64 value = 0;
-
-    while (! p.isEmpty() && juce::CharacterFunctions::isDigit (*p))
-    {
-        value = juce::jmin ((juce::int64) INT_MAX + 1, value * 10 + (juce::int64) (*p - '0'));
-        ++p;
-    }
-
-    if (negative)
-        value = -value;
-
-    return (int) juce::jlimit ((juce::int64) INT_MIN, (juce::int64) INT_MAX, value);
-}
-
 int channelIndex (int nodeID, const juce::String& text, const std::map<juce::String, int>& filterIDs)
 {
     if (isIONode (nodeID))
-        return leadingInteger (text);
+        return ZELSafeNumbers::leadingInteger (text);
 
     if (nodeID == filterNodeID)
     {

@@ -189,11 +189,11 @@ juce::Array<juce::File> ZELFolderManager::getSubPresetFolders (const juce::Strin
     return getChildFolders (getSubPresetsFolder (groupName));
 }
 
-juce::Array<juce::File> ZELFolderManager::getPresetsForFolder (const juce::File& folder)
+void ZELFolderManager::walkBelow (const juce::File& folder, juce::Array<juce::File>* folders, juce::Array<juce::File>* xmlFiles)
 {
-    juce::Array<juce::File> presets;
     std::set<std::pair<dev_t, ino_t>> visited;
     std::vector<juce::File> pending { folder };
+    bool isTop = true;
 
     while (! pending.empty())
     {
@@ -206,6 +206,11 @@ juce::Array<juce::File> ZELFolderManager::getPresetsForFolder (const juce::File&
              || ! visited.insert ({ info.st_dev, info.st_ino }).second)
             continue;
 
+        if (! isTop && folders != nullptr)
+            folders->add (current);
+
+        isTop = false;
+
         // Folders are walked in name order, so which path first reaches a folder behind a
         // link (and so names its files) does not depend on the directory's own order.
         auto children = current.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
@@ -217,13 +222,38 @@ juce::Array<juce::File> ZELFolderManager::getPresetsForFolder (const juce::File&
 
             if (child.isDirectory())
                 pending.push_back (child);
-            else if (child.getFileName().endsWithIgnoreCase (".xml"))
-                presets.add (child);
+            else if (xmlFiles != nullptr && child.getFileName().endsWithIgnoreCase (".xml"))
+                xmlFiles->add (child);
         }
     }
+}
 
+juce::Array<juce::File> ZELFolderManager::getPresetsForFolder (const juce::File& folder)
+{
+    juce::Array<juce::File> presets;
+    walkBelow (folder, nullptr, &presets);
     sortByName (presets);
     return presets;
+}
+
+juce::Array<juce::File> ZELFolderManager::getFoldersBelow (const juce::File& folder)
+{
+    juce::Array<juce::File> folders;
+    walkBelow (folder, &folders, nullptr);
+    sortByName (folders);
+    return folders;
+}
+
+juce::Array<juce::File> ZELFolderManager::getXmlFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (child.getFileName().endsWithIgnoreCase (".xml"))
+            files.add (child);
+
+    sortByName (files);
+    return files;
 }
 
 juce::String ZELFolderManager::findForbiddenCharacters (const juce::String& name)

@@ -63,6 +63,13 @@ public:
         order. Symbolic links are followed, but no folder is walked twice, so a link cycle ends. */
     static juce::Array<juce::File> getPresetsForFolder (const juce::File& folder);
 
+    /** Every folder at any depth below folder (itself excluded), in natural order of the folder
+        names alone. Links are followed, but no folder is listed or walked twice. */
+    static juce::Array<juce::File> getFoldersBelow (const juce::File& folder);
+
+    /** The ".xml" files (any case) directly inside folder, in natural name order. */
+    static juce::Array<juce::File> getXmlFilesIn (const juce::File& folder);
+
     /** The characters of < > : " / \ | ? * that name contains, each once, in that order. */
     static juce::String findForbiddenCharacters (const juce::String& name);
 
@@ -70,5 +77,6 @@ private:
     static bool isInsideRootFolder (const juce::File& file);
     static bool addWriteAccess (const juce::File& file);
     static juce::Array<juce::File> getChildFolders (const juce::File& folder);
+    static void walkBelow (const juce::File& folder, juce::Array<juce::File>* folders, juce::Array<juce::File>* xmlFiles);
     static void sortByName (juce::Array<juce::File>& files);
 };

@@ -1,6 +1,7 @@
 #include "processor/ZELLogger.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
+#include "platform/ZELSystemDescription.h"
 #include "presets/ZELFolderManager.h"
 #include "processor/ZELCrashReporter.h"
 #include "processor/ZELGlobalInfo.h"
@@ -8,25 +9,11 @@
 #include "processor/ZELProcessorOverrides.h"
 #include "services/ZELVersionHelpers.h"
 
-#include <sys/utsname.h>
-
 namespace
 {
 ZELGlobalInfoInterface* globalInfoOf (ZELProcessorInterface* processorInterface)
 {
     return processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-}
-
-juce::String getOperatingSystemLine()
-{
-    // JUCE names the system only ("Linux"); the kernel release says which one.
-    auto line = juce::SystemStats::getOperatingSystemName();
-    struct utsname names {};
-
-    if (::uname (&names) == 0)
-        line << " " << juce::String::fromUTF8 (names.release);
-
-    return line.trim();
 }
 
 const juce::String bannerRule = juce::String::repeatedString ("=", 61);
@@ -110,7 +97,7 @@ juce::String ZELLogger::buildStartBanner()
     lines.add (ZELProcessorOverrides::PRODUCT_NAME + " " + ZELVersion::getVersionWithRevision() + " "
                + juce::AudioProcessor::getWrapperTypeDescription (wrapperType));
     lines.add ("Instance ID: " + mInstanceId);
-    lines.add (getOperatingSystemLine());
+    lines.add (ZELSystemDescription::getOperatingSystemText());
     lines.add ((juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim());
     lines.add ("Memory: " + juce::String (juce::SystemStats::getMemorySizeInMegabytes() / 1024) + " GB");
     lines.add (juce::SystemStats::getDeviceDescription().trim());

@@ -33,7 +33,7 @@ ZELProcessorBase::ZELProcessorBase()
     mChannelHandler = std::make_unique<ZELProcessorChannelHandler> (this);
     mEmptyMidi.ensureSize (16);
 
-    // The update check is session-start work and so network work: it starts with the first
+    // The session start (the update check) is network work: it starts with the first
     // preparation or editor, never in a constructor (hosts build throw-away instances).
 
     auto& graph = *mGraphManager;
@@ -71,11 +71,6 @@ ZELProcessorBase::~ZELProcessorBase()
     mTestAudio.reset();
 }
 
-void ZELProcessorBase::performGlobalSessionStartActions()
-{
-    // The automatic update check joins here with the thread pools of the online services.
-}
-
 //==============================================================================
 int ZELProcessorBase::getInternalBlockSize() const
 {
@@ -110,6 +105,9 @@ void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
     mPreparedBlockSize = blockSize;
     remakeBypassDelay();
+
+    // The instance is about to work for real: start its background services (once).
+    performGlobalSessionStartActions();
 }
 
 void ZELProcessorBase::releaseResources()

@@ -34,7 +34,6 @@ public:
     void setCPUProfilingActive (bool shouldBeActive) override { mProfiler->setActive (shouldBeActive); }
     float getLastBPM() override { return mLastBPM; }
     bool didTimelineJustSkip() override { return mTimelineJustSkipped; }
-    void performGlobalSessionStartActions() override;
     void setIsLimiterOn (bool isOn) override { mIsLimiterOn = isOn; }
     void setShouldOutputMidiFromGraph (bool shouldOutput) override { mShouldOutputMidi = shouldOutput; }
 

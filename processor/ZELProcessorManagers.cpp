@@ -4,6 +4,9 @@
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
 #include "presets/ZELFolderManager.h"
+#include "presets/ZELPresetManager.h"
+#include "services/ZELCheckForUpdateJob.h"
+#include "services/ZELPingTestRequest.h"
 
 ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 {
@@ -29,20 +32,49 @@ ZELProcessorManagers::ZELProcessorManagers()
     mSessionInfo = std::make_unique<ZELSessionInfo> (this, juce::ValueTree (juce::Identifier (ZELSessionInfo::mSessionInfoChunkName)));
     mSessionInfo->_setDefaultValues();
 
+    mActionableIssueManager = std::make_unique<ZELActionableIssueManager> (this);
     mLogger = std::make_unique<ZELLogger> (this);
+    mThreadPoolManager = std::make_unique<ZELThreadPoolManager> (this);
     mMessageManager = std::make_unique<ZELMessageManager> (this);
+    mRequestManager = std::make_unique<ZELRequestManager> (this);
     mGraphManager = std::make_unique<ZELAudioGraphManager> (this);
 
     mParameterManager = std::make_unique<ZELParameterManager> (this);
     addHostParameters();
 
+    // After the parameters: reads the favourites and the preset tags.
+    mPresetManager = std::make_unique<ZELPresetManager> (this);
+
     mModulationManager = std::make_unique<ZELModulationManager> (this);
 
     // The formats this platform has, then the two scrambled ones; found by extension.
-    mFormatManager = std::make_unique<ZELGlobalFormatManager>();
+    mGlobalFormatManager = std::make_unique<ZELGlobalFormatManager>();
 
-    // No network work starts here: hosts and the LV2 build step construct throw-away
-    // instances. The connectivity probe starts with the first preparation or editor.
+    // Registers with every parameter, so after them.
+    mAnalyticsManager = std::make_unique<ZELAnalyticsManager> (this);
+
+    // No network work starts here (see performGlobalSessionStartActions).
+    checkRootFolderAccess();
+}
+
+void ZELProcessorManagers::checkRootFolderAccess()
+{
+    // Asking for the root folder creates it when it is missing; it is missing now only when it
+    // could not be created.
+    const auto root = ZELFolderManager::getRootFolder();
+
+    if (root.getFullPathName().isEmpty() || ! root.exists())
+        mActionableIssueManager->addActionableIssue (std::make_shared<ZELIssues::NoDiskAccess> (this), true, true);
+}
+
+void ZELProcessorManagers::performGlobalSessionStartActions()
+{
+    if (mSessionStartActionsDone.exchange (true))
+        return;
+
+    mRequestManager->processRequest (std::make_shared<ZELPingTestRequest> (this));
+    mThreadPoolManager->processJob (std::make_shared<ZELCheckForUpdateJob> (this), {}, {});
+    mAnalyticsManager->startActivityPolling();
 }
 
 void ZELProcessorManagers::addHostParameters()
@@ -58,19 +90,32 @@ void ZELProcessorManagers::addHostParameters()
 
 ZELProcessorManagers::~ZELProcessorManagers()
 {
+    mAnalyticsManager->completeSessionFunnel (ZELFunnelCompletions::ProductExit);
+    mThreadPoolManager->stopAllJobs();
     mShuttingDown = true;
 
-    // Each service goes while the services it still uses in its destructor exist: the graph's
-    // nodes log through the logger, the modulation manager leaves the bus.
-    mFormatManager.reset();
+    // No job runs any more. Each service goes while those its destructor still uses exist: the
+    // analytics and the modulation manager leave the bus and the parameters, the graph's nodes
+    // log through the logger.
+    mGlobalFormatManager.reset();
+    mThreadPoolManager.reset();
+    mAnalyticsManager.reset();
+    mRequestManager.reset();
     mSessionInfo.reset();
     mModulationManager.reset();
     mParameterManager.reset();
+    mActionableIssueManager.reset();
     mGraphManager.reset();
+    mPresetManager.reset();
     mLogger.reset();
     mProcessorSettings.reset();
     mMessageManager.reset();
     mGlobalInfo.reset();
+}
+
+ZELPresetManagerInterface* ZELProcessorManagers::getPresetManagerInterface()
+{
+    return mPresetManager.get();
 }
 
 ZELLoggerStream ZELProcessorManagers::getLogStream()

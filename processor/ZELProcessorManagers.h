@@ -11,11 +11,19 @@
 #include "processor/ZELProcessorSettings.h"
 #include "processor/ZELSessionInfo.h"
 #include "samples/ZELGlobalFormatManager.h"
+#include "services/ZELActionableIssueManager.h"
+#include "services/ZELAnalyticsManager.h"
+#include "services/ZELRequestManager.h"
+#include "services/ZELThreadPoolManager.h"
+
+#include <atomic>
+
+class ZELPresetManager;
 
 /** The container of the instance's services. It builds them in a fixed order (a service may use
     only those built before it: the logger reads the global settings, the modulation manager
-    subscribes on the bus) and destroys them in a fixed order. Services that do not exist yet
-    read as null. */
+    subscribes on the bus, the analytics registers with the parameters) and destroys them in a
+    fixed order, each while the services its destructor still uses exist. */
 class ZELProcessorManagers : public ZELProcessorOverrides,
                              public ZELProcessorInterface
 {
@@ -25,20 +33,27 @@ public:
 
     juce::AudioProcessor* getProcessor() override { return this; }
     ZELProcessorSettings* getProcessorSettings() override { return mProcessorSettings.get(); }
-    ZELActionableIssueManager* getActionableIssueManager() override { return nullptr; }
+    ZELActionableIssueManager* getActionableIssueManager() override { return mActionableIssueManager.get(); }
     ZELAudioGraphManagerInterface* getAudioGraphManagerInterface() override { return mGraphManager.get(); }
     ZELGlobalInfoInterface* getGlobalInfo() override { return mGlobalInfo.get(); }
     ZELMessageManagerInterface* getMessageManagerInterface() override { return mMessageManager.get(); }
     ZELModulationManager* getModulationManager() override { return mModulationManager.get(); }
     ZELParameterManagerInterface* getParameterManagerInterface() override { return mParameterManager.get(); }
-    ZELPresetManagerInterface* getPresetManagerInterface() override { return nullptr; }
-    ZELRequestManagerInterface* getRequestManagerInterface() override { return nullptr; }
-    ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return nullptr; }
+    ZELPresetManagerInterface* getPresetManagerInterface() override;
+    ZELRequestManagerInterface* getRequestManagerInterface() override { return mRequestManager.get(); }
+    ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return mAnalyticsManager.get(); }
     ZELSessionInfo* getSessionInfo() override { return mSessionInfo.get(); }
-    ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return nullptr; }
-    ZELGlobalFormatManager* getGlobalFormatManager() override { return mFormatManager.get(); }
+    ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return mThreadPoolManager.get(); }
+    ZELGlobalFormatManager* getGlobalFormatManager() override { return mGlobalFormatManager.get(); }
     ZELLogger* getLogger() override { return mLogger.get(); }
     ZELLoggerStream getLogStream() override;
+
+    /** The instance's first network work: hands the connectivity probe to the request manager,
+        queues the update check and starts the analytics' activity polling. Runs once, on the
+        first prepareToPlay or editor creation, whichever comes first, never in the constructor:
+        hosts (and the LV2 build step) construct throw-away instances that must stay quiet.
+        Callable from any thread. */
+    void performGlobalSessionStartActions() override;
 
     /** The graph manager itself (the processor's own use: preparation, rendering, latency). */
     ZELAudioGraphManager* getGraphManager() noexcept { return mGraphManager.get(); }
@@ -51,18 +66,29 @@ protected:
         the parameter manager under its row and its host id. */
     void addHostParameters();
 
+    /** Queues the no-disk-access issue when the machine-wide root folder is missing and cannot
+        be created. */
+    void checkRootFolderAccess();
+
     // In declaration order. The destructor deletes them in the order of its own list.
     std::unique_ptr<ZELGlobalInfo> mGlobalInfo;
     std::unique_ptr<ZELMessageManager> mMessageManager;
     std::unique_ptr<ZELProcessorSettings> mProcessorSettings;
     std::unique_ptr<ZELLogger> mLogger;
+    std::unique_ptr<ZELPresetManager> mPresetManager;
     std::unique_ptr<ZELAudioGraphManager> mGraphManager;
+    std::unique_ptr<ZELActionableIssueManager> mActionableIssueManager;
     std::unique_ptr<ZELParameterManager> mParameterManager;
     std::unique_ptr<ZELModulationManager> mModulationManager;
     std::unique_ptr<ZELSessionInfo> mSessionInfo;
-    std::unique_ptr<ZELGlobalFormatManager> mFormatManager;
+    std::unique_ptr<ZELRequestManager> mRequestManager;
+    std::unique_ptr<ZELAnalyticsManager> mAnalyticsManager;
+    std::unique_ptr<ZELThreadPoolManager> mThreadPoolManager;
+    std::unique_ptr<ZELGlobalFormatManager> mGlobalFormatManager;
 
 private:
+    std::atomic<bool> mSessionStartActionsDone { false };
+
     // Once the services go, a late log line must not make a new logger.
     bool mShuttingDown = false;
 };

@@ -1,25 +1,30 @@
 #pragma once
 
-/** Kinds of creative edits counted for the session analytics. */
-enum ZELCreationEditType : int
-{
-    ZELParameterEdited = 0,
-    ZELMacroEdited = 1,
-    ZELModulationCreated = 2,
-    ZELDepthModulationCreated = 3
-};
+#include "services/ZELAnalyticsTypes.h"
+#include "services/ZELJsonWrap.h"
 
-/** The analytics service as the rest of the instance reaches it through the processor interface.
-    Only what callers use so far is declared here; the analytics manager completes it. */
+#include <string_view>
+
+// The one definition of the interface: every caller (the modulation manager, the preset code)
+// and the manager itself must see the same class, or their virtual calls land in other slots.
+
+/** The instance's usage analytics. */
 class ZELAnalyticsManagerInterface
 {
 public:
     virtual ~ZELAnalyticsManagerInterface() = default;
 
-    /** Counts one edit of the kind for the session; never fails for the caller. */
-    virtual void pushEditEvent (ZELCreationEditType edit) = 0;
+    /** Adds the environment keys to the payload and posts the event once, in the background. */
+    virtual void sendEvent (std::string_view eventName, ZELJsonWrap payload) = 0;
 
-    /** Audio thread, once per block with audible output: adds the block's duration to the open
-        session's produced audio. Must neither lock nor allocate. */
+    /** Facts about the user interface that the session funnel reports. Message thread. */
+    virtual nlohmann::json& getCache() = 0;
+
+    virtual void completeSessionFunnel (ZELFunnelCompletion completion) = 0;
+    virtual void pushSessionEvent (ZELEventType event) = 0;
+    virtual void pushClickEvent (std::string_view name, ZELJsonWrap payload) = 0;
+
+    /** Seconds of non-silent output. Audio thread: only adds to an atomic total. */
     virtual void pushActiveAudioGenerated (float seconds) = 0;
+    virtual void pushEditEvent (ZELCreationEditType edit) = 0;
 };

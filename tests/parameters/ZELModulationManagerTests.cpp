@@ -1,6 +1,6 @@
 #include "constants/ZELInterfaceColors.h"
 #include "parameters/ZELModulationManager.h"
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "tests/support/TestAnalyticsManager.h"
 #include "tests/graph/LogCheck.h"
 #include "tests/parameters/ParameterTestRig.h"
 #include "tests/support/TestEnvironment.h"
@@ -12,14 +12,6 @@ using orveltest::ParameterTestRig;
 namespace
 {
 constexpr int cutoff = 3, morph = 6;
-
-/** Counts the edit events the modulation manager reports. */
-struct EditEventCounter : ZELAnalyticsManagerInterface
-{
-    void pushEditEvent (ZELCreationEditType kind) override { kinds.push_back ((int) kind); }
-    void pushActiveAudioGenerated (float) override {}
-    std::vector<int> kinds;
-};
 
 struct HighlightCounter : ZELModulationHighlightState::Listener
 {
@@ -56,7 +48,7 @@ protected:
 
     ParameterTestRig rig;
     ZELLogger logger { &rig.pi };
-    EditEventCounter analytics;
+    orveltest::TestAnalyticsManager analytics;
     ZELModulationManager manager { &rig.pi };
 };
 } // namespace
@@ -88,7 +80,7 @@ TEST_P (ModulationStartTest, ANewConnectionStartsWithTheRoomLeftAboveTheValue)
     manager.createModulationConnection (morph, 1);
 
     EXPECT_NEAR (manager.getModulationAmount (morph, 1), GetParam().amount, 1.0e-6f);
-    EXPECT_EQ (analytics.kinds, (std::vector<int> { 2 }));
+    EXPECT_EQ (analytics.editEvents, (std::vector<int> { 2 }));
     EXPECT_EQ (manager.getHighlightState().mSelectedModulator, 1);
 }
 
@@ -119,7 +111,7 @@ TEST_P (ModulationBadSlotTest, SlotsWithoutAnInputChannelAreRefused)
     EXPECT_NO_THROW (manager.createModulationConnection (cutoff, slot));
     EXPECT_NO_THROW (manager.createDepthModulationConnection (cutoff, slot));
 
-    EXPECT_TRUE (analytics.kinds.empty());
+    EXPECT_TRUE (analytics.editEvents.empty());
     EXPECT_FALSE (rig.node->getPropertyTree().hasProperty (juce::String (slot)));
     EXPECT_EQ (manager.getHighlightState().mSelectedModulator, -1);
     EXPECT_TRUE (rig.graph.getConnections().empty());
@@ -176,7 +168,7 @@ TEST_F (NamedModulationTest, ADepthConnectionMovesTheAmountIntoTheRange)
     manager.setModulationAmount (named, 2, 0.6f);
     manager.createDepthModulationConnection (named, 2);
 
-    EXPECT_EQ (analytics.kinds, (std::vector<int> { 3 }));
+    EXPECT_EQ (analytics.editEvents, (std::vector<int> { 3 }));
     EXPECT_EQ (manager.getModulationAmount (named, 2), 0.0f);
     EXPECT_NEAR (manager.getDepthModulationRange (named, 2), 0.6f, 1.0e-6f);
 }

@@ -1,6 +1,6 @@
 // The audio callback: input routing, settings changes between blocks, timeline, bypass, fades,
 // profiling and the analytics report.
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "tests/support/TestAnalyticsManager.h"
 #include "tests/processor/ProcessorTestRig.h"
 
 #include <thread>
@@ -416,9 +416,8 @@ TEST (Profiling, MeasuresOnlyWhileSwitchedOn)
 }
 
 //==============================================================================
-struct AnalyticsDouble : ZELAnalyticsManagerInterface
+struct AnalyticsDouble : orveltest::TestAnalyticsManager
 {
-    void pushEditEvent (ZELCreationEditType) override {}
     void pushActiveAudioGenerated (float seconds) override { reports.push_back (seconds); }
     std::vector<float> reports;
 };

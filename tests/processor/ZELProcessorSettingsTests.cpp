@@ -1,4 +1,4 @@
-// The processor settings as the audio thread sees them.
+// The processor settings: defaults, host identification, and the values as the audio thread sees them.
 #include "processor/ZELProcessorSettings.h"
 #include "tests/support/TestProcessorInterface.h"
 
@@ -6,16 +6,29 @@
 
 namespace
 {
-TEST (ProcessorSettings, ANewTreeHoldsTheDefaults)
+TEST (ProcessorSettings, StartWithOneStageOffAndTheLargestBlock)
 {
-    orveltest::TestProcessorInterface services;
-    ZELProcessorSettings settings (&services);
+    orveltest::TestProcessorInterface processor;
+    ZELProcessorSettings settings (&processor);
+
     EXPECT_EQ (settings.mSettingsTree.getType().toString(), "Global_Properties");
+    EXPECT_EQ ((int) settings.mSettingsTree[ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY], 0);
+    EXPECT_EQ ((int) settings.mSettingsTree[ZELProcessorSettings::INTERNAL_BLOCK_SIZE], 5);
+    EXPECT_FALSE (settings.mOversamplingChanged.load());
+    EXPECT_FALSE (settings.mBlockSizeChanged.load());
+    EXPECT_EQ (settings.mLastSeenTempoScalar, -1.0f);
     EXPECT_EQ (settings.getOversamplingStages(), 0);
     EXPECT_EQ (settings.getInternalBlockSizeIndex(), 5);
-    EXPECT_FALSE (settings.consumeOversamplingChanged());
-    EXPECT_FALSE (settings.consumeBlockSizeChanged());
-    EXPECT_EQ (settings.mLastSeenTempoScalar, -1.0f);
+}
+
+// The test program is no host JUCE knows.
+TEST (ProcessorSettings, UnknownHostIsNamedByItsProgram)
+{
+    orveltest::TestProcessorInterface processor;
+    const ZELProcessorSettings settings (&processor);
+
+    EXPECT_EQ (settings.getHostTypeString(),
+               "Unknown - " + juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension());
 }
 
 TEST (ProcessorSettings, AChangeReachesTheAudioThreadWithItsFlag)

@@ -1,0 +1,117 @@
+#include "services/ZELCheckForUpdateJob.h"
+
+#include "constants/ZELOnlineServicesDefines.h"
+#include "presets/ZELFolderManager.h"
+#include "processor/ZELGlobalInfo.h"
+#include "processor/ZELLogger.h"
+#include "processor/ZELProcessorOverrides.h"
+#include "services/ZELActionableIssueManager.h"
+#include "services/ZELCheckForUpdateRequest.h"
+#include "services/ZELUpdateIssues.h"
+#include "services/ZELVersionHelpers.h"
+
+ZELCheckForUpdateJob::ZELCheckForUpdateJob (ZELProcessorInterface* processorInterface)
+    : ZELThreadPoolJobBase ("Update Job"),
+      ZELProcessorAccess (processorInterface)
+{
+    mThreadPoolType = ZELThreadPoolType::PrimaryAction;
+}
+
+ZELCheckForUpdateJob::~ZELCheckForUpdateJob() = default;
+
+juce::File ZELCheckForUpdateJob::getInstallerFile (const juce::String& version)
+{
+    const auto folder = ZELFolderManager::getUpdateVersionFolder (version);
+
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
+    return folder.getChildFile (ZELProcessorOverrides::PRODUCT_NAME + ZELOnlineServicesDefines::INSTALLER_NAME_SEPARATOR
+                                + version + ZELOnlineServicesDefines::INSTALLER_EXTENSION);
+}
+
+juce::ThreadPoolJob::JobStatus ZELCheckForUpdateJob::runJob()
+{
+    try
+    {
+        performCheck();
+    }
+    catch (const std::exception& e)
+    {
+        ZELLogger::writeToLogStatic ("update check failed: " + juce::String (e.what()), ZELLogLevel::ERROR);
+    }
+
+    return jobHasFinished;
+}
+
+void ZELCheckForUpdateJob::performCheck()
+{
+    ZELCheckForUpdateRequest request (mProcessorInterface);
+    request.mOnSuccess = [] (const ZELRequestResponse&) {};
+    request.mOnFailure = [] (const ZELRequestResponse&) {};
+
+    const auto response = request.processBlocking();
+
+    // Shutting down: leave the settings and the queue alone.
+    if (shouldExit() || ! response.hasStatusCode (200))
+        return;
+
+    const auto answer = ZELUpdateAnswer::parse (response.responseText.value_or (juce::String()));
+    const auto& productVersion = ZELVersion::PRODUCT_VERSION;
+    const bool available = answer.has_value() && ZELVersionHelpers::_newVersionGreater (productVersion, answer->version, false);
+
+    if (! answer.has_value() || (available && ! answer->changelog.has_value()))
+    {
+        mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
+        return;
+    }
+
+    auto* globalInfo = mProcessorInterface->getGlobalInfo();
+
+    if (globalInfo == nullptr)
+        return;
+
+    // The settings are written through the message thread; the decisions below use the values
+    // in hand, never a read-back of what was just written.
+    ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
+    const auto previousKnown = ZELVersionHelpers::getLastKnownVersion (mProcessorInterface);
+    globalInfo->setSetting (ZELVersionHelpers::LAST_KNOWN_VERSION, answer->version);
+
+    const bool newToThisMachine = ZELVersionHelpers::_newVersionGreater (previousKnown, answer->version, false);
+    const bool forced = ZELVersionHelpers::_newVersionGreater (productVersion, answer->forcedVersion, false);
+
+    if (! available)
+        return;
+
+    const auto folder = ZELFolderManager::getUpdateVersionFolder (answer->version);
+    const auto installer = getInstallerFile (answer->version);
+    auto* issues = mProcessorInterface->getActionableIssueManager();
+
+    folder.createDirectory();
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+    {
+        if (file.getFullPathName().equalsIgnoreCase (installer.getFullPathName()))
+            continue;
+
+        if (! file.deleteFile() && file.exists())
+        {
+            if (issues != nullptr)
+                issues->addActionableIssue (std::make_shared<ZELIssues::DiskPermissionsFailed> (mProcessorInterface, folder), true, true);
+
+            return;
+        }
+    }
+
+    ZELFolderManager::getUpdateChangelog (answer->version).replaceWithText (*answer->changelog);
+
+    std::shared_ptr<ZELIssues::IssueBase> issue;
+
+    if (installer.existsAsFile())
+        issue = std::make_shared<ZELIssues::InstallNewVersion> (mProcessorInterface, installer, answer->version, forced);
+    else
+        issue = std::make_shared<ZELIssues::DownloadNewVersion> (mProcessorInterface, answer->version, forced);
+
+    if (issues != nullptr)
+        issues->addActionableIssue (issue, newToThisMachine || forced, true);
+}

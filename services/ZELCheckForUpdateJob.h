@@ -1,0 +1,25 @@
+#pragma once
+
+#include "services/ZELThreadPoolJobBase.h"
+#include "processor/ZELProcessorInterface.h"
+
+/** The update check every instance runs once when it starts working: asks the update service
+    for the latest version, records it in the global settings and, when it is newer than this
+    product, prepares its folder in Updates (stale files removed, changelog written) and queues a
+    download issue, or an install issue when the installer is already on disk. */
+class ZELCheckForUpdateJob : public ZELThreadPoolJobBase,
+                             public ZELProcessorAccess
+{
+public:
+    explicit ZELCheckForUpdateJob (ZELProcessorInterface* processorInterface);
+    ~ZELCheckForUpdateJob() override;
+
+    JobStatus runJob() override;
+
+    /** Updates/<version>/"Orvel Filter v<version>.pkg"; an empty file when the version is not
+        safe to name a folder. */
+    static juce::File getInstallerFile (const juce::String& version);
+
+private:
+    void performCheck();
+};

@@ -1,0 +1,68 @@
+#include "services/ZELCheckForUpdateRequest.h"
+
+#include "constants/ZELOnlineServicesDefines.h"
+#include "constants/ZELVersionConstants.h"
+#include "services/ZELVersionHelpers.h"
+
+#include <nlohmann/json.hpp>
+
+ZELCheckForUpdateRequest::ZELCheckForUpdateRequest (ZELProcessorInterface* processorInterface)
+    : ZELRequestBase ("Update Request", processorInterface)
+{
+    mUrl = getServiceBaseUrl (processorInterface, ZELServiceAddresses::Service::api)
+           + ZELOnlineServicesDefines::PRODUCTS_PATH + ZELOnlineServicesDefines::PRODUCT_ID
+           + ZELOnlineServicesDefines::LATEST_VERSION_PATH;
+    mUsePost = false;
+    mRequestType = ZELRequestType::StringResponse;
+    mParameters.set (ZELOnlineServicesDefines::PRODUCT_VERSION_PARAMETER, ZELVersion::PRODUCT_VERSION);
+    mRaisesNoConnectionIssue = true;
+}
+
+std::optional<ZELUpdateAnswer> ZELUpdateAnswer::parse (const juce::String& text)
+{
+    try
+    {
+        const auto json = nlohmann::json::parse (text.toStdString(), nullptr, false);
+
+        if (json.is_discarded() || ! json.is_object())
+            return std::nullopt;
+
+        auto stringAt = [&json] (const std::string& key) -> std::optional<juce::String>
+        {
+            const auto found = json.find (key);
+
+            if (found == json.end() || ! found->is_string())
+                return std::nullopt;
+
+            const auto& value = found->get_ref<const std::string&>();
+            return juce::String::fromUTF8 (value.data(), (int) value.size());
+        };
+
+        ZELUpdateAnswer answer;
+        const auto version = stringAt (ZELOnlineServicesDefines::VERSION_KEY);
+
+        // The version names a folder and a file, and is stored: anything but plain digits and
+        // dots makes the whole answer unusable.
+        if (! version.has_value() || ! ZELVersionHelpers::isVersionSafeForPath (*version))
+            return std::nullopt;
+
+        answer.version = *version;
+        answer.forcedVersion = "0.0.0";
+
+        if (const auto forced = stringAt (ZELOnlineServicesDefines::FORCED_VERSION_KEY))
+        {
+            if (! ZELVersionHelpers::isVersionSafeForPath (*forced))
+                return std::nullopt;
+
+            answer.forcedVersion = *forced;
+        }
+
+        answer.changelog = stringAt (ZELOnlineServicesDefines::CHANGELOG_KEY);
+        answer.downloadUrl = stringAt (ZELOnlineServicesDefines::DOWNLOAD_URL_KEY);
+        return answer;
+    }
+    catch (...)
+    {
+        return std::nullopt;
+    }
+}

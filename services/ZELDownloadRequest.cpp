@@ -1,0 +1,16 @@
+#include "services/ZELDownloadRequest.h"
+
+void ZELDownloadRequest::initialize (const juce::String& url, const juce::String& label, const juce::File& targetFile)
+{
+    mUrl = url;
+    mLabel = label;
+    mTargetFile = targetFile;
+    mRequestType = ZELRequestType::Download;
+    mOnSuccess = [] (const ZELRequestResponse&) {};
+    mOnFailure = [] (const ZELRequestResponse&) {};
+}
+
+bool ZELDownloadRequest::shouldRetry (const ZELRequestResponse&)
+{
+    return true;
+}

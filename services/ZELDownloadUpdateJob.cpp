@@ -1,0 +1,115 @@
+#include "services/ZELDownloadUpdateJob.h"
+
+#include "constants/ZELOnlineServicesDefines.h"
+#include "processor/ZELGlobalInfo.h"
+#include "processor/ZELLogger.h"
+#include "processor/ZELMessageManager.h"
+#include "services/ZELActionableIssueManager.h"
+#include "services/ZELCheckForUpdateJob.h"
+#include "services/ZELCheckForUpdateRequest.h"
+#include "services/ZELDownloadAddressPolicy.h"
+#include "services/ZELDownloadRequest.h"
+#include "services/ZELUpdateIssues.h"
+#include "services/ZELVersionHelpers.h"
+
+ZELDownloadUpdateJob::ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface)
+    : ZELThreadPoolJobBase ("Update Job"),
+      ZELProcessorAccess (processorInterface)
+{
+    mThreadPoolType = ZELThreadPoolType::PrimaryAction;
+}
+
+ZELDownloadUpdateJob::~ZELDownloadUpdateJob() = default;
+
+juce::ThreadPoolJob::JobStatus ZELDownloadUpdateJob::runJob()
+{
+    try
+    {
+        performDownload();
+    }
+    catch (const std::exception& e)
+    {
+        ZELLogger::writeToLogStatic ("installer download failed: " + juce::String (e.what()), ZELLogLevel::ERROR);
+    }
+
+    return jobHasFinished;
+}
+
+void ZELDownloadUpdateJob::post (const juce::String& message)
+{
+    if (auto* bus = mProcessorInterface->getMessageManagerInterface())
+        bus->postMessage (message, {}, {}, {}, {});
+}
+
+void ZELDownloadUpdateJob::performDownload()
+{
+    ZELCheckForUpdateRequest versionRequest (mProcessorInterface);
+    versionRequest.mOnSuccess = [] (const ZELRequestResponse&) {};
+    versionRequest.mOnFailure = [] (const ZELRequestResponse&) {};
+
+    const auto response = versionRequest.processBlocking();
+
+    if (shouldExit())
+        return;
+
+    if (! response.hasStatusCode (200))
+        return reportFailure();
+
+    const auto answer = ZELUpdateAnswer::parse (response.responseText.value_or (juce::String()));
+    auto* globalInfo = mProcessorInterface->getGlobalInfo();
+    const bool staging = globalInfo != nullptr && globalInfo->isPointingToStaging();
+
+    // The address comes from outside: only an allowed https host (see ZELDownloadAddressPolicy).
+    if (! answer.has_value() || ! answer->downloadUrl.has_value()
+        || ! ZELDownloadAddressPolicy::isAllowed (*answer->downloadUrl, staging))
+    {
+        mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable for a download; ignored";
+        return reportFailure();
+    }
+
+    ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
+    const bool forced = ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, answer->forcedVersion, false);
+    const auto installer = ZELCheckForUpdateJob::getInstallerFile (answer->version);
+    const auto version = answer->version;
+
+    if (installer.existsAsFile())
+        return complete (installer, version, forced);
+
+    ZELDownloadRequest transfer ("Download Request", mProcessorInterface);
+    transfer.initialize (*answer->downloadUrl, "Installer", installer);
+    transfer.mOnSuccess = [this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); };
+
+    post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
+    const auto result = transfer.processBlocking();
+
+    if (! result.hasStatusCode (200) && ! shouldExit())
+        reportFailure();
+}
+
+void ZELDownloadUpdateJob::complete (const juce::File& installer, const juce::String& version, bool forced)
+{
+    post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_FINISHED);
+
+    auto issue = std::make_shared<ZELIssues::InstallNewVersion> (mProcessorInterface, installer, version, forced);
+
+    if (auto* issues = mProcessorInterface->getActionableIssueManager())
+        issues->addActionableIssue (issue, true, true);
+}
+
+void ZELDownloadUpdateJob::reportFailure()
+{
+    auto* issues = mProcessorInterface->getActionableIssueManager();
+
+    if (issues == nullptr)
+        return;
+
+    const auto notices = issues->getIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>();
+
+    if (notices.empty())
+        return;
+
+    for (const auto& notice : notices)
+        issues->popActionableIssue (notice);
+
+    issues->addActionableIssue (std::make_shared<ZELIssues::UpdateDownloadFailed> (mProcessorInterface), true, true);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/ZELThreadPoolJobBase.h"
+#include "processor/ZELProcessorInterface.h"
+
+/** The installer download started by a download issue's "Download": asks the update service
+    for the latest version again, fetches that version's installer into Updates/<version>/ and
+    queues the install issue. While it runs the editor shows a downloading state. */
+class ZELDownloadUpdateJob : public ZELThreadPoolJobBase,
+                             public ZELProcessorAccess
+{
+public:
+    explicit ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface);
+    ~ZELDownloadUpdateJob() override;
+
+    JobStatus runJob() override;
+
+private:
+    void performDownload();
+
+    /** Posts the end of the transfer and queues the install issue. */
+    void complete (const juce::File& installer, const juce::String& version, bool forced);
+
+    /** A forced download's "Download In Progress" notice has no button: after a failure it is
+        replaced by a notice the user can dismiss. */
+    void reportFailure();
+
+    void post (const juce::String& message);
+};

@@ -1,0 +1,13 @@
+#include "services/ZELPingTestRequest.h"
+
+#include "constants/ZELOnlineServicesDefines.h"
+
+ZELPingTestRequest::ZELPingTestRequest (ZELProcessorInterface* processorInterface)
+    : ZELRequestBase ("Ping Test", processorInterface)
+{
+    mRequestType = ZELRequestType::StringResponse;
+    mUrl = getServiceBaseUrl (processorInterface, ZELServiceAddresses::Service::api) + ZELOnlineServicesDefines::HEALTH_PATH;
+    mOnSuccess = [] (const ZELRequestResponse&) {};
+    mOnFailure = [] (const ZELRequestResponse&) {};
+    mRaisesNoConnectionIssue = true;
+}

@@ -1,0 +1,500 @@
+#include "services/ZELRequestBase.h"
+
+#include "constants/ZELOnlineServicesDefines.h"
+#include "constants/ZELVersionConstants.h"
+#include "presets/ZELFolderManager.h"
+#include "processor/ZELGlobalInfo.h"
+#include "processor/ZELLogger.h"
+#include "processor/ZELProcessorOverrides.h"
+#include "services/ZELDownloadAddressPolicy.h"
+#include "services/ZELHttpTransport.h"
+#include "services/ZELRequestManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace
+{
+juce::String makeRandomUuid()
+{
+    juce::Random random;
+    random.setSeedRandomly();
+
+    auto hexDigit = [&random] (int from, int count) { return juce::String::toHexString (from + random.nextInt (count)); };
+
+    juce::String text;
+
+    for (int i = 0; i < 32; ++i)
+    {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            text << "-";
+
+        if (i == 12)
+            text << "4";
+        else if (i == 16)
+            text << hexDigit (8, 4);
+        else
+            text << hexDigit (0, 16);
+    }
+
+    return text;
+}
+
+bool isSensitiveParameter (const juce::String& key)
+{
+    static const juce::StringArray markers { "password", "passw", "secret", "token", "_key",
+                                             "crypt", "salt", "certificate", "otp", "ssn" };
+
+    for (const auto& marker : markers)
+        if (key.containsIgnoreCase (marker))
+            return true;
+
+    return false;
+}
+
+ZELLogLevel loggerLevelOf (ZELProcessorInterface* processorInterface)
+{
+    if (processorInterface != nullptr)
+        if (auto* logger = processorInterface->getLogger())
+            return logger->getLogLevel();
+
+    return ZELLogLevel::INFO;
+}
+} // namespace
+
+//==============================================================================
+juce::String ZELRequestLoggingHelpers::getLogLinePreamble (const juce::String& requestId, const juce::String& name)
+{
+    return "[" + name.paddedRight ('-', 22) + requestId.substring (0, 8) + "] ";
+}
+
+//==============================================================================
+ZELRequestTimer::ZELRequestTimer (ZELRequestBase& request)
+    : mRequest (request),
+      mStartMs (juce::Time::getMillisecondCounterHiRes())
+{
+}
+
+ZELRequestTimer::~ZELRequestTimer()
+{
+    finish();
+}
+
+void ZELRequestTimer::finish()
+{
+    if (mFinished)
+        return;
+
+    mFinished = true;
+    const double elapsedMs = juce::Time::getMillisecondCounterHiRes() - mStartMs;
+
+    if (mRequest.mProcessorInterface != nullptr)
+        mRequest.mProcessorInterface->getLogStream() << ZELLog::debug << mRequest.getLogLinePreamble()
+                                                     << "processed in " << juce::String (elapsedMs, 1) << "ms";
+}
+
+//==============================================================================
+ZELRequestBase::ZELRequestBase (juce::String name, ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface),
+      ZELThreadPoolJobBase (name),
+      mName (name),
+      mRequestId (makeRandomUuid())
+{
+    mExtraHeaders.add ("User-Agent: " + ZELOnlineServicesDefines::USER_AGENT_PREFIX + ZELProcessorOverrides::PRODUCT_NAME
+                       + "/" + ZELVersion::PRODUCT_VERSION);
+    mExtraHeaders.add ("X-Request-ID: " + mRequestId);
+}
+
+ZELRequestBase::~ZELRequestBase() = default;
+
+juce::String ZELRequestBase::getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service)
+{
+    bool staging = false;
+
+    if (processorInterface != nullptr)
+        if (auto* globalInfo = processorInterface->getGlobalInfo())
+            staging = globalInfo->isPointingToStaging();
+
+    return ZELServiceAddresses::getBaseAddress (service, staging);
+}
+
+juce::String ZELRequestBase::getLogLinePreamble() const
+{
+    return ZELRequestLoggingHelpers::getLogLinePreamble (mRequestId, mName);
+}
+
+juce::ThreadPoolJob::JobStatus ZELRequestBase::runJob()
+{
+    try
+    {
+        processBlocking();
+    }
+    catch (const std::exception& e)
+    {
+        ZELLogger::writeToLogStatic (getLogLinePreamble() + "request job failed: " + e.what(), ZELLogLevel::ERROR);
+    }
+
+    return jobHasFinished;
+}
+
+bool ZELRequestBase::shouldRetry (const ZELRequestResponse&)
+{
+    return false;
+}
+
+std::string ZELRequestBase::getUniqueIdentifier() const
+{
+    const std::map<std::string, std::string> entries {
+        { "RequestID", mRequestId.toStdString() },
+        { "ThreadPoolType", std::to_string ((int) mThreadPoolType) }
+    };
+
+    std::string identifier;
+
+    for (const auto& [key, value] : entries)
+    {
+        if (! identifier.empty())
+            identifier += "_";
+
+        identifier += key + "=" + value;
+    }
+
+    return identifier;
+}
+
+ZELRequestResponse ZELRequestBase::processCustom()
+{
+    return ZELRequestResponse (ZELRequestCompletionStatus::Unknown, std::nullopt, std::nullopt);
+}
+
+juce::URL ZELRequestBase::getURL() const
+{
+    juce::URL url (mUrl);
+
+    if (mPostData.isNotEmpty())
+        url = url.withPOSTData (mPostData);
+
+    for (int i = 0; i < mParameters.size(); ++i)
+        url = url.withParameter (mParameters.getAllKeys()[i], mParameters.getAllValues()[i]);
+
+    return url;
+}
+
+//==============================================================================
+ZELRequestResponse ZELRequestBase::processBlocking()
+{
+    if (mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << ZELLog::info << getLogLinePreamble() << "starting";
+
+    ZELRequestTimer timer (*this);
+    ZELRequestResponse result;
+
+    switch (mRequestType.value_or (ZELRequestType::StringResponse))
+    {
+        case ZELRequestType::StringResponse: result = processStringResponse(); break;
+        case ZELRequestType::Download:       result = processDownloadRequest(); break;
+        case ZELRequestType::Custom:         result = processCustom(); break;
+        default:                             result = ZELRequestResponse (ZELRequestCompletionStatus::Unknown, std::nullopt, std::nullopt); break;
+    }
+
+    timer.finish();
+    _onRequestCompletion (result);
+
+    if (mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << ZELLog::info << getLogLinePreamble() << "finished";
+
+    return mResponse.value_or (result);
+}
+
+ZELRequestResponse ZELRequestBase::processStringResponse()
+{
+    for (;;)
+    {
+        auto result = performStringExchange();
+
+        if (! result.hasStatusCode (200) && result.status != ZELRequestCompletionStatus::EarlyTermination
+            && ! ZELThreadPoolJobBase::currentJobShouldExit() && ! mHasRetried && shouldRetry (result))
+        {
+            auto stream = mProcessorInterface != nullptr ? mProcessorInterface->getLogStream() : ZELLoggerStream();
+            stream << ZELLog::warn << getLogLinePreamble() << "retrying after response status " << result.status;
+
+            if (result.statusCode.has_value())
+                stream << " code=" << *result.statusCode;
+
+            mHasRetried = true;
+            continue;
+        }
+
+        return result;
+    }
+}
+
+ZELRequestResponse ZELRequestBase::performStringExchange()
+{
+    auto headerLines = mExtraHeaders;
+
+    if (mContentType.isNotEmpty())
+        headerLines.add ("Content-Type: " + mContentType);
+
+    ZELHttpTransport::Options options;
+    options.headers = headerLines.joinIntoString ("\r\n");
+    options.command = mUsePost ? "POST" : "GET";
+    options.timeoutMs = mTimeoutMs;
+    options.maxRedirects = 3;
+    options.parametersInBody = false;
+
+    juce::MemoryOutputStream body;
+
+    const auto result = ZELHttpTransport::perform (getURL(), options, [&body] (const char* data, int numBytes)
+    {
+        if ((juce::int64) body.getDataSize() + numBytes > maxStringResponseBytes)
+            return false;
+
+        return body.write (data, (size_t) numBytes);
+    });
+
+    ZELRequestResponse response;
+
+    switch (result.outcome)
+    {
+        case ZELHttpTransport::Outcome::Answered:
+            response.status = result.statusCode == 200 ? ZELRequestCompletionStatus::Success : ZELRequestCompletionStatus::BadStatus;
+            response.statusCode = result.statusCode;
+            response.responseText = body.toUTF8();
+            break;
+
+        case ZELHttpTransport::Outcome::Stopped:
+            // Something answered, but not with anything this product would ask for.
+            if (mProcessorInterface != nullptr)
+                mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "answer longer than "
+                                                    << maxStringResponseBytes << " bytes; not read";
+            response.status = ZELRequestCompletionStatus::BadStatus;
+            break;
+
+        case ZELHttpTransport::Outcome::Cancelled:
+            response.status = ZELRequestCompletionStatus::EarlyTermination;
+            break;
+
+        case ZELHttpTransport::Outcome::NoAnswer:
+        case ZELHttpTransport::Outcome::Refused:
+        default:
+            response.status = ZELRequestCompletionStatus::NetworkFailure;
+            break;
+    }
+
+    return response;
+}
+
+ZELRequestResponse ZELRequestBase::processDownloadRequest()
+{
+    for (;;)
+    {
+        auto result = performDownload();
+
+        if (result.status == ZELRequestCompletionStatus::BadStatus && ! ZELThreadPoolJobBase::currentJobShouldExit()
+            && ! mHasRetried && shouldRetry (result))
+        {
+            auto stream = mProcessorInterface != nullptr ? mProcessorInterface->getLogStream() : ZELLoggerStream();
+            stream << ZELLog::warn << getLogLinePreamble() << "retrying after response status " << result.status;
+
+            if (result.statusCode.has_value())
+                stream << " code=" << *result.statusCode;
+
+            mHasRetried = true;
+            continue;
+        }
+
+        return result;
+    }
+}
+
+ZELRequestResponse ZELRequestBase::performDownload()
+{
+    using Status = ZELRequestCompletionStatus;
+
+    if (ZELThreadPoolJobBase::currentJobShouldExit())
+        return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
+
+    bool staging = false;
+
+    if (mProcessorInterface != nullptr)
+        if (auto* globalInfo = mProcessorInterface->getGlobalInfo())
+            staging = globalInfo->isPointingToStaging();
+
+    if (! ZELDownloadAddressPolicy::isAllowed (mUrl, staging))
+    {
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "download address refused: " << mUrl;
+
+        // Nothing to download from while no service address is configured at all.
+        const bool offline = ! ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::api, staging)
+                             && ZELServiceAddresses::getConfiguredDownloadHost().isEmpty();
+
+        return ZELRequestResponse (offline ? Status::NetworkFailure : Status::Unknown, std::nullopt, std::nullopt);
+    }
+
+    if (mTargetFile.getFullPathName().isEmpty())
+        return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
+    const auto folder = mTargetFile.getParentDirectory();
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    if (! ZELFolderManager::verifyReadWriteAccess (mTargetFile))
+        return ZELRequestResponse (Status::PermissionsFailure, std::nullopt, std::nullopt);
+
+    if (mTargetFile.existsAsFile())
+        mTargetFile.deleteFile();
+
+    // The data goes to a temporary file beside the target and takes the target's name only once
+    // it is complete, so nothing ever finds a partial installer under its final name.
+    juce::TemporaryFile temporary (mTargetFile);
+    auto output = temporary.getFile().createOutputStream (32768);
+
+    if (output == nullptr || output->failedToOpen())
+        return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
+    ZELHttpTransport::Options options;
+    options.parametersInBody = mUsePost;
+    options.timeoutMs = 0;
+    // An answer may name only an allowed host; a redirect would lead anywhere, so none is followed.
+    options.maxRedirects = 0;
+
+    const auto result = ZELHttpTransport::perform (getURL(), options, [&output] (const char* data, int numBytes)
+    {
+        return output->write (data, (size_t) numBytes);
+    });
+
+    switch (result.outcome)
+    {
+        case ZELHttpTransport::Outcome::Cancelled:
+            return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
+
+        case ZELHttpTransport::Outcome::Stopped:
+            return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
+        case ZELHttpTransport::Outcome::NoAnswer:
+        case ZELHttpTransport::Outcome::Refused:
+            return ZELRequestResponse (Status::NetworkFailure, std::nullopt, std::nullopt);
+
+        case ZELHttpTransport::Outcome::Answered:
+        default:
+            break;
+    }
+
+    if (result.statusCode != 200)
+        return ZELRequestResponse (Status::BadStatus, result.statusCode, std::nullopt);
+
+    output->flush();
+    const bool written = output->getStatus().wasOk();
+    output.reset();
+
+    if (written && temporary.overwriteTargetFileWithTemporary())
+        return ZELRequestResponse (Status::Success, 200, std::nullopt);
+
+    return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+}
+
+//==============================================================================
+void ZELRequestBase::_onRequestCompletion (ZELRequestResponse response)
+{
+    mResponse = std::move (response);
+    const auto& stored = *mResponse;
+
+    if (mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << ZELLog::trace << getLogLinePreamble() << "completed with status "
+                                            << stored.status << "; dispatching callbacks";
+
+    if (mOnSuccess && mOnFailure)
+    {
+        if (stored.hasStatusCode (200))
+            mOnSuccess (stored);
+        else
+            mOnFailure (stored);
+    }
+
+    if (! stored.hasStatusCode (200))
+        logFailure (stored);
+
+    if (ZELThreadPoolJobBase::currentJobShouldExit() || mProcessorInterface == nullptr)
+        return;
+
+    if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
+        requestManager->notifyOfConnectionStatus (this, stored);
+}
+
+void ZELRequestBase::logFailure (const ZELRequestResponse& response)
+{
+    if (mProcessorInterface == nullptr)
+        return;
+
+    const auto level = loggerLevelOf (mProcessorInterface);
+    juce::String text;
+
+    if ((int) level >= (int) ZELLogLevel::INFO)
+    {
+        text << getLogLinePreamble() << "request failed. status=" << getCompletionStatusName (response.status);
+
+        if (response.statusCode.has_value())
+            text << " code=" << *response.statusCode;
+    }
+    else
+    {
+        text = buildFailureBlock (response);
+    }
+
+    mProcessorInterface->getLogStream() << ZELLog::warn << text;
+}
+
+juce::String ZELRequestBase::buildFailureBlock (const ZELRequestResponse& response) const
+{
+    const auto rule = juce::String::repeatedString ("=", 61);
+    juce::String block;
+
+    block << rule << "\n"
+          << "==================  BEGIN REQUEST FAILURE  ==================\n"
+          << "RID: " << mRequestId << "\n"
+          << "Name: " << mName << "\n"
+          << "Status: \"" << getCompletionStatusName (response.status) << "\"";
+
+    if (response.statusCode.has_value())
+        block << " Code: " << *response.statusCode;
+
+    block << "\n" << "Endpoint: " << mUrl << "\n";
+
+    if (! mExtraHeaders.isEmpty())
+    {
+        auto headers = nlohmann::json::array();
+
+        for (const auto& line : mExtraHeaders)
+            headers.push_back (line.toStdString());
+
+        block << "Extra Headers: " << juce::String (headers.dump (2, ' ', false, nlohmann::json::error_handler_t::replace)) << "\n";
+    }
+
+    auto parameters = nlohmann::json::object();
+
+    for (int i = 0; i < mParameters.size(); ++i)
+    {
+        const auto key = mParameters.getAllKeys()[i];
+        const auto value = isSensitiveParameter (key) ? juce::String ("[FILTERED]") : mParameters.getAllValues()[i];
+        parameters[key.toStdString()] = value.toStdString();
+    }
+
+    block << "Query Parameters:\n" << juce::String (parameters.dump (2, ' ', false, nlohmann::json::error_handler_t::replace)).replace ("\\n", "\n") << "\n";
+
+    if (mPostData.isNotEmpty())
+        block << "Post Body Data:\n" << mPostData << "\n";
+
+    if (response.responseText.has_value())
+        block << "Response Text: " << *response.responseText << "\n";
+    else
+        block << "Response Text: No response text.\n";
+
+    block << "==================   END REQUEST FAILURE   ==================\n"
+          << rule << "\n";
+
+    return block;
+}

@@ -1,0 +1,54 @@
+#include "services/ZELThreadPoolJobBase.h"
+
+ZELThreadPoolJobBase::ZELThreadPoolJobBase (const juce::String& name)
+    : juce::ThreadPoolJob (name)
+{
+    addListener (this);
+}
+
+ZELThreadPoolJobBase::~ZELThreadPoolJobBase()
+{
+    removeListener (this);
+}
+
+bool ZELThreadPoolJobBase::attachStream (juce::WebInputStream* stream)
+{
+    const std::lock_guard<std::mutex> guard (mStreamLock);
+
+    // The exit flag is raised before the listeners are told, so a job that passes this check
+    // either sees its stream cancelled by exitSignalSent or has not been asked to exit yet.
+    if (shouldExit())
+        return false;
+
+    mActiveStream = stream;
+    return true;
+}
+
+void ZELThreadPoolJobBase::detachStream()
+{
+    const std::lock_guard<std::mutex> guard (mStreamLock);
+    mActiveStream = nullptr;
+}
+
+void ZELThreadPoolJobBase::exitSignalSent()
+{
+    // Runs on the thread that stops the job. Cancelling closes the transfer's connection under
+    // JUCE's own lock; the job's thread then returns from its read on its own.
+    const std::lock_guard<std::mutex> guard (mStreamLock);
+
+    if (mActiveStream != nullptr)
+        mActiveStream->cancel();
+}
+
+ZELThreadPoolJobBase* ZELThreadPoolJobBase::getCurrentJob()
+{
+    return dynamic_cast<ZELThreadPoolJobBase*> (juce::ThreadPoolJob::getCurrentThreadPoolJob());
+}
+
+bool ZELThreadPoolJobBase::currentJobShouldExit()
+{
+    if (auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob())
+        return job->shouldExit();
+
+    return false;
+}

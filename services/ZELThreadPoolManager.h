@@ -1,0 +1,92 @@
+#pragma once
+
+#include "processor/ZELProcessorInterface.h"
+#include "services/ZELThreadPoolJobBase.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** Runs an instance's background jobs on one thread pool per job type. */
+class ZELThreadPoolManagerInterface
+{
+public:
+    virtual ~ZELThreadPoolManagerInterface() = default;
+
+    /** Submits a job; a non-empty start message is posted on the bus at once, a non-empty end
+        message at the first poll that finds the job gone from its pool. */
+    virtual void processJob (std::shared_ptr<ZELThreadPoolJobBase> job, juce::String startMessage, juce::String endMessage) = 0;
+
+    /** Drops every queued job, asks every running job to exit, waits a short while for them
+        and forgets them all (their end messages are never posted). */
+    virtual void stopAllJobs() = 0;
+
+    /** Whether any existing pool still holds the job, queued or running. */
+    virtual bool containsJob (std::shared_ptr<ZELThreadPoolJobBase> job) = 0;
+
+    /** Removes the given jobs from the pool of one type (running ones are asked to exit and
+        waited for up to timeoutMs); their end messages follow at the next poll. */
+    virtual void removeJobs (ZELThreadPoolType type, const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs, int timeoutMs) = 0;
+
+    /** Whether a job of type T (or derived from it) is running at this moment; a queued one
+        does not count. */
+    template <typename T>
+    bool anyActiveJobsMatchingType()
+    {
+        const juce::ScopedLock sl (mLock);
+
+        for (const auto& entry : mJobs)
+            if (dynamic_cast<T*> (entry.first.get()) != nullptr && entry.first->isRunning())
+                return true;
+
+        return false;
+    }
+
+protected:
+    /** Every submitted job not yet seen gone, with its end message, in submission order. */
+    juce::Array<std::pair<std::shared_ptr<ZELThreadPoolJobBase>, juce::String>> mJobs;
+
+    /** Guards mJobs and the pools. Recursive: a bus listener called from inside may submit. */
+    juce::CriticalSection mLock;
+};
+
+/** The instance's pools: each created when the first job of its type arrives, polled every
+    100 ms on the message thread while there is anything to watch, and deleted at the first poll
+    that finds it without jobs, so an idle instance runs no pool thread and no timer. */
+class ZELThreadPoolManager : public ZELThreadPoolManagerInterface,
+                             public ZELProcessorAccess,
+                             private juce::Timer
+{
+public:
+    explicit ZELThreadPoolManager (ZELProcessorInterface* processorInterface);
+    ~ZELThreadPoolManager() override;
+
+    void processJob (std::shared_ptr<ZELThreadPoolJobBase> job, juce::String startMessage, juce::String endMessage) override;
+    void stopAllJobs() override;
+    bool containsJob (std::shared_ptr<ZELThreadPoolJobBase> job) override;
+    void removeJobs (ZELThreadPoolType type, const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs, int timeoutMs) override;
+
+    /** Threads of a new pool: the logical processors up to 8, at least 4 for PrimaryAction. */
+    static int getNumThreadsForNewPool (ZELThreadPoolType type, int numLogicalProcessors);
+
+    /** Whether the pool of a type exists now (for tests and diagnostics). */
+    bool hasPool (ZELThreadPoolType type);
+    int getNumThreadsInPool (ZELThreadPoolType type);
+    bool isPolling() const { return isTimerRunning(); }
+
+    static constexpr int pollIntervalMs = 100;
+
+    /** How long stopAllJobs waits for running jobs. A job that is asked to exit cancels its
+        transfer, which returns within about a second, so this never has to be reached. */
+    static constexpr int stopTimeoutMs = 2000;
+
+    /** Runs one poll now (tests drive the poll without waiting for the timer). */
+    void timerCallback() override;
+
+private:
+    void postOnBus (const juce::String& message);
+
+    std::array<std::unique_ptr<juce::ThreadPool>, ZELNumThreadPoolTypes> mThreadPools;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELThreadPoolManager)
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "services/ZELIssues.h"
+
+/** The issues through which the update flow talks to the user: download, install, the
+    confirmation before installing, and the notices shown while a forced update is under way. */
+namespace ZELIssues
+{
+/** A newer version can be downloaded. */
+class DownloadNewVersion : public IssueBase
+{
+public:
+    DownloadNewVersion (ZELProcessorInterface* processorInterface, juce::String version, bool isForced);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+    juce::String getMessageToUser() const override;
+    juce::String getSubMessageToUser() const override;
+    PanelIconData getPanelIconData() const override;
+    bool isUnskippable() const override;
+    bool shouldShowOnEditorConstruction() const override;
+    bool hasChangelog() const override;
+
+    const juce::String mVersion;
+    const bool mIsForced;
+
+private:
+    bool download() const;
+};
+
+/** The installer of a newer version is on disk. Building a forced one removes the queued
+    "Download In Progress" notices. */
+class InstallNewVersion : public IssueBase
+{
+public:
+    InstallNewVersion (ZELProcessorInterface* processorInterface, juce::File installerFile, juce::String version, bool isForced);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+    juce::String getMessageToUser() const override;
+    juce::String getSubMessageToUser() const override;
+    PanelIconData getPanelIconData() const override;
+    bool isUnskippable() const override;
+    bool shouldShowOnEditorConstruction() const override;
+    bool hasChangelog() const override;
+
+    const juce::File mInstallerFile;
+    const juce::String mVersion;
+    const bool mIsForced;
+
+private:
+    bool install() const;
+};
+
+/** Asked before installing: the host has to be quit once installation begins. "Continue" shows
+    the downloaded package in the file manager for the user to open; nothing is executed. */
+class InstallNewVersionConfirm : public IssueBase
+{
+public:
+    InstallNewVersionConfirm (ZELProcessorInterface* processorInterface, juce::File installerFile, juce::String version, bool isForced);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+    juce::String getMessageToUser() const override;
+    juce::String getSubMessageToUser() const override;
+
+    const juce::File mInstallerFile;
+    const juce::String mVersion;
+    const bool mIsForced;
+
+private:
+    bool continueInstallation() const;
+    bool cancel() const;
+};
+
+/** "Download In Progress": queued while a forced update downloads; it has no button. */
+class ForcedVersionDownloadNotification : public Notification
+{
+public:
+    explicit ForcedVersionDownloadNotification (ZELProcessorInterface* processorInterface);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+};
+
+/** "Update In Progress": left after "Continue"; forced, it has no button. */
+class ForcedVersionInstallerPopup : public Notification
+{
+public:
+    ForcedVersionInstallerPopup (ZELProcessorInterface* processorInterface, bool isForced);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+
+    const bool mIsForced;
+};
+
+/** The installer download failed. Replaces a forced download's button-less notice, which would
+    otherwise stay for the rest of the instance's life. */
+class UpdateDownloadFailed : public IssueBase
+{
+public:
+    explicit UpdateDownloadFailed (ZELProcessorInterface* processorInterface);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+    juce::String getMessageToUser() const override;
+    juce::String getSubMessageToUser() const override;
+    juce::String getPromptToUser() const override;
+};
+} // namespace ZELIssues

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "processor/ZELLogger.h"
+#include "tests/support/LogFileReader.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestProcessorInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace presettest
+{
+/** Writes text to file, creating its folders. */
+inline juce::File writeText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText (text)) << file.getFullPathName();
+    return file;
+}
+
+/** A preset file's text with the given Meta attributes ("" for a Meta without attributes,
+    a null pointer for no Meta at all). */
+inline juce::String presetText (const char* metaAttributes)
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvelFilter>\n");
+
+    if (metaAttributes != nullptr)
+        text << "  <Meta " << metaAttributes << "/>\n";
+
+    return text + "  <App_State/>\n</OrvelFilter>\n";
+}
+
+/** A fresh folder root, a bus and a logger whose lines the test can read back. */
+class PresetFixture : public ::testing::Test
+{
+protected:
+    PresetFixture()
+    {
+        logger = std::make_unique<ZELLogger> (&processor);
+        processor.logger = logger.get();
+    }
+
+    ~PresetFixture() override
+    {
+        processor.logger = nullptr;
+    }
+
+    /** Whether a log line at level (five characters, e.g. "WARN ") contains every fragment. */
+    static bool logHas (const juce::String& level, const juce::StringArray& fragments)
+    {
+        for (const auto& line : orveltest::readLogLines())
+        {
+            if (line.level != level)
+                continue;
+
+            bool all = true;
+
+            for (const auto& fragment : fragments)
+                all = all && line.text.contains (fragment);
+
+            if (all)
+                return true;
+        }
+
+        return false;
+    }
+
+    orveltest::ScopedVarnockRoot root;
+    orveltest::TestProcessorWithBus processor;
+    std::unique_ptr<ZELLogger> logger;
+};
+} // namespace presettest

@@ -1,0 +1,224 @@
+#include "presets/ZELPresetManager.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+#include "presets/ZELFolderManager.h"
+#include "tests/presets/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using presettest::presetText;
+using presettest::writeText;
+
+class PresetManagerTest : public presettest::PresetFixture
+{
+protected:
+    juce::File favoritesFile() const { return ZELFolderManager::getAppFolder().getChildFile ("Favorites"); }
+    juce::File pack (const juce::String& name) const { return ZELFolderManager::getPresetsFolder().getChildFile (name); }
+};
+
+//==============================================================================
+TEST_F (PresetManagerTest, StartsWithTheDefaultRecordAndEveryMember)
+{
+    ZELPresetManager manager (&processor);
+
+    ASSERT_NE (manager.getPresetActions(), nullptr);
+    ASSERT_NE (manager.getSubPresetActions(), nullptr);
+    ASSERT_NE (manager.getPresetPacks(), nullptr);
+    ASSERT_NE (manager.getPresetTags(), nullptr);
+    ASSERT_NE (manager.getPresetFavorites(), nullptr);
+
+    const auto* info = manager.getCurrentPresetInfo();
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->mPresetFile, juce::File());
+    EXPECT_EQ (info->mPresetName, "Default");
+    EXPECT_EQ (info->mPresetUid, "NA");
+    EXPECT_EQ (info->mPresetPack, "");
+    EXPECT_EQ (info->mPresetVersion, "1.4.0");
+    EXPECT_FALSE (info->mIsLoaded);
+
+    EXPECT_TRUE (manager.getPresetFavorites()->getFavorites().isEmpty());
+    EXPECT_TRUE (manager.getPresetTags()->getTags().empty());
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, FavoritesKeepEveryEntryInFileOrder)
+{
+    const auto first = root.getFolder().getChildFile ("Presets/User/One.xml").getFullPathName();
+    const juce::String gone = "/no/such/folder/Two.xml";
+    writeText (favoritesFile(), first + ";" + gone + ";");
+
+    ZELPresetManager manager (&processor);
+    const auto& favorites = manager.getPresetFavorites()->getFavorites();
+
+    ASSERT_EQ (favorites.size(), 3);
+    EXPECT_EQ (favorites[0].getFullPathName(), first);
+    EXPECT_EQ (favorites[1].getFullPathName(), gone); // kept: the drive may only be unmounted
+    EXPECT_EQ (favorites[2], juce::File());
+    EXPECT_TRUE (logHas ("WARN ", { "Favorites: 2 entries name no existing file" }));
+}
+
+// Relative entries would name files below whatever folder the host runs in.
+TEST_F (PresetManagerTest, FavoritesThatAreNotAbsolutePathsBecomeEmptyAndAreLogged)
+{
+    writeText (favoritesFile(), "a;~/b.xml;../../etc/passwd;/ok.xml");
+
+    ZELPresetManager manager (&processor);
+    const auto& favorites = manager.getPresetFavorites()->getFavorites();
+
+    ASSERT_EQ (favorites.size(), 4);
+    EXPECT_EQ (favorites[0], juce::File());
+    EXPECT_EQ (favorites[1], juce::File());
+    EXPECT_EQ (favorites[2], juce::File());
+    EXPECT_EQ (favorites[3].getFullPathName(), "/ok.xml");
+    EXPECT_TRUE (logHas ("WARN ", { "Favorites", "3 entries" }));
+}
+
+TEST_F (PresetManagerTest, BinaryFavoritesFileDoesNotCrash)
+{
+    juce::MemoryBlock noise;
+
+    for (int i = 0; i < 4096; ++i)
+        noise.append (std::string (1, (char) ((i * 7919) & 0xff)).data(), 1);
+
+    ASSERT_TRUE (favoritesFile().replaceWithData (noise.getData(), noise.getSize()));
+
+    ZELPresetManager manager (&processor);
+
+    for (const auto& favorite : manager.getPresetFavorites()->getFavorites())
+        EXPECT_TRUE (favorite == juce::File() || favorite.getFullPathName().startsWithChar ('/'));
+}
+
+// Opening a FIFO for reading waits for a writer: the instance would never finish starting.
+TEST_F (PresetManagerTest, FavoritesThatAreNoRegularFileAreNotRead)
+{
+    ASSERT_EQ (::mkfifo (favoritesFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    ZELPresetManager manager (&processor);
+
+    EXPECT_TRUE (manager.getPresetFavorites()->getFavorites().isEmpty());
+    EXPECT_TRUE (logHas ("WARN ", { "Favorites file not read" }));
+}
+
+//==============================================================================
+struct TagCase
+{
+    const char* name;
+    const char* meta;  // Meta attributes; null for no Meta element
+    std::vector<juce::String> tags;
+};
+
+void PrintTo (const TagCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetTagsTest : public PresetManagerTest,
+                       public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P (PresetTagsTest, AreReadFromMetaAtStart)
+{
+    const auto file = writeText (pack ("Factory").getChildFile ("Lead.xml"), presetText (GetParam().meta));
+
+    ZELPresetManager manager (&processor);
+
+    juce::StringArray expected;
+    for (const auto& tag : GetParam().tags)
+        expected.add (tag);
+
+    EXPECT_EQ (manager.getPresetTags()->getTagsForFile (file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, PresetTagsTest, ::testing::Values (
+    TagCase { "upper_cased_without_favorites", "TAGS=\"bass;Favorites;lead\"", { "BASS", "LEAD" } },
+    TagCase { "only_favorites", "TAGS=\"Favorites;favorites\"", {} },
+    TagCase { "empty_tags_remain", "TAGS=\"pad;;\"", { "PAD", "", "" } },
+    TagCase { "missing_tags_attribute", "VERSION=\"1.4.0\"", { "ERROR" } },
+    TagCase { "no_meta", nullptr, {} }));
+
+TEST_F (PresetManagerTest, GarbagePresetFilesGetNoTagsAndAreLogged)
+{
+    const auto garbage = writeText (pack ("Factory").getChildFile ("Broken.xml"), "\x01\x02 not xml <<<");
+    const auto deep = writeText (pack ("Factory").getChildFile ("Deep.xml"),
+                                 juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000));
+    const auto good = writeText (pack ("Factory").getChildFile ("Good.xml"), presetText ("TAGS=\"keys\""));
+
+    ZELPresetManager manager (&processor);
+    const auto& tags = manager.getPresetTags()->getTags();
+
+    ASSERT_EQ (tags.size(), 3u);
+    EXPECT_TRUE (tags.at (garbage).isEmpty());
+    EXPECT_TRUE (tags.at (deep).isEmpty());
+    EXPECT_EQ (tags.at (good), juce::StringArray ("KEYS"));
+    EXPECT_TRUE (logHas ("WARN ", { "Broken.xml" }));
+    EXPECT_TRUE (logHas ("WARN ", { "Deep.xml", "nested deeper" }));
+}
+
+TEST_F (PresetManagerTest, TagsCoverNestedFilesOfPackFoldersOnly)
+{
+    const auto nestedFile = writeText (pack ("Artist").getChildFile ("Sub/Deeper/Pad.XML"), presetText ("TAGS=\"pad\""));
+    const auto loose = writeText (ZELFolderManager::getPresetsFolder().getChildFile ("Loose.xml"), presetText ("TAGS=\"x\""));
+
+    ZELPresetManager manager (&processor);
+    const auto& tags = manager.getPresetTags()->getTags();
+
+    EXPECT_EQ (tags.size(), 1u);
+    EXPECT_EQ (manager.getPresetTags()->getTagsForFile (nestedFile), juce::StringArray ("PAD"));
+    EXPECT_EQ (tags.count (loose), 0u);
+}
+
+// The scan runs whenever an instance is built; a link back up the tree must not hang it.
+TEST_F (PresetManagerTest, TagScanEndsOnASymbolicLinkCycle)
+{
+    const auto file = writeText (pack ("User").getChildFile ("Loop/Bass.xml"), presetText ("TAGS=\"bass\""));
+    ASSERT_EQ (::symlink (ZELFolderManager::getPresetsFolder().getFullPathName().toRawUTF8(),
+                          pack ("User").getChildFile ("Loop/up").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (pack ("User").getFullPathName().toRawUTF8(),
+                          pack ("User").getChildFile ("self").getFullPathName().toRawUTF8()), 0);
+
+    ZELPresetManager manager (&processor);
+
+    EXPECT_EQ (manager.getPresetTags()->getTagsForFile (file), juce::StringArray ("BASS"));
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, PacksPutUserFirstAndSkipTheCurrentAndDefaultPresets)
+{
+    const auto a = writeText (pack ("Artist").getChildFile ("A.xml"), presetText (""));
+    const auto def = writeText (pack ("User").getChildFile ("Default.xml"), presetText (""));
+    const auto mine = writeText (pack ("User").getChildFile ("Mine.xml"), presetText (""));
+    const auto current = writeText (pack ("Zed").getChildFile ("Now.xml"), presetText (""));
+    juce::ignoreUnused (def);
+
+    ZELPresetManager manager (&processor);
+    const auto packs = manager.getPresetPacks()->getPacks();
+
+    ASSERT_EQ (packs.size(), 3);
+    EXPECT_EQ (packs[0].mPackName, "User");
+    EXPECT_EQ (packs[1].mPackName, "Artist");
+    EXPECT_EQ (packs[2].mPackName, "Zed");
+    EXPECT_EQ (packs[0].mPresets.size(), 2);
+
+    const auto others = manager.getPresetPacks()->getPresetsOtherThan (current);
+    ASSERT_EQ (others.size(), 2);
+    EXPECT_EQ (others[0].mPresetPath, mine.getFullPathName());
+    EXPECT_EQ (others[0].mPackName, "User");
+    EXPECT_EQ (others[1].mPresetName, "A");
+    EXPECT_EQ (others[1].mPresetPath, a.getFullPathName());
+}
+//==============================================================================
+// Every instance builds its preset manager and reads the favourites and tags on the way.
+TEST_F (PresetManagerTest, EveryInstanceOwnsAPresetManager)
+{
+    const auto preset = writeText (pack ("User").getChildFile ("Keys.xml"), presetText ("TAGS=\"keys\""));
+    writeText (favoritesFile(), preset.getFullPathName());
+
+    OrvelFilterAudioProcessor instance;
+    auto* manager = static_cast<ZELProcessorInterface&> (instance).getPresetManagerInterface();
+
+    ASSERT_NE (manager, nullptr);
+    EXPECT_EQ (manager->getPresetFavorites()->getFavorites(), juce::Array<juce::File> { preset });
+    EXPECT_EQ (manager->getPresetTags()->getTagsForFile (preset), juce::StringArray ("KEYS"));
+    EXPECT_EQ (manager->getCurrentPresetInfo()->mPresetName, "Default");
+}
+} // namespace

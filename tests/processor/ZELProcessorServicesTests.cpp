@@ -1,0 +1,158 @@
+// The services as the processor builds them: quiet until it first prepares to play, offline by
+// default, the missing-support-folder issue, audio booked for the analytics, and a teardown that
+// does not wait for a transfer that never ends.
+#include "constants/ZELOnlineServicesDefines.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+#include "services/ZELHttpTransport.h"
+#include "services/ZELSessionFunnel.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using orveltest::HttpReply;
+
+ZELThreadPoolManager& poolsOf (OrvelFilterAudioProcessor& processor)
+{
+    return *dynamic_cast<ZELThreadPoolManager*> (processor.getThreadPoolManagerInterface());
+}
+
+ZELRequestManager& requestsOf (OrvelFilterAudioProcessor& processor)
+{
+    return *dynamic_cast<ZELRequestManager*> (processor.getRequestManagerInterface());
+}
+
+bool waitUntilIdle (OrvelFilterAudioProcessor& processor)
+{
+    return orveltest::pumpMessagesUntil ([&] { return ! poolsOf (processor).isPolling() && ! requestsOf (processor).isPolling(); }, 10000);
+}
+
+class ProcessorServices : public ::testing::Test
+{
+protected:
+    orveltest::ScopedVarnockRoot root;
+};
+
+TEST_F (ProcessorServices, NothingReachesTheNetworkBeforeTheFirstPrepareToPlay)
+{
+    orveltest::LocalHttpServer server { [] (const orveltest::HttpRequestRecord&) { return HttpReply::withStatus (404); } };
+    const orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", server.getBaseUrl() };
+    const orveltest::ScopedEnvironmentVariable events { "VARNOCK_EVENTS_URL", server.getBaseUrl() };
+
+    {
+        OrvelFilterAudioProcessor throwAway;
+        orveltest::pumpMessages (200);
+        EXPECT_FALSE (poolsOf (throwAway).hasPool (ZELThreadPoolType::PrimaryAction));
+        EXPECT_FALSE (requestsOf (throwAway).isPolling());
+    }
+
+    EXPECT_EQ (server.getNumRequests(), 0);
+
+    OrvelFilterAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.prepareToPlay (44100.0, 256);   // once per instance
+    ASSERT_TRUE (waitUntilIdle (processor));
+
+    juce::StringArray paths;
+
+    for (const auto& request : server.getRequests())
+        paths.add (request.path);
+
+    paths.sort (false);
+    EXPECT_EQ (paths, (juce::StringArray { "/api/v1/health", "/api/v2/products/orvel-filter/versions/latest" }));
+    EXPECT_TRUE (requestsOf (processor).connectionStatusInitialized());
+    EXPECT_TRUE (requestsOf (processor).hasNetworkConnection());   // 404 is an answer
+}
+
+TEST_F (ProcessorServices, OfflineByDefaultNoConnectionAndNoSocketIsOpened)
+{
+    const int connections = ZELHttpTransport::getNumConnectionsOpened();
+    const int sockets = orveltest::countOpenSockets();
+
+    {
+        OrvelFilterAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 64);
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            buffer.setSample (0, 10, 0.5f);
+            processor.processBlock (buffer, midi);
+        }
+
+        ASSERT_TRUE (waitUntilIdle (processor));
+        orveltest::pumpMessages (400);   // the analytics hand the audio to the session funnel
+
+        EXPECT_TRUE (requestsOf (processor).connectionStatusInitialized());
+        EXPECT_FALSE (requestsOf (processor).hasNetworkConnection());
+        EXPECT_EQ (processor.getActionableIssueManager()->getNumIssues(), 0);
+    }
+
+    EXPECT_EQ (ZELHttpTransport::getNumConnectionsOpened(), connections);
+    EXPECT_EQ (orveltest::countOpenSockets(), sockets);
+}
+
+TEST_F (ProcessorServices, AudibleBlocksAreBookedForTheSessionAndSilentOnesAreNot)
+{
+    OrvelFilterAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 480);
+    auto* analytics = dynamic_cast<ZELAnalyticsManager*> (processor.getAnalyticsManagerInterface());
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    orveltest::pumpMessages (400);
+    EXPECT_EQ (analytics->getSessionFunnel(), nullptr);
+
+    for (int block = 0; block < 10; ++block)
+    {
+        buffer.clear();
+        buffer.setSample (1, 100, -0.25f);
+        processor.processBlock (buffer, midi);
+    }
+
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return analytics->getSessionFunnel() != nullptr; }));
+    EXPECT_NEAR (analytics->getSessionFunnel()->mAudioEditorClosed, 0.1f, 1.0e-5f);
+    ASSERT_TRUE (waitUntilIdle (processor));
+}
+
+TEST_F (ProcessorServices, AMissingSupportFolderIsReportedOncePerInstance)
+{
+    const auto blocker = orveltest::makeUniqueTemporaryFolder ("orvel-blocked").getChildFile ("a-file");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    const orveltest::ScopedEnvironmentVariable unusableRoot { "VARNOCK_ROOT", blocker.getChildFile ("Varnock").getFullPathName() };
+
+    {
+        OrvelFilterAudioProcessor processor;
+        auto* issues = processor.getActionableIssueManager();
+        EXPECT_EQ (issues->getIssuesOfKind<ZELIssues::NoDiskAccess>().size(), 1u);
+        EXPECT_EQ (issues->getNumIssues(), 1);
+        EXPECT_TRUE (issues->shouldShowOnEditorConstruction());
+    }
+
+    blocker.getParentDirectory().deleteRecursively();
+}
+
+TEST_F (ProcessorServices, TeardownCancelsATransferThatNeverEnds)
+{
+    orveltest::LocalHttpServer server { [] (const orveltest::HttpRequestRecord&) { return HttpReply::ofKind (HttpReply::Kind::Stall); } };
+    const orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", server.getBaseUrl() };
+
+    auto processor = std::make_unique<OrvelFilterAudioProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (server.waitForNumRequests (2));
+
+    // Both the probe and the update check wait for answers that never come; the teardown asks
+    // their jobs to exit, which cancels the transfers, and does not wait out their time-outs.
+    EXPECT_TRUE (poolsOf (*processor).anyActiveJobsMatchingType<ZELThreadPoolJobBase>());
+    processor.reset();
+
+    server.releaseStalls();
+}
+} // namespace

@@ -1,0 +1,456 @@
+// HTTP requests against a local server: what goes on the wire, how every kind of answer ends,
+// retries, time-outs, downloads, cancellation and the offline default.
+#include "constants/ZELGlobalInfoDefines.h"
+#include "presets/ZELFileAccess.h"
+#include "services/ZELDownloadAddressPolicy.h"
+#include "services/ZELDownloadRequest.h"
+#include "services/ZELHttpTransport.h"
+#include "services/ZELPingTestRequest.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogFileReader.h"
+#include "tests/support/ServiceTestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+using orveltest::HttpReply;
+using Status = ZELRequestCompletionStatus;
+
+/** A plain string request to a path of the API, with an optional retry. */
+struct ApiRequest : ZELRequestBase
+{
+    ApiRequest (ZELProcessorInterface* processorInterface, const juce::String& path, bool retries = false)
+        : ZELRequestBase ("Api Request", processorInterface), mRetries (retries)
+    {
+        mUrl = getServiceBaseUrl (processorInterface, ZELServiceAddresses::Service::api) + path;
+    }
+
+    bool shouldRetry (const ZELRequestResponse&) override { return mRetries; }
+
+    const bool mRetries;
+};
+
+/** Runs a request as a pool job would, so that it can be stopped. */
+struct RequestJob : ZELThreadPoolJobBase
+{
+    explicit RequestJob (std::function<ZELRequestResponse()> work) : ZELThreadPoolJobBase ("Request Job"), mWork (std::move (work)) {}
+
+    JobStatus runJob() override
+    {
+        started.signal();
+        result = mWork();
+        return jobHasFinished;
+    }
+
+    std::function<ZELRequestResponse()> mWork;
+    ZELRequestResponse result;
+    juce::WaitableEvent started { true };
+};
+
+int countLogLinesContaining (const juce::String& text)
+{
+    int count = 0;
+
+    for (const auto& line : orveltest::readLogLines())
+        count += line.raw.contains (text) ? 1 : 0;
+
+    return count;
+}
+
+class Requests : public ::testing::Test
+{
+protected:
+    Requests()
+    {
+        processor.addLogger();
+    }
+
+    orveltest::ScopedVarnockRoot root;
+    HttpReply nextReply = HttpReply::json ("{}");   // before the server, which reads it until it stops
+    orveltest::LocalHttpServer server { [this] (const orveltest::HttpRequestRecord&) { return nextReply; } };
+    orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", server.getBaseUrl() };
+    orveltest::ServiceTestProcessor processor;
+};
+
+TEST_F (Requests, TheProbeSendsOneGetWithTheTwoHeaderLines)
+{
+    ZELPingTestRequest probe (&processor);
+    const auto response = probe.processBlocking();
+
+    EXPECT_EQ (response.status, Status::Success);
+    EXPECT_TRUE (response.hasStatusCode (200));
+    EXPECT_EQ (response.responseText.value_or ("?"), "{}");
+
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].method, "GET");
+    EXPECT_EQ (requests[0].target, "/api/v1/health");
+    EXPECT_EQ (requests[0].headers["User-Agent"], "Varnock Audio Client/Orvel Filter/1.4.0");
+    EXPECT_EQ (requests[0].headers["X-Request-ID"], probe.mRequestId);
+    EXPECT_TRUE (std::regex_match (probe.mRequestId.toStdString(),
+                                   std::regex ("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_EQ (probe.getUniqueIdentifier(), "RequestID=" + probe.mRequestId.toStdString() + "_ThreadPoolType=0");
+}
+
+TEST_F (Requests, StagingIsChosenByTheSettingWhenTheRequestIsBuilt)
+{
+    orveltest::LocalHttpServer staging { [] (const orveltest::HttpRequestRecord&) { return HttpReply::json ("{}"); } };
+    orveltest::ScopedEnvironmentVariable stagingAddress { "VARNOCK_STAGING_API_URL", staging.getBaseUrl() };
+
+    processor.globalInfo->setSetting (ZELGlobalInfoDefines::POINT_TO_STAGING, true);
+    ZELPingTestRequest probe (&processor);
+    processor.globalInfo->setSetting (ZELGlobalInfoDefines::POINT_TO_STAGING, false);
+
+    EXPECT_EQ (probe.processBlocking().status, Status::Success);
+    EXPECT_EQ (staging.getNumRequests(), 1);
+    EXPECT_EQ (server.getNumRequests(), 0);
+    EXPECT_EQ (probe.mUrl, staging.getBaseUrl() + "/api/v1/health");
+}
+
+struct OutcomeCase
+{
+    const char* name;
+    HttpReply reply;
+    Status status;
+    std::optional<int> code;
+    std::optional<juce::String> text;
+};
+
+void PrintTo (const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RequestOutcomes : public Requests, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P (RequestOutcomes, EveryAnswerEndsAsAStatusAndTheMatchingCallback)
+{
+    const auto& c = GetParam();
+    nextReply = c.reply;
+
+    ApiRequest request (&processor, "/api/v2/anything");
+    int successes = 0, failures = 0;
+    request.mOnSuccess = [&] (const ZELRequestResponse&) { ++successes; };
+    request.mOnFailure = [&] (const ZELRequestResponse&) { ++failures; };
+
+    const auto response = request.processBlocking();
+
+    EXPECT_EQ (response.status, c.status);
+    EXPECT_EQ (response.statusCode, c.code);
+    EXPECT_EQ (response.responseText, c.text);
+    EXPECT_EQ (successes, c.status == Status::Success ? 1 : 0);
+    EXPECT_EQ (failures, c.status == Status::Success ? 0 : 1);
+    EXPECT_EQ (server.getNumRequests(), 1);
+}
+
+HttpReply huge()
+{
+    auto reply = HttpReply::ofKind (HttpReply::Kind::Huge);
+    reply.hugeBytes = ZELRequestBase::maxStringResponseBytes + 3 * 65536;
+    return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RequestOutcomes, ::testing::Values (
+    OutcomeCase { "ok", HttpReply::json ("{\"a\":1}"), Status::Success, 200, juce::String ("{\"a\":1}") },
+    OutcomeCase { "maintenance", HttpReply::withStatus (503, "down for a while"), Status::BadStatus, 503, juce::String ("down for a while") },
+    OutcomeCase { "server_error", HttpReply::withStatus (500), Status::BadStatus, 500, juce::String() },
+    OutcomeCase { "not_found", HttpReply::withStatus (404, "no"), Status::BadStatus, 404, juce::String ("no") },
+    OutcomeCase { "closed_without_reply", HttpReply::ofKind (HttpReply::Kind::CloseWithoutReply), Status::NetworkFailure, std::nullopt, std::nullopt },
+    OutcomeCase { "truncated_body", HttpReply::ofKind (HttpReply::Kind::Truncated), Status::NetworkFailure, std::nullopt, std::nullopt },
+    OutcomeCase { "huge_body", huge(), Status::BadStatus, std::nullopt, std::nullopt }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (Requests, CallbacksRunOnlyWhenBothAreSet)
+{
+    ApiRequest request (&processor, "/x");
+    int calls = 0;
+    request.mOnSuccess = [&] (const ZELRequestResponse&) { ++calls; };
+
+    EXPECT_EQ (request.processBlocking().status, Status::Success);
+    EXPECT_EQ (calls, 0);
+}
+
+TEST_F (Requests, AFailedRequestIsTriedOnceMoreOnlyWhenItAsks)
+{
+    nextReply = HttpReply::withStatus (503);
+
+    ApiRequest once (&processor, "/once");
+    EXPECT_EQ (once.processBlocking().status, Status::BadStatus);
+    EXPECT_EQ (server.getNumRequests(), 1);
+
+    ApiRequest twice (&processor, "/twice", true);
+    const auto response = twice.processBlocking();
+    EXPECT_EQ (response.status, Status::BadStatus);
+    EXPECT_TRUE (twice.mHasRetried);
+    EXPECT_EQ (server.getNumRequests(), 3);
+    EXPECT_EQ (countLogLinesContaining (twice.getLogLinePreamble() + "retrying after response status BadStatus code=503"), 1);
+}
+
+TEST_F (Requests, AServerThatNeverAnswersEndsAsANetworkFailureAfterTheTimeOut)
+{
+    nextReply = HttpReply::ofKind (HttpReply::Kind::Stall);
+
+    ApiRequest request (&processor, "/slow");
+    request.mTimeoutMs = 1000;
+    const auto response = request.processBlocking();
+
+    EXPECT_EQ (response.status, Status::NetworkFailure);
+    EXPECT_FALSE (response.statusCode.has_value());
+    server.releaseStalls();
+}
+
+TEST_F (Requests, AStoppedJobCancelsItsTransferInsteadOfWaitingForTheTimeOut)
+{
+    nextReply = HttpReply::ofKind (HttpReply::Kind::Stall);
+
+    auto job = std::make_shared<RequestJob> ([this]
+    {
+        ApiRequest request (&processor, "/slow");
+        request.mTimeoutMs = 60000;
+        return request.processBlocking();
+    });
+
+    processor.threadPoolManager->processJob (job, {}, {});
+    ASSERT_TRUE (server.waitForNumRequests (1));
+
+    processor.threadPoolManager->stopAllJobs();
+
+    EXPECT_FALSE (processor.threadPoolManager->containsJob (job));
+    EXPECT_EQ (job->result.status, Status::EarlyTermination);
+    server.releaseStalls();
+}
+
+TEST_F (Requests, FailuresAreLoggedInOneLineOrAsAFilteredBlockByLogLevel)
+{
+    nextReply = HttpReply::withStatus (500, "broken");
+
+    ApiRequest brief (&processor, "/brief");
+    brief.processBlocking();
+    EXPECT_EQ (countLogLinesContaining (brief.getLogLinePreamble() + "request failed. status=BadStatus code=500"), 1);
+
+    processor.logger->setLogLevel (ZELLogLevel::DEBUG);
+
+    ApiRequest detailed (&processor, "/detailed");
+    detailed.mParameters.set ("access_token", "s3cr3t-value");
+    detailed.mParameters.set ("product_version", "1.4.0");
+    detailed.processBlocking();
+
+    const auto log = ZELLogger::getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("RID: " + detailed.mRequestId));
+    EXPECT_TRUE (log.contains ("Status: \"BadStatus\" Code: 500"));
+    EXPECT_TRUE (log.contains ("\"access_token\": \"[FILTERED]\""));
+    EXPECT_TRUE (log.contains ("\"product_version\": \"1.4.0\""));
+    EXPECT_FALSE (log.contains ("s3cr3t-value"));
+    EXPECT_TRUE (log.contains ("Response Text: broken"));
+    EXPECT_TRUE (detailed.getURL().toString (true).contains ("s3cr3t-value"));   // only the log copy is filtered
+}
+
+struct PreambleCase
+{
+    const char* name;
+    const char* id;
+    const char* expected;
+};
+
+void PrintTo (const PreambleCase& c, std::ostream* os)
+{
+    *os << "\"" << c.name << "\"";
+}
+
+class Preambles : public ::testing::TestWithParam<PreambleCase> {};
+
+TEST_P (Preambles, PadTheNameTo22AndKeepEightCharactersOfTheId)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (ZELRequestLoggingHelpers::getLogLinePreamble (c.id, c.name), juce::String (c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, Preambles, ::testing::Values (
+    PreambleCase { "Ping Test", "0123abcd-ffff", "[Ping Test-------------0123abcd] " },
+    PreambleCase { "A name of thirty characters...", "0123abcd", "[A name of thirty characters...0123abcd] " },
+    PreambleCase { "", "abc", "[----------------------abc] " }));
+
+//==============================================================================
+class Downloads : public Requests
+{
+protected:
+    juce::File target = orveltest::makeUniqueTemporaryFolder ("orvel-download").getChildFile ("Updates/1.5.0/Orvel Filter v1.5.0.pkg");
+
+    ~Downloads() override { target.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively(); }
+
+    ZELRequestResponse download (const juce::String& address)
+    {
+        ZELDownloadRequest request ("Download Request", &processor);
+        request.initialize (address, "Installer", target);
+        return request.processBlocking();
+    }
+
+    int countFilesBesideTarget() const
+    {
+        return target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*");
+    }
+};
+
+TEST_F (Downloads, TheFileTakesItsNameOnlyWhenCompleteAndReplacesAnOldOne)
+{
+    nextReply = HttpReply::json ("installer bytes");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    const auto response = download (server.getBaseUrl() + "/files/installer.pkg");
+
+    EXPECT_EQ (response.status, Status::Success);
+    EXPECT_EQ (target.loadFileAsString(), "installer bytes");
+    EXPECT_EQ (countFilesBesideTarget(), 1);
+
+    const auto requests = server.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].path, "/files/installer.pkg");
+    EXPECT_FALSE (requests[0].headers.containsKey ("X-Request-ID"));
+    EXPECT_FALSE (requests[0].headers["User-Agent"].startsWith ("Varnock"));
+}
+
+TEST_F (Downloads, ABadStatusIsTriedTwiceAndLeavesNoFile)
+{
+    nextReply = HttpReply::withStatus (404, "missing");
+
+    ZELDownloadRequest request ("Download Request", &processor);
+    request.initialize (server.getBaseUrl() + "/files/none.pkg", "Installer", target);
+    const auto response = request.processBlocking();
+
+    EXPECT_EQ (response.status, Status::BadStatus);
+    EXPECT_TRUE (response.hasStatusCode (404));
+    EXPECT_EQ (server.getNumRequests(), 2);
+    EXPECT_EQ (countLogLinesContaining (request.getLogLinePreamble() + "retrying after response status BadStatus code=404"), 1);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (countFilesBesideTarget(), 0);
+}
+
+TEST_F (Downloads, ABrokenTransferLeavesNoPartialFile)
+{
+    nextReply = HttpReply::ofKind (HttpReply::Kind::Truncated);
+    nextReply.body = "partial";
+
+    EXPECT_EQ (download (server.getBaseUrl() + "/files/installer.pkg").status, Status::NetworkFailure);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (countFilesBesideTarget(), 0);
+}
+
+TEST_F (Downloads, AnUnwritableTargetFolderFailsBeforeAnyConnection)
+{
+    struct ReadOnly : ZELFileAccess
+    {
+        bool canWrite (const juce::File&) const override { return false; }
+        bool addOwnerWritePermission (const juce::File&) const override { return false; }
+    } readOnly;
+
+    const ZELFileAccess::ScopedReplacement replacement (readOnly);
+    EXPECT_EQ (download (server.getBaseUrl() + "/files/installer.pkg").status, Status::PermissionsFailure);
+    EXPECT_EQ (server.getNumRequests(), 0);
+}
+
+TEST_F (Downloads, AStoppedDownloadEndsEarlyAndRemovesItsTemporaryFile)
+{
+    nextReply = HttpReply::ofKind (HttpReply::Kind::Stall);
+
+    auto job = std::make_shared<RequestJob> ([this] { return download (server.getBaseUrl() + "/files/installer.pkg"); });
+    processor.threadPoolManager->processJob (job, {}, {});
+    ASSERT_TRUE (server.waitForNumRequests (1));
+
+    processor.threadPoolManager->stopAllJobs();
+
+    EXPECT_FALSE (processor.threadPoolManager->containsJob (job));
+    EXPECT_EQ (job->result.status, Status::EarlyTermination);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (countFilesBesideTarget(), 0);
+    server.releaseStalls();
+}
+
+struct AddressCase
+{
+    const char* name;
+    juce::String address;
+    bool allowed;
+};
+
+void PrintTo (const AddressCase& c, std::ostream* os)
+{
+    *os << c.address;
+}
+
+class DownloadAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P (DownloadAddresses, OnlyHttpsOnTheServiceHostsOrPlainHttpToTheLocalTestHost)
+{
+    const orveltest::ScopedEnvironmentVariable apiAddress { "VARNOCK_API_URL", "https://api.example.com:8443/base" };
+    const orveltest::ScopedEnvironmentVariable downloadHost { "VARNOCK_DOWNLOAD_HOST", "Downloads.Example.net" };
+    const orveltest::ScopedEnvironmentVariable stagingAddress { "VARNOCK_STAGING_API_URL", "http://127.0.0.1:9" };
+
+    const auto& c = GetParam();
+    EXPECT_EQ (ZELDownloadAddressPolicy::isAllowed (c.address, false), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DownloadAddresses, ::testing::Values (
+    AddressCase { "api_host", "https://api.example.com/files/a.pkg", true },
+    AddressCase { "api_host_any_case", "HTTPS://API.Example.com:443/a.pkg", true },
+    AddressCase { "download_host", "https://downloads.example.net/a.pkg", true },
+    AddressCase { "plain_http_on_api_host", "http://api.example.com/a.pkg", false },
+    AddressCase { "other_host", "https://evil.example.org/a.pkg", false },
+    AddressCase { "suffix_of_host", "https://api.example.com.evil.org/a.pkg", false },
+    AddressCase { "user_part_disguise", "https://api.example.com@evil.org/a.pkg", false },
+    AddressCase { "file_scheme", "file:///etc/passwd", false },
+    AddressCase { "ftp_scheme", "ftp://api.example.com/a.pkg", false },
+    AddressCase { "no_scheme", "api.example.com/a.pkg", false },
+    AddressCase { "blank_inside", "https://api.example.com/a b.pkg", false },
+    AddressCase { "empty", "", false },
+    AddressCase { "local_host_when_not_configured", "http://127.0.0.1:9/a.pkg", false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (DownloadAddressesInTests, PlainHttpToTheConfiguredLocalHost)
+{
+    const orveltest::ScopedEnvironmentVariable apiAddress { "VARNOCK_API_URL", "http://127.0.0.1:4000" };
+    EXPECT_TRUE (ZELDownloadAddressPolicy::isAllowed ("http://127.0.0.1:5000/x.pkg", false));
+    EXPECT_FALSE (ZELDownloadAddressPolicy::isAllowed ("http://localhost:4000/x.pkg", false));
+}
+
+TEST_F (Downloads, ARefusedAddressIsNeverContacted)
+{
+    orveltest::LocalHttpServer elsewhere { [] (const orveltest::HttpRequestRecord&) { return HttpReply::json ("x"); } };
+    const auto address = "http://localhost:" + juce::String (elsewhere.getPort()) + "/a.pkg";
+
+    EXPECT_EQ (download (address).status, Status::Unknown);
+    EXPECT_EQ (download ("file://" + target.getParentDirectory().getFullPathName()).status, Status::Unknown);
+    EXPECT_EQ (elsewhere.getNumRequests(), 0);
+    EXPECT_FALSE (target.exists());
+}
+
+//==============================================================================
+TEST (OfflineRequests, CompleteAtOnceAsNetworkFailuresWithoutOpeningAnything)
+{
+    orveltest::ServiceTestProcessor processor;
+    const int connections = ZELHttpTransport::getNumConnectionsOpened();
+    const int sockets = orveltest::countOpenSockets();
+
+    ZELPingTestRequest probe (&processor);
+    EXPECT_EQ (probe.mUrl, "/api/v1/health");
+    EXPECT_EQ (probe.processBlocking().status, Status::NetworkFailure);
+
+    ZELDownloadRequest download ("Download Request", &processor);
+    download.initialize ("https://127.0.0.1:9/a.pkg", "Installer", juce::File());
+    EXPECT_EQ (download.processBlocking().status, Status::NetworkFailure);
+
+    EXPECT_EQ (ZELHttpTransport::getNumConnectionsOpened(), connections);
+    EXPECT_EQ (orveltest::countOpenSockets(), sockets);
+}
+
+TEST (ResponseConsistency, StatusAndCodeAlwaysAgree)
+{
+    EXPECT_EQ (ZELRequestResponse (Status::Success, std::nullopt, std::nullopt).statusCode, 200);
+    EXPECT_FALSE (ZELRequestResponse (Status::FileFailure, 200, std::nullopt).statusCode.has_value());
+    EXPECT_EQ (ZELRequestResponse (Status::NetworkFailure, 404, std::nullopt).status, Status::BadStatus);
+    EXPECT_EQ (getCompletionStatusName ((Status) 42), "UNKNOWN REASON");
+}
+} // namespace

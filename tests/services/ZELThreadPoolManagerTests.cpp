@@ -1,0 +1,187 @@
+// Thread pools: created on first use with the right size, deleted at the first idle poll, end
+// messages, and which jobs count as running.
+#include "services/ZELThreadPoolManager.h"
+#include "tests/support/ServiceTestProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Runs until released (or asked to exit) and counts its runs. */
+struct BlockingJob : ZELThreadPoolJobBase
+{
+    explicit BlockingJob (ZELThreadPoolType type = ZELThreadPoolType::PrimaryAction)
+        : ZELThreadPoolJobBase ("Blocking")
+    {
+        mThreadPoolType = type;
+    }
+
+    JobStatus runJob() override
+    {
+        ++runs;
+        started.signal();
+
+        while (! release.wait (5))
+            if (shouldExit())
+                break;
+
+        return jobHasFinished;
+    }
+
+    std::atomic<int> runs { 0 };
+    juce::WaitableEvent started { true };
+    juce::WaitableEvent release { true };
+};
+
+/** A second job type for the running-type query. */
+struct MarkedJob : BlockingJob
+{
+};
+
+struct PoolSizeCase
+{
+    int cpus;
+    int primaryThreads;
+    int otherThreads;
+};
+
+void PrintTo (const PoolSizeCase& c, std::ostream* os)
+{
+    *os << c.cpus << " logical processors";
+}
+
+class ThreadsPerNewPool : public ::testing::TestWithParam<PoolSizeCase> {};
+
+TEST_P (ThreadsPerNewPool, FollowTheProcessorCountWithTheirFloors)
+{
+    const auto c = GetParam();
+    EXPECT_EQ (ZELThreadPoolManager::getNumThreadsForNewPool (ZELThreadPoolType::PrimaryAction, c.cpus), c.primaryThreads);
+
+    for (auto type : { ZELThreadPoolType::PrimaryDownload, ZELThreadPoolType::BackgroundDownload, ZELThreadPoolType::LocalFileManipulation })
+        EXPECT_EQ (ZELThreadPoolManager::getNumThreadsForNewPool (type, c.cpus), c.otherThreads);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ThreadsPerNewPool, ::testing::Values (PoolSizeCase { 1, 4, 1 }, PoolSizeCase { 2, 4, 2 },
+                                                                      PoolSizeCase { 4, 4, 4 }, PoolSizeCase { 5, 5, 5 },
+                                                                      PoolSizeCase { 6, 6, 6 }, PoolSizeCase { 8, 8, 8 },
+                                                                      PoolSizeCase { 12, 8, 8 }));
+
+class ThreadPools : public ::testing::Test
+{
+protected:
+    orveltest::TestProcessorWithBus processor;
+    ZELThreadPoolManager pools { &processor };
+    orveltest::BusRecorder recorder { &processor, { "JOB_STARTED", "JOB_ENDED" } };
+
+    void waitUntilGone (const std::shared_ptr<ZELThreadPoolJobBase>& job)
+    {
+        ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! pools.containsJob (job); }));
+    }
+};
+
+TEST_F (ThreadPools, APoolExistsFromItsFirstJobUntilThePollThatFindsItIdle)
+{
+    EXPECT_FALSE (pools.hasPool (ZELThreadPoolType::PrimaryAction));
+    EXPECT_FALSE (pools.isPolling());
+
+    auto job = std::make_shared<BlockingJob>();
+    job->release.signal();
+    pools.processJob (job, {}, {});
+
+    EXPECT_TRUE (pools.hasPool (ZELThreadPoolType::PrimaryAction));
+    EXPECT_FALSE (pools.hasPool (ZELThreadPoolType::BackgroundDownload));
+    EXPECT_TRUE (pools.isPolling());
+    EXPECT_EQ (pools.getNumThreadsInPool (ZELThreadPoolType::PrimaryAction),
+               ZELThreadPoolManager::getNumThreadsForNewPool (ZELThreadPoolType::PrimaryAction, juce::SystemStats::getNumCpus()));
+
+    waitUntilGone (job);
+    pools.timerCallback();
+
+    EXPECT_FALSE (pools.hasPool (ZELThreadPoolType::PrimaryAction));
+    EXPECT_FALSE (pools.isPolling());
+    EXPECT_EQ (job->runs.load(), 1);
+
+    // The next job of the type builds a new pool; another type gets a pool of its own.
+    auto second = std::make_shared<BlockingJob> (ZELThreadPoolType::BackgroundDownload);
+    second->release.signal();
+    pools.processJob (second, {}, {});
+    EXPECT_TRUE (pools.hasPool (ZELThreadPoolType::BackgroundDownload));
+    waitUntilGone (second);
+}
+
+TEST_F (ThreadPools, StartMessagesAtOnceEndMessagesAtThePollAfterTheJobLeft)
+{
+    auto job = std::make_shared<BlockingJob>();
+    pools.processJob (job, "JOB_STARTED", "JOB_ENDED");
+    EXPECT_EQ (recorder.received, juce::StringArray { "JOB_STARTED" });
+
+    job->release.signal();
+    waitUntilGone (job);
+    pools.timerCallback();
+
+    EXPECT_EQ (recorder.received, (juce::StringArray { "JOB_STARTED", "JOB_ENDED" }));
+}
+
+TEST_F (ThreadPools, JobsStoppedTogetherLoseTheirEndMessagesRemovedOnesPostThem)
+{
+    auto stopped = std::make_shared<BlockingJob>();
+    pools.processJob (stopped, {}, "JOB_ENDED");
+    ASSERT_TRUE (stopped->started.wait (5000));
+
+    pools.stopAllJobs();
+    pools.timerCallback();
+    EXPECT_EQ (recorder.count ("JOB_ENDED"), 0);
+    EXPECT_TRUE (stopped->shouldExit());
+
+    auto removed = std::make_shared<BlockingJob>();
+    pools.processJob (removed, {}, "JOB_ENDED");
+    ASSERT_TRUE (removed->started.wait (5000));
+
+    pools.removeJobs (ZELThreadPoolType::PrimaryAction, { removed }, 5000);
+    pools.timerCallback();
+    EXPECT_EQ (recorder.count ("JOB_ENDED"), 1);
+}
+
+TEST_F (ThreadPools, AJobSubmittedTwiceRunsOnce)
+{
+    auto job = std::make_shared<BlockingJob>();
+    pools.processJob (job, {}, {});
+    pools.processJob (job, {}, {});
+    job->release.signal();
+
+    waitUntilGone (job);
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! pools.isPolling(); }));
+    EXPECT_EQ (job->runs.load(), 1);
+}
+
+TEST_F (ThreadPools, AQueuedJobOfTheAskedTypeIsNotActiveUntilItRuns)
+{
+    const int threads = ZELThreadPoolManager::getNumThreadsForNewPool (ZELThreadPoolType::PrimaryAction, juce::SystemStats::getNumCpus());
+    std::vector<std::shared_ptr<BlockingJob>> blockers;
+
+    for (int i = 0; i < threads; ++i)
+    {
+        blockers.push_back (std::make_shared<BlockingJob>());
+        pools.processJob (blockers.back(), {}, {});
+    }
+
+    for (auto& blocker : blockers)
+        ASSERT_TRUE (blocker->started.wait (5000));
+
+    auto marked = std::make_shared<MarkedJob>();
+    pools.processJob (marked, {}, {});
+    EXPECT_FALSE (pools.anyActiveJobsMatchingType<MarkedJob>());
+    EXPECT_TRUE (pools.anyActiveJobsMatchingType<BlockingJob>());
+
+    blockers.front()->release.signal();
+    ASSERT_TRUE (marked->started.wait (5000));
+    EXPECT_TRUE (pools.anyActiveJobsMatchingType<MarkedJob>());
+
+    for (auto& blocker : blockers)
+        blocker->release.signal();
+
+    marked->release.signal();
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! pools.isPolling(); }));
+    EXPECT_FALSE (pools.anyActiveJobsMatchingType<MarkedJob>());
+}
+} // namespace
