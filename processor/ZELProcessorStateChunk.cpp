@@ -2,127 +2,52 @@
 
 #include "constants/ZELPresetSections.h"
 #include "constants/ZELVersionConstants.h"
-#include "graph/ZELAudioGraphManagerInterface.h"
-#include "graph/ZELNodeNames.h"
-#include "graph/ZELProcessorNodeBase.h"
-#include "parameters/ZELParameterManagerInterface.h"
-#include "processor/ZELMessageManager.h"
+#include "presets/ZELPresetActions.h"
+#include "presets/ZELPresetManagerInterface.h"
 #include "processor/ZELProcessorOverrides.h"
-#include "processor/ZELProcessorSettings.h"
-#include "processor/ZELScopedFade.h"
 #include "processor/ZELSessionInfo.h"
 
 namespace
 {
 const juce::String productId { "orvel-filter" };
 
-juce::String sectionName (PresetSection section)
+ZELCurrentPresetInfo* currentPresetOf (ZELProcessorInterface& processor)
 {
-    return PresetSectionStrings[(int) section];
+    auto* presets = processor.getPresetManagerInterface();
+    return presets != nullptr ? presets->getCurrentPresetInfo() : nullptr;
 }
 
-juce::ValueTree makeNodePropertiesSection (ZELProcessorInterface& processor)
+const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& root, const juce::String& tag)
 {
-    juce::ValueTree section { juce::Identifier (sectionName (PresetSection::Node_Properties)) };
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
 
-    if (auto* graph = processor.getAudioGraphManagerInterface())
-    {
-        for (auto* node : graph->getNodeProcessors())
-        {
-            node->prepareStateInformation();
-            juce::ValueTree child { juce::Identifier (ZELNodeDefines::getNodeName (node->getNodeID())) };
-            child.copyPropertiesAndChildrenFrom (node->getPropertyTree(), nullptr);
-            section.appendChild (child, nullptr);
-        }
-    }
-
-    return section;
-}
-
-void applyNodeProperties (ZELProcessorInterface& processor, const juce::ValueTree& section)
-{
-    auto* graph = processor.getAudioGraphManagerInterface();
-
-    if (graph == nullptr)
-        return;
-
-    for (auto* node : graph->getNodeProcessors())
-    {
-        const auto child = section.getChildWithName (juce::Identifier (ZELNodeDefines::getNodeName (node->getNodeID())));
-
-        // Suspended under its lock: the graph skips (and silences) the node meanwhile.
-        node->suspendProcessing (true);
-        node->stateInformationAboutToChange();
-
-        if (child.isValid())
-            node->copyValueTree (child.createCopy(), true);
-        else
-            node->initUserDefinedProperties();
-
-        node->stateInformationUpdated (true);
-        node->suspendProcessing (false);
-    }
-}
-
-void applyProcessorSettings (ZELProcessorInterface& processor, const juce::ValueTree& section)
-{
-    auto* settings = processor.getProcessorSettings();
-
-    if (settings == nullptr)
-        return;
-
-    auto& tree = settings->mSettingsTree;
-    const int factor = juce::jlimit (0, 2, (int) section.getProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 0));
-
-    if (factor != (int) tree.getProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY))
-    {
-        settings->mOversamplingChanged.store (true);
-        tree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, factor, nullptr);
-    }
-
-    const int index = (int) section.getProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 5);
-
-    if (index != (int) tree.getProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE))
-    {
-        settings->mBlockSizeChanged.store (true);
-        tree.setProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, index, nullptr);
-    }
-}
-
-void post (ZELProcessorInterface& processor, const juce::String& id, juce::var value = {})
-{
-    if (auto* bus = processor.getMessageManagerInterface())
-        bus->postMessage (id, value, {}, {}, {});
+    return nullptr;
 }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELProcessorInterface& processor)
 {
+    auto* presets = processor.getPresetManagerInterface();
+    auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr;
+    const auto* current = currentPresetOf (processor);
+
     juce::ValueTree root { juce::Identifier (ZELProcessorOverrides::PRODUCT_NAME.removeCharacters (" ")) };
 
     juce::ValueTree meta { "Meta" };
-    meta.setProperty ("UUID", "NA", nullptr);
+    meta.setProperty ("UUID", current != nullptr ? current->mPresetUid : juce::String ("NA"), nullptr);
     meta.setProperty ("PRODUCT_ID", productId, nullptr);
     meta.setProperty ("VERSION", ZELVersion::PRODUCT_VERSION, nullptr);
     root.appendChild (meta, nullptr);
 
     juce::ValueTree appState { "App_State" };
 
-    if (auto* parameters = processor.getParameterManagerInterface())
-        appState.appendChild (parameters->getParameterValueTree().createCopy(), nullptr);
-    else
-        appState.appendChild (juce::ValueTree (juce::Identifier (sectionName (PresetSection::Parameters))), nullptr);
-
-    appState.appendChild (makeNodePropertiesSection (processor), nullptr);
-
-    if (auto* graph = processor.getAudioGraphManagerInterface())
-        appState.appendChild (graph->getConnectionsValueTree (sectionName (PresetSection::Connections)), nullptr);
-
-    appState.appendChild (juce::ValueTree (juce::Identifier (sectionName (PresetSection::Processor_Group_States))), nullptr);
-    appState.appendChild (juce::ValueTree (juce::Identifier (sectionName (PresetSection::Processor_Group_Bank_States))), nullptr);
-
-    if (auto* settings = processor.getProcessorSettings())
-        appState.appendChild (settings->mSettingsTree.createCopy(), nullptr);
+    if (actions != nullptr)
+        for (auto section : { PresetSection::Parameters, PresetSection::Node_Properties, PresetSection::Connections,
+                              PresetSection::Processor_Group_States, PresetSection::Processor_Group_Bank_States,
+                              PresetSection::Global_Properties })
+            appState.appendChild (actions->_getPresetSection (section), nullptr);
 
     root.appendChild (appState, nullptr);
 
@@ -132,10 +57,10 @@ std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELPro
         xml->addChildElement (session->mSessionTree.createXml().release());
 
     auto* presetMeta = xml->createNewChildElement (session_meta_xml_tag);
-    presetMeta->setAttribute (session_meta_file_path, juce::String());
-    presetMeta->setAttribute (session_meta_file_name, "Default");
-    presetMeta->setAttribute (session_meta_file_pack, juce::String());
-    presetMeta->setAttribute (session_meta_file_uid, "NA");
+    presetMeta->setAttribute (session_meta_file_path, current != nullptr ? current->mPresetFile.getFullPathName() : juce::String());
+    presetMeta->setAttribute (session_meta_file_name, current != nullptr ? current->mPresetName : juce::String ("Default"));
+    presetMeta->setAttribute (session_meta_file_pack, current != nullptr ? current->mPresetPack : juce::String());
+    presetMeta->setAttribute (session_meta_file_uid, current != nullptr ? current->mPresetUid : juce::String ("NA"));
 
     return xml;
 }
@@ -157,44 +82,29 @@ void ZELProcessorStateChunk::restore (ZELProcessorInterface& processor, const vo
 
 void ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, const juce::XmlElement& root)
 {
-    const juce::XmlElement* sessionXml = nullptr;
-
-    for (auto* child : root.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (ZELSessionInfo::mSessionInfoChunkName) && sessionXml == nullptr)
-            sessionXml = child;
-
-    // The session first, before the fade: it only carries the tempo scalar the audio reads.
-    if (sessionXml != nullptr)
+    // The session first, before the preset's fade: it only carries the tempo scalar the audio reads.
+    if (const auto* sessionXml = firstChildIgnoringCase (root, ZELSessionInfo::mSessionInfoChunkName))
         if (auto* session = processor.getSessionInfo())
             session->restoreFrom (juce::ValueTree::fromXml (*sessionXml));
 
-    const auto tree = juce::ValueTree::fromXml (root);
-    const auto appState = tree.getChildWithName ("App_State");
+    juce::String path, name { "Default" }, pack { "User" }, uid { "NA" };
 
-    post (processor, "PRESET_LOAD_STARTED");
-
+    if (const auto* presetMeta = firstChildIgnoringCase (root, session_meta_xml_tag))
     {
-        const ZELScopedFade fade (&processor);
-        auto* graph = processor.getAudioGraphManagerInterface();
-
-        {
-            const ZELScopedGraphRebuildSuspension suspension (graph);
-
-            applyNodeProperties (processor, appState.getChildWithName (juce::Identifier (sectionName (PresetSection::Node_Properties))));
-
-            if (auto* parameters = processor.getParameterManagerInterface())
-                parameters->setParameterValueTree (appState.getChildWithName (juce::Identifier (sectionName (PresetSection::Parameters))), true);
-
-            applyProcessorSettings (processor, appState.getChildWithName (juce::Identifier (sectionName (PresetSection::Global_Properties))));
-
-            if (graph != nullptr)
-                graph->setConnectionsValueTree (appState.getChildWithName (juce::Identifier (sectionName (PresetSection::Connections))));
-        }
-
-        if (graph != nullptr)
-            graph->resetGraph();
-
-        post (processor, "PERFORM_PRESET_LOAD_STATE_VALIDATIONS", true);
-        post (processor, "PRESET_LOAD_FINISHED", true);
+        path = presetMeta->getStringAttribute (session_meta_file_path, path);
+        name = presetMeta->getStringAttribute (session_meta_file_name, name);
+        pack = presetMeta->getStringAttribute (session_meta_file_pack, pack);
+        uid = presetMeta->getStringAttribute (session_meta_file_uid, uid);
     }
+
+    // A stored path is only taken as a file when it is a whole path; anything else names none.
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+    if (name.isEmpty() && file.existsAsFile())
+        name = file.getFileNameWithoutExtension();
+
+    auto* presets = processor.getPresetManagerInterface();
+
+    if (auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr)
+        actions->setCurrentPresetData (juce::ValueTree::fromXml (root), true, file, name, uid, pack);
 }

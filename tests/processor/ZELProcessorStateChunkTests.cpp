@@ -1,6 +1,8 @@
 // The plug-in state the host saves: its layout, a full round trip and chunks that are refused.
 #include "constants/ZELSessionInfoDefines.h"
+#include "presets/ZELPresetManagerInterface.h"
 #include "processor/ZELProcessorStateChunk.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/processor/ProcessorTestRig.h"
 
 namespace
@@ -143,6 +145,59 @@ TEST (PluginState, OversamplingBeyondTwoStagesIsHeldToTwo)
     ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
     EXPECT_EQ ((int) rig.processor.getProcessorSettings()->mSettingsTree[ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY], 2);
 }
+
+struct PresetRecordCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> attributes;   // "@FILE" is a file that exists
+    const char* expectedName;
+    const char* expectedPack;
+    const char* expectedUid;
+    const char* expectedPath;   // "@FILE" as above
+    friend void PrintTo (const PresetRecordCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PresetRecordOnRestore : public ::testing::TestWithParam<PresetRecordCase> {};
+
+TEST_P (PresetRecordOnRestore, TakesTheSavedRecordWithItsDefaults)
+{
+    const auto& c = GetParam();
+    const orveltest::ScopedVarnockRoot root;
+    const auto existing = root.getFolder().getChildFile ("My Bass.xml");
+    existing.replaceWithText ("<x/>");
+
+    ProcessorRig rig;
+    auto xml = ZELProcessorStateChunk::createStateXml (rig.processor);
+    auto* presetMeta = xml->getChildByName ("session_preset_meta");
+    presetMeta->removeAllAttributes();
+
+    for (const auto& [key, value] : c.attributes)
+        presetMeta->setAttribute (key, juce::String (value).replace ("@FILE", existing.getFullPathName()));
+
+    ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
+
+    const auto* record = rig.processor.getPresetManagerInterface()->getCurrentPresetInfo();
+    EXPECT_EQ (record->mPresetName, c.expectedName);
+    EXPECT_EQ (record->mPresetPack, c.expectedPack);
+    EXPECT_EQ (record->mPresetUid, c.expectedUid);
+    EXPECT_EQ (record->mPresetFile.getFullPathName(), juce::String (c.expectedPath).replace ("@FILE", existing.getFullPathName()));
+
+    // Saved again, the record is what the state carries.
+    const auto saved = ZELProcessorStateChunk::createStateXml (rig.processor);
+    EXPECT_EQ (saved->getChildByName ("Meta")->getStringAttribute ("UUID"), c.expectedUid);
+    EXPECT_EQ (saved->getChildByName ("session_preset_meta")->getStringAttribute ("preset_file_name"), c.expectedName);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PresetRecordOnRestore, ::testing::Values (
+    PresetRecordCase { "no attributes", {}, "Default", "User", "NA", "" },
+    PresetRecordCase { "all attributes", { { "preset_file_path", "@FILE" }, { "preset_file_name", "Lead" },
+                                           { "preset_file_pack", "Factory" }, { "preset_file_uid", "u-1" } },
+                       "Lead", "Factory", "u-1", "@FILE" },
+    PresetRecordCase { "empty name, existing file", { { "preset_file_path", "@FILE" }, { "preset_file_name", "" } },
+                       "My Bass", "User", "NA", "@FILE" },
+    PresetRecordCase { "empty name, missing file", { { "preset_file_path", "/nowhere/Gone.xml" }, { "preset_file_name", "" } },
+                       "", "User", "NA", "/nowhere/Gone.xml" },
+    PresetRecordCase { "relative path", { { "preset_file_path", "../x.xml" } }, "Default", "User", "NA", "" }));
 
 struct RefusedChunk
 {
