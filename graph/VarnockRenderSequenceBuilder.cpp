@@ -185,76 +185,12 @@ int RenderSequenceBuilder::findAudioSlotForInput (Node& node, int step, int chan
             }
         }
 
-        applyDelay (slot, source, maxLatency, false);
+        applyDelay (audioKind(), slot, source, maxLatency);
         return slot;
     }
 
     // Several sources are mixed into one slot.
-    int mixSlot = -1;
-    size_t used = 0;
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        const int slot = getSlotContaining (sources[i]);
-
-        if (slot >= 0 && ! isBufferNeededLater (step, channel, sources[i]))
-        {
-            mixSlot = slot;
-            used = i;
-            break;
-        }
-    }
-
-    if (mixSlot < 0)
-    {
-        mixSlot = getFreeSlot (mAudioSlots);
-        mAudioSlots[(size_t) mixSlot].setNoOwner();
-
-        const int firstSlot = getSlotContaining (sources.front());
-
-        if (firstSlot >= 0)
-            mSequence.addCopyChannelOp (firstSlot, mixSlot);
-        else
-            mSequence.addClearChannelOp (mixSlot);
-
-        used = 0;
-    }
-
-    applyDelay (mixSlot, sources[used], maxLatency, false);
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        if (i == used)
-            continue;
-
-        int slot = getSlotContaining (sources[i]);
-
-        if (slot < 0)
-            continue;
-
-        const int delay = maxLatency - getNodeDelay (sources[i].nodeID);
-
-        if (delay > 0)
-        {
-            if (! isBufferNeededLater (step, channel, sources[i]))
-            {
-                mSequence.addDelayChannelOp (slot, delay);
-            }
-            else
-            {
-                // The scratch slot stays marked free: it is consumed by the add below, before
-                // anything else can take it.
-                const int scratch = getFreeSlot (mAudioSlots);
-                mSequence.addCopyChannelOp (slot, scratch);
-                mSequence.addDelayChannelOp (scratch, delay);
-                slot = scratch;
-            }
-        }
-
-        mSequence.addAddChannelOp (slot, mixSlot);
-    }
-
-    return mixSlot;
+    return mixSourcesIntoSlot (audioKind(), step, channel, maxLatency, sources);
 }
 
 int RenderSequenceBuilder::findMidiSlotForInput (Node& node, int step, int maxLatency,
@@ -297,18 +233,25 @@ int RenderSequenceBuilder::findMidiSlotForInput (Node& node, int step, int maxLa
             mSequence.addClearMidiBufferOp (slot);
         }
 
-        applyDelay (slot, source, maxLatency, true);
+        applyDelay (midiKind(), slot, source, maxLatency);
         return slot;
     }
 
+    return mixSourcesIntoSlot (midiKind(), step, Graph::midiChannelIndex, maxLatency, sources);
+}
+
+int RenderSequenceBuilder::mixSourcesIntoSlot (const SlotKind& kind, int step, int channel, int maxLatency,
+                                               const std::vector<NodeAndChannel>& sources)
+{
     int mixSlot = -1;
     size_t used = 0;
 
+    // Mix straight into a source's own slot when nothing later reads it.
     for (size_t i = 0; i < sources.size(); ++i)
     {
         const int slot = getSlotContaining (sources[i]);
 
-        if (slot >= 0 && ! isBufferNeededLater (step, Graph::midiChannelIndex, sources[i]))
+        if (slot >= 0 && ! isBufferNeededLater (step, channel, sources[i]))
         {
             mixSlot = slot;
             used = i;
@@ -318,20 +261,20 @@ int RenderSequenceBuilder::findMidiSlotForInput (Node& node, int step, int maxLa
 
     if (mixSlot < 0)
     {
-        mixSlot = getFreeSlot (mMidiSlots);
-        mMidiSlots[(size_t) mixSlot].setNoOwner();
+        mixSlot = getFreeSlot (kind.slots);
+        kind.slots[(size_t) mixSlot].setNoOwner();
 
         const int firstSlot = getSlotContaining (sources.front());
 
         if (firstSlot >= 0)
-            mSequence.addCopyMidiBufferOp (firstSlot, mixSlot);
+            (mSequence.*kind.copy) (firstSlot, mixSlot);
         else
-            mSequence.addClearMidiBufferOp (mixSlot);
+            (mSequence.*kind.clear) (mixSlot);
 
         used = 0;
     }
 
-    applyDelay (mixSlot, sources[used], maxLatency, true);
+    applyDelay (kind, mixSlot, sources[used], maxLatency);
 
     for (size_t i = 0; i < sources.size(); ++i)
     {
@@ -347,20 +290,22 @@ int RenderSequenceBuilder::findMidiSlotForInput (Node& node, int step, int maxLa
 
         if (delay > 0)
         {
-            if (! isBufferNeededLater (step, Graph::midiChannelIndex, sources[i]))
+            if (! isBufferNeededLater (step, channel, sources[i]))
             {
-                mSequence.addDelayMidiBufferOp (slot, delay);
+                (mSequence.*kind.delay) (slot, delay);
             }
             else
             {
-                const int scratch = getFreeSlot (mMidiSlots);
-                mSequence.addCopyMidiBufferOp (slot, scratch);
-                mSequence.addDelayMidiBufferOp (scratch, delay);
+                // The scratch slot stays marked free: it is consumed by the add below, before
+                // anything else can take it.
+                const int scratch = getFreeSlot (kind.slots);
+                (mSequence.*kind.copy) (slot, scratch);
+                (mSequence.*kind.delay) (scratch, delay);
                 slot = scratch;
             }
         }
 
-        mSequence.addAddMidiBufferOp (slot, mixSlot);
+        (mSequence.*kind.add) (slot, mixSlot);
     }
 
     return mixSlot;
@@ -430,7 +375,19 @@ int RenderSequenceBuilder::getNodeDelay (NodeID id) const
     return found != mDelays.end() ? found->second : 0;
 }
 
-void RenderSequenceBuilder::applyDelay (int slot, const NodeAndChannel& source, int maxLatency, bool midi)
+RenderSequenceBuilder::SlotKind RenderSequenceBuilder::audioKind() noexcept
+{
+    return { mAudioSlots, &Sequence::addClearChannelOp, &Sequence::addCopyChannelOp,
+             &Sequence::addAddChannelOp, &Sequence::addDelayChannelOp };
+}
+
+RenderSequenceBuilder::SlotKind RenderSequenceBuilder::midiKind() noexcept
+{
+    return { mMidiSlots, &Sequence::addClearMidiBufferOp, &Sequence::addCopyMidiBufferOp,
+             &Sequence::addAddMidiBufferOp, &Sequence::addDelayMidiBufferOp };
+}
+
+void RenderSequenceBuilder::applyDelay (const SlotKind& kind, int slot, const NodeAndChannel& source, int maxLatency)
 {
     const int delay = maxLatency - getNodeDelay (source.nodeID);
 
@@ -438,9 +395,6 @@ void RenderSequenceBuilder::applyDelay (int slot, const NodeAndChannel& source, 
     if (delay <= 0 || slot <= 0)
         return;
 
-    if (midi)
-        mSequence.addDelayMidiBufferOp (slot, delay);
-    else
-        mSequence.addDelayChannelOp (slot, delay);
+    (mSequence.*kind.delay) (slot, delay);
 }
 } // namespace VarnockAudio

@@ -53,11 +53,27 @@ private:
     void getAllParentsOfNode (const Node* child, std::set<juce::uint32>& parents,
                               const std::map<juce::uint32, std::set<juce::uint32>>& known) const;
 
+    /** The slot list and the buffer ops of one kind of channel, audio or MIDI, so that the paths
+        both kinds share are written once. */
+    struct SlotKind
+    {
+        std::vector<AssignedBuffer>& slots;
+        void (Sequence::*clear) (int slot);
+        void (Sequence::*copy) (int sourceSlot, int destinationSlot);
+        void (Sequence::*add) (int sourceSlot, int destinationSlot);
+        void (Sequence::*delay) (int slot, int delaySamples);
+    };
+
+    SlotKind audioKind() noexcept;
+    SlotKind midiKind() noexcept;
+
     void createRenderingOpsForNode (Node& node, int step);
     int findAudioSlotForInput (Node& node, int step, int channel, int numOuts, int maxLatency,
                                const std::vector<NodeAndChannel>& sources,
                                std::map<NodeAndChannel, int>& copyMap, bool& assignAnyway);
     int findMidiSlotForInput (Node& node, int step, int maxLatency, const std::vector<NodeAndChannel>& sources);
+    int mixSourcesIntoSlot (const SlotKind& kind, int step, int channel, int maxLatency,
+                            const std::vector<NodeAndChannel>& sources);
 
     int getFreeSlot (std::vector<AssignedBuffer>& slots);
     int getSlotContaining (const NodeAndChannel& output) const;
@@ -65,7 +81,7 @@ private:
     void markAnyUnusedBuffersAsFree (std::vector<AssignedBuffer>& slots, int step);
 
     int getNodeDelay (NodeID id) const;
-    void applyDelay (int slot, const NodeAndChannel& source, int maxLatency, bool midi);
+    void applyDelay (const SlotKind& kind, int slot, const NodeAndChannel& source, int maxLatency);
 
     Graph& mGraph;
     Sequence& mSequence;
