@@ -5,6 +5,7 @@
 
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/VarnockAudioProcessorGraph.h"
+#include "graph/ZELNeutralProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,31 +16,19 @@ using IO = Graph::AudioGraphIOProcessor;
 
 constexpr int hostBlock = 512;
 
-class GainNode : public juce::AudioProcessor
+class GainNode : public ZELNeutralProcessor<juce::AudioProcessor>
 {
 public:
     GainNode()
-        : juce::AudioProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo(), true)
+        : ZELNeutralProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo(), true)
                                                  .withOutput ("Out", juce::AudioChannelSet::stereo(), true))
     {
     }
 
     const juce::String getName() const override { return "Gain"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.5f); }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 Graph::Connection link (juce::uint32 s, int sc, juce::uint32 d, int dc)

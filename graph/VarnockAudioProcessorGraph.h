@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "graph/ZELNeutralProcessor.h"
 
 #include <atomic>
 #include <memory>
@@ -19,7 +19,7 @@ class RenderSequenceBuilder;
 
     Node ids are positions: the node whose id is n is the n-th node added (1-based). The graph
     never assigns ids and never removes a single node. */
-class AudioProcessorGraph : public juce::AudioProcessor,
+class AudioProcessorGraph : public ZELNeutralProcessor<juce::AudioProcessor>,
                             private juce::AsyncUpdater
 {
 public:
@@ -200,18 +200,9 @@ public:
     void setNonRealtime (bool isProcessingNonRealtime) noexcept override;
 
     bool supportsDoublePrecisionProcessing() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
     int getNumPrograms() override { return 0; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     /** Called at the end of every rebuild. */
     virtual void renderingSequenceRebuilt() {}

@@ -3,6 +3,7 @@
 #include "constants/ZELProcessorNodeBaseStatics.h"
 #include "graph/ZELCircularBuffer.h"
 #include "graph/ZELNodeConnectionTypes.h"
+#include "graph/ZELNeutralProcessor.h"
 #include "graph/ZELNodeNames.h"
 #include "processor/ZELProcessorInterface.h"
 
@@ -16,27 +17,15 @@ class ZELNodeHandler_VoicedMods;
 
 /** Neutralises the processor interface for the system's own nodes: no name, no editor, one
     program, no state of its own (a node's state lives in its property tree). */
-class ZELProcessorNodeDeepBase : public juce::AudioProcessor
+class ZELProcessorNodeDeepBase : public ZELNeutralProcessor<juce::AudioProcessor>
 {
 public:
-    explicit ZELProcessorNodeDeepBase (const BusesProperties& buses) : juce::AudioProcessor (buses) {}
+    explicit ZELProcessorNodeDeepBase (const BusesProperties& buses) : ZELNeutralProcessor (buses) {}
 
     const juce::String getName() const override { return {}; }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
 };
 
 /** The base of every processing node of the system's own: a node id, a property tree holding the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "graph/ZELNeutralProcessor.h"
 
 #include <vector>
 
@@ -8,11 +8,11 @@ namespace orveltest
 {
 /** A small configurable processor for graph tests: multiplies its channels by a gain, optionally
     delays them by its reported latency, passes MIDI through, and records what the graph did to it. */
-class GraphTestProcessor : public juce::AudioProcessor
+class GraphTestProcessor : public ZELNeutralProcessor<juce::AudioProcessor>
 {
 public:
     GraphTestProcessor (int numIns, int numOuts, bool midiIn = false, bool midiOut = false)
-        : juce::AudioProcessor (makeBuses (numIns, numOuts)), mAcceptsMidi (midiIn), mProducesMidi (midiOut)
+        : ZELNeutralProcessor (makeBuses (numIns, numOuts)), mAcceptsMidi (midiIn), mProducesMidi (midiOut)
     {
     }
 
@@ -71,18 +71,8 @@ public:
 
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { ++bypassedCalls; }
 
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return mAcceptsMidi; }
     bool producesMidi() const override { return mProducesMidi; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
     float gain = 1.0f;

@@ -2,6 +2,7 @@
 
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELAudioGraphManager.h"
+#include "graph/ZELNeutralProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManager.h"
@@ -13,7 +14,7 @@
 namespace orveltest
 {
 /** A processor that owns the 11 host parameters, as the real one does. */
-class ParameterHostProcessor : public juce::AudioProcessor
+class ParameterHostProcessor : public ZELNeutralProcessor<juce::AudioProcessor>
 {
 public:
     explicit ParameterHostProcessor (ZELProcessorInterface* processorInterface)
@@ -25,21 +26,9 @@ public:
     ZELParameter* getParameter (int row) const { return static_cast<ZELParameter*> (getParameters()[row]); }
 
     const juce::String getName() const override { return "Host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** An instance's parameter side: the host parameters, the session, the graph with a test node in

@@ -1,3 +1,4 @@
+#include "graph/ZELNeutralProcessor.h"
 #include "samples/ZELGlobalFormatManager.h"
 #include "samples/ZELProcessorTestAudio.h"
 #include "tests/samples/SampleTestHelpers.h"
@@ -7,25 +8,13 @@ namespace
 {
 /** The least audio processor: what the test audio reads of it is its wrapper type and its
     callback lock. */
-class BareProcessor : public juce::AudioProcessor
+class BareProcessor : public ZELNeutralProcessor<juce::AudioProcessor>
 {
 public:
     const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** A processor built as if by the given wrapper. */

@@ -2,6 +2,7 @@
 // activity reported off the message thread, and a posted completion outliving its manager.
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELSessionInfoDefines.h"
+#include "graph/ZELNeutralProcessor.h"
 #include "presets/ZELPresetManagerInterface.h"
 #include "services/ZELAnalyticsManager.h"
 #include "services/ZELHttpTransport.h"
@@ -19,7 +20,7 @@ namespace Ids = ZELOnlineServicesDefines;
 using orveltest::HttpReply;
 
 /** A bare processor with two host parameters and an editor that can be opened. */
-struct BareProcessor : juce::AudioProcessor
+struct BareProcessor : ZELNeutralProcessor<juce::AudioProcessor>
 {
     BareProcessor()
     {
@@ -34,21 +35,11 @@ struct BareProcessor : juce::AudioProcessor
     };
 
     const juce::String getName() const override { return "Bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioParameterFloat* first = nullptr;
 };
