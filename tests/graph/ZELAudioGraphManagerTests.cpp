@@ -1,17 +1,11 @@
-#include "graph/VarnockAudioGraphIOProcessor.h"
-#include "graph/ZELAudioGraphManager.h"
+#include "tests/graph/InstanceGraph.h"
 #include "tests/graph/LogCheck.h"
-#include "tests/graph/ZELTestNode.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestProcessorInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-using IO = VarnockAudio::AudioProcessorGraph::AudioGraphIOProcessor;
-using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
-using orveltest::ZELTestNode;
 
 namespace
 {
@@ -22,24 +16,9 @@ public:
     int calls = 0;
 };
 
-/** The five nodes of an instance, with a test node in place of the filter node. */
-class GraphManagerTest : public ::testing::Test
+class GraphManagerTest : public orveltest::InstanceGraphTest
 {
 protected:
-    void SetUp() override
-    {
-        pi.graphManager = &graph;
-        pi.logger = &logger;
-        graph.setPlayConfigDetails (2, 2, 44100.0, 512);
-        graph.addNode (std::make_unique<IO> (IO::audioInputNode), NodeID (1));
-        graph.addNode (std::make_unique<IO> (IO::midiInputNode), NodeID (2));
-        auto testNode = std::make_unique<ZELTestNode> (&pi);
-        node = testNode.get();
-        graph.addNode (std::move (testNode), NodeID (3));
-        graph.addNode (std::make_unique<IO> (IO::audioOutputNode), NodeID (4));
-        graph.addNode (std::make_unique<IO> (IO::midiOutputNode), NodeID (5));
-    }
-
     void connectStandard()
     {
         graph.setRebuildGraphOnChange (false);
@@ -58,11 +37,6 @@ protected:
 
     const ZELChannelDetails& input (int channel) const { return node->getInputChannelDetails()[(size_t) channel]; }
     const ZELChannelDetails& output (int channel) const { return node->getOutputChannelDetails()[(size_t) channel]; }
-
-    orveltest::TestProcessorInterface pi;
-    ZELLogger logger { &pi };
-    ZELAudioGraphManager graph { &pi };
-    ZELTestNode* node = nullptr;
 };
 } // namespace
 

@@ -1,15 +1,8 @@
-#include "graph/VarnockAudioGraphIOProcessor.h"
-#include "graph/ZELAudioGraphManager.h"
 #include "graph/ZELNodeNames.h"
+#include "tests/graph/InstanceGraph.h"
 #include "tests/graph/LogCheck.h"
-#include "tests/graph/ZELTestNode.h"
-#include "tests/support/TestProcessorInterface.h"
 
 #include <gtest/gtest.h>
-
-using IO = VarnockAudio::AudioProcessorGraph::AudioGraphIOProcessor;
-using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
-using orveltest::ZELTestNode;
 
 namespace
 {
@@ -64,23 +57,9 @@ const std::vector<Row> standardRows {
     { "ZELOrvelFilterNode_Main", "AudioOut1", "AudioOutputNode", "1" }
 };
 
-class ConnectionTreeTest : public ::testing::Test
+class ConnectionTreeTest : public orveltest::InstanceGraphTest
 {
 protected:
-    void SetUp() override
-    {
-        pi.graphManager = &graph;
-        pi.logger = &logger;
-        graph.setPlayConfigDetails (2, 2, 44100.0, 512);
-        graph.addNode (std::make_unique<IO> (IO::audioInputNode), NodeID (1));
-        graph.addNode (std::make_unique<IO> (IO::midiInputNode), NodeID (2));
-        auto testNode = std::make_unique<ZELTestNode> (&pi);
-        node = testNode.get();
-        graph.addNode (std::move (testNode), NodeID (3));
-        graph.addNode (std::make_unique<IO> (IO::audioOutputNode), NodeID (4));
-        graph.addNode (std::make_unique<IO> (IO::midiOutputNode), NodeID (5));
-    }
-
     void connectStandard()
     {
         graph.createAndAddConnection (1, 0, 3, 0, true);
@@ -95,11 +74,6 @@ protected:
     }
 
     std::vector<Row> saved() { return readTree (graph.getConnectionsValueTree ("Connections")); }
-
-    orveltest::TestProcessorInterface pi;
-    ZELLogger logger { &pi };
-    ZELAudioGraphManager graph { &pi };
-    ZELTestNode* node = nullptr;
 };
 } // namespace
 

@@ -8,7 +8,7 @@
 #include "parameters/ZELParameterManager.h"
 #include "parameters/ZELParameterTable.h"
 #include "processor/ZELSessionInfo.h"
-#include "tests/graph/ZELTestNode.h"
+#include "tests/graph/InstanceGraph.h"
 #include "tests/support/TestProcessorInterface.h"
 
 namespace orveltest
@@ -35,9 +35,6 @@ public:
     the filter node's place (id 3) holding the 11 slots, and the parameter manager. */
 struct ParameterTestRig
 {
-    using IO = VarnockAudio::AudioProcessorGraph::AudioGraphIOProcessor;
-    using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
-
     ParameterTestRig()
     {
         pi.processor = &host;
@@ -46,14 +43,7 @@ struct ParameterTestRig
         pi.parameterManager = &parameters;
         session._setDefaultValues();
 
-        graph.setPlayConfigDetails (2, 2, 44100.0, 512);
-        graph.addNode (std::make_unique<IO> (IO::audioInputNode), NodeID (1));
-        graph.addNode (std::make_unique<IO> (IO::midiInputNode), NodeID (2));
-        auto testNode = std::make_unique<ZELTestNode> (&pi, 3);
-        node = testNode.get();
-        graph.addNode (std::move (testNode), NodeID (3));
-        graph.addNode (std::make_unique<IO> (IO::audioOutputNode), NodeID (4));
-        graph.addNode (std::make_unique<IO> (IO::midiOutputNode), NodeID (5));
+        node = addInstanceNodes (graph, &pi);
 
         std::map<juce::String, ZELNodeHandler_Parameters::ZELModIdentifierCache> cache;
 
