@@ -151,29 +151,20 @@ void ZELAnalyticsManager::applyAudio (float seconds)
 //==============================================================================
 void ZELAnalyticsManager::pushSessionEvent (ZELEventType event)
 {
-    if (! isMessageThread())
-    {
-        if (juce::isPositiveAndBelow (event, numCountedKinds))
-            mPendingSessionEvents[(size_t) event].fetch_add (1, std::memory_order_relaxed);
-        else
-            mPendingOtherActivity.fetch_add (1, std::memory_order_relaxed);
-
-        return;
-    }
-
-    if (_getSessionFunnel() == nullptr)
-        return;
-
-    mSessionFunnel->mLastActivityTime = mSessionFunnel->now();
-    applySessionEvent (event, 1);
+    pushCountedActivity (event, mPendingSessionEvents, &ZELAnalyticsManager::applySessionEvent);
 }
 
 void ZELAnalyticsManager::pushEditEvent (ZELCreationEditType edit)
 {
+    pushCountedActivity (edit, mPendingEdits, &ZELAnalyticsManager::applyEditEvent);
+}
+
+void ZELAnalyticsManager::pushCountedActivity (int kind, PendingCounts& pending, void (ZELAnalyticsManager::*apply) (int, int))
+{
     if (! isMessageThread())
     {
-        if (juce::isPositiveAndBelow (edit, numCountedKinds))
-            mPendingEdits[(size_t) edit].fetch_add (1, std::memory_order_relaxed);
+        if (juce::isPositiveAndBelow (kind, numCountedKinds))
+            pending[(size_t) kind].fetch_add (1, std::memory_order_relaxed);
         else
             mPendingOtherActivity.fetch_add (1, std::memory_order_relaxed);
 
@@ -184,7 +175,7 @@ void ZELAnalyticsManager::pushEditEvent (ZELCreationEditType edit)
         return;
 
     mSessionFunnel->mLastActivityTime = mSessionFunnel->now();
-    applyEditEvent (edit, 1);
+    (this->*apply) (kind, 1);
 }
 
 void ZELAnalyticsManager::pushActiveAudioGenerated (float seconds)

@@ -61,6 +61,12 @@ private:
     /** The running funnel; creates and starts it on the first activity of a new session. */
     std::shared_ptr<ZELNewSessionFunnel> _getSessionFunnel();
 
+    static constexpr int numCountedKinds = 8;
+    using PendingCounts = std::array<std::atomic<int>, numCountedKinds>;
+
+    /** A session event or an edit: counted into the funnel on the message thread, else added
+        to its pending counter (or, out of range, to the other activity) for the timer. */
+    void pushCountedActivity (int kind, PendingCounts& pending, void (ZELAnalyticsManager::*apply) (int kind, int count));
     void applySessionEvent (ZELEventType event, int count);
     void applyEditEvent (ZELCreationEditType edit, int count);
     void applyAudio (float seconds);
@@ -71,10 +77,9 @@ private:
     nlohmann::json mCache;
 
     // Activity reported off the message thread.
-    static constexpr int numCountedKinds = 8;
     std::atomic<juce::int64> mPendingAudioNanoseconds { 0 };
-    std::array<std::atomic<int>, numCountedKinds> mPendingSessionEvents {};
-    std::array<std::atomic<int>, numCountedKinds> mPendingEdits {};
+    PendingCounts mPendingSessionEvents {};
+    PendingCounts mPendingEdits {};
     std::atomic<int> mPendingOtherActivity { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (ZELAnalyticsManager)

@@ -209,12 +209,20 @@ ZELRequestResponse ZELRequestBase::processBlocking()
 
 ZELRequestResponse ZELRequestBase::processStringResponse()
 {
+    return performWithOneRetry (&ZELRequestBase::performStringExchange, [] (const ZELRequestResponse& result)
+    {
+        return ! result.hasStatusCode (200) && result.status != ZELRequestCompletionStatus::EarlyTermination;
+    });
+}
+
+ZELRequestResponse ZELRequestBase::performWithOneRetry (ZELRequestResponse (ZELRequestBase::*perform)(),
+                                                        bool (*isRetryable) (const ZELRequestResponse&))
+{
     for (;;)
     {
-        auto result = performStringExchange();
+        auto result = (this->*perform)();
 
-        if (! result.hasStatusCode (200) && result.status != ZELRequestCompletionStatus::EarlyTermination
-            && ! ZELThreadPoolJobBase::currentJobShouldExit() && ! mHasRetried && shouldRetry (result))
+        if (isRetryable (result) && ! ZELThreadPoolJobBase::currentJobShouldExit() && ! mHasRetried && shouldRetry (result))
         {
             auto stream = mProcessorInterface != nullptr ? mProcessorInterface->getLogStream() : ZELLoggerStream();
             stream << ZELLog::warn << getLogLinePreamble() << "retrying after response status " << result.status;
@@ -288,25 +296,10 @@ ZELRequestResponse ZELRequestBase::performStringExchange()
 
 ZELRequestResponse ZELRequestBase::processDownloadRequest()
 {
-    for (;;)
+    return performWithOneRetry (&ZELRequestBase::performDownload, [] (const ZELRequestResponse& result)
     {
-        auto result = performDownload();
-
-        if (result.status == ZELRequestCompletionStatus::BadStatus && ! ZELThreadPoolJobBase::currentJobShouldExit()
-            && ! mHasRetried && shouldRetry (result))
-        {
-            auto stream = mProcessorInterface != nullptr ? mProcessorInterface->getLogStream() : ZELLoggerStream();
-            stream << ZELLog::warn << getLogLinePreamble() << "retrying after response status " << result.status;
-
-            if (result.statusCode.has_value())
-                stream << " code=" << *result.statusCode;
-
-            mHasRetried = true;
-            continue;
-        }
-
-        return result;
-    }
+        return result.status == ZELRequestCompletionStatus::BadStatus;
+    });
 }
 
 ZELRequestResponse ZELRequestBase::performDownload()

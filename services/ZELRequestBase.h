@@ -91,6 +91,10 @@ public:
 private:
     friend class ZELRequestTimer;
 
+    /** Performs the exchange, and once more when the result is retryable, the job is not told
+        to exit, the request has not retried yet and it asks to (shouldRetry). */
+    ZELRequestResponse performWithOneRetry (ZELRequestResponse (ZELRequestBase::*perform)(),
+                                            bool (*isRetryable) (const ZELRequestResponse&));
     ZELRequestResponse performStringExchange();
     ZELRequestResponse performDownload();
     void logFailure (const ZELRequestResponse& response);
