@@ -1,10 +1,9 @@
 #include "samples/ZELVarnockWavFormat.h"
 
 #include "constants/ZELSampleFileExtensions.h"
-#include "samples/ZELCipherStreamInput.h"
 
 ZELVarnockWavFormat::ZELVarnockWavFormat()
-    : juce::AudioFormat ("Varnock Audio Wav", kVarnockWavFileExtensions)
+    : ZELScrambledAudioFormat ("Varnock Audio Wav", kVarnockWavFileExtensions)
 {
 }
 
@@ -19,16 +18,4 @@ juce::Array<int> ZELVarnockWavFormat::getPossibleSampleRates()
 juce::Array<int> ZELVarnockWavFormat::getPossibleBitDepths()
 {
     return { 8, 16, 24, 32 };
-}
-
-juce::AudioFormatReader* ZELVarnockWavFormat::createReaderFor (juce::InputStream* sourceStream,
-                                                               bool deleteStreamIfOpeningFails)
-{
-    return ZELCipherStreamInput::createUnscrambledReader (mWavFormat, sourceStream, deleteStreamIfOpeningFails);
-}
-
-juce::AudioFormatWriter* ZELVarnockWavFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                               const juce::StringPairArray&, int)
-{
-    return nullptr;
 }
