@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace zrs
 {
@@ -373,14 +372,7 @@ int CDSPFracInterpolator::process (double* ip, int l, double*& op0)
     {
         const int b = std::min ({ l, kBufLen - mWritePos, mReadStart - mBufLeft });
 
-        std::memcpy (mBuf + mWritePos, ip, sizeof (double) * (size_t) b);
-
-        if (mWritePos < mirrorLen)
-        {
-            const int n = std::min (b, mirrorLen - mWritePos);
-            std::memcpy (mBuf + kBufLen + mWritePos, ip, sizeof (double) * (size_t) n);
-        }
-
+        writeMirrored (mBuf, kBufLen, mirrorLen, mWritePos, ip, b);
         ip += b;
         l -= b;
         mWritePos = (mWritePos + b) & (kBufLen - 1);

@@ -69,10 +69,7 @@ void CDSPHBDownsampler::clear()
 
 void CDSPHBDownsampler::writeSample (double* buf, int pos, double value) noexcept
 {
-    buf[pos] = value;
-
-    if (pos < 2 * mFltLen - 1)
-        buf[kBufLen + pos] = value;
+    writeMirrored (buf, kBufLen, 2 * mFltLen - 1, pos, &value, 1);
 }
 
 double* CDSPHBDownsampler::produce (double* op)
@@ -126,16 +123,6 @@ int CDSPHBDownsampler::process (double* ip, int l, double*& op0)
         mWritePosEven = (mWritePosEven + 1) & (kBufLen - 1);
     }
 
-    int produced = (int) (op - op0);
-
-    if (mLatencySkip > 0)
-    {
-        const int drop = std::min (mLatencySkip, produced);
-        op0 += drop;
-        produced -= drop;
-        mLatencySkip -= drop;
-    }
-
-    return produced;
+    return skipLatencyOutputs (op0, (int) (op - op0), mLatencySkip);
 }
 } // namespace zrs

@@ -1,7 +1,6 @@
 #include "samples/resampler/CDSPHBUpsampler.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace zrs
 {
@@ -128,15 +127,7 @@ int CDSPHBUpsampler::process (double* ip, int l, double*& op0)
     {
         const int b = std::min ({ l, kBufLen - mWritePos, mReadStart - mBufLeft });
 
-        std::memcpy (mBuf + mWritePos, ip, sizeof (double) * (size_t) b);
-
-        // Keep every kernel window contiguous: the first places live again after the end.
-        if (mWritePos < mirrorLen)
-        {
-            const int n = std::min (b, mirrorLen - mWritePos);
-            std::memcpy (mBuf + kBufLen + mWritePos, ip, sizeof (double) * (size_t) n);
-        }
-
+        writeMirrored (mBuf, kBufLen, mirrorLen, mWritePos, ip, b);
         ip += b;
         l -= b;
         mWritePos = (mWritePos + b) & (kBufLen - 1);
@@ -151,16 +142,6 @@ int CDSPHBUpsampler::process (double* ip, int l, double*& op0)
         }
     }
 
-    int produced = (int) (op - op0);
-
-    if (mLatencySkip > 0)
-    {
-        const int drop = std::min (mLatencySkip, produced);
-        op0 += drop;
-        produced -= drop;
-        mLatencySkip -= drop;
-    }
-
-    return produced;
+    return skipLatencyOutputs (op0, (int) (op - op0), mLatencySkip);
 }
 } // namespace zrs

@@ -2,6 +2,7 @@
 
 #include "samples/resampler/CDSPProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -165,6 +166,32 @@ inline int getPowerOfTwoShift (int v)
         ++shift;
 
     return shift;
+}
+
+/** Writes count samples at pos of a ring buffer of bufLen places that is followed by mirrorLen
+    places repeating its first ones, so that every kernel window reads contiguously. The caller
+    keeps pos + count within bufLen. */
+inline void writeMirrored (double* buf, int bufLen, int mirrorLen, int pos, const double* src, int count) noexcept
+{
+    std::memcpy (buf + pos, src, sizeof (double) * (size_t) count);
+
+    if (pos < mirrorLen)
+        std::memcpy (buf + bufLen + pos, src, sizeof (double) * (size_t) std::min (count, mirrorLen - pos));
+}
+
+/** Drops the first outputs that a latency still asks to skip: moves op past up to latencySkip of
+    the produced outputs, counts them off latencySkip and returns how many outputs remain. */
+inline int skipLatencyOutputs (double*& op, int produced, int& latencySkip) noexcept
+{
+    if (latencySkip > 0)
+    {
+        const int drop = std::min (latencySkip, produced);
+        op += drop;
+        produced -= drop;
+        latencySkip -= drop;
+    }
+
+    return produced;
 }
 
 /** The phase response a filter is designed for; only linear phase is used. */
