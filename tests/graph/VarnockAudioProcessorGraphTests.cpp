@@ -57,6 +57,17 @@ protected:
         ASSERT_TRUE (graph.insertConnection (link (s, 1, d, 1)));
     }
 
+    /** Audio in (1), one stereo test node (2) and audio out (3), connected in a line. */
+    GraphTestProcessor* addThroughChain()
+    {
+        addIONode (1, IO::audioInputNode);
+        auto* node = addTestNode (2);
+        addIONode (3, IO::audioOutputNode);
+        connectStereo (1, 2);
+        connectStereo (2, 3);
+        return node;
+    }
+
     static juce::AudioBuffer<float> makeRamp (int numSamples)
     {
         juce::AudioBuffer<float> buffer (2, numSamples);
@@ -188,11 +199,7 @@ TEST_F (GraphTest, LongBlocksRenderInChunksOfThePreparedSize)
 
 TEST_F (GraphTest, BlocksUpToThePreparedSizeRenderInOnePass)
 {
-    addIONode (1, IO::audioInputNode);
-    auto* node = addTestNode (2);
-    addIONode (3, IO::audioOutputNode);
-    connectStereo (1, 2);
-    connectStereo (2, 3);
+    auto* node = addThroughChain();
     graph.prepareToPlay (44100.0, 256);
 
     juce::MidiBuffer midi;
@@ -479,11 +486,7 @@ TEST_F (GraphTest, ClearOnAnEmptyGraphTriggersNothing)
 //==============================================================================
 TEST_F (GraphTest, BypassedNodesAreNotPreparedAndGetTheBypassedCall)
 {
-    addIONode (1, IO::audioInputNode);
-    auto* node = addTestNode (2);
-    addIONode (3, IO::audioOutputNode);
-    connectStereo (1, 2);
-    connectStereo (2, 3);
+    auto* node = addThroughChain();
 
     graph.getNodeForId (Graph::NodeID (2))->setBypassedFlag (true);
     graph.prepareToPlay (44100.0, 256);
@@ -522,11 +525,7 @@ TEST_F (GraphTest, ABypassParameterOverridesTheNodeFlag)
 
 TEST_F (GraphTest, ASuspendedProcessorIsNotCalledAndItsSlotsAreSilent)
 {
-    addIONode (1, IO::audioInputNode);
-    auto* node = addTestNode (2);
-    addIONode (3, IO::audioOutputNode);
-    connectStereo (1, 2);
-    connectStereo (2, 3);
+    auto* node = addThroughChain();
     graph.prepareToPlay (44100.0, 256);
 
     node->suspendProcessing (true);
