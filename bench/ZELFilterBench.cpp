@@ -35,12 +35,36 @@ struct Signal
     }
 };
 
-void setCounters (benchmark::State& state)
+void setFrameCounter (benchmark::State& state)
 {
     state.counters["ns_per_frame"] = benchmark::Counter ((double) blockSize,
                                                          benchmark::Counter::kIsIterationInvariantRate
                                                              | benchmark::Counter::kInvert);
+}
+
+void setCounters (benchmark::State& state)
+{
+    setFrameCounter (state);
     state.SetLabel (ZELFilterModes::modes[(size_t) state.range (0)].name);
+}
+
+/** Processes the signal's block 200 times to settle the filter, then times it. */
+template <typename ProcessBlock>
+void runSteady (benchmark::State& state, Signal& signal, ProcessBlock&& processBlock)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        signal.refill();
+        processBlock();
+    }
+
+    for (auto _ : state)
+    {
+        signal.refill();
+        processBlock();
+        benchmark::DoNotOptimize (signal.left.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 void FilterSteady (benchmark::State& state)
@@ -51,19 +75,10 @@ void FilterSteady (benchmark::State& state)
     filter.prepareToPlay (sampleRate, (float) blockSize);
     Signal signal;
 
-    for (int i = 0; i < 200; ++i)
+    runSteady (state, signal, [&]
     {
-        signal.refill();
         filter.process (mode, 1000.0f, 0.5f, 0.25f, 0.4f, signal.left.data(), signal.right.data(), blockSize);
-    }
-
-    for (auto _ : state)
-    {
-        signal.refill();
-        filter.process (mode, 1000.0f, 0.5f, 0.25f, 0.4f, signal.left.data(), signal.right.data(), blockSize);
-        benchmark::DoNotOptimize (signal.left.data());
-        benchmark::ClobberMemory();
-    }
+    });
 
     setCounters (state);
 }
@@ -107,25 +122,13 @@ void MorphEngineSteady (benchmark::State& state)
     Signal signal;
     const float q = 0.70710677f + (10.0f - 1.0f) / 99.0f * 35.292892f;
 
-    for (int i = 0; i < 200; ++i)
+    runSteady (state, signal, [&]
     {
-        signal.refill();
         engine.setParameters (mode, 1000.0f, q, 0.25f, 0.4f);
         engine.processBlock (signal.left.data(), signal.right.data(), blockSize);
-    }
+    });
 
-    for (auto _ : state)
-    {
-        signal.refill();
-        engine.setParameters (mode, 1000.0f, q, 0.25f, 0.4f);
-        engine.processBlock (signal.left.data(), signal.right.data(), blockSize);
-        benchmark::DoNotOptimize (signal.left.data());
-        benchmark::ClobberMemory();
-    }
-
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) blockSize,
-                                                         benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    setFrameCounter (state);
 }
 
 void allModes (benchmark::internal::Benchmark* b)
