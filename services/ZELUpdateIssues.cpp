@@ -41,6 +41,16 @@ PanelIconData versionIssueIcon (bool isForced)
 {
     return isForced ? ZELIssueIcons::urgentSmall() : ZELIssueIcons::bellSmall();
 }
+
+/** The buttons of an announced version: its action alone when forced, else "Ignore" first. */
+std::vector<IssueBase::ButtonDescription> versionIssueButtons (ZELProcessorInterface* processorInterface, bool isForced,
+                                                               IssueBase::ButtonDescription action)
+{
+    if (isForced)
+        return { std::move (action) };
+
+    return { { "Ignore", [processorInterface] { return ignoreAnnouncedVersion (processorInterface); } }, std::move (action) };
+}
 } // namespace
 
 //==============================================================================
@@ -51,12 +61,7 @@ DownloadNewVersion::DownloadNewVersion (ZELProcessorInterface* processorInterfac
 
 std::vector<IssueBase::ButtonDescription> DownloadNewVersion::getButtonDescriptions() const
 {
-    ButtonDescription downloadButton { "Download", [this] { return download(); } };
-
-    if (mIsForced)
-        return { downloadButton };
-
-    return { { "Ignore", [this] { return ignoreAnnouncedVersion (mProcessorInterface); } }, downloadButton };
+    return versionIssueButtons (mProcessorInterface, mIsForced, { "Download", [this] { return download(); } });
 }
 
 bool DownloadNewVersion::download() const
@@ -105,12 +110,7 @@ InstallNewVersion::InstallNewVersion (ZELProcessorInterface* processorInterface,
 
 std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptions() const
 {
-    ButtonDescription installButton { "Install", [this] { return install(); } };
-
-    if (mIsForced)
-        return { installButton };
-
-    return { { "Ignore", [this] { return ignoreAnnouncedVersion (mProcessorInterface); } }, installButton };
+    return versionIssueButtons (mProcessorInterface, mIsForced, { "Install", [this] { return install(); } });
 }
 
 bool InstallNewVersion::install() const
