@@ -95,59 +95,19 @@ CDSPFIRFilter& CDSPFIRFilterCache::getLPFilter (double reqNormFreq, double reqTr
 {
     CSyncKeeper lock (StateSync);
 
-    CDSPFIRFilter* previous = nullptr;
-    CDSPFIRFilter* current = Objects.get();
-
-    while (current != nullptr)
+    auto matches = [&] (const CDSPFIRFilter& filter)
     {
-        CDSPFIRFilter* next = current->mNext.get();
+        return filter.mReqNormFreq == reqNormFreq && filter.mReqTransBand == reqTransBand
+            && filter.mReqGain == reqGain && filter.mReqAtten == CDSPFIRFilter::kAttenuation
+            && filter.mReqPhase == fprLinearPhase;
+    };
 
-        if (current->mReqNormFreq == reqNormFreq && current->mReqTransBand == reqTransBand
-            && current->mReqGain == reqGain && current->mReqAtten == CDSPFIRFilter::kAttenuation
-            && current->mReqPhase == fprLinearPhase)
-        {
-            ++current->mRefCount;
-
-            if (previous != nullptr)
-            {
-                previous->mNext.unkeep();
-                previous->mNext.reset (current->mNext.unkeep());
-                current->mNext.reset (Objects.unkeep());
-                Objects.reset (current);
-            }
-
-            return *current;
-        }
-
-        if (next == nullptr && ObjCount >= CDSPFIRFilterCache::kMaxObjects && previous != nullptr)
-        {
-            // The least recently used filter leaves the list's end.
-            previous->mNext.unkeep();
-
-            if (current->mRefCount == 0)
-            {
-                delete current;
-                --ObjCount;
-            }
-            else
-            {
-                current->mNext.reset (Objects.unkeep());
-                Objects.reset (current);
-            }
-
-            break;
-        }
-
-        previous = current;
-        current = next;
-    }
-
-    auto* filter = new CDSPFIRFilter (reqNormFreq, reqTransBand, reqGain);
-    filter->buildLPFilter();
-    filter->mNext.reset (Objects.unkeep());
-    Objects.reset (filter);
-    ++ObjCount;
-    return *filter;
+    return CCachedObjectList::findOrCreate (Objects, ObjCount, kMaxObjects, true, matches, [&]
+    {
+        auto* filter = new CDSPFIRFilter (reqNormFreq, reqTransBand, reqGain);
+        filter->buildLPFilter();
+        return filter;
+    });
 }
 
 int CDSPFIRFilterCache::getObjCount()

@@ -10,6 +10,7 @@ namespace zrs
 class CDSPFIRFilter : public CStdClassAllocator
 {
     friend class CDSPFIRFilterCache;
+    friend struct CCachedObjectList;
 
 public:
     /** The fixed stop-band attenuation, dB. */

@@ -134,67 +134,19 @@ CDSPFracDelayFilterBank& CDSPFracDelayFilterBankCache::getFilterBank (int reqFra
 {
     CSyncKeeper lock (StateSync);
 
-    auto matches = [&] (const CDSPFracDelayFilterBank* bank)
+    auto matches = [&] (const CDSPFracDelayFilterBank& bank)
     {
-        return bank->mReqFracs == reqFracs && bank->mIsThird == isThird && bank->mElementSize == elementSize
-            && bank->mInterpPoints == interpPoints && bank->mReqAtten == reqAtten;
+        return bank.mReqFracs == reqFracs && bank.mIsThird == isThird && bank.mElementSize == elementSize
+            && bank.mInterpPoints == interpPoints && bank.mReqAtten == reqAtten;
     };
 
-    CPtrKeeper<CDSPFracDelayFilterBank*>& head = isStatic ? StaticObjects : Objects;
-    CDSPFracDelayFilterBank* previous = nullptr;
-    CDSPFracDelayFilterBank* current = head.get();
-
-    while (current != nullptr)
+    // Static banks are never counted or evicted.
+    return CCachedObjectList::findOrCreate (isStatic ? StaticObjects : Objects, ObjCount, kMaxObjects, ! isStatic, matches, [&]
     {
-        CDSPFracDelayFilterBank* next = current->mNext.get();
-
-        if (matches (current))
-        {
-            if (! isStatic)
-                ++current->mRefCount;
-
-            if (previous != nullptr)
-            {
-                previous->mNext.unkeep();
-                previous->mNext.reset (current->mNext.unkeep());
-                current->mNext.reset (head.unkeep());
-                head.reset (current);
-            }
-
-            return *current;
-        }
-
-        if (! isStatic && next == nullptr && ObjCount >= kMaxObjects && previous != nullptr)
-        {
-            previous->mNext.unkeep();
-
-            if (current->mRefCount == 0)
-            {
-                delete current;
-                --ObjCount;
-            }
-            else
-            {
-                current->mNext.reset (head.unkeep());
-                head.reset (current);
-            }
-
-            break;
-        }
-
-        previous = current;
-        current = next;
-    }
-
-    auto* bank = new CDSPFracDelayFilterBank (reqFracs, elementSize, interpPoints, reqAtten, isThird);
-    bank->buildBank();
-    bank->mNext.reset (head.unkeep());
-    head.reset (bank);
-
-    if (! isStatic)
-        ++ObjCount;
-
-    return *bank;
+        auto* bank = new CDSPFracDelayFilterBank (reqFracs, elementSize, interpPoints, reqAtten, isThird);
+        bank->buildBank();
+        return bank;
+    });
 }
 
 int CDSPFracDelayFilterBankCache::getObjCount()

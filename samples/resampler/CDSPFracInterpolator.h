@@ -11,6 +11,7 @@ namespace zrs
 class CDSPFracDelayFilterBank : public CStdClassAllocator
 {
     friend class CDSPFracDelayFilterBankCache;
+    friend struct CCachedObjectList;
 
 public:
     ~CDSPFracDelayFilterBank() = default;

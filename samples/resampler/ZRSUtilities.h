@@ -130,6 +130,77 @@ private:
     size_t mCount = 0;
 };
 
+/** The list behind a cache of shared filter objects: objects of type T linked through their
+    mNext keeper, the most recently used first, each counting its users in mRefCount. T makes
+    this a friend. */
+struct CCachedObjectList
+{
+    /** The first object that matches, moved to the front, or else one that create() builds, put
+        at the front. With counted, a found object gains a user, a built one adds to count, and
+        once count has reached maxObjects the list's last object leaves the end on the way:
+        deleted when unused, else moved to the front. Without counted nothing is counted or
+        evicted. The caller holds the cache's lock. */
+    template <typename T, typename Matches, typename Create>
+    static T& findOrCreate (CPtrKeeper<T*>& head, int& count, int maxObjects, bool counted,
+                            Matches&& matches, Create&& create)
+    {
+        T* previous = nullptr;
+        T* current = head.get();
+
+        while (current != nullptr)
+        {
+            T* next = current->mNext.get();
+
+            if (matches (*current))
+            {
+                if (counted)
+                    ++current->mRefCount;
+
+                if (previous != nullptr)
+                {
+                    previous->mNext.unkeep();
+                    previous->mNext.reset (current->mNext.unkeep());
+                    current->mNext.reset (head.unkeep());
+                    head.reset (current);
+                }
+
+                return *current;
+            }
+
+            if (counted && next == nullptr && count >= maxObjects && previous != nullptr)
+            {
+                // The least recently used object leaves the list's end.
+                previous->mNext.unkeep();
+
+                if (current->mRefCount == 0)
+                {
+                    delete current;
+                    --count;
+                }
+                else
+                {
+                    current->mNext.reset (head.unkeep());
+                    head.reset (current);
+                }
+
+                break;
+            }
+
+            previous = current;
+            current = next;
+        }
+
+        T* built = create();
+        built->mNext.reset (head.unkeep());
+        head.reset (built);
+
+        if (counted)
+            ++count;
+
+        return *built;
+    }
+};
+
 /** The number of bits needed to write v (1 for 0). */
 int getBitOccupancy (int v);
 
