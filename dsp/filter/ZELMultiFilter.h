@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filter/ZELDSPBase.h"
+#include "dsp/filter/ZELFilterLaws.h"
 #include "dsp/filter/ZELIIRCoefficients.h"
 
 #include <algorithm>
@@ -137,20 +138,8 @@ public:
         const float g = mSmoothed[gainIndex].getNextValue();
         const float s = mSmoothed[spreadIndex].getNextValue();
 
-        float left = f;
-        float right = f;
-
-        if (s > 0.0f)
-        {
-            right = f + 2.0f * f * s;
-            left = f - 0.5f * f * s;
-        }
-        else if (s < 0.0f)
-        {
-            left = f - 2.0f * f * s;
-            right = f + 0.5f * f * s;
-        }
-
+        float left, right;
+        ZELFilterLaws::applySpread (f, s, left, right);
         left = std::clamp (left, 2.5f, mHighestFrequency);
         right = std::clamp (right, 2.5f, mHighestFrequency);
 
