@@ -3,6 +3,8 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
+#include "processor/ZELLogger.h"
+#include "processor/ZELMessageThreadCall.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
@@ -463,12 +465,24 @@ void ZELProcessorBase::fadeIn()
 }
 
 //==============================================================================
+// Hosts call the state save and restore on threads of their own. Both run on the message
+// thread, where every other change of the trees they read and write is made, and where the
+// restore's bus messages are delivered at once and its fade is waited for.
 void ZELProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    ZELProcessorStateChunk::write (*this, destData);
+    if (! ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::write (*this, destData); }, stateHandOverTimeoutMs))
+        logStateOffMessageThread ("saved");
 }
 
 void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    ZELProcessorStateChunk::restore (*this, data, sizeInBytes);
+    if (! ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs))
+        logStateOffMessageThread ("restored");
+}
+
+void ZELProcessorBase::logStateOffMessageThread (const char* what)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        getLogStream() << ZELLog::warn << "The plug-in state was " << what
+                       << " on the host's thread: the message thread did not take it up in time." << ZELLog::flush;
 }
