@@ -2,6 +2,8 @@
 
 #include "presets/ZELFileAccess.h"
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -311,6 +313,18 @@ private:
 
 bool ZELPresetXmlReader::isSafeToParse (const juce::String& text, juce::String& reason)
 {
+    // JUCE steps through text by the lead byte of each character without looking at the bytes
+    // that follow: a character cut off by the end of the text (or by a stray byte) makes every
+    // scanner, JUCE's parser too, step over the terminator and read past the text.
+    // (The raw length: JUCE's own count of UTF-8 bytes decodes the text and ends at a stray byte.)
+    const auto* raw = text.toRawUTF8();
+
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) juce::jmin (std::strlen (raw), (size_t) std::numeric_limits<int>::max())))
+    {
+        reason = "not valid UTF-8 text";
+        return false;
+    }
+
     return WellFormedScanner (text).run (reason);
 }
 

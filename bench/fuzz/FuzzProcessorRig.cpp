@@ -1,6 +1,8 @@
 #include "bench/fuzz/FuzzProcessorRig.h"
 
 #include "processor/ZELLogger.h"
+#include "processor/ZELMessageManager.h"
+#include "services/ZELActionableIssueManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,14 +10,14 @@
 
 namespace orvelfuzz
 {
-void prepareEnvironment()
+juce::File prepareEnvironment()
 {
     for (const char* name : { "VARNOCK_API_URL", "VARNOCK_STAGING_API_URL", "VARNOCK_EVENTS_URL",
                               "VARNOCK_STAGING_EVENTS_URL", "VARNOCK_DOWNLOAD_HOST" })
         unsetenv (name);
 
     if (std::getenv ("VARNOCK_ROOT") != nullptr)
-        return;
+        return {};
 
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
                        .getChildFile ("orvel-fuzz-root-XXXXXX").getFullPathName().toStdString();
@@ -27,7 +29,19 @@ void prepareEnvironment()
     }
 
     setenv ("VARNOCK_ROOT", pattern.c_str(), 1);
+    return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
+
+struct FuzzProcessorRig::LoadCounter : public ZELMessageListener
+{
+    explicit LoadCounter (ZELProcessorInterface* processor) : ZELMessageListener (processor)
+    {
+        mCallback = [this] (const ZELMessage*) { ++count; };
+        listenToMessage ("PRESET_LOAD_FINISHED");
+    }
+
+    int count = 0;
+};
 
 FuzzProcessorRig::FuzzProcessorRig (double sampleRate, int blockSize)
     : mBlockSize (blockSize)
@@ -35,6 +49,7 @@ FuzzProcessorRig::FuzzProcessorRig (double sampleRate, int blockSize)
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
     mProcessor = std::make_unique<OrvelFilterAudioProcessor>();
+    mLoadCounter = std::make_unique<LoadCounter> (mProcessor.get());
     mProcessor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     mProcessor->prepareToPlay (sampleRate, blockSize);
     mAudioThread = std::thread ([this] { runAudio(); });
@@ -48,8 +63,14 @@ FuzzProcessorRig::~FuzzProcessorRig()
 {
     mRunning = false;
     mAudioThread.join();
+    mLoadCounter.reset();
     mProcessor->releaseResources();
     mProcessor.reset();
+}
+
+int FuzzProcessorRig::getStatesApplied() const noexcept
+{
+    return mLoadCounter->count;
 }
 
 void FuzzProcessorRig::runAudio()
@@ -121,6 +142,11 @@ void FuzzProcessorRig::housekeeping()
         return;
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    auto* issues = mProcessor->getActionableIssueManager();
+
+    for (const auto& issue : issues->getIssuesOfKind<ZELIssues::IssueBase>())
+        issues->popActionableIssue (issue);
 
     const auto log = ZELLogger::getLogFile();
 

@@ -8,8 +8,9 @@
 namespace orvelfuzz
 {
 /** Gives the process a fresh folder root (unless VARNOCK_ROOT is set already) and no service
-    address, so a fuzzing run writes only below a temporary folder and never reaches a network. */
-void prepareEnvironment();
+    address, so a fuzzing run writes only below a temporary folder and never reaches a network.
+    Returns the folder it made (none when VARNOCK_ROOT was set). */
+juce::File prepareEnvironment();
 
 /** One processor as a host runs it: prepared, with an audio thread that processes blocks of
     noise as fast as it can (silence while the processor is suspended, as a wrapper does) and
@@ -27,8 +28,12 @@ public:
         the processor runs again; aborts when that takes longer than any fade could. */
     void restoreAndSettle (const void* data, size_t size);
 
-    /** Runs queued message-thread work now and then, and keeps the log file small. */
+    /** Runs queued message-thread work now and then, empties the issue queue and keeps the log
+        file small. */
     void housekeeping();
+
+    /** How many whole states have been applied so far (bus message PRESET_LOAD_FINISHED). */
+    int getStatesApplied() const noexcept;
 
     juce::int64 getBlocksProcessed() const noexcept { return mBlocks.load(); }
 
@@ -36,7 +41,10 @@ private:
     void runAudio();
     void waitUntilRunningAgain();
 
+    struct LoadCounter;
+
     std::unique_ptr<OrvelFilterAudioProcessor> mProcessor;
+    std::unique_ptr<LoadCounter> mLoadCounter;
     int mBlockSize;
     std::atomic<bool> mRunning { true };
     std::atomic<juce::int64> mBlocks { 0 };

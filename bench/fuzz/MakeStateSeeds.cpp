@@ -62,7 +62,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    orvelfuzz::prepareEnvironment();
+    const auto temporaryRoot = orvelfuzz::prepareEnvironment();
     const juce::ScopedJuceInitialiser_GUI juce;
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
@@ -127,6 +127,7 @@ int main (int argc, char** argv)
     seeds.write ("crossed-inputs");
 
     processor.reset();
+    temporaryRoot.deleteRecursively();
     std::cout << "seeds written to " << folder.getFullPathName() << "\n";
     return 0;
 }

@@ -108,6 +108,26 @@ INSTANTIATE_TEST_SUITE_P (Xml, RefusedDocuments, ::testing::Values (
     RefusedCase { "unterminated_comment", "<r><!-- </r>" },
     RefusedCase { "too_deep", nested (ZELPresetXmlReader::kMaxNestingDepth + 1).toStdString() }));
 
+// JUCE steps over a character by its first byte alone: text that is not valid UTF-8 would make
+// the scanner (and JUCE's parser) read past its end, so it is refused before either looks at it.
+class InvalidUtf8 : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P (InvalidUtf8, IsRefusedBeforeAnyScanning)
+{
+    const auto text = juce::String::fromUTF8 (GetParam().text.data(), (int) GetParam().text.size());
+    juce::String reason;
+
+    EXPECT_EQ (ZELPresetXmlReader::parseText (text, reason), nullptr);
+    EXPECT_EQ (reason, "not valid UTF-8 text");
+}
+
+INSTANTIATE_TEST_SUITE_P (Xml, InvalidUtf8, ::testing::Values (
+    RefusedCase { "character_cut_at_the_end", "<r/><!-- \xc3" },
+    RefusedCase { "two_byte_lead_before_ascii", "<?xml version=\"1.0\" e\xdb\xdb=\"\xc1\xc1\"?><r/>" },
+    RefusedCase { "stray_continuation_byte", "<r a=\"\x80\"/>" },
+    RefusedCase { "five_byte_lead", "<r>\xf8\x88\x80\x80\x80</r>" },
+    RefusedCase { "three_byte_character_cut_short", "<r>\xe2\x99</r>" }));
+
 TEST (PresetXmlReader, NestingUpToTheLimitIsAccepted)
 {
     juce::String reason;
