@@ -453,7 +453,7 @@ void ZELProcessorBase::waitForFadeout()
         mFadeEvent.reset();
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load())
+    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0)
         mFadeEvent.wait (200);
 }
 
@@ -476,6 +476,18 @@ void ZELProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
+    // An LV2 host never runs the plug-in while it restores a state (the plug-in does not declare
+    // a thread-safe restore; JUCE's LV2 hosting holds its audio lock meanwhile). No fade-out can
+    // happen then, so none is waited for: the host's audio would only stall longer. The state
+    // fades in from silence when the host runs the plug-in again.
+    struct AudioHeldByHost
+    {
+        AudioHeldByHost (std::atomic<int>& c, bool held) : count (c), isHeld (held) { if (isHeld) ++count; }
+        ~AudioHeldByHost() { if (isHeld) --count; }
+        std::atomic<int>& count;
+        const bool isHeld;
+    } const audioHeld (mRestoresWithAudioHeldByHost, wrapperType == wrapperType_LV2);
+
     if (! ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs))
         logStateOffMessageThread ("restored");
 }

@@ -85,6 +85,7 @@ protected:
     bool mIsLimiterOn = false;
     bool mShouldOutputMidi = false;
     std::atomic<bool> mAudioHasRun { false };
+    std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
     float mLastBPM = 120.0f;
     juce::int64 mExpectedTimelinePosition = 0;
     bool mTimelineJustSkipped = false;
