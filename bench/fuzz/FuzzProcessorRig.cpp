@@ -38,6 +38,7 @@ struct FuzzProcessorRig::LoadCounter : public ZELMessageListener
     {
         mCallback = [this] (const ZELMessage*) { ++count; };
         listenToMessage ("PRESET_LOAD_FINISHED");
+        listenToMessage ("SUB_PRESET_LOAD_FINISHED");
     }
 
     int count = 0;

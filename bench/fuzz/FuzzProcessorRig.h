@@ -32,14 +32,18 @@ public:
         file small. */
     void housekeeping();
 
-    /** How many whole states have been applied so far (bus message PRESET_LOAD_FINISHED). */
+    /** How many whole states and sub-presets have been applied so far (bus messages
+        PRESET_LOAD_FINISHED and SUB_PRESET_LOAD_FINISHED). */
     int getStatesApplied() const noexcept;
+
+    /** Waits until the fade has ended and the processor runs again; aborts when that takes
+        longer than any fade could. */
+    void waitUntilRunningAgain();
 
     juce::int64 getBlocksProcessed() const noexcept { return mBlocks.load(); }
 
 private:
     void runAudio();
-    void waitUntilRunningAgain();
 
     struct LoadCounter;
 

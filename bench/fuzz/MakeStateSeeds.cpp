@@ -1,6 +1,8 @@
-// Writes the seed corpus of the state-loader fuzzer: chunks that a real instance saves in a range
-// of states (filter families, settings, locks, preset records, rewired connections).
-// Usage: orvel_fuzz_make_seeds FOLDER
+// Writes the seed corpora of the fuzzers: the chunks a real instance saves in a range of states
+// (filter families, settings, locks, preset records, rewired connections) and, when a second
+// folder is given, the filter node's sub-preset file in each of these states, as the preset bar
+// saves it.
+// Usage: orvel_fuzz_make_seeds STATE_FOLDER [SUBPRESET_FOLDER]
 #include "bench/fuzz/FuzzProcessorRig.h"
 
 #include "constants/ZELOrvelFilterNodeInfo.h"
@@ -8,6 +10,7 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "presets/ZELPresetManagerInterface.h"
+#include "presets/ZELSubPresetActions.h"
 #include "processor/ZELSessionInfo.h"
 
 #include <iostream>
@@ -21,6 +24,7 @@ struct SeedWriter
 {
     OrvelFilterAudioProcessor& processor;
     juce::File folder;
+    juce::File subPresetFolder;
     Node* node = dynamic_cast<Node*> (processor.getGraphManager()->getNodeProcessor (3));
 
     void setMapped (int slot, float value)
@@ -50,31 +54,45 @@ struct SeedWriter
         juce::MemoryBlock chunk;
         processor.getStateInformation (chunk);
         folder.getChildFile (name + ".chunk").replaceWithData (chunk.getData(), chunk.getSize());
+
+        if (subPresetFolder == juce::File())
+            return;
+
+        auto subPreset = processor.getPresetManagerInterface()->getSubPresetActions()->getStandardSubPreset (3, name);
+        auto meta = subPreset.getChildWithName ("Meta");
+        meta.setProperty ("PRODUCT_ID", "orvel-filter", nullptr);
+        meta.setProperty ("VERSION", "1.4.0", nullptr);
+        subPreset.createXml()->writeTo (subPresetFolder.getChildFile (name + ".xml"));
     }
 };
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: orvel_fuzz_make_seeds FOLDER\n";
+        std::cerr << "usage: orvel_fuzz_make_seeds STATE_FOLDER [SUBPRESET_FOLDER]\n";
         return 2;
     }
 
     const auto temporaryRoot = orvelfuzz::prepareEnvironment();
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto folder = here.getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto subPresetFolder = argc == 3 ? here.getChildFile (juce::String::fromUTF8 (argv[2])) : juce::File();
 
-    if (! folder.createDirectory())
+    for (const auto& each : { folder, subPresetFolder })
     {
-        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
-        return 1;
+        if (each != juce::File() && ! each.createDirectory())
+        {
+            std::cerr << "cannot create " << each.getFullPathName() << "\n";
+            return 1;
+        }
     }
 
     auto processor = std::make_unique<OrvelFilterAudioProcessor>();
-    SeedWriter seeds { *processor, folder };
+    SeedWriter seeds { *processor, folder, subPresetFolder };
 
     seeds.write ("default");
 
@@ -128,6 +146,7 @@ int main (int argc, char** argv)
 
     processor.reset();
     temporaryRoot.deleteRecursively();
-    std::cout << "seeds written to " << folder.getFullPathName() << "\n";
+    std::cout << "seeds written to " << folder.getFullPathName()
+              << (subPresetFolder != juce::File() ? " and " + subPresetFolder.getFullPathName() : juce::String()) << "\n";
     return 0;
 }
