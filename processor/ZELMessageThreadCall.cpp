@@ -26,20 +26,26 @@ struct HandOver
 };
 } // namespace
 
-bool ZELMessageThreadCall::runAndWait (std::function<void()> work, int takeUpTimeoutMs)
+ZELMessageThreadCall::Ran ZELMessageThreadCall::runAndWait (std::function<void()> work, int takeUpTimeoutMs)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    if (messageManager == nullptr)
     {
         work();
-        return messageManager != nullptr;
+        return Ran::hereWithoutMessageThread;
+    }
+
+    if (messageManager->isThisTheMessageThread())
+    {
+        work();
+        return Ran::onMessageThread;
     }
 
     if (messageManager->currentThreadHasLockedMessageManager())
     {
         work();
-        return false;
+        return Ran::hereHoldingItsLock;
     }
 
     auto handOver = std::make_shared<HandOver>();
@@ -69,7 +75,7 @@ bool ZELMessageThreadCall::runAndWait (std::function<void()> work, int takeUpTim
         if (handOver->tryClaim (HandOver::caller))
         {
             handOver->work();
-            return false;
+            return Ran::hereAfterTimeout;
         }
 
         handOver->done.wait (-1);
@@ -78,5 +84,5 @@ bool ZELMessageThreadCall::runAndWait (std::function<void()> work, int takeUpTim
     if (handOver->failure != nullptr)
         std::rethrow_exception (handOver->failure);
 
-    return true;
+    return Ran::onMessageThread;
 }

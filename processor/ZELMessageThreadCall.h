@@ -8,6 +8,15 @@
     only on the message thread. */
 namespace ZELMessageThreadCall
 {
+/** Where the work ran. */
+enum class Ran
+{
+    onMessageThread,          // called there, or handed over and waited for
+    hereWithoutMessageThread, // there is no message manager
+    hereHoldingItsLock,       // this thread holds the message thread's lock
+    hereAfterTimeout          // the message thread did not take it up in time
+};
+
 /** Runs work on the message thread and returns once it has run; an exception it throws is
     thrown again here.
 
@@ -15,8 +24,6 @@ namespace ZELMessageThreadCall
     thread's lock (handing it over would deadlock), or when there is no message manager. When
     the message thread has not taken the work up within takeUpTimeoutMs (it is blocked, maybe by
     someone waiting for this very thread), the work runs here instead and the message thread
-    skips it; once taken up, it is waited for however long it takes.
-
-    Returns true when the work ran on the message thread. */
-bool runAndWait (std::function<void()> work, int takeUpTimeoutMs);
+    skips it; once taken up, it is waited for however long it takes. */
+Ran runAndWait (std::function<void()> work, int takeUpTimeoutMs);
 } // namespace ZELMessageThreadCall

@@ -470,7 +470,9 @@ void ZELProcessorBase::fadeIn()
 // restore's bus messages are delivered at once and its fade is waited for.
 void ZELProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (! ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::write (*this, destData); }, stateHandOverTimeoutMs))
+    using Ran = ZELMessageThreadCall::Ran;
+
+    if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::write (*this, destData); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
         logStateOffMessageThread ("saved");
 }
 
@@ -488,13 +490,14 @@ void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         const bool isHeld;
     } const audioHeld (mRestoresWithAudioHeldByHost, wrapperType == wrapperType_LV2);
 
-    if (! ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs))
+    using Ran = ZELMessageThreadCall::Ran;
+
+    if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
         logStateOffMessageThread ("restored");
 }
 
 void ZELProcessorBase::logStateOffMessageThread (const char* what)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        getLogStream() << ZELLog::warn << "The plug-in state was " << what
-                       << " on the host's thread: the message thread did not take it up in time." << ZELLog::flush;
+    getLogStream() << ZELLog::warn << "The plug-in state was " << what
+                   << " on the host's thread: the message thread did not take it up in time." << ZELLog::flush;
 }

@@ -13,6 +13,8 @@
 
 namespace
 {
+using Ran = ZELMessageThreadCall::Ran;
+
 bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -30,7 +32,7 @@ void runElsewhere (const std::function<void()>& body)
 TEST (MessageThreadCall, OnTheMessageThreadRunsAtOnce)
 {
     bool ranHere = false;
-    EXPECT_TRUE (ZELMessageThreadCall::runAndWait ([&] { ranHere = onMessageThread(); }, 1000));
+    EXPECT_EQ (ZELMessageThreadCall::runAndWait ([&] { ranHere = onMessageThread(); }, 1000), Ran::onMessageThread);
     EXPECT_TRUE (ranHere);
 }
 
@@ -40,7 +42,7 @@ TEST (MessageThreadCall, FromAnotherThreadRunsOnTheMessageThreadAndWaits)
 
     runElsewhere ([&]
     {
-        const bool handedOver = ZELMessageThreadCall::runAndWait ([&] { ranOnMessageThread = onMessageThread(); }, 10000);
+        const bool handedOver = ZELMessageThreadCall::runAndWait ([&] { ranOnMessageThread = onMessageThread(); }, 10000) == Ran::onMessageThread;
         returnedAfterIt = handedOver && ranOnMessageThread.load();
     });
 
@@ -51,16 +53,16 @@ TEST (MessageThreadCall, FromAnotherThreadRunsOnTheMessageThreadAndWaits)
 TEST (MessageThreadCall, ABlockedMessageThreadLeavesTheWorkToTheCallerOnce)
 {
     std::atomic<int> runs { 0 };
-    std::atomic<bool> ranOnCaller { false }, handedOver { true };
+    std::atomic<bool> ranOnCaller { false }, afterTimeout { false };
 
     // This thread (the message thread) only waits for the worker: it takes up nothing.
     std::thread worker ([&]
     {
-        handedOver = ZELMessageThreadCall::runAndWait ([&] { ++runs; ranOnCaller = ! onMessageThread(); }, 50);
+        afterTimeout = ZELMessageThreadCall::runAndWait ([&] { ++runs; ranOnCaller = ! onMessageThread(); }, 50) == Ran::hereAfterTimeout;
     });
     worker.join();
 
-    EXPECT_FALSE (handedOver.load());
+    EXPECT_TRUE (afterTimeout.load());
     EXPECT_TRUE (ranOnCaller.load());
 
     // The queued hand-over finds the work done and does nothing.
@@ -89,16 +91,16 @@ TEST (MessageThreadCall, AFailureOnTheMessageThreadReachesTheCaller)
 
 TEST (MessageThreadCall, ACallerHoldingTheMessageThreadRunsItItself)
 {
-    std::atomic<bool> ran { false }, handedOver { true };
+    std::atomic<bool> ran { false }, ranHere { false };
 
     runElsewhere ([&]
     {
         const juce::MessageManagerLock lock;
-        handedOver = ZELMessageThreadCall::runAndWait ([&] { ran = true; }, 10000);
+        ranHere = ZELMessageThreadCall::runAndWait ([&] { ran = true; }, 10000) == Ran::hereHoldingItsLock;
     });
 
     EXPECT_TRUE (ran.load());
-    EXPECT_FALSE (handedOver.load());
+    EXPECT_TRUE (ranHere.load());
 }
 
 //==============================================================================
