@@ -140,3 +140,36 @@ TEST (SubPresetInProcessor, AFileThatIsNotXmlChangesNothingAndTheAudioGoesOn)
     EXPECT_TRUE (logged);
 }
 } // namespace
+
+namespace
+{
+// Every sub-preset file with which the sub-preset fuzzer found a fault (bench/README.md) is kept
+// in tests/processor/data/fuzz-findings and loaded here into a playing instance: the load ends,
+// and the instance plays on with finite output once any fade has ended.
+TEST (SubPresetFuzzFindings, LoadWithoutHarmWhileAudioRuns)
+{
+    const orveltest::ScopedVarnockRoot root;
+    const auto folder = juce::File (ORVEL_TEST_DATA_DIR).getSiblingFile ("processor").getChildFile ("data").getChildFile ("fuzz-findings");
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.xml");
+    ASSERT_FALSE (files.isEmpty()) << folder.getFullPathName();
+
+    for (const auto& finding : files)
+    {
+        SCOPED_TRACE (finding.getFileName());
+        auto file = ZELFolderManager::getUserSubPresetsFolder (group).getChildFile ("Found.xml");
+        ASSERT_TRUE (finding.copyFileTo (file));
+
+        ProcessorRig rig;
+        rig.prepare (rate, block);
+        orveltest::ProcessorLiveAudio audio (rig, orveltest::sine (2, 4800, 1000.0, rate, 0.25f), block, (int) rate * 30);
+        ASSERT_TRUE (audio.waitFor (block * 4));
+
+        subPresetsOf (rig).loadSubPreset (file, subPresetsOf (rig).getStandardSubPresetLoadFunction (3), group, true);
+
+        EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! rig.processor.isSuspended() && rig.processor.getFade().isOpen(); }, 10000));
+        ASSERT_TRUE (audio.waitFor (block * 8));
+        audio.stop();
+        EXPECT_TRUE (orveltest::allFinite (audio.getOutput(), 0, audio.getPosition()));
+    }
+}
+} // namespace
