@@ -1,6 +1,8 @@
 #include "host/HostOptions.h"
 #include "host/HostError.h"
 
+#include <cmath>
+
 namespace orvelhost
 {
 namespace
@@ -49,6 +51,23 @@ juce::File fileFromArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
 }
+
+/** SECONDS:FILE, split at the first colon (a path may hold more). */
+void parseStateAt (const juce::String& option, const juce::String& text, HostOptions& options)
+{
+    const int colon = text.indexOfChar (':');
+
+    if (colon <= 0 || colon == text.length() - 1)
+        throw HostError (option.toStdString() + " takes SECONDS:FILE, not \"" + text.toStdString() + "\"");
+
+    const auto seconds = text.substring (0, colon).trim();
+
+    if (! seconds.containsOnly ("0123456789.") || ! std::isfinite (seconds.getDoubleValue()))
+        throw HostError (option.toStdString() + " needs a time in seconds, not \"" + seconds.toStdString() + "\"");
+
+    options.stateDuringRenderAt = seconds.getDoubleValue();
+    options.stateDuringRender = fileFromArgument (text.substring (colon + 1));
+}
 } // namespace
 
 juce::String getUsageText()
@@ -58,7 +77,7 @@ juce::String getUsageText()
            "  orvel-host render --in IN.wav --out OUT.wav [--plugin PATH] [--plugin-name NAME]\n"
            "                    [--mode NAME] [--oversampling K] [--property KEY=VALUE]...\n"
            "                    [--param KEY=TEXT]... [--automate KEY=TEXT,TEXT,...]...\n"
-           "                    [--state-in FILE] [--state-out FILE] [--block N]\n"
+           "                    [--state-in FILE] [--state-out FILE] [--state-at SECONDS:FILE] [--block N]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
@@ -66,7 +85,10 @@ juce::String getUsageText()
            "--mode (a filter mode by its menu name, e.g. \"Morph 24\"), --oversampling (2x stages, 0 to 2)\n"
            "and --property (a filter-node property such as OutputLimiterMode=1 or LowBandBypass=0) apply\n"
            "to Orvel Filter only, through its saved state, before any --param. --automate sets a\n"
-           "parameter before every block, cycling through the given texts.\n";
+           "parameter before every block, cycling through the given texts. --state-at restores a state\n"
+           "saved with --state-out while the render plays, SECONDS into the input, as a host does when a\n"
+           "state is loaded during playback: the audio then runs on a thread of its own in real time and\n"
+           "the state is restored from the main thread.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -97,6 +119,7 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--out")            options.output = fileFromArgument (value);
         else if (option == "--state-in")       options.stateIn = fileFromArgument (value);
         else if (option == "--state-out")      options.stateOut = fileFromArgument (value);
+        else if (option == "--state-at")       parseStateAt (option, value, options);
         else if (option == "--param")          options.parameters.add (value);
         else if (option == "--property")       options.properties.add (value);
         else if (option == "--automate")       options.automations.add (value);

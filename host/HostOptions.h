@@ -10,6 +10,8 @@ struct HostOptions
     juce::String command;
     PluginLocation plugin;
     juce::File input, output, stateIn, stateOut;
+    juce::File stateDuringRender;   // restored while the render runs (--state-at)
+    double stateDuringRenderAt = 0.0;   // seconds into the input
     juce::StringArray parameters;   // KEY=TEXT, in the order given
     juce::StringArray properties;   // KEY=VALUE, filter-node properties of our plug-in
     juce::StringArray automations;  // KEY=TEXT,TEXT,... cycled one value per block

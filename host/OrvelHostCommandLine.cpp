@@ -6,8 +6,11 @@
 #include "host/Renderer.h"
 #include "host/WavFile.h"
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <iostream>
+#include <thread>
 
 namespace orvelhost
 {
@@ -33,15 +36,21 @@ void printInfo (HostedPlugin& plugin, const ParameterBinding& binding)
     }
 }
 
+juce::MemoryBlock readStateFile (const juce::File& file)
+{
+    juce::MemoryBlock state;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (state))
+        throw HostError ("state file not found or unreadable: " + file.getFullPathName().toStdString());
+
+    return state;
+}
+
 void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
 {
     if (options.stateIn != juce::File())
     {
-        juce::MemoryBlock state;
-
-        if (! options.stateIn.existsAsFile() || ! options.stateIn.loadFileAsData (state))
-            throw HostError ("state file not found or unreadable: " + options.stateIn.getFullPathName().toStdString());
-
+        const auto state = readStateFile (options.stateIn);
         plugin.getInstance().setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -67,6 +76,48 @@ void automate (Renderer& renderer, const ParameterBinding& binding, const HostOp
         for (const auto& lane : lanes)
             lane.first->setValueNotifyingHost (lane.second[(size_t) (blockIndex % (juce::int64) lane.second.size())]);
     };
+}
+
+/** Renders as a playing host does while the user loads a state: the audio on a thread of its
+    own, handing blocks on in real time, and the state restored from this (the message) thread
+    once the render has passed the given time. */
+juce::AudioBuffer<float> renderWhileRestoring (Renderer& renderer, juce::AudioPluginInstance& instance,
+                                               const juce::AudioBuffer<float>& input, double sampleRate,
+                                               const juce::MemoryBlock& state, double restoreAtSeconds)
+{
+    const auto restoreAt = (juce::int64) std::llround (restoreAtSeconds * sampleRate);
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<juce::int64> rendered { 0 };
+    std::atomic<bool> finished { false };
+
+    renderer.afterBlock = [&] (juce::int64 samplesRendered)
+    {
+        rendered = samplesRendered;
+        std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                                                   std::chrono::duration<double> ((double) samplesRendered / sampleRate)));
+    };
+
+    juce::AudioBuffer<float> output;
+    std::thread audioThread ([&]
+    {
+        output = renderer.render (input);
+        finished = true;
+    });
+
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    while (! finished.load() && rendered.load() < restoreAt)
+        messageManager->runDispatchLoopUntil (1);
+
+    if (! finished.load())
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+
+    while (! finished.load())
+        messageManager->runDispatchLoopUntil (5);
+
+    audioThread.join();
+    renderer.afterBlock = nullptr;
+    return output;
 }
 
 void printLevels (const juce::AudioBuffer<float>& audio)
@@ -126,13 +177,18 @@ int runRender (const HostOptions& options)
     applySettings (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
-    instance.setNonRealtime (true);
+    // A render that restores a state on the way plays in real time, as a host plays.
+    instance.setNonRealtime (options.stateDuringRender == juce::File());
     instance.prepareToPlay (input.sampleRate, options.blockSize);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     Renderer renderer (instance, input.sampleRate, options.blockSize);
     automate (renderer, binding, options);
-    const auto output = renderer.render (input.audio);
+
+    const auto output = options.stateDuringRender != juce::File()
+                          ? renderWhileRestoring (renderer, instance, input.audio, input.sampleRate,
+                                                  readStateFile (options.stateDuringRender), options.stateDuringRenderAt)
+                          : renderer.render (input.audio);
 
     juce::MemoryBlock state;
     if (options.stateOut != juce::File())

@@ -66,6 +66,9 @@ juce::AudioBuffer<float> Renderer::render (const juce::AudioBuffer<float>& input
 
         for (int channel = 0; channel < 2; ++channel)
             output.copyFrom (channel, start, block, channel, 0, numSamples);
+
+        if (afterBlock)
+            afterBlock (start + numSamples);
     }
 
     return output;

@@ -37,6 +37,9 @@ public:
     /** Called before every block with the block's index (parameter automation). */
     std::function<void (juce::int64 blockIndex)> beforeBlock;
 
+    /** Called by render after every block with the number of input samples rendered so far. */
+    std::function<void (juce::int64 samplesRendered)> afterBlock;
+
 private:
     juce::AudioPluginInstance& mInstance;
     SteadyPlayHead mPlayHead;

@@ -6,9 +6,11 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameter.h"
 #include "platform/ZELApproximatelyEqual.h"
+#include "processor/ZELLogger.h"
 #include "processor/ZELSessionInfo.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -115,8 +117,11 @@ void ZELParameterManager::restoreMappedValue (ZELParameter& parameter, const juc
         mapped = 0.0;
 
     mapped = mapped < range.start ? range.start : juce::jmin (mapped, range.end);
-    const auto normalised = (float) range.convertTo0to1 (mapped);
+    restoreNormalisedValue (parameter, (float) range.convertTo0to1 (mapped), tellHost);
+}
 
+void ZELParameterManager::restoreNormalisedValue (ZELParameter& parameter, float normalised, bool tellHost)
+{
     const bool changed = ! approximatelyEqual (normalised, parameter.getValue());
     parameter.setValue (normalised);
 
@@ -132,6 +137,8 @@ bool ZELParameterManager::isParameterLocked (const ZELParameter& parameter) cons
 
 void ZELParameterManager::setParameterValueTree (juce::ValueTree tree, bool fromHostState)
 {
+    std::set<const ZELParameter*> named;
+
     for (const auto& child : tree)
     {
         auto* parameter = getParameterForIdString (child.getType().toString());
@@ -139,11 +146,35 @@ void ZELParameterManager::setParameterValueTree (juce::ValueTree tree, bool from
         if (parameter == nullptr)
             continue;
 
+        named.insert (parameter);
+
         if (! fromHostState && isParameterLocked (*parameter))
             continue;
 
         restoreMappedValue (*parameter, child, ! fromHostState);
     }
+
+    // A tree saved before a parameter existed has no entry for it: the parameter takes its
+    // default, whatever it was set to before, so that the state sounds as it did when saved.
+    // (A missing tree is no saved set at all and changes nothing.)
+    if (! tree.isValid())
+        return;
+
+    juce::StringArray defaulted;
+
+    for (auto* parameter : mParameters)
+    {
+        if (parameter == nullptr || named.count (parameter) > 0 || (! fromHostState && isParameterLocked (*parameter)))
+            continue;
+
+        restoreNormalisedValue (*parameter, parameter->getDefaultValue(), ! fromHostState);
+        defaulted.add (parameter->getParamInfo().hostId);
+    }
+
+    if (! defaulted.isEmpty() && mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << ZELLog::warn << "Saved parameters have no value for "
+                                            << defaulted.joinIntoString (", ") << "; their defaults were set."
+                                            << ZELLog::flush;
 }
 
 void ZELParameterManager::setParameterSubPresetValueTree (juce::ValueTree tree, int nodeId)

@@ -41,6 +41,9 @@ private:
         host only when tellHost and the value changed. */
     static void restoreMappedValue (ZELParameter& parameter, const juce::ValueTree& child, bool tellHost);
 
+    /** Sets a normalised value; tells the host only when tellHost and the value changed. */
+    static void restoreNormalisedValue (ZELParameter& parameter, float normalised, bool tellHost);
+
     static juce::ValueTree makeChild (const juce::Identifier& type, ZELParameter& parameter);
 
     std::vector<ZELParameter*> mParameters;

@@ -49,6 +49,11 @@ bool ZELPresetActions::isVersionAccepted (const juce::String& presetVersion)
     return ! ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, presetVersion, true);
 }
 
+bool ZELPresetActions::willApply (const juce::ValueTree& preset)
+{
+    return isVersionAccepted (getPresetVersion (preset)) && preset.getChildWithName (appStateIdentifier).isValid();
+}
+
 void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool fromHostState, juce::File presetFile,
                                              juce::String name, juce::String uid, juce::String pack)
 {

@@ -42,6 +42,10 @@ public:
         refused (text that is not a version passes, as stored presets rely on). */
     static bool isVersionAccepted (const juce::String& presetVersion);
 
+    /** Whether setCurrentPresetData would apply this tree: its version is accepted and it has
+        an App_State. A tree it refuses changes nothing but the log and the issue queue. */
+    static bool willApply (const juce::ValueTree& preset);
+
 private:
     void applyNodeProperties (const juce::ValueTree& tree, bool fromHostState);
     void applyGlobalProperties (const juce::ValueTree& tree);

@@ -2,6 +2,8 @@
 
 #include "presets/ZELFileAccess.h"
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -56,7 +58,7 @@ public:
             else if (startsWith ("<![CDATA["))
                 ok = skipPast (9, "]]>", "unterminated CDATA section");
             else if (startsWith ("<?"))
-                ok = skipPast (2, "?>", "unterminated processing instruction");
+                ok = skipPast (2, "?>", "unterminated processing instruction") && onlyMarkupFollowsInstruction();
             else if (startsWith ("</"))
                 ok = readEndTag (openElements);
             else if (startsWith ("<!"))
@@ -89,6 +91,51 @@ private:
     {
         const juce::CharPointer_ASCII prefix (ascii);
         return juce::CharacterFunctions::compareUpTo (mInput, prefix, (int) prefix.length()) == 0;
+    }
+
+    // Inside an element JUCE's parser skips an instruction together with the white space,
+    // comments and instructions after it; when text comes next, it goes back to the instruction
+    // to read the text from there, stops at its '<' and starts over: for ever. So inside an
+    // element an instruction must be followed, past those, by markup.
+    bool onlyMarkupFollowsInstruction()
+    {
+        auto p = mInput;
+
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+
+            const char* closing = nullptr;
+            int opening = 0;
+
+            if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!--"), 4) == 0)
+            {
+                closing = "-->";
+                opening = 4;
+            }
+            else if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<?"), 2) == 0)
+            {
+                closing = "?>";
+                opening = 2;
+            }
+
+            if (closing == nullptr)
+                break;
+
+            p += opening;
+            const int index = p.indexOf (juce::CharPointer_ASCII (closing));
+
+            // Left for the main loop to report.
+            if (index < 0)
+                return true;
+
+            p += index + (int) std::strlen (closing);
+        }
+
+        if (*p == '<' || *p == 0)
+            return true;
+
+        return setError ("text after a processing instruction inside an element");
     }
 
     bool skipPast (int openingLength, const char* terminator, const char* error)
@@ -311,6 +358,18 @@ private:
 
 bool ZELPresetXmlReader::isSafeToParse (const juce::String& text, juce::String& reason)
 {
+    // JUCE steps through text by the lead byte of each character without looking at the bytes
+    // that follow: a character cut off by the end of the text (or by a stray byte) makes every
+    // scanner, JUCE's parser too, step over the terminator and read past the text.
+    // (The raw length: JUCE's own count of UTF-8 bytes decodes the text and ends at a stray byte.)
+    const auto* raw = text.toRawUTF8();
+
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) juce::jmin (std::strlen (raw), (size_t) std::numeric_limits<int>::max())))
+    {
+        reason = "not valid UTF-8 text";
+        return false;
+    }
+
     return WellFormedScanner (text).run (reason);
 }
 

@@ -8,10 +8,11 @@
     handing JUCE's parser anything that could crash it or make it read other files.
 
     JUCE's parser recurses once per nesting level, so a file of a hundred thousand nested
-    elements overflows the stack; and a DOCTYPE lets it expand entities and read files that the
-    document names. Text is therefore checked first: it must be well-formed XML without a DOCTYPE,
-    with known entities only, nested at most kMaxNestingDepth deep. Everything such a document
-    can express, JUCE parses to the same elements. Anything else is refused with a reason. */
+    elements overflows the stack; a DOCTYPE lets it expand entities and read files that the
+    document names; and text that is not valid UTF-8 makes it read past the text's end. Text is
+    therefore checked first: it must be valid UTF-8 and well-formed XML without a DOCTYPE, with
+    known entities only, nested at most kMaxNestingDepth deep. Everything such a document can
+    express, JUCE parses to the same elements. Anything else is refused with a reason. */
 class ZELPresetXmlReader
 {
 public:
@@ -23,7 +24,8 @@ public:
     /** Preset files are a few kilobytes; a file beyond this is not one of ours. */
     static constexpr juce::int64 kMaxFileSize = 16 * 1024 * 1024;
 
-    /** Whether text may be handed to JUCE's parser; otherwise reason tells why not. */
+    /** Whether text may be handed to JUCE's parser (valid UTF-8 first of all); otherwise
+        reason tells why not. */
     static bool isSafeToParse (const juce::String& text, juce::String& reason);
 
     /** The document element of text, or null (reason set) when the text is refused or does not

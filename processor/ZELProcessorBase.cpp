@@ -3,6 +3,8 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
+#include "processor/ZELLogger.h"
+#include "processor/ZELMessageThreadCall.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
@@ -451,7 +453,7 @@ void ZELProcessorBase::waitForFadeout()
         mFadeEvent.reset();
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load())
+    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0)
         mFadeEvent.wait (200);
 }
 
@@ -463,12 +465,39 @@ void ZELProcessorBase::fadeIn()
 }
 
 //==============================================================================
+// Hosts call the state save and restore on threads of their own. Both run on the message
+// thread, where every other change of the trees they read and write is made, and where the
+// restore's bus messages are delivered at once and its fade is waited for.
 void ZELProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    ZELProcessorStateChunk::write (*this, destData);
+    using Ran = ZELMessageThreadCall::Ran;
+
+    if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::write (*this, destData); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
+        logStateOffMessageThread ("saved");
 }
 
 void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    ZELProcessorStateChunk::restore (*this, data, sizeInBytes);
+    // An LV2 host never runs the plug-in while it restores a state (the plug-in does not declare
+    // a thread-safe restore; JUCE's LV2 hosting holds its audio lock meanwhile). No fade-out can
+    // happen then, so none is waited for: the host's audio would only stall longer. The state
+    // fades in from silence when the host runs the plug-in again.
+    struct AudioHeldByHost
+    {
+        AudioHeldByHost (std::atomic<int>& c, bool held) : count (c), isHeld (held) { if (isHeld) ++count; }
+        ~AudioHeldByHost() { if (isHeld) --count; }
+        std::atomic<int>& count;
+        const bool isHeld;
+    } const audioHeld (mRestoresWithAudioHeldByHost, wrapperType == wrapperType_LV2);
+
+    using Ran = ZELMessageThreadCall::Ran;
+
+    if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
+        logStateOffMessageThread ("restored");
+}
+
+void ZELProcessorBase::logStateOffMessageThread (const char* what)
+{
+    getLogStream() << ZELLog::warn << "The plug-in state was " << what
+                   << " on the host's thread: the message thread did not take it up in time." << ZELLog::flush;
 }

@@ -25,8 +25,15 @@ public:
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
+    /** Both run on the message thread, handed over from the host's thread when they are called
+        elsewhere (see stateHandOverTimeoutMs). */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** How long a state save or restore called off the message thread waits for the message
+        thread to take it up before it runs on the calling thread after all (the message thread
+        may be blocked waiting for that very thread). */
+    static constexpr int stateHandOverTimeoutMs = 2000;
 
     void fadeIn() override;
     void waitForFadeout() override;
@@ -59,6 +66,7 @@ protected:
     /** Routes the host's mono or stereo input into the work buffer's two channels. */
     void routeInput (const juce::AudioBuffer<float>& buffer, int numSamples);
 
+    void logStateOffMessageThread (const char* what);
     void applyPendingSettingsChanges();
     void reportLatency();
     void remakeBypassDelay();
@@ -77,6 +85,7 @@ protected:
     bool mIsLimiterOn = false;
     bool mShouldOutputMidi = false;
     std::atomic<bool> mAudioHasRun { false };
+    std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
     float mLastBPM = 120.0f;
     juce::int64 mExpectedTimelinePosition = 0;
     bool mTimelineJustSkipped = false;

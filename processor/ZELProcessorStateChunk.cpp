@@ -4,12 +4,16 @@
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELPresetManagerInterface.h"
+#include "presets/ZELPresetXmlReader.h"
+#include "processor/ZELLogger.h"
 #include "processor/ZELProcessorOverrides.h"
 #include "processor/ZELSessionInfo.h"
 
 namespace
 {
 const juce::String productId { "orvel-filter" };
+constexpr juce::uint32 chunkMagic = 0x21324356;   // "VC2!" read as a little-endian number
+constexpr int headerSize = 8;
 
 ZELCurrentPresetInfo* currentPresetOf (ZELProcessorInterface& processor)
 {
@@ -25,7 +29,18 @@ const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& root, co
 
     return nullptr;
 }
+
+void logRefusal (ZELProcessorInterface& processor, const juce::String& reason)
+{
+    processor.getLogStream() << ZELLog::warn << "The saved plug-in state was not restored: " << reason
+                             << ". The instance keeps its present state." << ZELLog::flush;
+}
 } // namespace
+
+juce::String ZELProcessorStateChunk::getRootTag()
+{
+    return ZELProcessorOverrides::PRODUCT_NAME.removeCharacters (" ");
+}
 
 std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELProcessorInterface& processor)
 {
@@ -33,7 +48,7 @@ std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELPro
     auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr;
     const auto* current = currentPresetOf (processor);
 
-    juce::ValueTree root { juce::Identifier (ZELProcessorOverrides::PRODUCT_NAME.removeCharacters (" ")) };
+    juce::ValueTree root { juce::Identifier (getRootTag()) };
 
     juce::ValueTree meta { "Meta" };
     meta.setProperty ("UUID", current != nullptr ? current->mPresetUid : juce::String ("NA"), nullptr);
@@ -71,21 +86,79 @@ void ZELProcessorStateChunk::write (ZELProcessorInterface& processor, juce::Memo
         juce::AudioProcessor::copyXmlToBinary (*xml, data);
 }
 
+std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::readStateXml (const void* data, int sizeInBytes, juce::String& reason)
+{
+    if (data == nullptr || sizeInBytes <= headerSize)
+    {
+        reason = "the state holds " + juce::String (juce::jmax (0, sizeInBytes)) + " bytes, too few for a state";
+        return {};
+    }
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
+    {
+        reason = "the state does not start with the state header";
+        return {};
+    }
+
+    const auto storedLength = (juce::uint32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength == 0)
+    {
+        reason = "the state's text is empty";
+        return {};
+    }
+
+    const auto length = (int) juce::jmin ((juce::uint64) storedLength, (juce::uint64) (sizeInBytes - headerSize));
+
+    // Through the guarded reader: JUCE's parser alone overflows the stack on deeply nested text
+    // and would follow a DOCTYPE's references.
+    auto xml = ZELPresetXmlReader::parseText (juce::String::fromUTF8 (bytes + headerSize, length), reason);
+
+    if (xml == nullptr)
+        reason = "the state's text is not a readable document (" + reason + ")";
+
+    return xml;
+}
+
 void ZELProcessorStateChunk::restore (ZELProcessorInterface& processor, const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
+    juce::String reason;
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = readStateXml (data, sizeInBytes, reason))
         applyStateXml (processor, *xml);
+    else
+        logRefusal (processor, reason);
 }
 
 void ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, const juce::XmlElement& root)
 {
+    // Another product's (or another plug-in's) state may share the layout; applying it would
+    // reset this instance's node to its defaults.
+    if (root.getTagName() != getRootTag())
+    {
+        logRefusal (processor, "its document is <" + root.getTagName() + ">, not <" + getRootTag() + ">");
+        return;
+    }
+
+    auto* presets = processor.getPresetManagerInterface();
+    auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr;
+
+    if (actions == nullptr)
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (root);
+
+    // The session is replaced only for a state that will be applied; a refused one (a newer
+    // version, no App_State) changes nothing but the log and the notice the preset actions give.
+    const bool willApply = ZELPresetActions::willApply (tree);
+
     // The session first, before the preset's fade: it only carries the tempo scalar the audio reads.
-    if (const auto* sessionXml = firstChildIgnoringCase (root, ZELSessionInfo::mSessionInfoChunkName))
-        if (auto* session = processor.getSessionInfo())
-            session->restoreFrom (juce::ValueTree::fromXml (*sessionXml));
+    if (willApply)
+        if (const auto* sessionXml = firstChildIgnoringCase (root, ZELSessionInfo::mSessionInfoChunkName))
+            if (auto* session = processor.getSessionInfo())
+                session->restoreFrom (juce::ValueTree::fromXml (*sessionXml));
 
     juce::String path, name { "Default" }, pack { "User" }, uid { "NA" };
 
@@ -97,14 +170,12 @@ void ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, co
         uid = presetMeta->getStringAttribute (session_meta_file_uid, uid);
     }
 
-    // A stored path is only taken as a file when it is a whole path; anything else names none.
-    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    // A stored path is only taken as a file when it is a whole path; anything else (also "~",
+    // which JUCE would expand to the home folder) names none.
+    const auto file = path.startsWithChar ('/') ? juce::File (path) : juce::File();
 
     if (name.isEmpty() && file.existsAsFile())
         name = file.getFileNameWithoutExtension();
 
-    auto* presets = processor.getPresetManagerInterface();
-
-    if (auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr)
-        actions->setCurrentPresetData (juce::ValueTree::fromXml (root), true, file, name, uid, pack);
+    actions->setCurrentPresetData (tree, true, file, name, uid, pack);
 }

@@ -2,6 +2,10 @@
 
 #include "constants/ZELBrowserSortType.h"
 #include "constants/ZELSessionInfoDefines.h"
+#include "processor/ZELLogger.h"
+
+#include <cmath>
+#include <limits>
 
 ZELSessionInfo::ZELSessionInfo (ZELProcessorInterface* processorInterface, juce::ValueTree sessionTree)
     : ZELProcessorAccess (processorInterface),
@@ -60,4 +64,19 @@ void ZELSessionInfo::restoreFrom (const juce::ValueTree& savedSession)
 {
     mSessionTree.copyPropertiesAndChildrenFrom (savedSession, nullptr);
     _setDefaultValues();
+
+    // The audio thread reads the scalar as a float each block; one that is no positive number
+    // there (NaN never equals the last one seen) would count as a tempo change in every block.
+    const auto scalar = mSessionTree.getProperty (ZELSessionInfoDefines::GlobalBPMScalar);
+    const auto value = (double) scalar;
+    const bool usable = std::isfinite (value) && value <= (double) std::numeric_limits<float>::max() && (float) value > 0.0f;
+
+    if (! usable)
+    {
+        mSessionTree.setProperty (ZELSessionInfoDefines::GlobalBPMScalar, 1.0, nullptr);
+
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->getLogStream() << ZELLog::warn << "Saved session tempo scalar \"" << scalar.toString()
+                                                << "\" is not a positive number; 1.0 is used." << ZELLog::flush;
+    }
 }

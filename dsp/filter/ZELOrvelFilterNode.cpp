@@ -2,9 +2,12 @@
 
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
+#include "platform/ZELSafeNumbers.h"
 #include "platform/ZELVectorOps.h"
+#include "processor/ZELLogger.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -95,16 +98,27 @@ ZELOrvelFilterNode::~ZELOrvelFilterNode()
 }
 
 //==============================================================================
+const std::vector<std::pair<juce::Identifier, juce::var>>& ZELOrvelFilterNode::getUserPropertyDefaults()
+{
+    static const std::vector<std::pair<juce::Identifier, juce::var>> defaults {
+        { Info::FilterModePropertyIdentifier, defaultFilterMode },
+        { Info::FollowAttackPropertyIdentifier, (double) defaultFollowAttack },
+        { Info::FollowReleasePropertyIdentifier, (double) defaultFollowRelease },
+        { Info::LowBandBypassPropertyIdentifier, true },
+        { Info::MonoLowBandActivePropertyIdentifier, false },
+        { Info::InputSendModePropertyIdentifier, false },
+        { Info::OutputLimiterModePropertyIdentifier, 0 }
+    };
+
+    return defaults;
+}
+
 void ZELOrvelFilterNode::initUserDefinedProperties()
 {
     auto& tree = getPropertyTree();
-    tree.setProperty (Info::FilterModePropertyIdentifier, defaultFilterMode, nullptr);
-    tree.setProperty (Info::FollowAttackPropertyIdentifier, (double) defaultFollowAttack, nullptr);
-    tree.setProperty (Info::FollowReleasePropertyIdentifier, (double) defaultFollowRelease, nullptr);
-    tree.setProperty (Info::LowBandBypassPropertyIdentifier, true, nullptr);
-    tree.setProperty (Info::MonoLowBandActivePropertyIdentifier, false, nullptr);
-    tree.setProperty (Info::InputSendModePropertyIdentifier, false, nullptr);
-    tree.setProperty (Info::OutputLimiterModePropertyIdentifier, 0, nullptr);
+
+    for (const auto& [property, value] : getUserPropertyDefaults())
+        tree.setProperty (property, value, nullptr);
 
     auto& cache = mLiveProperties;
     cache.filterMode.referTo (tree, Info::FilterModePropertyIdentifier, nullptr, defaultFilterMode);
@@ -122,6 +136,25 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
 {
     auto& tree = getPropertyTree();
     auto& handler = getParameterHandler();
+
+    // A state saved before a property existed lacks it: the property takes its default.
+    for (const auto& [property, value] : getUserPropertyDefaults())
+        if (! tree.hasProperty (property))
+            tree.setProperty (property, value, nullptr);
+
+    // A mode outside the table (a damaged or hand-edited state) is held to it here, so that the
+    // tree, the editor and the audio road agree on the mode in force.
+    const auto savedMode = tree.getProperty (Info::FilterModePropertyIdentifier);
+    const int mode = juce::jlimit (0, ZELFilterModes::lastMode, ZELSafeNumbers::toInt (savedMode, defaultFilterMode));
+
+    if (mode != ZELSafeNumbers::toInt (savedMode, std::numeric_limits<int>::min()))
+    {
+        tree.setProperty (Info::FilterModePropertyIdentifier, mode, nullptr);
+
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->getLogStream() << ZELLog::warn << "Saved filter mode \"" << savedMode.toString() << "\" is not one of 0 to "
+                                                << ZELFilterModes::lastMode << "; mode " << mode << " is used." << ZELLog::flush;
+    }
 
     if (! tree.hasProperty (Info::NormResonanceCurrentMappingPropertyIdentifier))
     {

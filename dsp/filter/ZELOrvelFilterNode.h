@@ -11,6 +11,8 @@
 #include "processor/ZELReadOnlyCachedValue.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <atomic>
 #include <memory>
 
@@ -73,6 +75,9 @@ public:
     static constexpr float defaultFollowAttack = 0.005f;
     static constexpr float defaultFollowRelease = 0.25f;
     static constexpr int defaultFilterMode = 18;
+
+    /** The user-defined properties with their defaults, in the order they are first written. */
+    static const std::vector<std::pair<juce::Identifier, juce::var>>& getUserPropertyDefaults();
 
     explicit ZELOrvelFilterNode (ZELProcessorInterface* processorInterface);
     ~ZELOrvelFilterNode() override;

@@ -108,6 +108,60 @@ INSTANTIATE_TEST_SUITE_P (Xml, RefusedDocuments, ::testing::Values (
     RefusedCase { "unterminated_comment", "<r><!-- </r>" },
     RefusedCase { "too_deep", nested (ZELPresetXmlReader::kMaxNestingDepth + 1).toStdString() }));
 
+// JUCE steps over a character by its first byte alone: text that is not valid UTF-8 would make
+// the scanner (and JUCE's parser) read past its end, so it is refused before either looks at it.
+class InvalidUtf8 : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P (InvalidUtf8, IsRefusedBeforeAnyScanning)
+{
+    const auto text = juce::String::fromUTF8 (GetParam().text.data(), (int) GetParam().text.size());
+    juce::String reason;
+
+    EXPECT_EQ (ZELPresetXmlReader::parseText (text, reason), nullptr);
+    EXPECT_EQ (reason, "not valid UTF-8 text");
+}
+
+INSTANTIATE_TEST_SUITE_P (Xml, InvalidUtf8, ::testing::Values (
+    RefusedCase { "character_cut_at_the_end", "<r/><!-- \xc3" },
+    RefusedCase { "two_byte_lead_before_ascii", "<?xml version=\"1.0\" e\xdb\xdb=\"\xc1\xc1\"?><r/>" },
+    RefusedCase { "stray_continuation_byte", "<r a=\"\x80\"/>" },
+    RefusedCase { "five_byte_lead", "<r>\xf8\x88\x80\x80\x80</r>" },
+    RefusedCase { "three_byte_character_cut_short", "<r>\xe2\x99</r>" }));
+
+// Inside an element JUCE's parser goes back to an instruction to read the text that follows it,
+// and from there skips the instruction again, for ever: text after an instruction (past white
+// space, comments and further instructions) is refused, markup after one still accepted.
+struct InstructionCase
+{
+    const char* name;
+    const char* text;
+    bool accepted;
+};
+
+void PrintTo (const InstructionCase& c, std::ostream* os) { *os << c.name; }
+
+class InstructionsInsideElements : public ::testing::TestWithParam<InstructionCase> {};
+
+TEST_P (InstructionsInsideElements, AreAcceptedOnlyBeforeMarkup)
+{
+    juce::String reason;
+    const auto element = ZELPresetXmlReader::parseText (GetParam().text, reason);
+
+    EXPECT_EQ (element != nullptr, GetParam().accepted) << reason;
+
+    if (! GetParam().accepted)
+        EXPECT_EQ (reason, "text after a processing instruction inside an element");
+}
+
+INSTANTIATE_TEST_SUITE_P (Xml, InstructionsInsideElements, ::testing::Values (
+    InstructionCase { "text_after", "<r>a<?pi x?>b</r>", false },
+    InstructionCase { "text_after_white_space", "<r><?pi x?>  b</r>", false },
+    InstructionCase { "text_after_a_comment", "<r><!-- c --><?pi?><!-- d -->b</r>", false },
+    InstructionCase { "declaration_inside", "<r>\n  [Meta VERS<?xml version=\"1.0\"?>resetName=\"x\"</r>", false },
+    InstructionCase { "end_tag_after", "<r>a<?pi x?></r>", true },
+    InstructionCase { "element_after", "<r><?pi x?> <b/>tail</r>", true },
+    InstructionCase { "cdata_after", "<r><?pi?><![CDATA[x]]></r>", true }));
+
 TEST (PresetXmlReader, NestingUpToTheLimitIsAccepted)
 {
     juce::String reason;

@@ -68,6 +68,48 @@ TEST (PluginState, ChunkLayout)
     EXPECT_EQ (nodes->getChildElement (0)->getIntAttribute ("FilterMode"), 18);
 }
 
+// The known state's document lives beside these tests, in tests/processor/data.
+juce::File knownStateFile()
+{
+    return juce::File (ORVEL_TEST_DATA_DIR).getSiblingFile ("processor").getChildFile ("data").getChildFile ("known-state.xml");
+}
+
+TEST (PluginState, ChunkOfAKnownStateByteForByte)
+{
+    ProcessorRig rig;
+    rig.processor.getSessionInfo()->mSessionTree.setProperty (ZELSessionInfoDefines::SessionID,
+                                                              "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", nullptr);
+    rig.processor.getSessionInfo()->mSessionTree.setProperty ("PARAM_LOCK_ZELOrvelFilterNode_Main_Cutoff", true, nullptr);
+    auto* record = rig.processor.getPresetManagerInterface()->getCurrentPresetInfo();
+    record->mPresetFile = juce::File ("/presets/Factory/Warm Sweep.xml");
+    record->mPresetName = "Warm Sweep";
+    record->mPresetPack = "Factory";
+    record->mPresetUid = "u-42";
+    rig.setMapped (ZELOrvelFilterNode::CutoffSlot, 500.0f);
+    rig.setProperty (Info::OutputLimiterModePropertyIdentifier, 1);
+    rig.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 2, nullptr);
+
+    const auto data = save (rig.processor);
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+
+    // ORVEL_REGENERATE_GOLDEN=1 rewrites the document after a deliberate change of the layout.
+    if (const char* regenerate = std::getenv ("ORVEL_REGENERATE_GOLDEN"); regenerate != nullptr && std::string (regenerate) == "1")
+        knownStateFile().replaceWithText (juce::String::fromUTF8 ((const char*) bytes + 8, (int) data.getSize() - 9) + "\n",
+                                           false, false, "\n");
+
+    const auto expected = knownStateFile().loadFileAsString().trimCharactersAtEnd ("\r\n");
+    const auto expectedLength = expected.getNumBytesAsUTF8();
+    ASSERT_GT (expectedLength, 1000u) << knownStateFile().getFullPathName();
+
+    ASSERT_EQ (data.getSize(), 8 + expectedLength + 1);
+    EXPECT_EQ (std::vector<juce::uint8> (bytes, bytes + 4), (std::vector<juce::uint8> { 'V', 'C', '2', '!' }));
+    EXPECT_EQ (std::vector<juce::uint8> (bytes + 4, bytes + 8),
+               (std::vector<juce::uint8> { (juce::uint8) (expectedLength & 0xff), (juce::uint8) ((expectedLength >> 8) & 0xff),
+                                           (juce::uint8) ((expectedLength >> 16) & 0xff), (juce::uint8) (expectedLength >> 24) }));
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes + 8, (int) expectedLength), expected);
+    EXPECT_EQ (bytes[data.getSize() - 1], 0);
+}
+
 TEST (PluginState, SavingAndRestoringBringsEverythingBack)
 {
     ProcessorRig source;
@@ -237,4 +279,69 @@ INSTANTIATE_TEST_SUITE_P (Cases, RefusedChunks, ::testing::Values (
     RefusedChunk { "eight bytes", { 'V', 'C', '2', '!', 0, 0, 0, 0 } },
     RefusedChunk { "other magic", chunkOf ("VC3!", "<OrvelFilter/>") },
     RefusedChunk { "not XML", chunkOf ("VC2!", "this is not xml") }));
+} // namespace
+
+namespace
+{
+// A state saved by a layout that had no MorphFollow parameter and no OutputLimiterMode property
+// yet: both take their defaults in the newer layout, whatever they were before; the rest restores.
+TEST (PluginState, AStateOfAnOlderLayoutGivesWhatItLacksItsDefault)
+{
+    ProcessorRig source;
+    source.setMapped (ZELOrvelFilterNode::CutoffSlot, 700.0f);
+    source.setMapped (ZELOrvelFilterNode::InputGainSlot, 4.0f);
+    source.setMapped (ZELOrvelFilterNode::MorphFollowSlot, 0.5f);
+    source.setProperty (Info::OutputLimiterModePropertyIdentifier, 1);
+    source.setProperty (Info::MonoLowBandActivePropertyIdentifier, true);
+
+    auto older = ZELProcessorStateChunk::createStateXml (source.processor);
+    auto* parameters = older->getChildByName ("App_State")->getChildByName ("Parameters");
+    parameters->removeChildElement (parameters->getChildByName ("ZELOrvelFilterNode_Main_MorphFollow"), true);
+    auto* nodeProperties = older->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildElement (0);
+    nodeProperties->removeAttribute ("OutputLimiterMode");
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*older, chunk);
+
+    ProcessorRig target;
+    target.setMapped (ZELOrvelFilterNode::MorphFollowSlot, -0.25f);
+    target.setMapped (ZELOrvelFilterNode::DryWetSlot, 0.3f);
+    target.setProperty (Info::OutputLimiterModePropertyIdentifier, 2);
+    target.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    auto& morphFollow = target.parameter (ZELOrvelFilterNode::MorphFollowSlot);
+    EXPECT_FLOAT_EQ (morphFollow.getValue(), morphFollow.getDefaultValue());
+    EXPECT_EQ (target.node->getPropertyTree()[Info::OutputLimiterModePropertyIdentifier], juce::var (0));
+    EXPECT_EQ (target.node->getLiveProperties().outputLimiterMode.get(), 0);
+
+    for (int i = 0; i < 11; ++i)
+        if (i != ZELOrvelFilterNode::MorphFollowSlot)
+            EXPECT_EQ (target.parameter (i).getValue(), source.parameter (i).getValue()) << "parameter " << i;
+
+    EXPECT_TRUE (target.node->getLiveProperties().monoLowBandActive.get());
+
+    // Saved again, the state has the newer layout's whole set.
+    const auto resaved = ZELProcessorStateChunk::createStateXml (target.processor);
+    EXPECT_EQ (resaved->getChildByName ("App_State")->getChildByName ("Parameters")->getNumChildElements(), 11);
+    EXPECT_TRUE (resaved->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildElement (0)
+                     ->hasAttribute ("OutputLimiterMode"));
+}
+
+// A session tempo scalar the audio thread could not use is replaced by 1.0.
+TEST (PluginState, AnUnusableTempoScalarBecomesOne)
+{
+    for (const char* scalar : { "nan", "-2", "0", "1e300", "inf", "fast" })
+    {
+        ProcessorRig rig;
+        auto xml = ZELProcessorStateChunk::createStateXml (rig.processor);
+        xml->getChildByName ("SessionInfo")->setAttribute ("GLOBAL_BPM_SCALAR", scalar);
+        ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
+        EXPECT_EQ (rig.processor.getSessionInfo()->getGlobalBPMScalar(), 1.0f) << scalar;
+    }
+
+    ProcessorRig rig;
+    auto xml = ZELProcessorStateChunk::createStateXml (rig.processor);
+    xml->getChildByName ("SessionInfo")->setAttribute ("GLOBAL_BPM_SCALAR", "0.25");
+    ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
+    EXPECT_EQ (rig.processor.getSessionInfo()->getGlobalBPMScalar(), 0.25f);
+}
 } // namespace

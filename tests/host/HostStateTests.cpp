@@ -1,0 +1,305 @@
+// The plug-in state end to end: saved and restored through the built plug-ins by orvel-host.
+#include "constants/ZELNodeDefines.h"
+#include "constants/ZELSessionInfoDefines.h"
+#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "host/HostedStateChunk.h"
+#include "parameters/ZELParameter.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+#include "tests/support/HostRunner.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Info = ZELOrvelFilterNodeInfo;
+using Node = ZELOrvelFilterNode;
+
+constexpr double rate = 48000.0;
+
+struct BundleCase
+{
+    const char* format;
+    const char* bundle;
+    bool isVST3;
+    friend void PrintTo (const BundleCase& c, std::ostream* os) { *os << c.format; }
+};
+
+/** Our instance in this process, to read and change a state the way the editor would. */
+struct OurInstance
+{
+    OrvelFilterAudioProcessor processor;
+    Node* node = dynamic_cast<Node*> (processor.getGraphManager()->getNodeProcessor (3));
+
+    ZELParameter& parameter (int slot) { return *dynamic_cast<ZELParameter*> (processor.getParameters()[slot]); }
+
+    void setMapped (int slot, float value) { parameter (slot).setValueNotifyingHost (parameter (slot).normaliseValue (value)); }
+
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        return chunk;
+    }
+
+    /** Everything a user can change, changed from its default: all parameters, every node property
+        but Bypassed (a bypassed node would make the rest inaudible), the connections (the inputs
+        crossed), both processor settings and the session's tempo scalar. */
+    void changeEverything()
+    {
+        node->selectFilterMode (20);   // Bass Morph
+        node->applyModeChangeRequests();
+
+        const std::pair<int, float> values[] = {
+            { Node::InputGainSlot, 3.0f }, { Node::OutputGainSlot, -2.0f }, { Node::DryWetSlot, 0.8f },
+            { Node::CutoffSlot, 1500.0f }, { Node::NormResonanceSlot, 0.4f }, { Node::SpreadSlot, 0.3f },
+            { Node::MorphSlot, 0.6f }, { Node::AmpModSlot, 0.2f }, { Node::LowCrossoverFreqSlot, 250.0f },
+            { Node::CutoffFollowSlot, 0.3f }, { Node::MorphFollowSlot, -0.2f }
+        };
+
+        for (const auto& [slot, value] : values)
+            setMapped (slot, value);
+
+        auto& tree = node->getPropertyTree();
+        tree.setProperty (Info::FollowAttackPropertyIdentifier, 0.02, nullptr);
+        tree.setProperty (Info::FollowReleasePropertyIdentifier, 0.5, nullptr);
+        tree.setProperty (Info::LowBandBypassPropertyIdentifier, false, nullptr);
+        tree.setProperty (Info::MonoLowBandActivePropertyIdentifier, true, nullptr);
+        tree.setProperty (Info::InputSendModePropertyIdentifier, true, nullptr);
+        tree.setProperty (Info::OutputLimiterModePropertyIdentifier, 1, nullptr);
+        tree.setProperty (ZELNodeBasePropertyIdentifiers[1], "Round Trip", nullptr);
+
+        auto* graph = processor.getGraphManager();
+        graph->setRebuildGraphOnChange (false);
+        graph->findAndRemoveConnection (1, 0, 3, 0, true);
+        graph->createAndAddConnection (1, 0, 3, 1, false);
+        graph->createAndAddConnection (1, 1, 3, 0, false);
+        graph->setRebuildGraphOnChange (true);
+
+        auto& settings = processor.getProcessorSettings()->mSettingsTree;
+        settings.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 1, nullptr);
+        settings.setProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 2, nullptr);
+
+        processor.getSessionInfo()->mSessionTree.setProperty (ZELSessionInfoDefines::GlobalBPMScalar, 2.0, nullptr);
+    }
+};
+
+juce::String appStateText (const juce::MemoryBlock& chunk)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    return xml != nullptr ? xml->getChildByName ("App_State")->toString (juce::XmlElement::TextFormat().singleLine()) : juce::String();
+}
+
+/** A stereo input whose channels differ, so that crossed inputs are heard. */
+juce::AudioBuffer<float> stereoInput (int samples)
+{
+    auto audio = orveltest::makeNoise (2, samples, 0.3f, 11);
+    const auto right = orveltest::makeNoise (1, samples, 0.3f, 12);
+    audio.copyFrom (1, 0, right, 0, 0, samples);
+    return audio;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+class HostState : public ::testing::TestWithParam<BundleCase>
+{
+protected:
+    void SetUp() override { folder.createDirectory(); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    /** Renders input through the plug-in with the given further arguments into out. */
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, const juce::String& out, juce::StringArray extra)
+    {
+        const auto in = file (out + ".in.wav");
+        orveltest::writeFloatWav (in, input, rate);
+        juce::StringArray args { "render", "--plugin", GetParam().bundle, "--in", in.getFullPathName(),
+                                 "--out", file (out).getFullPathName() };
+        args.addArray (extra);
+
+        const auto run = orveltest::runHost (ORVEL_HOST_BINARY, args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return orveltest::readWav (file (out));
+    }
+
+    juce::MemoryBlock load (const juce::String& name) const
+    {
+        juce::MemoryBlock data;
+        EXPECT_TRUE (file (name).loadFileAsData (data)) << name;
+        return data;
+    }
+
+    /** The default state as the hosted plug-in reports it, with our chunk replaced by chunk. */
+    juce::File writeHostedState (const juce::String& name, const juce::MemoryBlock& chunk)
+    {
+        const auto hosted = orvelhost::HostedStateChunk::replace (load ("base.state"), chunk, GetParam().isVST3);
+        EXPECT_TRUE (file (name).replaceWithData (hosted.getData(), hosted.getSize()));
+        return file (name);
+    }
+
+    juce::MemoryBlock chunkOf (const juce::String& name) const
+    {
+        return orvelhost::HostedStateChunk::extract (load (name), GetParam().isVST3);
+    }
+
+    /** The plug-in's default state, saved by the hosted plug-in, in base.state. */
+    void saveBaseState()
+    {
+        render (orveltest::makeNoise (2, 4800), "base.wav", { "--state-out", file ("base.state").getFullPathName() });
+    }
+
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-state");
+};
+
+//==============================================================================
+// Every setting changed, saved by the plug-in after a render and restored into a new instance:
+// both renders take their settings from a state (so both start with the same fade-in) and come
+// out the same to the bit; the second state holds exactly what the first did.
+TEST_P (HostState, ARoundTripRendersTheSameAudioBitForBit)
+{
+    saveBaseState();
+
+    OurInstance fresh, ours;
+    const auto baseChunk = chunkOf ("base.state");
+    ours.processor.setStateInformation (baseChunk.getData(), (int) baseChunk.getSize());
+    ours.changeEverything();
+
+    for (int slot = 0; slot < Node::NumSlots; ++slot)
+        EXPECT_NE (ours.parameter (slot).getValue(), fresh.parameter (slot).getValue()) << "parameter " << slot;
+
+    const auto& before = fresh.node->getPropertyTree();
+    const auto& after = ours.node->getPropertyTree();
+
+    for (int i = 0; i < before.getNumProperties(); ++i)
+        if (const auto name = before.getPropertyName (i); name != ZELNodeBasePropertyIdentifiers[0] && ! name.toString().endsWith ("CurrentMapping"))
+            EXPECT_NE (after[name], before[name]) << name.toString();
+
+    EXPECT_NE (ours.processor.getGraphManager()->getConnections(), fresh.processor.getGraphManager()->getConnections());
+
+    const auto stateA = writeHostedState ("a.state", ours.save());
+    const auto input = stereoInput ((int) rate);
+
+    const auto first = render (input, "first.wav", { "--state-in", stateA.getFullPathName(), "--state-out", file ("b.state").getFullPathName() });
+    const auto second = render (input, "second.wav", { "--state-in", file ("b.state").getFullPathName() });
+    const auto defaults = render (input, "defaults.wav", { "--state-in", file ("base.state").getFullPathName() });
+
+    EXPECT_TRUE (identical (first, second));
+    EXPECT_FALSE (identical (first, defaults));
+    EXPECT_EQ (appStateText (chunkOf ("b.state")), appStateText (chunkOf ("a.state")));
+}
+
+// A state written before a parameter existed (its entry removed here) restores that parameter
+// to its default, as a state that names the default explicitly does; the rest restores.
+TEST_P (HostState, AStateOfAnOlderLayoutSoundsAsWithTheNewParameterAtItsDefault)
+{
+    saveBaseState();
+
+    OurInstance ours;
+    const auto baseChunk = chunkOf ("base.state");
+    ours.processor.setStateInformation (baseChunk.getData(), (int) baseChunk.getSize());
+    ours.changeEverything();
+    const auto saved = ours.save();
+
+    auto older = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto* parameters = older->getChildByName ("App_State")->getChildByName ("Parameters");
+    auto* morphFollow = parameters->getChildByName ("ZELOrvelFilterNode_Main_MorphFollow");
+    morphFollow->setAttribute ("mapped_value", 0.0);
+    juce::MemoryBlock explicitDefault;
+    juce::AudioProcessor::copyXmlToBinary (*older, explicitDefault);
+    parameters->removeChildElement (morphFollow, true);
+    juce::MemoryBlock olderLayout;
+    juce::AudioProcessor::copyXmlToBinary (*older, olderLayout);
+
+    const auto input = stereoInput ((int) rate / 2);
+    const auto withDefault = render (input, "default.wav", { "--state-in", writeHostedState ("default.state", explicitDefault).getFullPathName() });
+    const auto fromOlder = render (input, "older.wav", { "--state-in", writeHostedState ("older.state", olderLayout).getFullPathName(),
+                                                          "--state-out", file ("resaved.state").getFullPathName() });
+    const auto changed = render (input, "changed.wav", { "--state-in", writeHostedState ("changed.state", saved).getFullPathName() });
+
+    EXPECT_TRUE (identical (fromOlder, withDefault));
+    EXPECT_FALSE (identical (fromOlder, changed));
+
+    // Saved again, the state holds every parameter, the new one at its default.
+    const auto resaved = juce::AudioProcessor::getXmlFromBinary (chunkOf ("resaved.state").getData(), (int) chunkOf ("resaved.state").getSize());
+    const auto* entry = resaved->getChildByName ("App_State")->getChildByName ("Parameters")->getChildByName ("ZELOrvelFilterNode_Main_MorphFollow");
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->getDoubleAttribute ("mapped_value", 1.0), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostState, ::testing::Values (BundleCase { "VST3", ORVEL_VST3_BUNDLE, true },
+                                                                  BundleCase { "LV2", ORVEL_LV2_BUNDLE, false }),
+                          [] (const auto& info) { return std::string (info.param.format); });
+
+//==============================================================================
+double largestStep (const juce::AudioBuffer<float>& audio, int start, int end)
+{
+    double largest = 0.0;
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = juce::jmax (1, start); i < end; ++i)
+            largest = juce::jmax (largest, (double) std::abs (audio.getSample (channel, i) - audio.getSample (channel, i - 1)));
+
+    return largest;
+}
+
+int stepsAbove (const juce::AudioBuffer<float>& audio, int channel, int start, double bound)
+{
+    int count = 0;
+
+    for (int i = juce::jmax (1, start); i < audio.getNumSamples(); ++i)
+        count += std::abs (audio.getSample (channel, i) - audio.getSample (channel, i - 1)) > bound ? 1 : 0;
+
+    return count;
+}
+
+juce::AudioBuffer<float> sine (int samples, double frequency, float peak)
+{
+    juce::AudioBuffer<float> audio (2, samples);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < samples; ++i)
+            audio.setSample (channel, i, peak * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
+
+    return audio;
+}
+
+// A state loaded while the plug-in plays (a dry sine, then a low-pass at 200 Hz): the VST3
+// restore runs concurrently with the audio and goes through the 40 ms fade, so no sample moves
+// further than the steeper steady signal plus what the ramp adds. An LV2 host stops the plug-in
+// while it restores (no thread-safe restore is declared), so the old sound cannot fade out: one
+// step where the audio was held, then the new state fades in from silence without another.
+TEST_P (HostState, AStateLoadedDuringPlaybackGoesThroughTheFade)
+{
+    const auto input = sine ((int) rate * 2, 440.0, 0.5f);
+    render (input, "filtered.wav", { "--mode", "LP 12", "--param", "Cutoff=200", "--param", "OutputGain=6",
+                                     "--state-out", file ("filtered.state").getFullPathName() });
+
+    const auto output = render (input, "live.wav", { "--param", "DryWet=0",
+                                                     "--state-at", "0.5:" + file ("filtered.state").getFullPathName() });
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+
+    const int from = (int) rate / 4;
+    const int end = output.getNumSamples();
+    const double before = largestStep (output, from, from + (int) rate / 10);
+    const double after = largestStep (output, end - (int) rate / 10, end);
+    const double bound = 1.1 * juce::jmax (before, after) + 0.5 / (0.04 * rate);
+
+    EXPECT_LT (output.getMagnitude (end - (int) rate / 10, (int) rate / 10), 0.3);   // the filtered state is in force
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LE (stepsAbove (output, channel, from, bound), GetParam().isVST3 ? 0 : 1) << "channel " << channel;
+}
+} // namespace
