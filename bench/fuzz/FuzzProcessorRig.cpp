@@ -58,6 +58,8 @@ FuzzProcessorRig::FuzzProcessorRig (double sampleRate, int blockSize)
     // The first blocks have run before any state is loaded, as in a host.
     while (mBlocks.load() < 8)
         std::this_thread::yield();
+
+    mProcessor->getStateInformation (mFirstState);
 }
 
 FuzzProcessorRig::~FuzzProcessorRig()
@@ -135,6 +137,15 @@ void FuzzProcessorRig::restoreAndSettle (const void* data, size_t size)
 {
     mProcessor->setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
     waitUntilRunningAgain();
+}
+
+void FuzzProcessorRig::returnToFirstState()
+{
+    if (getStatesApplied() == mAppliedAtFirstState)
+        return;
+
+    restoreAndSettle (mFirstState.getData(), mFirstState.getSize());
+    mAppliedAtFirstState = getStatesApplied();
 }
 
 void FuzzProcessorRig::housekeeping()

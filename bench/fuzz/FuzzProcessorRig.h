@@ -36,6 +36,11 @@ public:
         PRESET_LOAD_FINISHED and SUB_PRESET_LOAD_FINISHED). */
     int getStatesApplied() const noexcept;
 
+    /** Puts the processor back to the state it had when the rig was built, unless nothing has
+        been applied since it was last put back (a refused input changes nothing), so an
+        input's effect does not depend on the ones before it. */
+    void returnToFirstState();
+
     /** Waits until the fade has ended and the processor runs again; aborts when that takes
         longer than any fade could. */
     void waitUntilRunningAgain();
@@ -49,6 +54,8 @@ private:
 
     std::unique_ptr<OrvelFilterAudioProcessor> mProcessor;
     std::unique_ptr<LoadCounter> mLoadCounter;
+    juce::MemoryBlock mFirstState;
+    int mAppliedAtFirstState = 0;
     int mBlockSize;
     std::atomic<bool> mRunning { true };
     std::atomic<juce::int64> mBlocks { 0 };

@@ -9,9 +9,6 @@
 namespace
 {
 orvelfuzz::FuzzProcessorRig* rig = nullptr;
-juce::MemoryBlock baseline;
-
-int appliedAtBaseline = 0;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -21,18 +18,12 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
     // A low rate and long blocks: a fade is two blocks each way, so restores are quick.
     rig = new orvelfuzz::FuzzProcessorRig (22050.0, 512);
-    rig->getProcessor().getStateInformation (baseline);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    // Back to the known state unless the last input was refused (it changed nothing then).
-    if (rig->getStatesApplied() != appliedAtBaseline)
-    {
-        rig->restoreAndSettle (baseline.getData(), baseline.getSize());
-        appliedAtBaseline = rig->getStatesApplied();
-    }
+    rig->returnToFirstState();
 
     rig->restoreAndSettle (data, size);
     rig->housekeeping();

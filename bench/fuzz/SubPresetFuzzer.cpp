@@ -14,9 +14,7 @@
 namespace
 {
 orvelfuzz::FuzzProcessorRig* rig = nullptr;
-juce::MemoryBlock baseline;
 juce::File subPresetFile;
-int appliedAtBaseline = 0;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -25,18 +23,13 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     juce::initialiseJuce_GUI();
 
     rig = new orvelfuzz::FuzzProcessorRig (22050.0, 512);
-    rig->getProcessor().getStateInformation (baseline);
     subPresetFile = ZELFolderManager::getUserSubPresetsFolder ("Orvel Filter").getChildFile ("Fuzzed.xml");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (rig->getStatesApplied() != appliedAtBaseline)
-    {
-        rig->restoreAndSettle (baseline.getData(), baseline.getSize());
-        appliedAtBaseline = rig->getStatesApplied();
-    }
+    rig->returnToFirstState();
 
     subPresetFile.replaceWithData (data, size);
 

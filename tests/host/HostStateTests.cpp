@@ -5,6 +5,7 @@
 #include "host/HostedStateChunk.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
+#include "tests/support/AudioSteps.h"
 #include "tests/support/HostRunner.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -14,6 +15,8 @@
 
 namespace
 {
+using orveltest::largestStep;
+using orveltest::stepsAbove;
 using Info = ZELOrvelFilterNodeInfo;
 using Node = ZELOrvelFilterNode;
 
@@ -244,27 +247,6 @@ INSTANTIATE_TEST_SUITE_P (Bundles, HostState, ::testing::Values (BundleCase { "V
                           [] (const auto& info) { return std::string (info.param.format); });
 
 //==============================================================================
-double largestStep (const juce::AudioBuffer<float>& audio, int start, int end)
-{
-    double largest = 0.0;
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = juce::jmax (1, start); i < end; ++i)
-            largest = juce::jmax (largest, (double) std::abs (audio.getSample (channel, i) - audio.getSample (channel, i - 1)));
-
-    return largest;
-}
-
-int stepsAbove (const juce::AudioBuffer<float>& audio, int channel, int start, double bound)
-{
-    int count = 0;
-
-    for (int i = juce::jmax (1, start); i < audio.getNumSamples(); ++i)
-        count += std::abs (audio.getSample (channel, i) - audio.getSample (channel, i - 1)) > bound ? 1 : 0;
-
-    return count;
-}
-
 juce::AudioBuffer<float> sine (int samples, double frequency, float peak)
 {
     juce::AudioBuffer<float> audio (2, samples);

@@ -4,6 +4,7 @@
 #include "presets/ZELPresetManagerInterface.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELActionableIssueManager.h"
+#include "tests/support/AudioSteps.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/support/LogFileReader.h"
 
@@ -11,6 +12,7 @@
 
 namespace
 {
+using orveltest::largestStep;
 using orveltest::ProcessorRig;
 using Info = ZELOrvelFilterNodeInfo;
 using Node = ZELOrvelFilterNode;
@@ -276,17 +278,6 @@ INSTANTIATE_TEST_SUITE_P (Cases, BadSavedStates, ::testing::Values (
 
 namespace
 {
-double largestStep (const juce::AudioBuffer<float>& audio, int start, int end)
-{
-    double largest = 0.0;
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = juce::jmax (1, start); i < end; ++i)
-            largest = juce::jmax (largest, (double) std::abs (audio.getSample (channel, i) - audio.getSample (channel, i - 1)));
-
-    return largest;
-}
-
 // A whole state restored while audio plays goes through the fade: from the dry sine to a strongly
 // filtered one, no sample moves further than the steeper of the two steady signals does plus
 // what the 40 ms ramp adds. Applied at full level, the change would jump by about the amplitude.
