@@ -127,9 +127,6 @@ struct MessageRecorder : ZELMessageListener
     parameter manager, the processor settings, a logger and the preset manager. */
 struct PresetTestRig
 {
-    using IO = VarnockAudio::AudioProcessorGraph::AudioGraphIOProcessor;
-    using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
-
     PresetTestRig()
     {
         pi.processor = &host;
@@ -143,14 +140,7 @@ struct PresetTestRig
         pi.logger = logger.get();
         session._setDefaultValues();
 
-        graph.setPlayConfigDetails (2, 2, 44100.0, 512);
-        graph.addNode (std::make_unique<IO> (IO::audioInputNode), NodeID (1));
-        graph.addNode (std::make_unique<IO> (IO::midiInputNode), NodeID (2));
-        auto testNode = std::make_unique<PresetTestNode> (&pi, 3);
-        node = testNode.get();
-        graph.addNode (std::move (testNode), NodeID (3));
-        graph.addNode (std::make_unique<IO> (IO::audioOutputNode), NodeID (4));
-        graph.addNode (std::make_unique<IO> (IO::midiOutputNode), NodeID (5));
+        node = orveltest::addInstanceNodes<PresetTestNode> (graph, &pi);
         graph.createAndAddConnection (1, 0, 3, 0, true);
         graph.createAndAddConnection (3, 0, 4, 0, true);
         graph.setNodeBypassed (3, false);
