@@ -70,6 +70,16 @@ void parseStateAt (const juce::String& option, const juce::String& text, HostOpt
 }
 } // namespace
 
+KeyAndValue splitKeyAndValue (const juce::String& setting, const std::string& form)
+{
+    const int equals = setting.indexOfChar ('=');
+
+    if (equals <= 0)
+        throw HostError (form + ": " + setting.toStdString());
+
+    return { setting.substring (0, equals).trim(), setting.substring (equals + 1) };
+}
+
 juce::String getUsageText()
 {
     return "usage:\n"

@@ -22,6 +22,17 @@ struct HostOptions
     double sampleRate = 48000.0;
 };
 
+/** A KEY=VALUE setting of an option: the key (trimmed) and the text after the first '=' as
+    given. */
+struct KeyAndValue
+{
+    juce::String key, value;
+};
+
+/** Splits a setting at its first '='; throws HostError "<form>: <setting>" when it has no key
+    before one, where form says what the setting must read. */
+KeyAndValue splitKeyAndValue (const juce::String& setting, const std::string& form);
+
 /** Parses argv; throws HostError for anything it cannot take. */
 HostOptions parseHostOptions (const juce::StringArray& arguments);
 

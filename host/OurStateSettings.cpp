@@ -3,6 +3,7 @@
 #include "dsp/filter/ZELFilterModes.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "host/HostError.h"
+#include "host/HostOptions.h"
 #include "host/HostedStateChunk.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
@@ -61,12 +62,7 @@ juce::var parsePropertyValue (const juce::String& key, const juce::var& present,
 
 void setNodeProperty (ZELOrvelFilterNode& node, const juce::String& keyEqualsValue)
 {
-    const int equals = keyEqualsValue.indexOfChar ('=');
-
-    if (equals <= 0)
-        throw HostError ("a property setting must read KEY=VALUE: " + keyEqualsValue.toStdString());
-
-    const auto key = keyEqualsValue.substring (0, equals).trim();
+    const auto [key, value] = splitKeyAndValue (keyEqualsValue, "a property setting must read KEY=VALUE");
 
     for (const auto& identifier : settableProperties)
     {
@@ -74,7 +70,7 @@ void setNodeProperty (ZELOrvelFilterNode& node, const juce::String& keyEqualsVal
             continue;
 
         auto& tree = node.getPropertyTree();
-        tree.setProperty (identifier, parsePropertyValue (key, tree.getProperty (identifier), keyEqualsValue.substring (equals + 1)), nullptr);
+        tree.setProperty (identifier, parsePropertyValue (key, tree.getProperty (identifier), value), nullptr);
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "host/ParameterBinding.h"
 #include "host/HostError.h"
+#include "host/HostOptions.h"
 #include "host/OurParameterTexts.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
@@ -28,6 +29,16 @@ bool hostedParameterMatches (const juce::AudioProcessorParameter& hosted, const 
 
     const auto before = hostedID.dropLastCharacters (ourID.length());
     return before.isEmpty() || before.endsWithChar (':') || before.endsWithChar ('#') || before.endsWithChar ('/');
+}
+
+/** The parameter's normalised value for a text (held to 0..1); throws HostError for a text the
+    parameter cannot read. */
+float normalisedValueOf (const BoundParameter& parameter, const juce::String& key, const juce::String& text)
+{
+    if (! parameter.acceptsText (text))
+        throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.toStdString() + "\"");
+
+    return juce::jlimit (0.0f, 1.0f, parameter.normalisedFromText (text));
 }
 } // namespace
 
@@ -146,22 +157,12 @@ const BoundParameter& ParameterBinding::find (const juce::String& key) const
 
 std::pair<juce::AudioProcessorParameter*, std::vector<float>> ParameterBinding::parseAutomation (const juce::String& keyEqualsTexts) const
 {
-    const int equals = keyEqualsTexts.indexOfChar ('=');
-
-    if (equals <= 0)
-        throw HostError ("an automation must read KEY=TEXT,TEXT,...: " + keyEqualsTexts.toStdString());
-
-    const auto key = keyEqualsTexts.substring (0, equals).trim();
+    const auto [key, texts] = splitKeyAndValue (keyEqualsTexts, "an automation must read KEY=TEXT,TEXT,...");
     const auto& parameter = find (key);
     std::vector<float> values;
 
-    for (const auto& text : juce::StringArray::fromTokens (keyEqualsTexts.substring (equals + 1), ",", ""))
-    {
-        if (! parameter.acceptsText (text.trim()))
-            throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.trim().toStdString() + "\"");
-
-        values.push_back (juce::jlimit (0.0f, 1.0f, parameter.normalisedFromText (text.trim())));
-    }
+    for (const auto& text : juce::StringArray::fromTokens (texts, ",", ""))
+        values.push_back (normalisedValueOf (parameter, key, text.trim()));
 
     if (values.empty())
         throw HostError ("an automation needs at least one value: " + keyEqualsTexts.toStdString());
@@ -171,19 +172,8 @@ std::pair<juce::AudioProcessorParameter*, std::vector<float>> ParameterBinding::
 
 void ParameterBinding::apply (const juce::String& keyEqualsText) const
 {
-    const int equals = keyEqualsText.indexOfChar ('=');
-
-    if (equals <= 0)
-        throw HostError ("a parameter setting must read KEY=TEXT: " + keyEqualsText.toStdString());
-
-    const auto key = keyEqualsText.substring (0, equals).trim();
-    const auto text = keyEqualsText.substring (equals + 1).trim();
+    const auto [key, text] = splitKeyAndValue (keyEqualsText, "a parameter setting must read KEY=TEXT");
     const auto& parameter = find (key);
-
-    if (! parameter.acceptsText (text))
-        throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.toStdString() + "\"");
-
-    const float normalised = juce::jlimit (0.0f, 1.0f, parameter.normalisedFromText (text));
-    parameter.hosted->setValueNotifyingHost (normalised);
+    parameter.hosted->setValueNotifyingHost (normalisedValueOf (parameter, key, text.trim()));
 }
 } // namespace orvelhost
