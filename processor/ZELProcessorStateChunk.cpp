@@ -1,5 +1,6 @@
 #include "processor/ZELProcessorStateChunk.h"
 
+#include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELPresetSections.h"
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const juce::String productId { "orvel-filter" };
 constexpr juce::uint32 chunkMagic = 0x21324356;   // "VC2!" read as a little-endian number
 constexpr int headerSize = 8;
 
@@ -52,7 +52,7 @@ std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELPro
 
     juce::ValueTree meta { "Meta" };
     meta.setProperty ("UUID", current != nullptr ? current->mPresetUid : juce::String ("NA"), nullptr);
-    meta.setProperty ("PRODUCT_ID", productId, nullptr);
+    meta.setProperty ("PRODUCT_ID", ZELOnlineServicesDefines::PRODUCT_ID, nullptr);
     meta.setProperty ("VERSION", ZELVersion::PRODUCT_VERSION, nullptr);
     root.appendChild (meta, nullptr);
 
