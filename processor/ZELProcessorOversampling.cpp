@@ -141,66 +141,49 @@ void ZELProcessorOversampling::processDown (juce::AudioBuffer<float>& buffer, in
     mEngine->processSamplesDown (output);
 }
 
-void ZELProcessorOversampling::retimeMidiIn (const juce::MidiBuffer& hostMidi, int oversampledLength)
+template <typename ToPosition>
+void ZELProcessorOversampling::retimeMidi (const juce::MidiBuffer& source, juce::MidiBuffer& dest, juce::MidiBuffer& carry,
+                                           int length, ToPosition toPosition)
 {
-    mGraphMidi.clear();
-
-    for (const auto metadata : mInputCarry)
+    for (const auto metadata : carry)
         if (metadata.samplePosition >= 0)
-            mGraphMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            dest.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
-    mInputCarry.clear();
+    carry.clear();
 
-    for (const auto metadata : hostMidi)
+    for (const auto metadata : source)
     {
         const int t = metadata.samplePosition;
 
         if (mFactor == 1)
         {
-            if (t >= 0 && t < oversampledLength)
-                mGraphMidi.addEvent (metadata.data, metadata.numBytes, t);
+            if (t >= 0 && t < length)
+                dest.addEvent (metadata.data, metadata.numBytes, t);
 
             continue;
         }
 
-        const int scaled = (t + mInputMidiOffset) * mFactor;
+        const int moved = toPosition (t);
 
-        if (scaled < oversampledLength)
-            mGraphMidi.addEvent (metadata.data, metadata.numBytes, scaled);
+        if (moved < length)
+            dest.addEvent (metadata.data, metadata.numBytes, moved);
         else
-            mInputCarry.addEvent (metadata.data, metadata.numBytes, scaled - oversampledLength);
+            carry.addEvent (metadata.data, metadata.numBytes, moved - length);
     }
+}
+
+void ZELProcessorOversampling::retimeMidiIn (const juce::MidiBuffer& hostMidi, int oversampledLength)
+{
+    mGraphMidi.clear();
+    retimeMidi (hostMidi, mGraphMidi, mInputCarry, oversampledLength,
+                [this] (int t) { return (t + mInputMidiOffset) * mFactor; });
 }
 
 void ZELProcessorOversampling::retimeMidiOut (juce::MidiBuffer& hostMidi, int numSamples)
 {
     hostMidi.clear();
-
-    for (const auto metadata : mOutputCarry)
-        if (metadata.samplePosition >= 0)
-            hostMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-    mOutputCarry.clear();
-
-    for (const auto metadata : mGraphMidi)
-    {
-        const int t = metadata.samplePosition;
-
-        if (mFactor == 1)
-        {
-            if (t >= 0 && t < numSamples)
-                hostMidi.addEvent (metadata.data, metadata.numBytes, t);
-
-            continue;
-        }
-
-        const int scaled = t / mFactor + mOutputMidiOffset;
-
-        if (scaled < numSamples)
-            hostMidi.addEvent (metadata.data, metadata.numBytes, scaled);
-        else
-            mOutputCarry.addEvent (metadata.data, metadata.numBytes, scaled - numSamples);
-    }
+    retimeMidi (mGraphMidi, hostMidi, mOutputCarry, numSamples,
+                [this] (int t) { return t / mFactor + mOutputMidiOffset; });
 }
 
 int ZELProcessorOversampling::getInternalBlockSize (int setting, double oversampledRate, int largestOversampledBlock) noexcept

@@ -74,6 +74,13 @@ public:
     static StageLatency getStageLatency (int stage);
 
 private:
+    /** Moves the carry's events (at 0 or later) into dest, then adds source's events: with no
+        oversampling those within 0..length unchanged (the rest dropped), otherwise each at
+        toPosition (its position), carried into the next block when that is length or later. */
+    template <typename ToPosition>
+    void retimeMidi (const juce::MidiBuffer& source, juce::MidiBuffer& dest, juce::MidiBuffer& carry,
+                     int length, ToPosition toPosition);
+
     int mNumInputChannels = 2;
     int mNumOutputChannels = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> mEngine;
