@@ -187,12 +187,13 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
     mTimelineJustSkipped = false;
     mProcessedSinceBypass = true;
 
+    // One answer of the play head serves the tempo, the timeline and the transport below.
     auto* playHead = getPlayHead();
+    const auto position = playHead != nullptr ? playHead->getPosition() : PlayHeadPosition();
 
-    if (playHead != nullptr)
-        if (const auto position = playHead->getPosition())
-            if (const auto bpm = position->getBpm())
-                mLastBPM = (float) *bpm;
+    if (position.hasValue())
+        if (const auto bpm = position->getBpm())
+            mLastBPM = (float) *bpm;
 
     mProfiler->blockStart();
 
@@ -233,12 +234,12 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
         mProcessorSettings->mLastSeenTempoScalar = mSessionInfo->getGlobalBPMScalar();
     }
 
-    followTimeline (n);
+    followTimeline (position, n);
 
     if (mTestAudio->isStandalone())
         mTestAudio->_generateSimpleSample (mProcessingView);
 
-    followTransport();
+    followTransport (playHead, position);
 
     auto& oversampled = mOversampler->processUp (mProcessingView, n);
 
@@ -313,15 +314,8 @@ void ZELProcessorBase::applyPendingSettingsChanges()
         prepareToPlay (getSampleRate(), getBlockSize());
 }
 
-void ZELProcessorBase::followTimeline (int n)
+void ZELProcessorBase::followTimeline (const PlayHeadPosition& position, int n)
 {
-    auto* playHead = getPlayHead();
-
-    if (playHead == nullptr)
-        return;
-
-    const auto position = playHead->getPosition();
-
     if (! position.hasValue() || ! position->getIsPlaying())
         return;
 
@@ -337,15 +331,13 @@ void ZELProcessorBase::followTimeline (int n)
     mExpectedTimelinePosition = p + n;
 }
 
-void ZELProcessorBase::followTransport()
+void ZELProcessorBase::followTransport (juce::AudioPlayHead* playHead, const PlayHeadPosition& position)
 {
-    auto* playHead = getPlayHead();
     mGraphManager->setPlayHead (playHead);
 
     if (playHead == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
     const int playing = position.hasValue() && position->getIsPlaying() ? 1 : 0;
 
     if (playing == mGraphManager->mLastPlaybackState)

@@ -70,8 +70,9 @@ protected:
     void applyPendingSettingsChanges();
     void reportLatency();
     void remakeBypassDelay();
-    void followTimeline (int numSamples);
-    void followTransport();
+    using PlayHeadPosition = juce::Optional<juce::AudioPlayHead::PositionInfo>;
+    void followTimeline (const PlayHeadPosition& position, int numSamples);
+    void followTransport (juce::AudioPlayHead* playHead, const PlayHeadPosition& position);
     void reportAudibleOutput (const juce::AudioBuffer<float>& buffer, int numSamples);
     void applyFade (juce::AudioBuffer<float>& buffer, int numSamples);
     int getInternalBlockSize() const;
