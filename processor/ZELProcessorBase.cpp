@@ -64,13 +64,10 @@ ZELProcessorBase::ZELProcessorBase()
 
 ZELProcessorBase::~ZELProcessorBase()
 {
+    // The nodes are released first; the members the audio callback uses then go in reverse
+    // declaration order (channel handler, oversampler, fade, profiler, test audio), all before
+    // the container's services.
     mGraphManager->releaseResources();
-    mBypassDelayBuffer.setSize (0, 0);
-    mChannelHandler.reset();
-    mOversampler.reset();
-    mFade.reset();
-    mProfiler.reset();
-    mTestAudio.reset();
 }
 
 //==============================================================================

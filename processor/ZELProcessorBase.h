@@ -77,6 +77,7 @@ protected:
     void applyFade (juce::AudioBuffer<float>& buffer, int numSamples);
     int getInternalBlockSize() const;
 
+    // Destroyed in reverse declaration order after the graph is released (see the destructor).
     juce::WaitableEvent mFadeEvent { false };
     std::unique_ptr<ZELProcessorTestAudio> mTestAudio;
     std::unique_ptr<ZELProcessorProfiling> mProfiler;
