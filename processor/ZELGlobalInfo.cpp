@@ -2,6 +2,7 @@
 
 #include "constants/ZELGlobalInfoDefines.h"
 #include "presets/ZELFolderManager.h"
+#include "processor/ZELFileReplacement.h"
 #include "processor/ZELLogger.h"
 
 #include <algorithm>
@@ -10,27 +11,6 @@ namespace
 {
 // Every instance in the process saves the same file; one save at a time.
 juce::CriticalSection settingsFileLock;
-
-/** Writes text with "\r\n" line breaks into a temporary file beside file and moves it over
-    file; false (and file untouched) when any step fails. */
-bool replaceFileContent (const juce::File& file, const juce::String& text)
-{
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (! stream.openedOk() || ! stream.writeText (text, false, false, "\r\n"))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 ZELGlobalInfo::ZELGlobalInfo (ZELProcessorInterface* processorInterface)
@@ -192,7 +172,10 @@ void ZELGlobalInfo::saveToDisk()
         if (auto xml = merged.createXml())
             text = xml->toString();
 
-        saved = replaceFileContent (file, text);
+        saved = ZELFileReplacement::replace (file, [&text] (juce::OutputStream& stream)
+        {
+            return stream.writeText (text, false, false, "\r\n");
+        });
 
         if (saved)
         {

@@ -4,6 +4,7 @@
 #include "platform/ZELSystemDescription.h"
 #include "presets/ZELFolderManager.h"
 #include "processor/ZELCrashReporter.h"
+#include "processor/ZELFileReplacement.h"
 #include "processor/ZELGlobalInfo.h"
 #include "processor/ZELLogTimeStamp.h"
 #include "processor/ZELProcessorOverrides.h"
@@ -256,21 +257,10 @@ bool ZELLogger::_createOrTrimLogFile (const juce::File& logFile)
             return false;
     }
 
-    juce::TemporaryFile temporary (logFile, juce::TemporaryFile::useHiddenFile);
-
+    return ZELFileReplacement::replace (logFile, [&tail] (juce::OutputStream& output)
     {
-        juce::FileOutputStream output (temporary.getFile());
-
-        if (! output.openedOk() || ! output.write (tail.getData(), tail.getSize()))
-            return false;
-
-        output.flush();
-
-        if (output.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+        return output.write (tail.getData(), tail.getSize());
+    });
 }
 
 //==============================================================================
