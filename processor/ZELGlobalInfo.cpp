@@ -5,8 +5,6 @@
 #include "processor/ZELFileReplacement.h"
 #include "processor/ZELLogger.h"
 
-#include <algorithm>
-
 namespace
 {
 // Every instance in the process saves the same file; one save at a time.
