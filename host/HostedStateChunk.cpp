@@ -64,7 +64,8 @@ juce::MemoryBlock HostedStateChunk::extract (const juce::MemoryBlock& hostedStat
     }
 
     const auto text = hostedState.toString();
-    return decode (text.substring (findLV2Literal (text).getStart(), findLV2Literal (text).getEnd()));
+    const auto literal = findLV2Literal (text);
+    return decode (text.substring (literal.getStart(), literal.getEnd()));
 }
 
 juce::MemoryBlock HostedStateChunk::replace (const juce::MemoryBlock& hostedState, const juce::MemoryBlock& chunk, bool isVST3)
