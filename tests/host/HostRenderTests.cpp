@@ -1,4 +1,5 @@
 // The built plug-ins filtering audio as a host loads them, through orvel-host.
+#include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/HostRunner.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,27 +23,6 @@ struct BundleCase
 };
 
 const auto bundles = ::testing::Values (BundleCase { "VST3", ORVEL_VST3_BUNDLE }, BundleCase { "LV2", ORVEL_LV2_BUNDLE });
-
-juce::AudioBuffer<float> makeSine (int channels, int samples, double frequency, float peak)
-{
-    juce::AudioBuffer<float> audio (channels, samples);
-
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < samples; ++i)
-            audio.setSample (channel, i, peak * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
-
-    return audio;
-}
-
-double rmsOf (const juce::AudioBuffer<float>& audio, int channel, int start)
-{
-    double sum = 0.0;
-
-    for (int i = start; i < audio.getNumSamples(); ++i)
-        sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
-
-    return std::sqrt (sum / (double) (audio.getNumSamples() - start));
-}
 
 class HostFolder
 {
@@ -113,12 +93,12 @@ TEST_P (HostRender, MonoInputFeedsBothOutputChannels)
 TEST_P (HostRender, TheDefaultSettingsFilter)
 {
     // Morph 24 at 2.5 kHz: a 10 kHz sine is strongly cut.
-    const auto input = makeSine (2, 24000, 10000.0, 0.5f);
+    const auto input = orveltest::sine (2, 24000, 10000.0, rate, 0.5f);
     const auto run = render (input, {});
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto output = orveltest::readWav (out);
-    EXPECT_LT (juce::Decibels::gainToDecibels (rmsOf (output, 0, settled) / rmsOf (input, 0, settled)), -20.0);
+    EXPECT_LT (juce::Decibels::gainToDecibels (orveltest::rms (output, 0, settled) / orveltest::rms (input, 0, settled)), -20.0);
 }
 
 //==============================================================================
@@ -136,7 +116,7 @@ class HostLowPass : public ::testing::TestWithParam<std::tuple<BundleCase, LowPa
 TEST_P (HostLowPass, LevelAtTheCutoffAndBelow)
 {
     const auto& [bundle, c] = GetParam();
-    const auto input = makeSine (2, 48000, c.frequency, 0.25f);
+    const auto input = orveltest::sine (2, 48000, c.frequency, rate, 0.25f);
 
     const auto run = render (bundle.bundle, input, { "--mode", "LP 12", "--param", "Cutoff=1000 Hz",
                                                      "--param", juce::String ("Resonance=") + c.resonance });
@@ -146,7 +126,7 @@ TEST_P (HostLowPass, LevelAtTheCutoffAndBelow)
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        const double gainDb = juce::Decibels::gainToDecibels (rmsOf (output, channel, 24000) / rmsOf (input, channel, 24000));
+        const double gainDb = juce::Decibels::gainToDecibels (orveltest::rms (output, channel, 24000) / orveltest::rms (input, channel, 24000));
         EXPECT_NEAR (gainDb, c.expectedDb, c.toleranceDb) << "channel " << channel;
     }
 }

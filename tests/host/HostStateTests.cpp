@@ -5,6 +5,7 @@
 #include "host/HostedStateChunk.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
+#include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/AudioSteps.h"
 #include "tests/support/HostRunner.h"
 #include "tests/support/TestEnvironment.h"
@@ -247,17 +248,6 @@ INSTANTIATE_TEST_SUITE_P (Bundles, HostState, ::testing::Values (BundleCase { "V
                           [] (const auto& info) { return std::string (info.param.format); });
 
 //==============================================================================
-juce::AudioBuffer<float> sine (int samples, double frequency, float peak)
-{
-    juce::AudioBuffer<float> audio (2, samples);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < samples; ++i)
-            audio.setSample (channel, i, peak * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate));
-
-    return audio;
-}
-
 // A state loaded while the plug-in plays (a dry sine, then a low-pass at 200 Hz): the VST3
 // restore runs concurrently with the audio and goes through the 40 ms fade, so no sample moves
 // further than the steeper steady signal plus what the ramp adds. An LV2 host stops the plug-in
@@ -265,7 +255,7 @@ juce::AudioBuffer<float> sine (int samples, double frequency, float peak)
 // step where the audio was held, then the new state fades in from silence without another.
 TEST_P (HostState, AStateLoadedDuringPlaybackGoesThroughTheFade)
 {
-    const auto input = sine ((int) rate * 2, 440.0, 0.5f);
+    const auto input = orveltest::sine (2, (int) rate * 2, 440.0, rate, 0.5f);
     render (input, "filtered.wav", { "--mode", "LP 12", "--param", "Cutoff=200", "--param", "OutputGain=6",
                                      "--state-out", file ("filtered.state").getFullPathName() });
 
