@@ -108,15 +108,18 @@ ZELRequestBase::ZELRequestBase (juce::String name, ZELProcessorInterface* proces
 
 ZELRequestBase::~ZELRequestBase() = default;
 
-juce::String ZELRequestBase::getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service)
+bool ZELRequestBase::isPointingToStaging (ZELProcessorInterface* processorInterface)
 {
-    bool staging = false;
-
     if (processorInterface != nullptr)
         if (auto* globalInfo = processorInterface->getGlobalInfo())
-            staging = globalInfo->isPointingToStaging();
+            return globalInfo->isPointingToStaging();
 
-    return ZELServiceAddresses::getBaseAddress (service, staging);
+    return false;
+}
+
+juce::String ZELRequestBase::getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service)
+{
+    return ZELServiceAddresses::getBaseAddress (service, isPointingToStaging (processorInterface));
 }
 
 juce::String ZELRequestBase::getLogLinePreamble() const
@@ -309,11 +312,7 @@ ZELRequestResponse ZELRequestBase::performDownload()
     if (ZELThreadPoolJobBase::currentJobShouldExit())
         return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
 
-    bool staging = false;
-
-    if (mProcessorInterface != nullptr)
-        if (auto* globalInfo = mProcessorInterface->getGlobalInfo())
-            staging = globalInfo->isPointingToStaging();
+    const bool staging = isPointingToStaging (mProcessorInterface);
 
     if (! ZELDownloadAddressPolicy::isAllowed (mUrl, staging))
     {
