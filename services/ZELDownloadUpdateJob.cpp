@@ -100,16 +100,8 @@ void ZELDownloadUpdateJob::reportFailure()
 {
     auto* issues = mProcessorInterface->getActionableIssueManager();
 
-    if (issues == nullptr)
+    if (issues == nullptr || issues->popIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>() == 0)
         return;
-
-    const auto notices = issues->getIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>();
-
-    if (notices.empty())
-        return;
-
-    for (const auto& notice : notices)
-        issues->popActionableIssue (notice);
 
     issues->addActionableIssue (std::make_shared<ZELIssues::UpdateDownloadFailed> (mProcessorInterface), true, true);
 }

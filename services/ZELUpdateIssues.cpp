@@ -104,8 +104,7 @@ InstallNewVersion::InstallNewVersion (ZELProcessorInterface* processorInterface,
         return;
 
     if (auto* issues = processorInterface->getActionableIssueManager())
-        for (const auto& notice : issues->getIssuesOfKind<ForcedVersionDownloadNotification>())
-            issues->popActionableIssue (notice);
+        issues->popIssuesOfKind<ForcedVersionDownloadNotification>();
 }
 
 std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptions() const
