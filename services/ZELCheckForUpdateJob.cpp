@@ -32,16 +32,7 @@ juce::File ZELCheckForUpdateJob::getInstallerFile (const juce::String& version)
 
 juce::ThreadPoolJob::JobStatus ZELCheckForUpdateJob::runJob()
 {
-    try
-    {
-        performCheck();
-    }
-    catch (const std::exception& e)
-    {
-        ZELLogger::writeToLogStatic ("update check failed: " + juce::String (e.what()), ZELLogLevel::ERROR);
-    }
-
-    return jobHasFinished;
+    return runLoggingExceptions ("update check failed: ", [this] { performCheck(); });
 }
 
 void ZELCheckForUpdateJob::performCheck()

@@ -23,16 +23,7 @@ ZELDownloadUpdateJob::~ZELDownloadUpdateJob() = default;
 
 juce::ThreadPoolJob::JobStatus ZELDownloadUpdateJob::runJob()
 {
-    try
-    {
-        performDownload();
-    }
-    catch (const std::exception& e)
-    {
-        ZELLogger::writeToLogStatic ("installer download failed: " + juce::String (e.what()), ZELLogLevel::ERROR);
-    }
-
-    return jobHasFinished;
+    return runLoggingExceptions ("installer download failed: ", [this] { performDownload(); });
 }
 
 void ZELDownloadUpdateJob::post (const juce::String& message)

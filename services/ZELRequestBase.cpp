@@ -129,16 +129,7 @@ juce::String ZELRequestBase::getLogLinePreamble() const
 
 juce::ThreadPoolJob::JobStatus ZELRequestBase::runJob()
 {
-    try
-    {
-        processBlocking();
-    }
-    catch (const std::exception& e)
-    {
-        ZELLogger::writeToLogStatic (getLogLinePreamble() + "request job failed: " + e.what(), ZELLogLevel::ERROR);
-    }
-
-    return jobHasFinished;
+    return runLoggingExceptions (getLogLinePreamble() + "request job failed: ", [this] { processBlocking(); });
 }
 
 bool ZELRequestBase::shouldRetry (const ZELRequestResponse&)
