@@ -208,14 +208,8 @@ std::vector<IssueBase::ButtonDescription> ForcedVersionInstallerPopup::getButton
 }
 
 //==============================================================================
-UpdateDownloadFailed::UpdateDownloadFailed (ZELProcessorInterface* processorInterface) : IssueBase (processorInterface) {}
-
-std::vector<IssueBase::ButtonDescription> UpdateDownloadFailed::getButtonDescriptions() const
+UpdateDownloadFailed::UpdateDownloadFailed (ZELProcessorInterface* processorInterface)
+    : DismissibleNotice (processorInterface, "Download failed", "The update could not be downloaded. Please try again later.")
 {
-    return { { "Dismiss", [] { return true; } } };
 }
-
-juce::String UpdateDownloadFailed::getMessageToUser() const    { return "Download failed"; }
-juce::String UpdateDownloadFailed::getSubMessageToUser() const { return "The update could not be downloaded. Please try again later."; }
-juce::String UpdateDownloadFailed::getPromptToUser() const     { return {}; }
 } // namespace ZELIssues

@@ -92,14 +92,9 @@ public:
 
 /** The installer download failed. Replaces a forced download's button-less notice, which would
     otherwise stay for the rest of the instance's life. */
-class UpdateDownloadFailed : public IssueBase
+class UpdateDownloadFailed : public DismissibleNotice
 {
 public:
     explicit UpdateDownloadFailed (ZELProcessorInterface* processorInterface);
-
-    std::vector<ButtonDescription> getButtonDescriptions() const override;
-    juce::String getMessageToUser() const override;
-    juce::String getSubMessageToUser() const override;
-    juce::String getPromptToUser() const override;
 };
 } // namespace ZELIssues
