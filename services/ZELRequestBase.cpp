@@ -12,8 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-
 namespace
 {
 juce::String makeRandomUuid()
@@ -139,22 +137,7 @@ bool ZELRequestBase::shouldRetry (const ZELRequestResponse&)
 
 std::string ZELRequestBase::getUniqueIdentifier() const
 {
-    const std::map<std::string, std::string> entries {
-        { "RequestID", mRequestId.toStdString() },
-        { "ThreadPoolType", std::to_string ((int) mThreadPoolType) }
-    };
-
-    std::string identifier;
-
-    for (const auto& [key, value] : entries)
-    {
-        if (! identifier.empty())
-            identifier += "_";
-
-        identifier += key + "=" + value;
-    }
-
-    return identifier;
+    return "RequestID=" + mRequestId.toStdString() + "_ThreadPoolType=" + std::to_string ((int) mThreadPoolType);
 }
 
 ZELRequestResponse ZELRequestBase::processCustom()
