@@ -14,31 +14,6 @@
 
 namespace
 {
-juce::String makeRandomUuid()
-{
-    juce::Random random;
-    random.setSeedRandomly();
-
-    auto hexDigit = [&random] (int from, int count) { return juce::String::toHexString (from + random.nextInt (count)); };
-
-    juce::String text;
-
-    for (int i = 0; i < 32; ++i)
-    {
-        if (i == 8 || i == 12 || i == 16 || i == 20)
-            text << "-";
-
-        if (i == 12)
-            text << "4";
-        else if (i == 16)
-            text << hexDigit (8, 4);
-        else
-            text << hexDigit (0, 16);
-    }
-
-    return text;
-}
-
 bool isSensitiveParameter (const juce::String& key)
 {
     static const juce::StringArray markers { "password", "passw", "secret", "token", "_key",
@@ -97,7 +72,7 @@ ZELRequestBase::ZELRequestBase (juce::String name, ZELProcessorInterface* proces
     : ZELProcessorAccess (processorInterface),
       ZELThreadPoolJobBase (name),
       mName (name),
-      mRequestId (makeRandomUuid())
+      mRequestId (juce::Uuid().toDashedString())   // random, version 4, lower case
 {
     mExtraHeaders.add ("User-Agent: " + ZELOnlineServicesDefines::USER_AGENT_PREFIX + ZELProcessorOverrides::PRODUCT_NAME
                        + "/" + ZELVersion::PRODUCT_VERSION);
