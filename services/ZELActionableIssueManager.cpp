@@ -253,8 +253,7 @@ bool ZELActionableIssueManager::shouldShowOnEditorConstruction()
 
 void ZELActionableIssueManager::editorDestroyed()
 {
-    for (const auto& issue : getIssuesOfKind<ZELIssues::YesNo>())
-        popActionableIssue (issue);
+    popIssuesOfKind<ZELIssues::YesNo>();
 }
 
 bool ZELActionableIssueManager::hasAnyUnskippableIssues() const

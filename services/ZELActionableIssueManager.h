@@ -72,6 +72,18 @@ public:
         return issues;
     }
 
+    /** Removes every queued issue whose type is T or derives from it; returns how many were found. */
+    template <typename T>
+    int popIssuesOfKind()
+    {
+        const auto issues = getIssuesOfKind<T>();
+
+        for (const auto& issue : issues)
+            popActionableIssue (issue);
+
+        return (int) issues.size();
+    }
+
 private:
     using Queue = std::deque<std::shared_ptr<ZELIssues::IssueBase>>;
 

@@ -131,7 +131,7 @@ void ZELAnalyticsManager::applyEditEvent (ZELCreationEditType edit, int count)
 void ZELAnalyticsManager::applyAudio (float seconds)
 {
     auto& funnel = *mSessionFunnel;
-    const auto cache = mCache;
+    const auto& cache = mCache;
 
     if (! funnel.isEditorOpen())
     {

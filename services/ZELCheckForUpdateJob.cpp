@@ -32,35 +32,20 @@ juce::File ZELCheckForUpdateJob::getInstallerFile (const juce::String& version)
 
 juce::ThreadPoolJob::JobStatus ZELCheckForUpdateJob::runJob()
 {
-    try
-    {
-        performCheck();
-    }
-    catch (const std::exception& e)
-    {
-        ZELLogger::writeToLogStatic ("update check failed: " + juce::String (e.what()), ZELLogLevel::ERROR);
-    }
-
-    return jobHasFinished;
+    return runLoggingExceptions ("update check failed: ", [this] { performCheck(); });
 }
 
 void ZELCheckForUpdateJob::performCheck()
 {
-    ZELCheckForUpdateRequest request (mProcessorInterface);
-    request.mOnSuccess = [] (const ZELRequestResponse&) {};
-    request.mOnFailure = [] (const ZELRequestResponse&) {};
-
-    const auto response = request.processBlocking();
+    const auto answer = ZELCheckForUpdateRequest::fetchLatest (mProcessorInterface);
 
     // Shutting down: leave the settings and the queue alone.
-    if (shouldExit() || ! response.hasStatusCode (200))
+    if (shouldExit() || ! answer.has_value())
         return;
 
-    const auto answer = ZELUpdateAnswer::parse (response.responseText.value_or (juce::String()));
-    const auto& productVersion = ZELVersion::PRODUCT_VERSION;
-    const bool available = answer.has_value() && ZELVersionHelpers::_newVersionGreater (productVersion, answer->version, false);
+    const bool available = ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, answer->version, false);
 
-    if (! answer.has_value() || (available && ! answer->changelog.has_value()))
+    if (available && ! answer->changelog.has_value())
     {
         mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
         return;
@@ -78,7 +63,7 @@ void ZELCheckForUpdateJob::performCheck()
     globalInfo->setSetting (ZELVersionHelpers::LAST_KNOWN_VERSION, answer->version);
 
     const bool newToThisMachine = ZELVersionHelpers::_newVersionGreater (previousKnown, answer->version, false);
-    const bool forced = ZELVersionHelpers::_newVersionGreater (productVersion, answer->forcedVersion, false);
+    const bool forced = answer->isForced();
 
     if (! available)
         return;

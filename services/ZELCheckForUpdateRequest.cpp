@@ -2,6 +2,7 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
+#include "processor/ZELLogger.h"
 #include "services/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,27 @@ ZELCheckForUpdateRequest::ZELCheckForUpdateRequest (ZELProcessorInterface* proce
     mRequestType = ZELRequestType::StringResponse;
     mParameters.set (ZELOnlineServicesDefines::PRODUCT_VERSION_PARAMETER, ZELVersion::PRODUCT_VERSION);
     mRaisesNoConnectionIssue = true;
+}
+
+std::optional<ZELUpdateAnswer> ZELCheckForUpdateRequest::fetchLatest (ZELProcessorInterface* processorInterface)
+{
+    ZELCheckForUpdateRequest request (processorInterface);
+    const auto response = request.processBlocking();
+
+    if (ZELThreadPoolJobBase::currentJobShouldExit() || ! response.hasStatusCode (200))
+        return std::nullopt;
+
+    auto answer = ZELUpdateAnswer::parse (response.responseText.value_or (juce::String()));
+
+    if (! answer.has_value() && processorInterface != nullptr)
+        processorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
+
+    return answer;
+}
+
+bool ZELUpdateAnswer::isForced() const
+{
+    return ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, forcedVersion, false);
 }
 
 std::optional<ZELUpdateAnswer> ZELUpdateAnswer::parse (const juce::String& text)

@@ -1,7 +1,6 @@
 #include "services/ZELDownloadUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/ZELGlobalInfo.h"
 #include "processor/ZELLogger.h"
 #include "processor/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
@@ -23,16 +22,7 @@ ZELDownloadUpdateJob::~ZELDownloadUpdateJob() = default;
 
 juce::ThreadPoolJob::JobStatus ZELDownloadUpdateJob::runJob()
 {
-    try
-    {
-        performDownload();
-    }
-    catch (const std::exception& e)
-    {
-        ZELLogger::writeToLogStatic ("installer download failed: " + juce::String (e.what()), ZELLogLevel::ERROR);
-    }
-
-    return jobHasFinished;
+    return runLoggingExceptions ("installer download failed: ", [this] { performDownload(); });
 }
 
 void ZELDownloadUpdateJob::post (const juce::String& message)
@@ -43,32 +33,25 @@ void ZELDownloadUpdateJob::post (const juce::String& message)
 
 void ZELDownloadUpdateJob::performDownload()
 {
-    ZELCheckForUpdateRequest versionRequest (mProcessorInterface);
-    versionRequest.mOnSuccess = [] (const ZELRequestResponse&) {};
-    versionRequest.mOnFailure = [] (const ZELRequestResponse&) {};
-
-    const auto response = versionRequest.processBlocking();
+    const auto answer = ZELCheckForUpdateRequest::fetchLatest (mProcessorInterface);
 
     if (shouldExit())
         return;
 
-    if (! response.hasStatusCode (200))
+    if (! answer.has_value())
         return reportFailure();
 
-    const auto answer = ZELUpdateAnswer::parse (response.responseText.value_or (juce::String()));
-    auto* globalInfo = mProcessorInterface->getGlobalInfo();
-    const bool staging = globalInfo != nullptr && globalInfo->isPointingToStaging();
+    const bool staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
 
     // The address comes from outside: only an allowed https host (see ZELDownloadAddressPolicy).
-    if (! answer.has_value() || ! answer->downloadUrl.has_value()
-        || ! ZELDownloadAddressPolicy::isAllowed (*answer->downloadUrl, staging))
+    if (! answer->downloadUrl.has_value() || ! ZELDownloadAddressPolicy::isAllowed (*answer->downloadUrl, staging))
     {
         mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable for a download; ignored";
         return reportFailure();
     }
 
     ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
-    const bool forced = ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, answer->forcedVersion, false);
+    const bool forced = answer->isForced();
     const auto installer = ZELCheckForUpdateJob::getInstallerFile (answer->version);
     const auto version = answer->version;
 
@@ -100,16 +83,8 @@ void ZELDownloadUpdateJob::reportFailure()
 {
     auto* issues = mProcessorInterface->getActionableIssueManager();
 
-    if (issues == nullptr)
+    if (issues == nullptr || issues->popIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>() == 0)
         return;
-
-    const auto notices = issues->getIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>();
-
-    if (notices.empty())
-        return;
-
-    for (const auto& notice : notices)
-        issues->popActionableIssue (notice);
 
     issues->addActionableIssue (std::make_shared<ZELIssues::UpdateDownloadFailed> (mProcessorInterface), true, true);
 }

@@ -46,20 +46,29 @@ std::string IssueBase::getUniqueHashableString() const
 }
 
 //==============================================================================
-ConnectionFailed::ConnectionFailed (ZELProcessorInterface* processorInterface) : IssueBase (processorInterface) {}
+DismissibleNotice::DismissibleNotice (ZELProcessorInterface* processorInterface, juce::String message, juce::String subMessage)
+    : IssueBase (processorInterface),
+      mMessage (std::move (message)),
+      mSubMessage (std::move (subMessage))
+{
+}
 
-std::vector<IssueBase::ButtonDescription> ConnectionFailed::getButtonDescriptions() const { return { dismissButton() }; }
-juce::String ConnectionFailed::getMessageToUser() const    { return "Connection failed"; }
-juce::String ConnectionFailed::getSubMessageToUser() const { return "Please check your internet connection."; }
-juce::String ConnectionFailed::getPromptToUser() const     { return {}; }
+std::vector<IssueBase::ButtonDescription> DismissibleNotice::getButtonDescriptions() const { return { dismissButton() }; }
+juce::String DismissibleNotice::getMessageToUser() const    { return mMessage; }
+juce::String DismissibleNotice::getSubMessageToUser() const { return mSubMessage; }
+juce::String DismissibleNotice::getPromptToUser() const     { return {}; }
 
 //==============================================================================
-MaintenanceMode::MaintenanceMode (ZELProcessorInterface* processorInterface) : IssueBase (processorInterface) {}
+ConnectionFailed::ConnectionFailed (ZELProcessorInterface* processorInterface)
+    : DismissibleNotice (processorInterface, "Connection failed", "Please check your internet connection.")
+{
+}
 
-std::vector<IssueBase::ButtonDescription> MaintenanceMode::getButtonDescriptions() const { return { dismissButton() }; }
-juce::String MaintenanceMode::getMessageToUser() const    { return "Maintenance Mode"; }
-juce::String MaintenanceMode::getSubMessageToUser() const { return "We're in maintenance mode, please try again later."; }
-juce::String MaintenanceMode::getPromptToUser() const     { return {}; }
+//==============================================================================
+MaintenanceMode::MaintenanceMode (ZELProcessorInterface* processorInterface)
+    : DismissibleNotice (processorInterface, "Maintenance Mode", "We're in maintenance mode, please try again later.")
+{
+}
 
 //==============================================================================
 Notification::Notification (ZELProcessorInterface* processorInterface, const char* iconData, int iconDataSize,

@@ -50,28 +50,33 @@ public:
     JUCE_DECLARE_NON_COPYABLE (IssueBase)
 };
 
+/** A skippable notice with a message, a sub-message, no prompt and one "Dismiss" button. */
+class DismissibleNotice : public IssueBase
+{
+public:
+    DismissibleNotice (ZELProcessorInterface* processorInterface, juce::String message, juce::String subMessage);
+
+    std::vector<ButtonDescription> getButtonDescriptions() const override;
+    juce::String getMessageToUser() const override;
+    juce::String getSubMessageToUser() const override;
+    juce::String getPromptToUser() const override;
+
+    const juce::String mMessage;
+    const juce::String mSubMessage;
+};
+
 /** The service could not be reached. */
-class ConnectionFailed : public IssueBase
+class ConnectionFailed : public DismissibleNotice
 {
 public:
     explicit ConnectionFailed (ZELProcessorInterface* processorInterface);
-
-    std::vector<ButtonDescription> getButtonDescriptions() const override;
-    juce::String getMessageToUser() const override;
-    juce::String getSubMessageToUser() const override;
-    juce::String getPromptToUser() const override;
 };
 
 /** The service answered that it is in maintenance (HTTP 503). */
-class MaintenanceMode : public IssueBase
+class MaintenanceMode : public DismissibleNotice
 {
 public:
     explicit MaintenanceMode (ZELProcessorInterface* processorInterface);
-
-    std::vector<ButtonDescription> getButtonDescriptions() const override;
-    juce::String getMessageToUser() const override;
-    juce::String getSubMessageToUser() const override;
-    juce::String getPromptToUser() const override;
 };
 
 /** A plain notice with one "Dismiss" button; unskippable. */

@@ -7,7 +7,5 @@ ZELPingTestRequest::ZELPingTestRequest (ZELProcessorInterface* processorInterfac
 {
     mRequestType = ZELRequestType::StringResponse;
     mUrl = getServiceBaseUrl (processorInterface, ZELServiceAddresses::Service::api) + ZELOnlineServicesDefines::HEALTH_PATH;
-    mOnSuccess = [] (const ZELRequestResponse&) {};
-    mOnFailure = [] (const ZELRequestResponse&) {};
     mRaisesNoConnectionIssue = true;
 }

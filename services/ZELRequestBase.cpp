@@ -12,35 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-
 namespace
 {
-juce::String makeRandomUuid()
-{
-    juce::Random random;
-    random.setSeedRandomly();
-
-    auto hexDigit = [&random] (int from, int count) { return juce::String::toHexString (from + random.nextInt (count)); };
-
-    juce::String text;
-
-    for (int i = 0; i < 32; ++i)
-    {
-        if (i == 8 || i == 12 || i == 16 || i == 20)
-            text << "-";
-
-        if (i == 12)
-            text << "4";
-        else if (i == 16)
-            text << hexDigit (8, 4);
-        else
-            text << hexDigit (0, 16);
-    }
-
-    return text;
-}
-
 bool isSensitiveParameter (const juce::String& key)
 {
     static const juce::StringArray markers { "password", "passw", "secret", "token", "_key",
@@ -99,7 +72,7 @@ ZELRequestBase::ZELRequestBase (juce::String name, ZELProcessorInterface* proces
     : ZELProcessorAccess (processorInterface),
       ZELThreadPoolJobBase (name),
       mName (name),
-      mRequestId (makeRandomUuid())
+      mRequestId (juce::Uuid().toDashedString())   // random, version 4, lower case
 {
     mExtraHeaders.add ("User-Agent: " + ZELOnlineServicesDefines::USER_AGENT_PREFIX + ZELProcessorOverrides::PRODUCT_NAME
                        + "/" + ZELVersion::PRODUCT_VERSION);
@@ -108,15 +81,18 @@ ZELRequestBase::ZELRequestBase (juce::String name, ZELProcessorInterface* proces
 
 ZELRequestBase::~ZELRequestBase() = default;
 
-juce::String ZELRequestBase::getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service)
+bool ZELRequestBase::isPointingToStaging (ZELProcessorInterface* processorInterface)
 {
-    bool staging = false;
-
     if (processorInterface != nullptr)
         if (auto* globalInfo = processorInterface->getGlobalInfo())
-            staging = globalInfo->isPointingToStaging();
+            return globalInfo->isPointingToStaging();
 
-    return ZELServiceAddresses::getBaseAddress (service, staging);
+    return false;
+}
+
+juce::String ZELRequestBase::getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service)
+{
+    return ZELServiceAddresses::getBaseAddress (service, isPointingToStaging (processorInterface));
 }
 
 juce::String ZELRequestBase::getLogLinePreamble() const
@@ -126,16 +102,7 @@ juce::String ZELRequestBase::getLogLinePreamble() const
 
 juce::ThreadPoolJob::JobStatus ZELRequestBase::runJob()
 {
-    try
-    {
-        processBlocking();
-    }
-    catch (const std::exception& e)
-    {
-        ZELLogger::writeToLogStatic (getLogLinePreamble() + "request job failed: " + e.what(), ZELLogLevel::ERROR);
-    }
-
-    return jobHasFinished;
+    return runLoggingExceptions (getLogLinePreamble() + "request job failed: ", [this] { processBlocking(); });
 }
 
 bool ZELRequestBase::shouldRetry (const ZELRequestResponse&)
@@ -145,22 +112,7 @@ bool ZELRequestBase::shouldRetry (const ZELRequestResponse&)
 
 std::string ZELRequestBase::getUniqueIdentifier() const
 {
-    const std::map<std::string, std::string> entries {
-        { "RequestID", mRequestId.toStdString() },
-        { "ThreadPoolType", std::to_string ((int) mThreadPoolType) }
-    };
-
-    std::string identifier;
-
-    for (const auto& [key, value] : entries)
-    {
-        if (! identifier.empty())
-            identifier += "_";
-
-        identifier += key + "=" + value;
-    }
-
-    return identifier;
+    return "RequestID=" + mRequestId.toStdString() + "_ThreadPoolType=" + std::to_string ((int) mThreadPoolType);
 }
 
 ZELRequestResponse ZELRequestBase::processCustom()
@@ -309,11 +261,7 @@ ZELRequestResponse ZELRequestBase::performDownload()
     if (ZELThreadPoolJobBase::currentJobShouldExit())
         return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
 
-    bool staging = false;
-
-    if (mProcessorInterface != nullptr)
-        if (auto* globalInfo = mProcessorInterface->getGlobalInfo())
-            staging = globalInfo->isPointingToStaging();
+    const bool staging = isPointingToStaging (mProcessorInterface);
 
     if (! ZELDownloadAddressPolicy::isAllowed (mUrl, staging))
     {

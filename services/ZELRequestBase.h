@@ -64,6 +64,9 @@ public:
         POINT_TO_STAGING says now; empty when the service is offline. */
     static juce::String getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service);
 
+    /** The global setting POINT_TO_STAGING now; false without an interface or settings. */
+    static bool isPointingToStaging (ZELProcessorInterface* processorInterface);
+
     /** Answers larger than this are not read on: an update or health answer is a few kilobytes. */
     static constexpr int maxStringResponseBytes = 4 * 1024 * 1024;
 

@@ -169,11 +169,8 @@ void ZELRequestManager::notifyOfConnectionStatus (ZELRequestBase* request, const
     {
         if (issues != nullptr)
         {
-            for (const auto& issue : issues->getIssuesOfKind<ZELIssues::ConnectionFailed>())
-                issues->popActionableIssue (issue);
-
-            for (const auto& issue : issues->getIssuesOfKind<ZELIssues::MaintenanceMode>())
-                issues->popActionableIssue (issue);
+            issues->popIssuesOfKind<ZELIssues::ConnectionFailed>();
+            issues->popIssuesOfKind<ZELIssues::MaintenanceMode>();
         }
 
         postOnBus (ZELOnlineServicesDefines::NETWORK_CONNECTION_GAINED);

@@ -1,5 +1,7 @@
 #include "services/ZELThreadPoolJobBase.h"
 
+#include "processor/ZELLogger.h"
+
 ZELThreadPoolJobBase::ZELThreadPoolJobBase (const juce::String& name)
     : juce::ThreadPoolJob (name)
 {
@@ -51,4 +53,19 @@ bool ZELThreadPoolJobBase::currentJobShouldExit()
         return job->shouldExit();
 
     return false;
+}
+
+juce::ThreadPoolJob::JobStatus ZELThreadPoolJobBase::runLoggingExceptions (const juce::String& failureText,
+                                                                           const std::function<void()>& work)
+{
+    try
+    {
+        work();
+    }
+    catch (const std::exception& e)
+    {
+        ZELLogger::writeToLogStatic (failureText + e.what(), ZELLogLevel::ERROR);
+    }
+
+    return jobHasFinished;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <mutex>
 
 /** The pools an instance may run jobs on, one pool per type. Requests, the update check and the
@@ -47,6 +48,11 @@ public:
     /** True when the calling thread runs a pool job that has been asked to exit; a thread that
         is not a pool thread never counts as asked to exit. */
     static bool currentJobShouldExit();
+
+protected:
+    /** Runs a job's work, logging (never letting out) an exception it throws, as failureText
+        followed by the exception's text; the job is then finished. */
+    static JobStatus runLoggingExceptions (const juce::String& failureText, const std::function<void()>& work);
 
 private:
     void exitSignalSent() override;

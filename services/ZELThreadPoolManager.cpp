@@ -89,13 +89,7 @@ void ZELThreadPoolManager::processJob (std::shared_ptr<ZELThreadPoolJobBase> job
         pool = std::make_unique<juce::ThreadPool> (getNumThreadsForNewPool (job->mThreadPoolType, juce::SystemStats::getNumCpus()));
 
     // A job submitted twice is tracked twice but runs once.
-    bool alreadyInAPool = false;
-
-    for (auto& existing : mThreadPools)
-        if (existing != nullptr && existing->contains (job.get()))
-            alreadyInAPool = true;
-
-    if (! alreadyInAPool)
+    if (! containsJob (job))
         pool->addJob (job.get(), false);
 
     startTimer (pollIntervalMs);

@@ -30,38 +30,46 @@ bool ignoreAnnouncedVersion (ZELProcessorInterface* processorInterface)
     hidePopup (processorInterface);
     return false;
 }
-
-bool isAnnouncedVersionStillUnignored (ZELProcessorInterface* processorInterface)
-{
-    return ZELVersionHelpers::_newVersionGreater (ZELVersionHelpers::getLastIgnoredVersion (processorInterface),
-                                                  ZELVersionHelpers::getLastKnownVersion (processorInterface), false);
-}
-
-PanelIconData versionIssueIcon (bool isForced)
-{
-    return isForced ? ZELIssueIcons::urgentSmall() : ZELIssueIcons::bellSmall();
-}
-
-/** The buttons of an announced version: its action alone when forced, else "Ignore" first. */
-std::vector<IssueBase::ButtonDescription> versionIssueButtons (ZELProcessorInterface* processorInterface, bool isForced,
-                                                               IssueBase::ButtonDescription action)
-{
-    if (isForced)
-        return { std::move (action) };
-
-    return { { "Ignore", [processorInterface] { return ignoreAnnouncedVersion (processorInterface); } }, std::move (action) };
-}
 } // namespace
 
 //==============================================================================
-DownloadNewVersion::DownloadNewVersion (ZELProcessorInterface* processorInterface, juce::String version, bool isForced)
+NewVersionIssue::NewVersionIssue (ZELProcessorInterface* processorInterface, juce::String version, bool isForced)
     : IssueBase (processorInterface), mVersion (std::move (version)), mIsForced (isForced)
+{
+}
+
+std::vector<IssueBase::ButtonDescription> NewVersionIssue::buttonsWith (ButtonDescription action) const
+{
+    if (mIsForced)
+        return { std::move (action) };
+
+    auto* processorInterface = mProcessorInterface;
+    return { { "Ignore", [processorInterface] { return ignoreAnnouncedVersion (processorInterface); } }, std::move (action) };
+}
+
+PanelIconData NewVersionIssue::getPanelIconData() const
+{
+    return mIsForced ? ZELIssueIcons::urgentSmall() : ZELIssueIcons::bellSmall();
+}
+
+bool NewVersionIssue::isUnskippable() const { return mIsForced; }
+bool NewVersionIssue::hasChangelog() const  { return true; }
+
+bool NewVersionIssue::shouldShowOnEditorConstruction() const
+{
+    return ZELVersionHelpers::_newVersionGreater (ZELVersionHelpers::getLastIgnoredVersion (mProcessorInterface),
+                                                  ZELVersionHelpers::getLastKnownVersion (mProcessorInterface), false);
+}
+
+//==============================================================================
+DownloadNewVersion::DownloadNewVersion (ZELProcessorInterface* processorInterface, juce::String version, bool isForced)
+    : NewVersionIssue (processorInterface, std::move (version), isForced)
 {
 }
 
 std::vector<IssueBase::ButtonDescription> DownloadNewVersion::getButtonDescriptions() const
 {
-    return versionIssueButtons (mProcessorInterface, mIsForced, { "Download", [this] { return download(); } });
+    return buttonsWith ({ "Download", [this] { return download(); } });
 }
 
 bool DownloadNewVersion::download() const
@@ -87,30 +95,22 @@ juce::String DownloadNewVersion::getSubMessageToUser() const
     return mIsForced ? "Please download and install the new version." : "Version " + mVersion + " is ready to download.";
 }
 
-PanelIconData DownloadNewVersion::getPanelIconData() const { return versionIssueIcon (mIsForced); }
-bool DownloadNewVersion::isUnskippable() const             { return mIsForced; }
-bool DownloadNewVersion::shouldShowOnEditorConstruction() const { return isAnnouncedVersionStillUnignored (mProcessorInterface); }
-bool DownloadNewVersion::hasChangelog() const              { return true; }
-
 //==============================================================================
 InstallNewVersion::InstallNewVersion (ZELProcessorInterface* processorInterface, juce::File installerFile,
                                       juce::String version, bool isForced)
-    : IssueBase (processorInterface),
-      mInstallerFile (std::move (installerFile)),
-      mVersion (std::move (version)),
-      mIsForced (isForced)
+    : NewVersionIssue (processorInterface, std::move (version), isForced),
+      mInstallerFile (std::move (installerFile))
 {
     if (! mIsForced)
         return;
 
     if (auto* issues = processorInterface->getActionableIssueManager())
-        for (const auto& notice : issues->getIssuesOfKind<ForcedVersionDownloadNotification>())
-            issues->popActionableIssue (notice);
+        issues->popIssuesOfKind<ForcedVersionDownloadNotification>();
 }
 
 std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptions() const
 {
-    return versionIssueButtons (mProcessorInterface, mIsForced, { "Install", [this] { return install(); } });
+    return buttonsWith ({ "Install", [this] { return install(); } });
 }
 
 bool InstallNewVersion::install() const
@@ -130,11 +130,6 @@ juce::String InstallNewVersion::getSubMessageToUser() const
 {
     return mIsForced ? "Please install the new version." : "Version " + mVersion + " is ready to install.";
 }
-
-PanelIconData InstallNewVersion::getPanelIconData() const { return versionIssueIcon (mIsForced); }
-bool InstallNewVersion::isUnskippable() const             { return mIsForced; }
-bool InstallNewVersion::shouldShowOnEditorConstruction() const { return isAnnouncedVersionStillUnignored (mProcessorInterface); }
-bool InstallNewVersion::hasChangelog() const              { return true; }
 
 //==============================================================================
 InstallNewVersionConfirm::InstallNewVersionConfirm (ZELProcessorInterface* processorInterface, juce::File installerFile,
@@ -209,14 +204,8 @@ std::vector<IssueBase::ButtonDescription> ForcedVersionInstallerPopup::getButton
 }
 
 //==============================================================================
-UpdateDownloadFailed::UpdateDownloadFailed (ZELProcessorInterface* processorInterface) : IssueBase (processorInterface) {}
-
-std::vector<IssueBase::ButtonDescription> UpdateDownloadFailed::getButtonDescriptions() const
+UpdateDownloadFailed::UpdateDownloadFailed (ZELProcessorInterface* processorInterface)
+    : DismissibleNotice (processorInterface, "Download failed", "The update could not be downloaded. Please try again later.")
 {
-    return { { "Dismiss", [] { return true; } } };
 }
-
-juce::String UpdateDownloadFailed::getMessageToUser() const    { return "Download failed"; }
-juce::String UpdateDownloadFailed::getSubMessageToUser() const { return "The update could not be downloaded. Please try again later."; }
-juce::String UpdateDownloadFailed::getPromptToUser() const     { return {}; }
 } // namespace ZELIssues

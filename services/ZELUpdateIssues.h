@@ -6,8 +6,29 @@
     confirmation before installing, and the notices shown while a forced update is under way. */
 namespace ZELIssues
 {
+/** An announced newer version, forced or not. A forced one is unskippable, has the urgent icon
+    and offers only its action; any other offers "Ignore" before it. Either comes with the
+    changelog and shows when an editor opens until the announced version is ignored. */
+class NewVersionIssue : public IssueBase
+{
+public:
+    NewVersionIssue (ZELProcessorInterface* processorInterface, juce::String version, bool isForced);
+
+    PanelIconData getPanelIconData() const override;
+    bool isUnskippable() const override;
+    bool shouldShowOnEditorConstruction() const override;
+    bool hasChangelog() const override;
+
+    const juce::String mVersion;
+    const bool mIsForced;
+
+protected:
+    /** "Ignore" (unless forced) followed by the issue's action. */
+    std::vector<ButtonDescription> buttonsWith (ButtonDescription action) const;
+};
+
 /** A newer version can be downloaded. */
-class DownloadNewVersion : public IssueBase
+class DownloadNewVersion : public NewVersionIssue
 {
 public:
     DownloadNewVersion (ZELProcessorInterface* processorInterface, juce::String version, bool isForced);
@@ -15,13 +36,6 @@ public:
     std::vector<ButtonDescription> getButtonDescriptions() const override;
     juce::String getMessageToUser() const override;
     juce::String getSubMessageToUser() const override;
-    PanelIconData getPanelIconData() const override;
-    bool isUnskippable() const override;
-    bool shouldShowOnEditorConstruction() const override;
-    bool hasChangelog() const override;
-
-    const juce::String mVersion;
-    const bool mIsForced;
 
 private:
     bool download() const;
@@ -29,7 +43,7 @@ private:
 
 /** The installer of a newer version is on disk. Building a forced one removes the queued
     "Download In Progress" notices. */
-class InstallNewVersion : public IssueBase
+class InstallNewVersion : public NewVersionIssue
 {
 public:
     InstallNewVersion (ZELProcessorInterface* processorInterface, juce::File installerFile, juce::String version, bool isForced);
@@ -37,14 +51,8 @@ public:
     std::vector<ButtonDescription> getButtonDescriptions() const override;
     juce::String getMessageToUser() const override;
     juce::String getSubMessageToUser() const override;
-    PanelIconData getPanelIconData() const override;
-    bool isUnskippable() const override;
-    bool shouldShowOnEditorConstruction() const override;
-    bool hasChangelog() const override;
 
     const juce::File mInstallerFile;
-    const juce::String mVersion;
-    const bool mIsForced;
 
 private:
     bool install() const;
@@ -92,14 +100,9 @@ public:
 
 /** The installer download failed. Replaces a forced download's button-less notice, which would
     otherwise stay for the rest of the instance's life. */
-class UpdateDownloadFailed : public IssueBase
+class UpdateDownloadFailed : public DismissibleNotice
 {
 public:
     explicit UpdateDownloadFailed (ZELProcessorInterface* processorInterface);
-
-    std::vector<ButtonDescription> getButtonDescriptions() const override;
-    juce::String getMessageToUser() const override;
-    juce::String getSubMessageToUser() const override;
-    juce::String getPromptToUser() const override;
 };
 } // namespace ZELIssues

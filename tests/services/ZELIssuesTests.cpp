@@ -1,6 +1,5 @@
 // The general issue kinds: texts, buttons, flags, and what their buttons do.
 #include "constants/ZELUrlDefines.h"
-#include "platform/ZELExternalOpener.h"
 #include "presets/ZELFileAccess.h"
 #include "tests/support/ServiceTestProcessor.h"
 
@@ -8,39 +7,14 @@
 
 namespace
 {
-juce::StringArray labelsOf (const ZELIssues::IssueBase& issue)
-{
-    juce::StringArray labels;
-
-    for (const auto& button : issue.getButtonDescriptions())
-        labels.add (button.label);
-
-    return labels;
-}
-
-/** Records what the desktop opener would have been asked to run. */
-struct RecordingOpener
-{
-    RecordingOpener()
-    {
-        ZELExternalOpener::setLauncherForTesting ([this] (const juce::StringArray& command)
-        {
-            commands.push_back (command);
-            return true;
-        });
-    }
-
-    ~RecordingOpener() { ZELExternalOpener::setLauncherForTesting (nullptr); }
-
-    std::vector<juce::StringArray> commands;
-};
+using orveltest::labelsOf;
 
 class Issues : public ::testing::Test
 {
 protected:
     orveltest::ScopedVarnockRoot root;
     orveltest::ServiceTestProcessor processor;
-    RecordingOpener opener;
+    orveltest::RecordingOpener opener;
 };
 
 TEST_F (Issues, ConnectionAndMaintenanceIssuesOfferDismissWithAnEmptyPrompt)

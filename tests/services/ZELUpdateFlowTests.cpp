@@ -1,7 +1,6 @@
 // The update flow against a local update service: the check, the answers it refuses, the
 // installer download and the issues the user walks through, forced and not.
 #include "constants/ZELOnlineServicesDefines.h"
-#include "platform/ZELExternalOpener.h"
 #include "presets/ZELFolderManager.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELDownloadUpdateJob.h"
@@ -19,6 +18,7 @@ namespace
 namespace Ids = ZELOnlineServicesDefines;
 using orveltest::HttpReply;
 using IssuePtr = std::shared_ptr<ZELIssues::IssueBase>;
+using orveltest::labelsOf;
 
 const juce::String latestPath { "/api/v2/products/orvel-filter/versions/latest" };
 
@@ -78,19 +78,6 @@ public:
     orveltest::LocalHttpServer server { [this] (const orveltest::HttpRequestRecord& request) { return handle (request); } };
 };
 
-/** Records the opener's commands instead of running them. */
-struct RecordingOpener
-{
-    RecordingOpener()
-    {
-        ZELExternalOpener::setLauncherForTesting ([this] (const juce::StringArray& command) { commands.push_back (command); return true; });
-    }
-
-    ~RecordingOpener() { ZELExternalOpener::setLauncherForTesting (nullptr); }
-
-    std::vector<juce::StringArray> commands;
-};
-
 class UpdateFlow : public ::testing::Test
 {
 protected:
@@ -99,7 +86,7 @@ protected:
     orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", service.server.getBaseUrl() };
     std::unique_ptr<orveltest::ServiceTestProcessor> processor = std::make_unique<orveltest::ServiceTestProcessor>();
     std::unique_ptr<orveltest::BusRecorder> recorder = makeRecorder();
-    RecordingOpener opener;
+    orveltest::RecordingOpener opener;
 
     std::unique_ptr<orveltest::BusRecorder> makeRecorder()
     {
@@ -158,16 +145,6 @@ protected:
         ADD_FAILURE() << "no button " << label;
         return false;
     }
-
-    static juce::StringArray labelsOf (const IssuePtr& issue)
-    {
-        juce::StringArray labels;
-
-        for (const auto& button : issue->getButtonDescriptions())
-            labels.add (button.label);
-
-        return labels;
-    }
 };
 
 TEST_F (UpdateFlow, AFirstAnnouncementRecordsTheVersionWritesTheChangelogAndAsksForThePopUp)
@@ -188,7 +165,7 @@ TEST_F (UpdateFlow, AFirstAnnouncementRecordsTheVersionWritesTheChangelogAndAsks
     EXPECT_FALSE (issues[0]->mIsForced);
     EXPECT_EQ (issues[0]->getMessageToUser(), "New update available");
     EXPECT_EQ (issues[0]->getSubMessageToUser(), "Version 1.5.0 is ready to download.");
-    EXPECT_EQ (labelsOf (queue().getActiveIssue()), (juce::StringArray { "Ignore", "Download" }));
+    EXPECT_EQ (labelsOf (*queue().getActiveIssue()), (juce::StringArray { "Ignore", "Download" }));
     EXPECT_EQ (recorder->count (Ids::SHOW_ACTIONABLE_ISSUE_POPUP), 1);
     EXPECT_TRUE (queue().shouldShowOnEditorConstruction());
 
@@ -220,7 +197,7 @@ TEST_F (UpdateFlow, AForcedVersionQueuesAnUnskippableIssueAndAlwaysAsksForThePop
     ASSERT_NE (issue, nullptr);
     EXPECT_TRUE (issue->isUnskippable());
     EXPECT_EQ (issue->getMessageToUser(), "Version 1.4.0 is unsupported.");
-    EXPECT_EQ (labelsOf (issue), juce::StringArray { "Download" });
+    EXPECT_EQ (labelsOf (*issue), juce::StringArray { "Download" });
 
     reconstruct();
     check();
@@ -344,12 +321,12 @@ TEST_F (UpdateFlow, FromAnnouncementToDownloadedInstallerShownInTheFileManager)
 
     auto installIssue = queue().getActiveIssue();
     ASSERT_NE (std::dynamic_pointer_cast<ZELIssues::InstallNewVersion> (installIssue), nullptr);
-    EXPECT_EQ (labelsOf (installIssue), (juce::StringArray { "Ignore", "Install" }));
+    EXPECT_EQ (labelsOf (*installIssue), (juce::StringArray { "Ignore", "Install" }));
 
     EXPECT_TRUE (press (installIssue, "Install"));
     auto confirm = queue().getActiveIssue();
     EXPECT_EQ (confirm->getMessageToUser(), "DAW Restart Required");
-    EXPECT_EQ (labelsOf (confirm), (juce::StringArray { "Cancel", "Continue" }));
+    EXPECT_EQ (labelsOf (*confirm), (juce::StringArray { "Cancel", "Continue" }));
 
     EXPECT_TRUE (press (confirm, "Continue"));
 
@@ -361,7 +338,7 @@ TEST_F (UpdateFlow, FromAnnouncementToDownloadedInstallerShownInTheFileManager)
     EXPECT_EQ (popup->getMessageToUser(), "Update In Progress");
     EXPECT_EQ (popup->getSubMessageToUser(), "Continue with installation after quitting your DAW.");
     EXPECT_EQ (popup->getPromptToUser(), "Please quit your DAW now.");
-    EXPECT_EQ (labelsOf (popup), juce::StringArray { "Dismiss" });
+    EXPECT_EQ (labelsOf (*popup), juce::StringArray { "Dismiss" });
 }
 
 TEST_F (UpdateFlow, AnInstallerAlreadyOnDiskIsOfferedWithoutATransfer)
@@ -436,10 +413,10 @@ TEST_F (UpdateFlow, AForcedDownloadShowsItsNoticeUntilTheForcedInstallIssueRepla
     EXPECT_TRUE (queue().getIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>().empty());
     auto install = queue().getActiveIssue();
     EXPECT_EQ (install->getMessageToUser(), "Update required");
-    EXPECT_EQ (labelsOf (install), juce::StringArray { "Install" });
+    EXPECT_EQ (labelsOf (*install), juce::StringArray { "Install" });
 
     EXPECT_TRUE (press (install, "Install"));
-    EXPECT_EQ (labelsOf (queue().getActiveIssue()), juce::StringArray { "Continue" });
+    EXPECT_EQ (labelsOf (*queue().getActiveIssue()), juce::StringArray { "Continue" });
     EXPECT_TRUE (press (queue().getActiveIssue(), "Continue"));
     EXPECT_TRUE (queue().getActiveIssue()->getButtonDescriptions().empty());
     EXPECT_TRUE (queue().getActiveIssue()->isUnskippable());
@@ -457,7 +434,7 @@ TEST_F (UpdateFlow, AFailedForcedDownloadLeavesANoticeTheUserCanDismiss)
     EXPECT_TRUE (queue().getIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>().empty());
     auto failed = queue().getActiveIssue();
     ASSERT_NE (std::dynamic_pointer_cast<ZELIssues::UpdateDownloadFailed> (failed), nullptr);
-    EXPECT_EQ (labelsOf (failed), juce::StringArray { "Dismiss" });
+    EXPECT_EQ (labelsOf (*failed), juce::StringArray { "Dismiss" });
     EXPECT_TRUE (press (failed, "Dismiss"));
     EXPECT_EQ (queue().getNumIssues(), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ZELExternalOpener.h"
 #include "processor/ZELGlobalInfo.h"
 #include "processor/ZELLogger.h"
 #include "processor/ZELSessionInfo.h"
@@ -9,8 +10,38 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestProcessorInterface.h"
 
+#include <vector>
+
 namespace orveltest
 {
+/** The labels of an issue's buttons, in display order. */
+inline juce::StringArray labelsOf (const ZELIssues::IssueBase& issue)
+{
+    juce::StringArray labels;
+
+    for (const auto& button : issue.getButtonDescriptions())
+        labels.add (button.label);
+
+    return labels;
+}
+
+/** Records what the desktop opener would have been asked to run, instead of running it. */
+struct RecordingOpener
+{
+    RecordingOpener()
+    {
+        ZELExternalOpener::setLauncherForTesting ([this] (const juce::StringArray& command)
+        {
+            commands.push_back (command);
+            return true;
+        });
+    }
+
+    ~RecordingOpener() { ZELExternalOpener::setLauncherForTesting (nullptr); }
+
+    std::vector<juce::StringArray> commands;
+};
+
 /** Records the bus messages of chosen ids in the order they arrive (on the message thread). */
 struct BusRecorder : ZELMessageListener
 {
