@@ -24,11 +24,6 @@ namespace
 {
 const juce::Identifier& bypassedIdentifier() { return ZELNodeBasePropertyIdentifiers[0]; }
 const juce::Identifier& subPresetNameIdentifier() { return ZELNodeBasePropertyIdentifiers[1]; }
-
-juce::Identifier sectionName (PresetSection section)
-{
-    return juce::Identifier (PresetSectionStrings[(int) section]);
-}
 } // namespace
 
 /** The standard load function as an object, so that loadSubPreset can tell, before it fades,
@@ -70,8 +65,8 @@ void ZELSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
 
     // A standard sub-preset with neither section is some other document: nothing to load.
     if (subPreset.isValid() && loadFunction.target<StandardLoad>() != nullptr
-         && ! subPreset.getChildWithName (sectionName (PresetSection::Node_Properties)).isValid()
-         && ! subPreset.getChildWithName (sectionName (PresetSection::Parameters)).isValid())
+         && ! subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Node_Properties)).isValid()
+         && ! subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Parameters)).isValid())
     {
         subPreset = {};
         problem = "neither Node_Properties nor Parameters";
@@ -123,8 +118,8 @@ void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
         return;
     }
 
-    auto properties = subPreset.getChildWithName (sectionName (PresetSection::Node_Properties));
-    const auto parameters = subPreset.getChildWithName (sectionName (PresetSection::Parameters));
+    auto properties = subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Node_Properties));
+    const auto parameters = subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Parameters));
 
     const ZELScopedNodeSuspension suspension (*node);
     node->stateInformationAboutToChange();
@@ -177,8 +172,8 @@ juce::ValueTree ZELSubPresetActions::getStandardSubPreset (int nodeId, juce::Str
 
     juce::ValueTree result { juce::Identifier (typeName) };
     result.getOrCreateChildWithName ("Meta", nullptr);
-    auto properties = result.getOrCreateChildWithName (sectionName (PresetSection::Node_Properties), nullptr);
-    auto parameters = result.getOrCreateChildWithName (sectionName (PresetSection::Parameters), nullptr);
+    auto properties = result.getOrCreateChildWithName (getPresetSectionIdentifier (PresetSection::Node_Properties), nullptr);
+    auto parameters = result.getOrCreateChildWithName (getPresetSectionIdentifier (PresetSection::Parameters), nullptr);
 
     node->prepareStateInformation();
     properties.copyPropertiesAndChildrenFrom (node->getPropertyTree(), nullptr);
