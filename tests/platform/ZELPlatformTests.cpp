@@ -35,8 +35,9 @@ TEST (ExternalOpener, PassesThePathAsOneArgumentWithoutAShell)
     juce::StringArray launched;
     ZELExternalOpener::setLauncherForTesting ([&] (const juce::StringArray& command) { launched = command; return true; });
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("a folder; rm -rf ~ $(touch x) 'quoted'");
+    // Inside a folder of this process's own: test processes run in parallel.
+    const auto parent = orveltest::makeUniqueTemporaryFolder ("orvel-opener");
+    const auto folder = parent.getChildFile ("a folder; rm -rf ~ $(touch x) 'quoted'");
     folder.createDirectory();
     const auto file = folder.getChildFile ("preset.xml");
     file.replaceWithText ("<x/>");
@@ -52,7 +53,7 @@ TEST (ExternalOpener, PassesThePathAsOneArgumentWithoutAShell)
     EXPECT_TRUE (launched.isEmpty());
 
     ZELExternalOpener::setLauncherForTesting (nullptr);
-    folder.deleteRecursively();
+    parent.deleteRecursively();
 }
 
 TEST (VectorOps, ClearAddMultiplyScaleInPlace)
