@@ -53,7 +53,7 @@ void ZELSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
         return;
     }
 
-    if (const auto* standard = loadFunction.target<StandardLoad>(); standard != nullptr && ! nodeExists (standard->nodeId))
+    if (const auto* standard = loadFunction.target<StandardLoad>(); standard != nullptr && findNode (standard->nodeId) == nullptr)
     {
         logLine (true, "Sub-preset " + file.getFullPathName() + " not loaded: no node " + juce::String (standard->nodeId) + ".");
         return;
@@ -101,16 +101,15 @@ ZELSubPresetActions::LoadFunction ZELSubPresetActions::getStandardSubPresetLoadF
     return StandardLoad { this, nodeId };
 }
 
-bool ZELSubPresetActions::nodeExists (int nodeId) const
+ZELProcessorNodeBase* ZELSubPresetActions::findNode (int nodeId) const
 {
     auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-    return graph != nullptr && graph->getNodeProcessor (nodeId) != nullptr;
+    return graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
 }
 
 void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
 {
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = findNode (nodeId);
 
     if (node == nullptr)
     {
@@ -151,8 +150,7 @@ void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
 //==============================================================================
 juce::ValueTree ZELSubPresetActions::getStandardSubPreset (int nodeId, juce::String name)
 {
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = findNode (nodeId);
 
     if (node == nullptr)
     {
