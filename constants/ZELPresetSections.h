@@ -24,6 +24,12 @@ inline const juce::StringArray PresetSectionStrings {
     "Connections"
 };
 
+/** A section's name as an identifier: the type of the section's tree. */
+inline juce::Identifier getPresetSectionIdentifier (PresetSection section)
+{
+    return juce::Identifier (PresetSectionStrings[(int) section]);
+}
+
 /** The element of the plug-in state that records which preset file is current, and its
     attributes. */
 inline const juce::String session_meta_xml_tag { "session_preset_meta" };

@@ -26,11 +26,6 @@ const juce::Identifier metaIdentifier ("Meta");
 const juce::Identifier appStateIdentifier ("App_State");
 const juce::Identifier versionIdentifier ("VERSION");
 const juce::Identifier uuidAttribute ("UUID");
-
-juce::Identifier sectionName (PresetSection section)
-{
-    return juce::Identifier (PresetSectionStrings[(int) section]);
-}
 } // namespace
 
 ZELPresetActions::ZELPresetActions (ZELProcessorInterface* processorInterface)
@@ -99,7 +94,7 @@ void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool
 
             for (int section = 0; section < PresetSectionStrings.size(); ++section)
                 _setPresetSection ((PresetSection) section,
-                                   appState.getChildWithName (sectionName ((PresetSection) section)),
+                                   appState.getChildWithName (getPresetSectionIdentifier ((PresetSection) section)),
                                    fromHostState);
         }
 
@@ -232,7 +227,7 @@ void ZELPresetActions::applyGlobalProperties (const juce::ValueTree& tree)
 //==============================================================================
 juce::ValueTree ZELPresetActions::_getPresetSection (PresetSection section)
 {
-    juce::ValueTree result { sectionName (section) };
+    juce::ValueTree result { getPresetSectionIdentifier (section) };
     auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
 
     switch (section)

@@ -99,43 +99,26 @@ private:
     // element an instruction must be followed, past those, by markup.
     bool onlyMarkupFollowsInstruction()
     {
-        auto p = mInput;
+        const auto afterInstruction = mInput;
+        bool skipped = true;
 
-        for (;;)
+        while (skipped)
         {
-            p.incrementToEndOfWhitespace();
+            skipWhitespace();
 
-            const char* closing = nullptr;
-            int opening = 0;
-
-            if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!--"), 4) == 0)
-            {
-                closing = "-->";
-                opening = 4;
-            }
-            else if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<?"), 2) == 0)
-            {
-                closing = "?>";
-                opening = 2;
-            }
-
-            if (closing == nullptr)
+            if (startsWith ("<!--"))
+                skipped = skipPast (4, "-->", "unterminated comment");
+            else if (startsWith ("<?"))
+                skipped = skipPast (2, "?>", "unterminated processing instruction");
+            else
                 break;
-
-            p += opening;
-            const int index = p.indexOf (juce::CharPointer_ASCII (closing));
-
-            // Left for the main loop to report.
-            if (index < 0)
-                return true;
-
-            p += index + (int) std::strlen (closing);
         }
 
-        if (*p == '<' || *p == 0)
-            return true;
+        // One that is not terminated is left for the main loop to report.
+        const bool markupFollows = ! skipped || *mInput == '<' || *mInput == 0;
+        mInput = afterInstruction;
 
-        return setError ("text after a processing instruction inside an element");
+        return markupFollows || setError ("text after a processing instruction inside an element");
     }
 
     bool skipPast (int openingLength, const char* terminator, const char* error)

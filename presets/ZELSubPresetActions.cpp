@@ -24,11 +24,6 @@ namespace
 {
 const juce::Identifier& bypassedIdentifier() { return ZELNodeBasePropertyIdentifiers[0]; }
 const juce::Identifier& subPresetNameIdentifier() { return ZELNodeBasePropertyIdentifiers[1]; }
-
-juce::Identifier sectionName (PresetSection section)
-{
-    return juce::Identifier (PresetSectionStrings[(int) section]);
-}
 } // namespace
 
 /** The standard load function as an object, so that loadSubPreset can tell, before it fades,
@@ -58,7 +53,7 @@ void ZELSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
         return;
     }
 
-    if (const auto* standard = loadFunction.target<StandardLoad>(); standard != nullptr && ! nodeExists (standard->nodeId))
+    if (const auto* standard = loadFunction.target<StandardLoad>(); standard != nullptr && findNode (standard->nodeId) == nullptr)
     {
         logLine (true, "Sub-preset " + file.getFullPathName() + " not loaded: no node " + juce::String (standard->nodeId) + ".");
         return;
@@ -70,8 +65,8 @@ void ZELSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
 
     // A standard sub-preset with neither section is some other document: nothing to load.
     if (subPreset.isValid() && loadFunction.target<StandardLoad>() != nullptr
-         && ! subPreset.getChildWithName (sectionName (PresetSection::Node_Properties)).isValid()
-         && ! subPreset.getChildWithName (sectionName (PresetSection::Parameters)).isValid())
+         && ! subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Node_Properties)).isValid()
+         && ! subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Parameters)).isValid())
     {
         subPreset = {};
         problem = "neither Node_Properties nor Parameters";
@@ -106,16 +101,15 @@ ZELSubPresetActions::LoadFunction ZELSubPresetActions::getStandardSubPresetLoadF
     return StandardLoad { this, nodeId };
 }
 
-bool ZELSubPresetActions::nodeExists (int nodeId) const
+ZELProcessorNodeBase* ZELSubPresetActions::findNode (int nodeId) const
 {
     auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-    return graph != nullptr && graph->getNodeProcessor (nodeId) != nullptr;
+    return graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
 }
 
 void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
 {
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = findNode (nodeId);
 
     if (node == nullptr)
     {
@@ -123,8 +117,8 @@ void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
         return;
     }
 
-    auto properties = subPreset.getChildWithName (sectionName (PresetSection::Node_Properties));
-    const auto parameters = subPreset.getChildWithName (sectionName (PresetSection::Parameters));
+    auto properties = subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Node_Properties));
+    const auto parameters = subPreset.getChildWithName (getPresetSectionIdentifier (PresetSection::Parameters));
 
     const ZELScopedNodeSuspension suspension (*node);
     node->stateInformationAboutToChange();
@@ -156,8 +150,7 @@ void ZELSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
 //==============================================================================
 juce::ValueTree ZELSubPresetActions::getStandardSubPreset (int nodeId, juce::String name)
 {
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+    auto* node = findNode (nodeId);
 
     if (node == nullptr)
     {
@@ -177,8 +170,8 @@ juce::ValueTree ZELSubPresetActions::getStandardSubPreset (int nodeId, juce::Str
 
     juce::ValueTree result { juce::Identifier (typeName) };
     result.getOrCreateChildWithName ("Meta", nullptr);
-    auto properties = result.getOrCreateChildWithName (sectionName (PresetSection::Node_Properties), nullptr);
-    auto parameters = result.getOrCreateChildWithName (sectionName (PresetSection::Parameters), nullptr);
+    auto properties = result.getOrCreateChildWithName (getPresetSectionIdentifier (PresetSection::Node_Properties), nullptr);
+    auto parameters = result.getOrCreateChildWithName (getPresetSectionIdentifier (PresetSection::Parameters), nullptr);
 
     node->prepareStateInformation();
     properties.copyPropertiesAndChildrenFrom (node->getPropertyTree(), nullptr);

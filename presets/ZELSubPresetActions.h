@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class ZELProcessorNodeBase;
+
 /** Sub-presets: the saved state of one processing node (its properties and the parameters bound
     to it) in a small XML file of its own, grouped in SubPresets/<group>/ and its sub-folders
     ("User" among them). Builds a node's sub-preset tree, loads a file into a node, lists a
@@ -47,7 +49,7 @@ private:
     struct StandardLoad;
 
     void applyToNode (int nodeId, juce::ValueTree& subPreset);
-    bool nodeExists (int nodeId) const;
+    ZELProcessorNodeBase* findNode (int nodeId) const;
     void logLine (bool isError, const juce::String& text) const;
 
     JUCE_DECLARE_NON_COPYABLE (ZELSubPresetActions)

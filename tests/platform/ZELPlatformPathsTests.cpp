@@ -1,41 +1,12 @@
 #include "platform/ZELPlatformPaths.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace
 {
-/** Sets or unsets an environment variable for its lifetime. */
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* name, const char* value) : mName (name)
-    {
-        if (const char* previous = std::getenv (name))
-            mPrevious = previous;
-
-        if (value != nullptr)
-            setenv (name, value, 1);
-        else
-            unsetenv (name);
-    }
-
-    ~ScopedEnvironmentVariable()
-    {
-        if (mPrevious.has_value())
-            setenv (mName.c_str(), mPrevious->c_str(), 1);
-        else
-            unsetenv (mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::optional<std::string> mPrevious;
-};
-
 struct RootCase
 {
     const char* name;
@@ -50,9 +21,9 @@ class VarnockRootTest : public ::testing::TestWithParam<RootCase> {};
 TEST_P (VarnockRootTest, ChoosesTheFirstUsableSetting)
 {
     const auto& c = GetParam();
-    const ScopedEnvironmentVariable root ("VARNOCK_ROOT", c.varnockRoot);
-    const ScopedEnvironmentVariable xdg ("XDG_DATA_HOME", c.xdgDataHome);
-    const ScopedEnvironmentVariable home ("HOME", c.home);
+    const orveltest::ScopedEnvironmentVariable root ("VARNOCK_ROOT", c.varnockRoot);
+    const orveltest::ScopedEnvironmentVariable xdg ("XDG_DATA_HOME", c.xdgDataHome);
+    const orveltest::ScopedEnvironmentVariable home ("HOME", c.home);
 
     EXPECT_EQ (ZELPlatformPaths::getVarnockRootFolder(),
                juce::File::getCurrentWorkingDirectory().getChildFile (c.expected)) << c.name;

@@ -1,41 +1,32 @@
 #include "platform/ZELExternalOpener.h"
 #include "platform/ZELServiceAddresses.h"
 #include "platform/ZELVectorOps.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <cstdlib>
 
 namespace
 {
-struct EnvironmentGuard
-{
-    explicit EnvironmentGuard (const char* n) : name (n) {}
-    ~EnvironmentGuard() { unsetenv (name); }
-    const char* name;
-};
-
 TEST (ServiceAddresses, OfflineWhenUnsetOrEmpty)
 {
     EXPECT_FALSE (ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::api, false));
     EXPECT_FALSE (ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::events, true));
 
-    EnvironmentGuard guard ("VARNOCK_API_URL");
-    setenv ("VARNOCK_API_URL", "  ", 1);
+    const orveltest::ScopedEnvironmentVariable blank ("VARNOCK_API_URL", "  ");
     EXPECT_FALSE (ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::api, false));
 }
 
 TEST (ServiceAddresses, ProductionAndStagingAreSeparateAndLoseTrailingSlash)
 {
-    EnvironmentGuard a ("VARNOCK_API_URL"), b ("VARNOCK_STAGING_API_URL"), c ("VARNOCK_EVENTS_URL");
-    setenv ("VARNOCK_API_URL", "http://127.0.0.1:8080/", 1);
-    setenv ("VARNOCK_STAGING_API_URL", "http://127.0.0.1:9090", 1);
+    const orveltest::ScopedEnvironmentVariable production ("VARNOCK_API_URL", "http://127.0.0.1:8080/");
+    const orveltest::ScopedEnvironmentVariable staging ("VARNOCK_STAGING_API_URL", "http://127.0.0.1:9090");
 
     using ZELServiceAddresses::Service;
     EXPECT_EQ (ZELServiceAddresses::getBaseAddress (Service::api, false), "http://127.0.0.1:8080");
     EXPECT_EQ (ZELServiceAddresses::getBaseAddress (Service::api, true), "http://127.0.0.1:9090");
     EXPECT_FALSE (ZELServiceAddresses::isOnline (Service::events, false)) << "events have their own address";
 
-    setenv ("VARNOCK_EVENTS_URL", "http://127.0.0.1:7070", 1);
+    const orveltest::ScopedEnvironmentVariable events ("VARNOCK_EVENTS_URL", "http://127.0.0.1:7070");
     EXPECT_EQ (ZELServiceAddresses::getBaseAddress (Service::events, false), "http://127.0.0.1:7070");
 }
 
@@ -44,8 +35,9 @@ TEST (ExternalOpener, PassesThePathAsOneArgumentWithoutAShell)
     juce::StringArray launched;
     ZELExternalOpener::setLauncherForTesting ([&] (const juce::StringArray& command) { launched = command; return true; });
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("a folder; rm -rf ~ $(touch x) 'quoted'");
+    // Inside a folder of this process's own: test processes run in parallel.
+    const auto parent = orveltest::makeUniqueTemporaryFolder ("orvel-opener");
+    const auto folder = parent.getChildFile ("a folder; rm -rf ~ $(touch x) 'quoted'");
     folder.createDirectory();
     const auto file = folder.getChildFile ("preset.xml");
     file.replaceWithText ("<x/>");
@@ -61,7 +53,7 @@ TEST (ExternalOpener, PassesThePathAsOneArgumentWithoutAShell)
     EXPECT_TRUE (launched.isEmpty());
 
     ZELExternalOpener::setLauncherForTesting (nullptr);
-    folder.deleteRecursively();
+    parent.deleteRecursively();
 }
 
 TEST (VectorOps, ClearAddMultiplyScaleInPlace)

@@ -44,26 +44,6 @@ protected:
         processor.logger = nullptr;
     }
 
-    /** Whether a log line at level (five characters, e.g. "WARN ") contains every fragment. */
-    static bool logHas (const juce::String& level, const juce::StringArray& fragments)
-    {
-        for (const auto& line : orveltest::readLogLines())
-        {
-            if (line.level != level)
-                continue;
-
-            bool all = true;
-
-            for (const auto& fragment : fragments)
-                all = all && line.text.contains (fragment);
-
-            if (all)
-                return true;
-        }
-
-        return false;
-    }
-
     orveltest::ScopedVarnockRoot root;
     orveltest::TestProcessorWithBus processor;
     std::unique_ptr<ZELLogger> logger;

@@ -109,12 +109,10 @@ TEST_F (FolderManagerTest, FolderGettersCreateTheirWholeChainBelowTheRoot)
 TEST_F (FolderManagerTest, AMissingRootIsCreatedWithItsParents)
 {
     const auto nested = root.getFolder().getChildFile ("a/b/Varnock");
-    setenv ("VARNOCK_ROOT", nested.getFullPathName().toRawUTF8(), 1);
+    const orveltest::ScopedEnvironmentVariable nestedRoot ("VARNOCK_ROOT", nested.getFullPathName());
 
     EXPECT_EQ (ZELFolderManager::getAppFolder(), nested.getChildFile ("Orvel Filter"));
     EXPECT_TRUE (nested.getChildFile ("Orvel Filter").isDirectory());
-
-    setenv ("VARNOCK_ROOT", root.getFolder().getFullPathName().toRawUTF8(), 1);
 }
 
 TEST_F (FolderManagerTest, ARegularFileAtAFolderPathIsLeftAsItIs)

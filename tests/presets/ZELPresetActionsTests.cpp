@@ -392,12 +392,7 @@ TEST_F (PresetActionsTest, TreeWithoutAppStateIsRefusedAndLogged)
     EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), "red");
     EXPECT_FALSE (rig.info()->mIsLoaded);
 
-    bool logged = false;
-
-    for (const auto& line : orveltest::readLogLines())
-        logged = logged || (line.level == "ERROR" && line.text.contains ("has no App_State"));
-
-    EXPECT_TRUE (logged);
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "has no App_State" }));
 }
 
 // A node hook that throws half-way must still leave the audio faded in, the node running and
@@ -421,15 +416,6 @@ protected:
     juce::File presetFile (const juce::String& name) const
     {
         return root.getFolder().getChildFile ("Presets/Artist/" + name);
-    }
-
-    static bool logged (const juce::String& fragment)
-    {
-        for (const auto& line : orveltest::readLogLines())
-            if (line.text.contains (fragment))
-                return true;
-
-        return false;
     }
 };
 
@@ -481,7 +467,7 @@ TEST_P (DiskPresetBadFiles, AreReportedAndChangeNothing)
 
     EXPECT_TRUE (rig.pi.events.empty());
     EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), "red");
-    EXPECT_TRUE (logged (GetParam().message));
+    EXPECT_TRUE (orveltest::logHasLine ("", { GetParam().message }));
 
     if (GetParam().content == nullptr)
     {

@@ -58,7 +58,7 @@ TEST_F (PresetManagerTest, FavoritesKeepEveryEntryInFileOrder)
     EXPECT_EQ (favorites[0].getFullPathName(), first);
     EXPECT_EQ (favorites[1].getFullPathName(), gone); // kept: the drive may only be unmounted
     EXPECT_EQ (favorites[2], juce::File());
-    EXPECT_TRUE (logHas ("WARN ", { "Favorites: 2 entries name no existing file" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Favorites: 2 entries name no existing file" }));
 }
 
 // Relative entries would name files below whatever folder the host runs in.
@@ -74,7 +74,7 @@ TEST_F (PresetManagerTest, FavoritesThatAreNotAbsolutePathsBecomeEmptyAndAreLogg
     EXPECT_EQ (favorites[1], juce::File());
     EXPECT_EQ (favorites[2], juce::File());
     EXPECT_EQ (favorites[3].getFullPathName(), "/ok.xml");
-    EXPECT_TRUE (logHas ("WARN ", { "Favorites", "3 entries" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Favorites", "3 entries" }));
 }
 
 TEST_F (PresetManagerTest, BinaryFavoritesFileDoesNotCrash)
@@ -100,7 +100,7 @@ TEST_F (PresetManagerTest, FavoritesThatAreNoRegularFileAreNotRead)
     ZELPresetManager manager (&processor);
 
     EXPECT_TRUE (manager.getPresetFavorites()->getFavorites().isEmpty());
-    EXPECT_TRUE (logHas ("WARN ", { "Favorites file not read" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Favorites file not read" }));
 }
 
 //==============================================================================
@@ -150,8 +150,8 @@ TEST_F (PresetManagerTest, GarbagePresetFilesGetNoTagsAndAreLogged)
     EXPECT_TRUE (tags.at (garbage).isEmpty());
     EXPECT_TRUE (tags.at (deep).isEmpty());
     EXPECT_EQ (tags.at (good), juce::StringArray ("KEYS"));
-    EXPECT_TRUE (logHas ("WARN ", { "Broken.xml" }));
-    EXPECT_TRUE (logHas ("WARN ", { "Deep.xml", "nested deeper" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Broken.xml" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Deep.xml", "nested deeper" }));
 }
 
 TEST_F (PresetManagerTest, TagsCoverNestedFilesOfPackFoldersOnly)

@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P (Xml, RefusedDocuments, ::testing::Values (
     RefusedCase { "gap_after_angle", "< r/>" },
     RefusedCase { "text_before_root", "hello <r/>" },
     RefusedCase { "unterminated_comment", "<r><!-- </r>" },
+    RefusedCase { "unterminated_comment_after_an_instruction", "<r><?pi?> <!-- </r>" },
+    RefusedCase { "unterminated_instruction_after_an_instruction", "<r><?pi?><?pi </r>" },
     RefusedCase { "too_deep", nested (ZELPresetXmlReader::kMaxNestingDepth + 1).toStdString() }));
 
 // JUCE steps over a character by its first byte alone: text that is not valid UTF-8 would make

@@ -47,15 +47,6 @@ protected:
         rig.subPresets().loadSubPreset (file, rig.subPresets().getStandardSubPresetLoadFunction (3), group, fade);
     }
 
-    static bool logged (const juce::String& level, const juce::String& fragment)
-    {
-        for (const auto& line : orveltest::readLogLines())
-            if (line.level == level && line.text.contains (fragment))
-                return true;
-
-        return false;
-    }
-
     orveltest::ScopedVarnockRoot root;
     PresetTestRig rig;
 };
@@ -205,7 +196,7 @@ TEST_P (SubPresetBadFiles, LoadNothing)
         return;
     }
 
-    EXPECT_TRUE (logged ("ERROR", GetParam().logText));
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { GetParam().logText }));
 
     if (const auto issue = rig.onlyIssue<ZELIssues::YesNo>())
         EXPECT_EQ (issue->getSubMessageToUser(), "\"Bad.xml\" is either corrupted or unknown file format.");
@@ -224,7 +215,7 @@ TEST_F (SubPresetActionsTest, DeeplyNestedFileIsRefusedWithoutCrashing)
     load (file);
 
     EXPECT_TRUE (rig.pi.events.empty());
-    EXPECT_TRUE (logged ("ERROR", "nested deeper"));
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "nested deeper" }));
 }
 
 TEST_F (SubPresetActionsTest, DocumentWithoutEitherSectionIsRefused)
@@ -235,7 +226,7 @@ TEST_F (SubPresetActionsTest, DocumentWithoutEitherSectionIsRefused)
     load (file);
 
     EXPECT_TRUE (rig.pi.events.empty());
-    EXPECT_TRUE (logged ("ERROR", "neither Node_Properties nor Parameters"));
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "neither Node_Properties nor Parameters" }));
 
     if (const auto issue = rig.onlyIssue<ZELIssues::YesNo>())
         EXPECT_EQ (issue->getMessageToUser(), "Error loading preset");
@@ -270,8 +261,8 @@ TEST_F (SubPresetActionsTest, UnknownParametersAreSkippedAndLogged)
 
     EXPECT_NEAR (rig.parameter (morph).getValue(), 0.0f, 1.0e-6f);
     EXPECT_NEAR (rig.parameter (cutoff).getValue(), 0.3f, 1.0e-4f);
-    EXPECT_TRUE (logged ("WARN ", "no such parameter): NoSuchParameter"));
-    EXPECT_TRUE (logged ("WARN ", "clamped: Morph (\"-5.0\")"));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "no such parameter): NoSuchParameter" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "clamped: Morph (\"-5.0\")" }));
 }
 
 TEST_F (SubPresetActionsTest, NodeThatDoesNotExistLoadsNothingAndIsLogged)
@@ -282,7 +273,7 @@ TEST_F (SubPresetActionsTest, NodeThatDoesNotExistLoadsNothingAndIsLogged)
     rig.subPresets().loadSubPreset (file, rig.subPresets().getStandardSubPresetLoadFunction (42), group, true);
 
     EXPECT_TRUE (rig.pi.events.empty());
-    EXPECT_TRUE (logged ("ERROR", "no node 42"));
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "no node 42" }));
 
     // Called directly, the function only logs.
     juce::ValueTree tree ("ZELOrvelFilterNode");

@@ -132,12 +132,7 @@ TEST (SubPresetInProcessor, AFileThatIsNotXmlChangesNothingAndTheAudioGoesOn)
     ASSERT_EQ (questions.size(), 1u);
     EXPECT_EQ (questions.front()->getMessageToUser(), "Error loading preset");
 
-    bool logged = false;
-
-    for (const auto& line : orveltest::readLogLines())
-        logged = logged || (line.level == "ERROR" && line.text.contains ("Broken.xml not loaded"));
-
-    EXPECT_TRUE (logged);
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "Broken.xml not loaded" }));
 }
 } // namespace
 

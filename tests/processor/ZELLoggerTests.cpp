@@ -34,25 +34,18 @@ class ScopedTimeZone
 public:
     explicit ScopedTimeZone (const char* zone)
     {
-        if (const char* previous = std::getenv ("TZ"))
-            mPrevious = previous;
-
-        setenv ("TZ", zone, 1);
+        mZone.emplace ("TZ", zone);
         ::tzset();
     }
 
     ~ScopedTimeZone()
     {
-        if (mPrevious.has_value())
-            setenv ("TZ", mPrevious->c_str(), 1);
-        else
-            unsetenv ("TZ");
-
+        mZone.reset();
         ::tzset();
     }
 
 private:
-    std::optional<std::string> mPrevious;
+    std::optional<orveltest::ScopedEnvironmentVariable> mZone;
 };
 
 std::vector<orveltest::LogLine> linesOf (const juce::String& instanceId)

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 namespace orveltest
 {
@@ -348,26 +347,6 @@ void LocalHttpServer::serve (int socket)
 }
 
 //==============================================================================
-ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* name, const juce::String& value)
-    : mName (name)
-{
-    if (const char* previous = std::getenv (name))
-        mPrevious = std::string (previous);
-
-    if (value.isEmpty())
-        ::unsetenv (name);
-    else
-        ::setenv (name, value.toRawUTF8(), 1);
-}
-
-ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
-{
-    if (mPrevious.has_value())
-        ::setenv (mName.c_str(), mPrevious->c_str(), 1);
-    else
-        ::unsetenv (mName.c_str());
-}
-
 int countOpenSockets()
 {
     int sockets = 0;

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,18 +98,6 @@ private:
     bool mStallsReleased = false;
 
     std::thread mAcceptThread;
-};
-
-/** Sets an environment variable (or unsets it, for an empty value) for its lifetime. */
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* name, const juce::String& value);
-    ~ScopedEnvironmentVariable();
-
-private:
-    std::string mName;
-    std::optional<std::string> mPrevious;
 };
 
 /** The number of socket descriptors this process has open, from /proc/self/fd. */

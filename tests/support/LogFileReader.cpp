@@ -39,6 +39,25 @@ std::vector<LogLine> readLogLines()
     return lines;
 }
 
+bool logHasLine (const juce::String& level, const juce::StringArray& fragments)
+{
+    for (const auto& line : readLogLines())
+    {
+        if (level.isNotEmpty() && line.level != level)
+            continue;
+
+        bool all = true;
+
+        for (const auto& fragment : fragments)
+            all = all && line.text.contains (fragment);
+
+        if (all)
+            return true;
+    }
+
+    return false;
+}
+
 juce::StringArray staticLogTexts (const juce::String& level)
 {
     juce::StringArray texts;

@@ -20,6 +20,10 @@ struct LogLine
     the log form come back with only raw set. */
 std::vector<LogLine> readLogLines();
 
+/** Whether a line of the current log file at level (five characters, e.g. "WARN "; empty for
+    any level) contains every one of the fragments. */
+bool logHasLine (const juce::String& level, const juce::StringArray& fragments);
+
 /** The texts of the lines at the given level, written without an instance id. */
 juce::StringArray staticLogTexts (const juce::String& level);
 } // namespace orveltest

@@ -4,25 +4,39 @@
 
 namespace orveltest
 {
-ScopedVarnockRoot::ScopedVarnockRoot()
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* name, const char* value)
+    : mName (name)
 {
-    if (const char* previous = std::getenv ("VARNOCK_ROOT"))
-    {
-        mHadPrevious = true;
-        mPrevious = juce::String::fromUTF8 (previous);
-    }
+    if (const char* previous = std::getenv (name))
+        mPrevious = std::string (previous);
 
-    mFolder = makeUniqueTemporaryFolder ("orvel-test-root");
-    setenv ("VARNOCK_ROOT", mFolder.getFullPathName().toRawUTF8(), 1);
+    if (value != nullptr)
+        ::setenv (name, value, 1);
+    else
+        ::unsetenv (name);
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* name, const juce::String& value)
+    : ScopedEnvironmentVariable (name, value.toRawUTF8())
+{
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (mPrevious.has_value())
+        ::setenv (mName.c_str(), mPrevious->c_str(), 1);
+    else
+        ::unsetenv (mName.c_str());
+}
+
+ScopedVarnockRoot::ScopedVarnockRoot()
+    : mFolder (makeUniqueTemporaryFolder ("orvel-test-root")),
+      mRoot ("VARNOCK_ROOT", mFolder.getFullPathName())
+{
 }
 
 ScopedVarnockRoot::~ScopedVarnockRoot()
 {
-    if (mHadPrevious)
-        setenv ("VARNOCK_ROOT", mPrevious.toRawUTF8(), 1);
-    else
-        unsetenv ("VARNOCK_ROOT");
-
     mFolder.deleteRecursively();
 }
 

@@ -3,9 +3,27 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace orveltest
 {
+/** Sets an environment variable for its lifetime (a null value unsets it; an empty one sets it
+    empty), then gives it back the value it had, or unsets it again. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* name, const char* value);
+    ScopedEnvironmentVariable (const char* name, const juce::String& value);
+    ~ScopedEnvironmentVariable();
+
+private:
+    std::string mName;
+    std::optional<std::string> mPrevious;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
+};
+
 /** Points VARNOCK_ROOT at a fresh temporary folder for its lifetime, then restores the previous
     value and deletes the folder. */
 class ScopedVarnockRoot
@@ -18,8 +36,7 @@ public:
 
 private:
     juce::File mFolder;
-    juce::String mPrevious;
-    bool mHadPrevious = false;
+    ScopedEnvironmentVariable mRoot;
 };
 
 /** Creates a new, empty folder in the temporary folder whose name starts with prefix and that no
