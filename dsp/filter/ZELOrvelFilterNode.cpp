@@ -316,8 +316,6 @@ void ZELOrvelFilterNode::prepareToPlay (double sampleRate, int maximumBlock)
     mCrossoverBank->setMaxNumBands (2);
 
     mFollower = std::make_unique<BlockFollower>();
-    mCrossoverBank->setMaxNumBands (2);
-
     mFollower->follower.setSampleRate (rate);
     mFollower->follower.reset();
 
