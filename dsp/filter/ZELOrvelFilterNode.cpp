@@ -85,7 +85,6 @@ ZELOrvelFilterNode::ZELOrvelFilterNode (ZELProcessorInterface* processorInterfac
 {
     mDryWet.setMixingLaw (0);
     mAnalyzers = std::make_unique<ZELNodeFrequencyAnalyzer> (processorInterface);
-    mCrossoverFrequencies.reserve (1);
     initUserDefinedProperties();
 }
 
@@ -457,13 +456,8 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
 
     if (crossoverActive)
     {
-        if (mCrossoverFrequencies.empty())
-            mCrossoverFrequencies.push_back (values[LowCrossoverFreqSlot]);
-        else
-            mCrossoverFrequencies[0] = values[LowCrossoverFreqSlot];
-
         bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
-        bank.setCrossoverFrequency (mCrossoverFrequencies[0]);
+        bank.setCrossoverFrequency (values[LowCrossoverFreqSlot]);
         bank.split (left, right, n);
         bank.matchPhase (dry.getWritePointer (0), dry.getWritePointer (1), n);
 

@@ -172,7 +172,6 @@ private:
     std::atomic<bool> mCrossoverActive { false };
     std::atomic<bool> mCrossoverChanged { false };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mAmpModAmount;
-    std::vector<float> mCrossoverFrequencies;
     std::atomic<bool> mMorphRequest { false };
     std::atomic<bool> mResonanceRequest { false };
     std::atomic<float> mResonanceRequestValue { 0.0f };
