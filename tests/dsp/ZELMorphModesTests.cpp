@@ -374,7 +374,7 @@ TEST (MorphModeBehaviour, ModeChangesMidStreamStayFiniteAndNormal)
         const int step = block / 7 % 31;
         const float q0 = ZELFilterLaws::resonanceToQ (unit (random));
         float q = q0, morph = unit (random);
-        const int engineMode = step < 21 ? ZELOrvelFilter::morphModeFor (17 + step, q0, q0 - 0.70710677f, morph, q, morph)
+        const int engineMode = step < 21 ? ZELOrvelFilter::morphModeFor (17 + step, q0, morph, q, morph)
                                          : std::array<int, 10> { 1, 3, 5, 7, 9, 11, 13, 27, 28, 29 }[(size_t) (step - 21)];
         engine.setParameters (engineMode, 50.0f + 10000.0f * unit (random), q, unit (random) - 0.5f, morph);
         engine.processBlock (el, er, 128);
