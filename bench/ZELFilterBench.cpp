@@ -2,6 +2,7 @@
 // object, per filter mode, in steady state and while cutoff and morph sweep (new targets every
 // 256 samples, so every stage recomputes its coefficients on every sample).
 
+#include "dsp/filter/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -120,7 +121,7 @@ void MorphEngineSteady (benchmark::State& state)
     ZELMorphFilter engine;
     engine.prepareToPlay (sampleRate, (float) blockSize);
     Signal signal;
-    const float q = 0.70710677f + (10.0f - 1.0f) / 99.0f * 35.292892f;
+    const float q = ZELFilterLaws::resonanceToQ (0.5f);
 
     runSteady (state, signal, [&]
     {

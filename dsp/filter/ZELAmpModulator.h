@@ -43,7 +43,29 @@ private:
 class ZELAmpModulator : public ZELDSPBase<4>
 {
 public:
+    /** One channel's oscillator with its frequency and phase-offset ramps. */
+    struct Side
+    {
+        ZELOptimizedSineOsc& oscillator;
+        ZELSmoothedValue& frequency;
+        ZELSmoothedValue& phaseOffset;
+
+        /** Advances both ramps by one sample into the oscillator and returns its next value. */
+        float getNextValue() noexcept
+        {
+            oscillator.setFrequency (frequency.getNextValue());
+            oscillator.setPhaseOffset (phaseOffset.getNextValue());
+            return oscillator.getNextValue();
+        }
+    };
+
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
+
+    /** Channel 0 (left) or 1 (right). */
+    Side getSide (int channel) noexcept
+    {
+        return { channel == 0 ? mLeft : mRight, mSmoothed[(size_t) channel], mSmoothed[(size_t) (2 + channel)] };
+    }
 
     ZELOptimizedSineOsc& getLeftOscillator() noexcept { return mLeft; }
     ZELOptimizedSineOsc& getRightOscillator() noexcept { return mRight; }

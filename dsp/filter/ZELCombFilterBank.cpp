@@ -70,32 +70,36 @@ float ZELCombFilterBank::typeCompensation (float feedback) const noexcept
     }
 }
 
+void ZELCombFilterBank::scaleBankFrequencies (float factor) noexcept
+{
+    mBankFrequencyLeft *= factor;
+    mBankFrequencyRight *= factor;
+}
+
 void ZELCombFilterBank::scaleBankFrequenciesByMorph (float morph) noexcept
 {
     if (morph == 0.0f)
         return;
 
     // Up to a sixth of the cutoff-derived frequency at morph 1 (2.585 octaves down).
-    const float factor = morph > 0.0f ? std::pow (2.0f, -2.5849626f * std::abs (morph))
-                                      : std::pow (2.0f, 2.5849626f * std::abs (morph));
-    mBankFrequencyLeft *= factor;
-    mBankFrequencyRight *= factor;
+    scaleBankFrequencies (morph > 0.0f ? std::pow (2.0f, -2.5849626f * std::abs (morph))
+                                       : std::pow (2.0f, 2.5849626f * std::abs (morph)));
 }
 
-void ZELCombFilterBank::setCommon (bool flanger, float sigma, float feedback, float compensationDb,
-                                   float frequencyALeft, float frequencyARight) noexcept
+void ZELCombFilterBank::setCommon (bool flanger, float sigma, float feedback) noexcept
 {
+    const float compensationDb = typeCompensation (feedback);
     mOutputGain = 1.0f;
 
     if (flanger)
     {
         mBankFeedback = sigma * feedback;
-        mCombA.setParameters (frequencyALeft, frequencyARight, sigma * 1.0f, 0.0f, true);
+        mCombA.setParameters (mBankFrequencyLeft, mBankFrequencyRight, sigma * 1.0f, 0.0f, true);
     }
     else
     {
         mBankFeedback = sigma * 0.98f * feedback;
-        mCombA.setParameters (frequencyALeft, frequencyARight, mBankFeedback, compensationDb, false);
+        mCombA.setParameters (mBankFrequencyLeft, mBankFrequencyRight, mBankFeedback, compensationDb, false);
     }
 
     mCombB.setParameters (mBankFrequencyLeft, mBankFrequencyRight, mBankFeedback, compensationDb, false);
@@ -108,32 +112,30 @@ void ZELCombFilterBank::_setParams_LPComb (bool flanger, float cutoff, float fee
     mFilters[filter1].setParameters (BandPassUnity, cutoff, butterworthQ, spread, 0.0f, false);
     mFilters[filter2].setParameters (BandPassUnity, cutoff, butterworthQ, spread, 0.0f, false);
     mFilters[filter5].setParameters (LowPass, cutoff, butterworthQ, spread, 0.0f, false);
-    setCommon (flanger, 1.0f, feedback, typeCompensation (feedback), mBankFrequencyLeft, mBankFrequencyRight);
+    setCommon (flanger, 1.0f, feedback);
 }
 
 void ZELCombFilterBank::_setParams_HPComb (bool flanger, float cutoff, float feedback, float morph, float spread, bool) noexcept
 {
     scaleBankFrequenciesByMorph (morph);
-    mBankFrequencyLeft *= 2.0f;
-    mBankFrequencyRight *= 2.0f;
+    scaleBankFrequencies (2.0f);
     mRouting = 3;
     mFilters[filter1].setParameters (BandPassUnity, cutoff, 0.27059805f, spread, 0.0f, false);
     mFilters[filter2].setParameters (BandPassUnity, cutoff, 0.6532815f, spread, 0.0f, false);
     mFilters[filter5].setParameters (HighPass, cutoff, butterworthQ, spread, 0.0f, false);
-    setCommon (flanger, -1.0f, feedback, typeCompensation (feedback), mBankFrequencyLeft, mBankFrequencyRight);
+    setCommon (flanger, -1.0f, feedback);
 }
 
 void ZELCombFilterBank::_setParams_BPComb (bool flanger, float cutoff, float feedback, float morph, float spread, bool) noexcept
 {
     scaleBankFrequenciesByMorph (morph);
-    mBankFrequencyLeft *= 2.0f;
-    mBankFrequencyRight *= 2.0f;
+    scaleBankFrequencies (2.0f);
     mRouting = 4;
     mFilters[filter5].setParameters (BandPassUnity, cutoff, 0.5411961f, spread, 0.0f, false);
     mFilters[filter6].setParameters (BandPassUnity, cutoff, 1.306563f, spread, 0.0f, false);
     mFilters[filter1].setParameters (BandPassUnity, cutoff, 0.27059805f, spread, 0.0f, false);
     mFilters[filter2].setParameters (BandPassUnity, cutoff, 0.6532815f, spread, 0.0f, false);
-    setCommon (flanger, -1.0f, feedback, typeCompensation (feedback), mBankFrequencyLeft, mBankFrequencyRight);
+    setCommon (flanger, -1.0f, feedback);
 }
 
 void ZELCombFilterBank::_setParams_Shift (bool flanger, float cutoff, float feedback, float morph, float spread, bool) noexcept
@@ -160,7 +162,7 @@ void ZELCombFilterBank::_setParams_Shift (bool flanger, float cutoff, float feed
     mFilters[filter2].setParameters (LowPass, lowFrequency, butterworthQ, spread, 0.0f, false);
     mFilters[filter3].setParameters (HighPass, highFrequency, butterworthQ, spread, 0.0f, false);
     mFilters[filter4].setParameters (HighPass, highFrequency, butterworthQ, spread, 0.0f, false);
-    setCommon (flanger, 1.0f, feedback, typeCompensation (feedback), mBankFrequencyLeft, mBankFrequencyRight);
+    setCommon (flanger, 1.0f, feedback);
 }
 
 void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept
@@ -192,8 +194,7 @@ void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, floa
 
             if (type == 1)
             {
-                mBankFrequencyLeft *= 2.0f;
-                mBankFrequencyRight *= 2.0f;
+                scaleBankFrequencies (2.0f);
                 fb = -0.98f * w;
             }
 
@@ -212,8 +213,7 @@ void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, floa
 
             if (type == 3)
             {
-                mBankFrequencyLeft *= 2.0f;
-                mBankFrequencyRight *= 2.0f;
+                scaleBankFrequencies (2.0f);
             }
 
             mBankFeedback = sign * w;

@@ -76,8 +76,10 @@ private:
     template <int Routing>
     void processRouting (float* left, float* right, int numSamples) noexcept;
 
-    void setCommon (bool flanger, float sigma, float feedback, float compensationDb, float frequencyALeft,
-                    float frequencyARight) noexcept;
+    /** The part the four type set-ups share: output gain, bank feedback and both combs (comb A
+        at the bank frequencies as they stand). */
+    void setCommon (bool flanger, float sigma, float feedback) noexcept;
+    void scaleBankFrequencies (float factor) noexcept;
     void scaleBankFrequenciesByMorph (float morph) noexcept;
     float typeCompensation (float feedback) const noexcept;
 

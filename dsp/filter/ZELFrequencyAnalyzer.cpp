@@ -130,14 +130,8 @@ void ZELFrequencyAnalyzer::setUp()
 {
     mWindowLength = juce::jmax (2, juce::roundToInt (mSampleRate * windowDuration));
 
-    // The smallest power of two not below the window length.
-    unsigned int v = (unsigned int) mWindowLength - 1u;
-    v |= v >> 1; v |= v >> 2; v |= v >> 4; v |= v >> 8; v |= v >> 16;
-    mFFTSize = (int) (v + 1u);
-    mFFTOrder = 0;
-
-    while ((1 << mFFTOrder) < mFFTSize)
-        ++mFFTOrder;
+    mFFTSize = juce::nextPowerOfTwo (mWindowLength);
+    mFFTOrder = juce::findHighestSetBit ((juce::uint32) mFFTSize);
 
     mFIFO = std::make_unique<ZELFrequencyAnalyzerFIFO> (*this, overlap, mWindowLength, mFFTSize);
 

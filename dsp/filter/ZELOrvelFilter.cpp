@@ -35,8 +35,9 @@ void ZELOrvelFilter::resetEngines() noexcept
     mPhaser.clearStages();
 }
 
-int ZELOrvelFilter::morphModeFor (int filterMode, float q, float qx, float morph, float& morphQ, float& morphValue) noexcept
+int ZELOrvelFilter::morphModeFor (int filterMode, float q, float morph, float& morphQ, float& morphValue) noexcept
 {
+    const float qx = q - butterworthQ;
     morphQ = q;
     morphValue = morph;
 
@@ -250,10 +251,8 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
 
         case ZELFilterModes::Family::Morph:
         {
-            const float q = resonanceToQ (resonance);
-            float morphQ = q;
-            float morphValue = morph;
-            const int morphMode = morphModeFor (mode, q, q - butterworthQ, morph, morphQ, morphValue);
+            float morphQ, morphValue;
+            const int morphMode = morphModeFor (mode, resonanceToQ (resonance), morph, morphQ, morphValue);
             mMorph.setParameters (morphMode, cutoff, morphQ, spread, morphValue);
             break;
         }

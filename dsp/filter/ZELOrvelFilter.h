@@ -92,8 +92,9 @@ public:
     const ZELPhaserFilter& getPhaserFilter() const noexcept { return mPhaser; }
     void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
 
-    /** The morph engine mode, its Q and the morph a filter mode 17..37 runs with. */
-    static int morphModeFor (int filterMode, float q, float qx, float morph, float& morphQ, float& morphValue) noexcept;
+    /** The morph engine mode, its Q and the morph a filter mode 17..37 runs with, from the
+        resonance law's Q. */
+    static int morphModeFor (int filterMode, float q, float morph, float& morphQ, float& morphValue) noexcept;
 
 private:
     void setUpBasic (int mode, float cutoff, float resonance, float spread) noexcept;

@@ -85,7 +85,6 @@ ZELOrvelFilterNode::ZELOrvelFilterNode (ZELProcessorInterface* processorInterfac
 {
     mDryWet.setMixingLaw (0);
     mAnalyzers = std::make_unique<ZELNodeFrequencyAnalyzer> (processorInterface);
-    mCrossoverFrequencies.reserve (1);
     initUserDefinedProperties();
 }
 
@@ -316,8 +315,6 @@ void ZELOrvelFilterNode::prepareToPlay (double sampleRate, int maximumBlock)
     mCrossoverBank->setMaxNumBands (2);
 
     mFollower = std::make_unique<BlockFollower>();
-    mCrossoverBank->setMaxNumBands (2);
-
     mFollower->follower.setSampleRate (rate);
     mFollower->follower.reset();
 
@@ -459,13 +456,8 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
 
     if (crossoverActive)
     {
-        if (mCrossoverFrequencies.empty())
-            mCrossoverFrequencies.push_back (values[LowCrossoverFreqSlot]);
-        else
-            mCrossoverFrequencies[0] = values[LowCrossoverFreqSlot];
-
         bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
-        bank.setCrossoverFrequency (mCrossoverFrequencies[0]);
+        bank.setCrossoverFrequency (values[LowCrossoverFreqSlot]);
         bank.split (left, right, n);
         bank.matchPhase (dry.getWritePointer (0), dry.getWritePointer (1), n);
 
@@ -495,10 +487,13 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     // Amplitude modulation: full depth up to 625 Hz, silent from 10 kHz.
     const float cutoff = values[CutoffSlot];
     const bool modulatorPrepared = mAmpModulator.isPrepared();
-    mAmpModulator.getSmoothedValue (0).setTarget (cutoff, modulatorPrepared);
-    mAmpModulator.getSmoothedValue (1).setTarget (cutoff, modulatorPrepared);
-    mAmpModulator.getSmoothedValue (2).setTarget (0.0f, modulatorPrepared);
-    mAmpModulator.getSmoothedValue (3).setTarget (0.0f, modulatorPrepared);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto side = mAmpModulator.getSide (channel);
+        side.frequency.setTarget (cutoff, modulatorPrepared);
+        side.phaseOffset.setTarget (0.0f, modulatorPrepared);
+    }
 
     const float depthDb = cutoff >= 625.0f ? (juce::jmin (cutoff, 10000.0f) - 625.0f) / 9375.0f * mAmpModDepthGain.getFloorDb()
                                            : 0.0f;
@@ -586,22 +581,13 @@ void ZELOrvelFilterNode::applyEnvelopeFollow (const juce::AudioBuffer<float>& bu
 
 void ZELOrvelFilterNode::applyAmpModulation (float* left, float* right, int n) noexcept
 {
-    auto& leftFrequency = mAmpModulator.getSmoothedValue (0);
-    auto& rightFrequency = mAmpModulator.getSmoothedValue (1);
-    auto& leftOffset = mAmpModulator.getSmoothedValue (2);
-    auto& rightOffset = mAmpModulator.getSmoothedValue (3);
-    auto& leftOscillator = mAmpModulator.getLeftOscillator();
-    auto& rightOscillator = mAmpModulator.getRightOscillator();
+    auto leftSide = mAmpModulator.getSide (0);
+    auto rightSide = mAmpModulator.getSide (1);
 
     for (int i = 0; i < n; ++i)
     {
-        leftOscillator.setFrequency (leftFrequency.getNextValue());
-        rightOscillator.setFrequency (rightFrequency.getNextValue());
-        leftOscillator.setPhaseOffset (leftOffset.getNextValue());
-        rightOscillator.setPhaseOffset (rightOffset.getNextValue());
-
-        const float sl = leftOscillator.getNextValue();
-        const float sr = rightOscillator.getNextValue();
+        const float sl = leftSide.getNextValue();
+        const float sr = rightSide.getNextValue();
 
         mAmpModDepthGain._updateGain();
         const float g = mAmpModDepthGain.getLinearGain();
@@ -617,43 +603,31 @@ void ZELOrvelFilterNode::applyAmpModulation (float* left, float* right, int n) n
 
 void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
 {
-    // At an amount of 0 the signal passes unchanged: only the modulator's state moves on, the
-    // oscillators by the block's phase increment in one step.
-    auto& leftFrequency = mAmpModulator.getSmoothedValue (0);
-    auto& rightFrequency = mAmpModulator.getSmoothedValue (1);
-    auto& leftOffset = mAmpModulator.getSmoothedValue (2);
-    auto& rightOffset = mAmpModulator.getSmoothedValue (3);
-    auto& leftOscillator = mAmpModulator.getLeftOscillator();
-    auto& rightOscillator = mAmpModulator.getRightOscillator();
-
-    double leftCycles = 0.0;
-    double rightCycles = 0.0;
-
-    if (leftFrequency.isSmoothing() || rightFrequency.isSmoothing() || leftOffset.isSmoothing() || rightOffset.isSmoothing())
+    // At an amount of 0 the signal passes unchanged: only the modulator's state moves on, each
+    // oscillator by the block's phase increment in one step.
+    for (int channel = 0; channel < 2; ++channel)
     {
-        for (int i = 0; i < n; ++i)
+        auto side = mAmpModulator.getSide (channel);
+        double cycles = 0.0;
+
+        if (side.frequency.isSmoothing() || side.phaseOffset.isSmoothing())
         {
-            leftCycles += (double) leftFrequency.getNextValue();
-            rightCycles += (double) rightFrequency.getNextValue();
-            leftOffset.getNextValue();
-            rightOffset.getNextValue();
+            for (int i = 0; i < n; ++i)
+            {
+                cycles += (double) side.frequency.getNextValue();
+                side.phaseOffset.getNextValue();
+            }
         }
-    }
-    else
-    {
-        leftCycles = (double) n * (double) leftFrequency.getNextValue();
-        rightCycles = (double) n * (double) rightFrequency.getNextValue();
-    }
+        else
+        {
+            cycles = (double) n * (double) side.frequency.getNextValue();
+        }
 
-    leftOscillator.setFrequency (leftFrequency.getCurrentValue());
-    rightOscillator.setFrequency (rightFrequency.getCurrentValue());
-    leftOscillator.setPhaseOffset (leftOffset.getCurrentValue());
-    rightOscillator.setPhaseOffset (rightOffset.getCurrentValue());
-
-    const double leftRate = (double) leftOscillator.getSampleRate();
-    const double rightRate = (double) rightOscillator.getSampleRate();
-    leftOscillator.setPhase (wrapPhase ((double) leftOscillator.getPhase() + leftCycles / leftRate));
-    rightOscillator.setPhase (wrapPhase ((double) rightOscillator.getPhase() + rightCycles / rightRate));
+        auto& oscillator = side.oscillator;
+        oscillator.setFrequency (side.frequency.getCurrentValue());
+        oscillator.setPhaseOffset (side.phaseOffset.getCurrentValue());
+        oscillator.setPhase (wrapPhase ((double) oscillator.getPhase() + cycles / (double) oscillator.getSampleRate()));
+    }
 
     if (mAmpModDepthGain.isRamping() && n > 0)
     {

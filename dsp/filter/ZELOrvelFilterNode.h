@@ -74,7 +74,7 @@ public:
 
     static constexpr float defaultFollowAttack = 0.005f;
     static constexpr float defaultFollowRelease = 0.25f;
-    static constexpr int defaultFilterMode = 18;
+    static constexpr int defaultFilterMode = ZELFilterModes::defaultMode;
 
     /** The user-defined properties with their defaults, in the order they are first written. */
     static const std::vector<std::pair<juce::Identifier, juce::var>>& getUserPropertyDefaults();
@@ -172,7 +172,6 @@ private:
     std::atomic<bool> mCrossoverActive { false };
     std::atomic<bool> mCrossoverChanged { false };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mAmpModAmount;
-    std::vector<float> mCrossoverFrequencies;
     std::atomic<bool> mMorphRequest { false };
     std::atomic<bool> mResonanceRequest { false };
     std::atomic<float> mResonanceRequestValue { 0.0f };

@@ -1,6 +1,29 @@
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+/** True when no value is NaN or infinite. The test runs on whole delay lines after every
+    block, so it is written as exponent bit tests without an early exit, which the compiler
+    vectorises (a loop of std::isfinite with an early return cost nearly as much as the comb). */
+bool allFinite (const float* values, int count) noexcept
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    std::uint32_t nonFinite = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, values + i, sizeof (bits));
+        nonFinite |= (bits & exponentBits) == exponentBits ? 1u : 0u;
+    }
+
+    return nonFinite == 0;
+}
+} // namespace
 
 ZELSimpleCombFilter::ZELSimpleCombFilter()
 {
@@ -111,11 +134,7 @@ std::complex<float> ZELSimpleCombFilter::getCombTerm (float frequency, float del
 
 bool ZELSimpleCombFilter::hasNonFiniteState() const noexcept
 {
-    for (int i = 0; i < mDelayLength; ++i)
-        if (! (std::isfinite (mLeftLine[i]) && std::isfinite (mRightLine[i])))
-            return true;
-
-    return false;
+    return ! (allFinite (mLeftLine, mDelayLength) && allFinite (mRightLine, mDelayLength));
 }
 
 void ZELSimpleCombFilter::copyResponseStateFrom (const ZELSimpleCombFilter& other) noexcept

@@ -4,6 +4,7 @@
 #include "dsp/morph/ZELMorphTopologies.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -95,6 +96,12 @@ void ZELMorphFilter::scaledButterworthPair (float q, float& q1, float& q2) noexc
     q2 = j * 1.8477591f;
 }
 
+std::pair<float, float> ZELMorphFilter::storeSectionPair (float q) noexcept
+{
+    scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
+    return { mSectionQ[0], mSectionQ[1] };
+}
+
 void ZELMorphFilter::resetStageStates() noexcept
 {
     for (auto& stage : mStages)
@@ -151,9 +158,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
 
         case Morph24:
         {
-            scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-            const float q1 = mSectionQ[0];
-            const float q2 = mSectionQ[1];
+            const auto [q1, q2] = storeSectionPair (q);
             setStage (1, LowPass, c, q1);
             setStage (2, BandPass, c, q1);
             setStage (3, HighPass, c, q1);
@@ -181,9 +186,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
 
         case Crest:
         {
-            scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-            const float q1 = mSectionQ[0];
-            const float q2 = mSectionQ[1];
+            const auto [q1, q2] = storeSectionPair (q);
             const float gc = std::max (0.0f, 20.0f * std::log10 (q)) * 0.5f;
             const float p1 = q1 / 0.70710677f * 0.25f;
             const float p2 = q2 / 0.70710677f * 0.25f;
@@ -207,9 +210,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
 
             if (mode == BassMorph)
             {
-                scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-                const float q1 = mSectionQ[0];
-                const float q2 = mSectionQ[1];
+                const auto [q1, q2] = storeSectionPair (q);
                 auto towardsButterworth = [m] (float sectionQ, float butterworth)
                 {
                     return m < 0.5f ? sectionQ + (butterworth - sectionQ) * (2.0f * m)
@@ -245,9 +246,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
 
             if (mode == Shifty)
             {
-                scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-                const float q1 = mSectionQ[0];
-                const float q2 = mSectionQ[1];
+                const auto [q1, q2] = storeSectionPair (q);
                 setStage (1, LowPass, c, q1);
                 setStage (2, LowPass, c, q2);
                 setStage (3, Notch, 1.5f * c, 0.707f);
@@ -280,9 +279,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
 
             if (mode == Transfer)
             {
-                scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-                const float q1 = mSectionQ[0];
-                const float q2 = mSectionQ[1];
+                const auto [q1, q2] = storeSectionPair (q);
                 setStage (1, LowPass, a, q1);
                 setStage (2, LowPass, a, q2);
                 setStage (3, Notch, notch, 0.5411961f);
@@ -311,11 +308,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
             float q2 = q;
 
             if (mode == Scatter)
-            {
-                scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-                q1 = mSectionQ[0];
-                q2 = mSectionQ[1];
-            }
+                std::tie (q1, q2) = storeSectionPair (q);
 
             const float f12 = c + (0.25f * c - c) * m;
             const float f34 = (4.0f * c - c) * m + c;
@@ -346,9 +339,7 @@ float ZELMorphFilter::setStagesForMode (int mode, float c, float q, float m) noe
         case VariNotch:
         case DualBP:
         {
-            scaledButterworthPair (q, mSectionQ[0], mSectionQ[1]);
-            const float q1 = mSectionQ[0];
-            const float q2 = mSectionQ[1];
+            const auto [q1, q2] = storeSectionPair (q);
 
             // Edges symmetric about the cutoff on a skewed logarithmic scale of 10 Hz .. 40 kHz.
             const float k = c > 40000.0f ? 40000.0f : c;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <complex>
+#include <utility>
 
 /** The morphing multi-stage filter: eight stereo biquad stages that each of 30 modes sets,
     connects in series and in parallel and blends by a smoothed morph value. Smoothed value 0 is
@@ -173,6 +174,9 @@ private:
     void runGroup (float* left, float* right, int numSamples) noexcept;
 
     float nextMorph() noexcept;
+
+    /** Stores the scaled Butterworth pair of q as the first two section Qs and returns it. */
+    std::pair<float, float> storeSectionPair (float q) noexcept;
 
     /** Sets the stages of a mode; returns the working Q for smoothed value 1. */
     float setStagesForMode (int mode, float c, float q, float m) noexcept;

@@ -3,6 +3,7 @@
 #include "dsp/filter/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -106,6 +107,28 @@ inline StereoGain measureGain (const Settings& settings, float frequency, Stereo
     }
 
     return { fitAmplitude (left, settleSamples, omega) / amplitude, fitAmplitude (right, settleSamples, omega) / amplitude };
+}
+
+/** Runs a prepared bare morph engine on silence in one mode, set up every block of 512 as the
+    filter object does, until its smoothers have settled. */
+inline void settleEngine (ZELMorphFilter& engine, int mode, float cutoff, float q, float spread, float morph,
+                          int samples = 4096)
+{
+    std::vector<float> l ((size_t) samples, 0.0f), r ((size_t) samples, 0.0f);
+
+    for (int done = 0; done < samples; done += blockSize)
+    {
+        engine.setParameters (mode, cutoff, q, spread, morph);
+        engine.processBlock (l.data() + done, r.data() + done, std::min (blockSize, samples - done));
+    }
+}
+
+/** The left channel's present response of the engine's stage k (1-based). */
+inline std::complex<float> stageResponse (const ZELMorphFilter& engine, int k, float f)
+{
+    std::complex<float> l, r;
+    engine.getStage (k - 1).getComplexResponseForFrequency (f, l, r);
+    return l;
 }
 
 /** Settles a filter object on silence in the given settings (the smoothers reach their targets). */

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -211,6 +212,78 @@ TEST (CombEngine, CompensationLaw)
     EXPECT_NEAR (ZELSimpleCombFilter::compensationFactor (-15.0f, -0.5f), std::pow (10.0f, -7.5f / 20.0f), 1.0e-6f);
     EXPECT_NEAR (ZELSimpleCombFilter::compensationFactor (6.0f, -1.0f), std::pow (10.0f, 6.0f / 20.0f), 1.0e-6f);
 }
+
+namespace
+{
+struct DelayLineValueCase
+{
+    float value;
+    int channel;
+    int position; // write index of the value; -1: the line's last sample
+    bool nonFinite;
+
+    friend void PrintTo (const DelayLineValueCase& c, std::ostream* os)
+    {
+        *os << c.value << " in channel " << c.channel << " at " << c.position;
+    }
+};
+
+std::vector<DelayLineValueCase> delayLineValueCases()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    std::vector<DelayLineValueCase> cases;
+
+    for (int channel : { 0, 1 })
+        for (int position : { 0, 5, -1 })
+        {
+            cases.push_back ({ std::numeric_limits<float>::quiet_NaN(), channel, position, true });
+            cases.push_back ({ inf, channel, position, true });
+            cases.push_back ({ -inf, channel, position, true });
+            cases.push_back ({ big, channel, position, false });
+            cases.push_back ({ -big, channel, position, false });
+            cases.push_back ({ tiny, channel, position, false });
+            cases.push_back ({ -0.0f, channel, position, false });
+        }
+
+    return cases;
+}
+
+class CombDelayLine : public ::testing::TestWithParam<DelayLineValueCase>
+{
+};
+} // namespace
+
+TEST_P (CombDelayLine, ANonFiniteValueIsFoundWhereverItLies)
+{
+    const auto& c = GetParam();
+    ZELSimpleCombFilter comb;
+    comb.setSmoothingOn (false);
+    comb.prepareToPlay (48000.0f, 512.0f);
+    comb.setParameters (1000.0f, 1000.0f, 0.5f, 0.0f, false);
+
+    const int position = c.position >= 0 ? c.position : comb.getDelayLength() - 1;
+
+    for (int i = 0; i < position; ++i)
+    {
+        float l = 0.25f, r = -0.25f;
+        comb.processSample (l, r);
+    }
+
+    EXPECT_FALSE (comb.hasNonFiniteState());
+
+    // A feedback comb stores its output times the feedback (0.5) at the write position.
+    float samples[2] = { 0.25f, -0.25f };
+    samples[c.channel] = c.value;
+    comb.processSample (samples[0], samples[1]);
+    EXPECT_EQ (comb.hasNonFiniteState(), c.nonFinite);
+
+    comb.clearDelayLine();
+    EXPECT_FALSE (comb.hasNonFiniteState());
+}
+
+INSTANTIATE_TEST_SUITE_P (ValuesAndPlaces, CombDelayLine, ::testing::ValuesIn (delayLineValueCases()));
 
 TEST (PhaserEngine, QRangeAndFeedbackAmount)
 {

@@ -1,4 +1,4 @@
-#include "dsp/morph/ZELMorphFilter.h"
+#include "FilterMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,8 @@
 namespace
 {
 using MF = ZELMorphFilter;
-
-/** Runs a prepared engine in one mode until its smoothers have settled. */
-void settleEngine (MF& engine, int mode, float cutoff, float q, float spread, float morph, int samples = 4096)
-{
-    std::vector<float> l ((size_t) samples, 0.0f), r ((size_t) samples, 0.0f);
-    engine.setParameters (mode, cutoff, q, spread, morph);
-    engine.processBlock (l.data(), r.data(), samples);
-}
-
-std::complex<float> stageResponse (const MF& engine, int k, float f)
-{
-    std::complex<float> l, r;
-    engine.getStage (k - 1).getComplexResponseForFrequency (f, l, r);
-    return l;
-}
+using filtertest::settleEngine;
+using filtertest::stageResponse;
 } // namespace
 
 TEST (MorphLaws, ThreeSegmentLawHitsItsInputsAndLiftsTheMiddle)

@@ -16,16 +16,6 @@ namespace
 using MF = ZELMorphFilter;
 using namespace filtertest;
 
-void settleEngine (MF& engine, int mode, float cutoff, float q, float spread, float morph, int samples = 4096)
-{
-    std::vector<float> l ((size_t) samples, 0.0f), r ((size_t) samples, 0.0f);
-    for (int done = 0; done < samples; done += 512)
-    {
-        engine.setParameters (mode, cutoff, q, spread, morph);
-        engine.processBlock (l.data() + done, r.data() + done, std::min (512, samples - done));
-    }
-}
-
 MF preparedEngine()
 {
     MF engine;
@@ -36,13 +26,6 @@ MF preparedEngine()
 float cutoffOf (const MF& e, int k) { return e.getStage (k - 1).getSmoothedValue (0).getTargetValue(); }
 float qOf (const MF& e, int k) { return e.getStage (k - 1).getSmoothedValue (1).getTargetValue(); }
 float gainDbOf (const MF& e, int k) { return 20.0f * std::log10 (e.getStage (k - 1).getSmoothedValue (2).getTargetValue()); }
-
-std::complex<float> stageH (const MF& e, int k, float f)
-{
-    std::complex<float> l, r;
-    e.getStage (k - 1).getComplexResponseForFrequency (f, l, r);
-    return l;
-}
 
 std::complex<float> engineH (const MF& e, float f)
 {
@@ -241,9 +224,9 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
     const float levels[4] = { 0.31622776f, 0.25118864f, 0.17782794f, 0.12589253f };
     for (float f : { 300.0f, 700.0f, 2500.0f })
     {
-        std::complex<float> expected = stageH (engine, 1, f);
+        std::complex<float> expected = stageResponse (engine, 1, f);
         for (int k = 2; k <= 5; ++k)
-            expected += levels[k - 2] * stageH (engine, k, f);
+            expected += levels[k - 2] * stageResponse (engine, k, f);
         EXPECT_NEAR (std::abs (engineH (engine, f) - expected), 0.0f, 1.0e-5f) << f;
     }
 
@@ -251,9 +234,9 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
     settleEngine (engine, MF::VowelLP24, c, 1.0f, 0.0f, 0.0f);
     for (float f : { 300.0f, 1100.0f, 2500.0f })
     {
-        const auto expected = stageH (engine, 1, f) * stageH (engine, 2, f)
-                            + (0.4466836f * 0.875f + 0.125f) * stageH (engine, 3, f) * stageH (engine, 4, f)
-                            + (0.3548134f * 0.75f + 0.25f) * stageH (engine, 5, f) * stageH (engine, 6, f);
+        const auto expected = stageResponse (engine, 1, f) * stageResponse (engine, 2, f)
+                            + (0.4466836f * 0.875f + 0.125f) * stageResponse (engine, 3, f) * stageResponse (engine, 4, f)
+                            + (0.3548134f * 0.75f + 0.25f) * stageResponse (engine, 5, f) * stageResponse (engine, 6, f);
         EXPECT_NEAR (std::abs (engineH (engine, f) - expected), 0.0f, 1.0e-5f) << f;
     }
 }
@@ -391,7 +374,7 @@ TEST (MorphModeBehaviour, ModeChangesMidStreamStayFiniteAndNormal)
         const int step = block / 7 % 31;
         const float q0 = ZELFilterLaws::resonanceToQ (unit (random));
         float q = q0, morph = unit (random);
-        const int engineMode = step < 21 ? ZELOrvelFilter::morphModeFor (17 + step, q0, q0 - 0.70710677f, morph, q, morph)
+        const int engineMode = step < 21 ? ZELOrvelFilter::morphModeFor (17 + step, q0, morph, q, morph)
                                          : std::array<int, 10> { 1, 3, 5, 7, 9, 11, 13, 27, 28, 29 }[(size_t) (step - 21)];
         engine.setParameters (engineMode, 50.0f + 10000.0f * unit (random), q, unit (random) - 0.5f, morph);
         engine.processBlock (el, er, 128);
