@@ -156,6 +156,18 @@ int CDSPFracDelayFilterBankCache::getObjCount()
 }
 
 // ---------------------------------------------------------------------------------------------
+double CDSPFracInterpolator::findWholeGridStep (double srcSampleRate, double dstSampleRate)
+{
+    const double g = findGCD (srcSampleRate, dstSampleRate);
+
+    const bool isWhole = g >= 1.0
+                      && std::floor (srcSampleRate / g) == srcSampleRate / g
+                      && std::floor (dstSampleRate / g) == dstSampleRate / g
+                      && dstSampleRate / g < kMaxWholeSteps;
+
+    return isWhole ? g : 0.0;
+}
+
 CDSPFracInterpolator::CDSPFracInterpolator (double srcSampleRate, double dstSampleRate, bool isThird, double prevLatency)
     : mSrcSampleRate (srcSampleRate),
       mDstSampleRate (dstSampleRate)
@@ -164,12 +176,8 @@ CDSPFracInterpolator::CDSPFracInterpolator (double srcSampleRate, double dstSamp
     mPrevLatencyFrac = prevLatency - mPrevLatencyInt;
 
     const double reqAtten = isThird ? kThirdAtten : kOrdinaryAtten;
-    const double g = findGCD (srcSampleRate, dstSampleRate);
-
-    mIsWhole = g >= 1.0
-            && std::floor (srcSampleRate / g) == srcSampleRate / g
-            && std::floor (dstSampleRate / g) == dstSampleRate / g
-            && dstSampleRate / g < kMaxWholeSteps;
+    const double g = findWholeGridStep (srcSampleRate, dstSampleRate);
+    mIsWhole = g > 0.0;
 
     if (mIsWhole)
     {

@@ -82,6 +82,10 @@ class CDSPFracInterpolator : public CDSPProcessor
 public:
     static constexpr int kMaxWholeSteps = 1501;
 
+    /** The common divisor of the two rates when they share a grid small enough for whole mode
+        (both whole multiples of it, the destination below kMaxWholeSteps of them), else 0. */
+    static double findWholeGridStep (double srcSampleRate, double dstSampleRate);
+
     CDSPFracInterpolator (double srcSampleRate, double dstSampleRate, bool isThird, double prevLatency = 0.0);
     ~CDSPFracInterpolator() override;
 
