@@ -195,7 +195,7 @@ CDSPFracInterpolator::CDSPFracInterpolator (double srcSampleRate, double dstSamp
 
     mFilterLen = mBank->getFilterLen();
     mHalfLen = mFilterLen / 2;
-    mReadStart = kBufLen + 1 - mHalfLen;
+    mRing.setHalfLen (mHalfLen);
 
     clear();
 }
@@ -228,10 +228,7 @@ int CDSPFracInterpolator::getMaxOutLen (int maxInLen) const
 void CDSPFracInterpolator::clear()
 {
     mInputSkip = mPrevLatencyInt;
-    mBufLeft = 0;
-    mWritePos = 0;
-    mReadPos = mReadStart;
-    std::fill (mBuf + mReadStart, mBuf + kBufLen, 0.0);
+    mRing.clear();
 
     if (mIsWhole)
     {
@@ -251,10 +248,10 @@ double* CDSPFracInterpolator::convolveWhole (double* op)
     const double* const table = mBank->getTable();
     const int len = mFilterLen;
 
-    while (mBufLeft > mHalfLen)
+    while (mRing.bufLeft > mHalfLen)
     {
         const double* f = table + (size_t) mFracPos * (size_t) len;
-        const double* x = mBuf + mReadPos;
+        const double* x = mRing.buf + mRing.readPos;
         double s = 0.0;
 
         for (int t = 0; t < len; ++t)
@@ -264,9 +261,7 @@ double* CDSPFracInterpolator::convolveWhole (double* op)
 
         const int w = mSrcStep + mFracPos;
         mFracPos = w % mDstStep;
-        const int advance = w / mDstStep;
-        mReadPos = (mReadPos + advance) & (kBufLen - 1);
-        mBufLeft -= advance;
+        mRing.moveWindow (w / mDstStep);
     }
 
     return op;
@@ -279,13 +274,13 @@ double* CDSPFracInterpolator::convolvePolynomial (double* op)
     const int fracs = mBank->getFilterFracs();
     const double ratio = mSrcSampleRate / mDstSampleRate;
 
-    while (mBufLeft > mHalfLen)
+    while (mRing.bufLeft > mHalfLen)
     {
         const double xr = fracs * mFracPosPoly;
         const int row = std::min ((int) xr, fracs - 1);
         const double d = xr - row;
         const double* f = table + (size_t) row * (size_t) rowSize;
-        const double* x = mBuf + mReadPos;
+        const double* x = mRing.buf + mRing.readPos;
         double s0 = 0.0, s1 = 0.0, s2 = 0.0;
 
         for (int t = 0; t < mFilterLen; t += 2, f += 6)
@@ -300,11 +295,9 @@ double* CDSPFracInterpolator::convolvePolynomial (double* op)
         ++mOutCtr;
         const double position = (mOutCtr + mInitFracPosPoly) * ratio;
         const int intPos = (int) position;
-        const int advance = intPos - mLastIntPos;
+        mRing.moveWindow (intPos - mLastIntPos);
         mLastIntPos = intPos;
         mFracPosPoly = position - intPos;
-        mReadPos = (mReadPos + advance) & (kBufLen - 1);
-        mBufLeft -= advance;
     }
 
     return op;
@@ -326,18 +319,10 @@ int CDSPFracInterpolator::process (double* ip, int l, double*& op0)
     }
 
     double* op = op0;
-    const int mirrorLen = 2 * mHalfLen - 1;
 
     while (l > 0)
     {
-        const int b = std::min ({ l, kBufLen - mWritePos, mReadStart - mBufLeft });
-
-        writeMirrored (mBuf, kBufLen, mirrorLen, mWritePos, ip, b);
-        ip += b;
-        l -= b;
-        mWritePos = (mWritePos + b) & (kBufLen - 1);
-        mBufLeft += b;
-
+        mRing.append (ip, l);
         op = mIsWhole ? convolveWhole (op) : convolvePolynomial (op);
 
         if (! mIsWhole && mOutCtr > 1000)

@@ -34,16 +34,12 @@ private:
 
     using ConvFn = void (*) (double* op, const double* window, const double* coeffs, int pairs, int& readPos);
 
-    double mBuf[kBufLen + 2 * kMaxKernel] = {};
+    CMirroredRing<kBufLen, 2 * kMaxKernel> mRing;
     alignas (16) double mFlt[kMaxKernel] = {};
     int mFltLen = 0;
-    int mReadStart = 0;
     double mLatencyFrac = 0.0;
     int mLatency = 0;
     int mLatencySkip = 0;
-    int mBufLeft = 0;
-    int mWritePos = 0;
-    int mReadPos = 0;
     ConvFn mConvFn = nullptr;
 };
 } // namespace zrs

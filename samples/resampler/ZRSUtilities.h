@@ -250,6 +250,57 @@ inline void writeMirrored (double* buf, int bufLen, int mirrorLen, int pos, cons
         std::memcpy (buf + bufLen + pos, src, sizeof (double) * (size_t) std::min (count, mirrorLen - pos));
 }
 
+/** The input of a stage whose kernel window reads 2 halfLen - 1 samples around a position: a ring
+    of BufLen places (a power of two) followed by MirrorRoom places that writeMirrored keeps equal
+    to its first ones. The first window starts on the zeros before the ring's end, so the first
+    output belongs to the first input sample. */
+template <int BufLen, int MirrorRoom>
+struct CMirroredRing
+{
+    /** Sets the window's half length (2 halfLen - 1 <= MirrorRoom); clear() before use. */
+    void setHalfLen (int halfLen) noexcept
+    {
+        mirrorLen = 2 * halfLen - 1;
+        readStart = BufLen + 1 - halfLen;
+    }
+
+    void clear() noexcept
+    {
+        bufLeft = 0;
+        writePos = 0;
+        readPos = readStart;
+        std::fill (buf + readStart, buf + BufLen, 0.0);
+    }
+
+    /** Takes as many of the l samples at ip as fit before the ring's end while fewer than
+        readStart are buffered, and moves ip and l past them. */
+    void append (double*& ip, int& l) noexcept
+    {
+        const int b = std::min ({ l, BufLen - writePos, readStart - bufLeft });
+
+        writeMirrored (buf, BufLen, mirrorLen, writePos, ip, b);
+        ip += b;
+        l -= b;
+        writePos = (writePos + b) & (BufLen - 1);
+        bufLeft += b;
+    }
+
+    /** Moves the window on by count samples. */
+    void moveWindow (int count) noexcept
+    {
+        readPos = (readPos + count) & (BufLen - 1);
+        bufLeft -= count;
+    }
+
+    double buf[BufLen + MirrorRoom] = {};
+    int mirrorLen = 0;
+    int readStart = 0;
+    int writePos = 0;
+    int readPos = 0;
+    int bufLeft = 0;   // buffered samples from the window's reference sample on; a stage's
+                       // window steps may take it below 0
+};
+
 /** Drops the first outputs that a latency still asks to skip: moves op past up to latencySkip of
     the produced outputs, counts them off latencySkip and returns how many outputs remain. */
 inline int skipLatencyOutputs (double*& op, int produced, int& latencySkip) noexcept
