@@ -6,7 +6,6 @@
 #include "samples/resampler/CDSPHBUpsampler.h"
 
 #include <cmath>
-#include <limits>
 
 namespace zrs
 {
