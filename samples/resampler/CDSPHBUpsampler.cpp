@@ -47,7 +47,7 @@ void convolvePairs (double* op, const double* buf, const double* c, int pairs, i
 
 using UpConvFn = void (*) (double*, const double*, const double*, int, int&);
 
-constexpr UpConvFn FltConvFn[14] = {
+constexpr UpConvFn FltConvFn[CDSPHBUpsampler::kMaxKernel] = {
     convolvePairs<1>, convolvePairs<2>, convolvePairs<3>, convolvePairs<4>, convolvePairs<5>,
     convolvePairs<6>, convolvePairs<7>, convolvePairs<8>, convolvePairs<9>, convolvePairs<10>,
     convolvePairs<11>, convolvePairs<12>, convolvePairs<13>, convolvePairs<14>

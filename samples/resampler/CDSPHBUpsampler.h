@@ -10,6 +10,9 @@ namespace zrs
 class CDSPHBUpsampler : public CDSPProcessor
 {
 public:
+    /** Room for the longest kernel, in coefficients; the stages' sums are built up to this. */
+    static constexpr int kMaxKernel = 14;
+
     /** The kernel for a steepness index (0 is the longest; 6 and above share the shortest), of
         the ordinary kind or of the third kind (a chain whose block convolver uses a factor of 3).
         The coefficients of every kernel add up to 0.5. */
@@ -30,7 +33,6 @@ public:
 
 private:
     static constexpr int kBufLen = 512;
-    static constexpr int kMaxKernel = 14;
 
     using ConvFn = void (*) (double* op, const double* window, const double* coeffs, int pairs, int& readPos);
 
