@@ -15,9 +15,7 @@ void makeTables (int n, int* ip, double* w)
 {
     const int m = n / 2;
     int* rev = ip + 2;
-    int bits = 0;
-    while ((1 << bits) < m)
-        ++bits;
+    const int bits = getPowerOfTwoShift (m);
 
     for (int i = 0; i < m; ++i)
     {
