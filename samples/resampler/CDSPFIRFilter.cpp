@@ -56,10 +56,7 @@ void CDSPFIRFilter::buildLPFilter()
     CAlignedBuffer<double> taps ((size_t) h + 1);
     for (int k = 0; k <= h; ++k)
     {
-        const double x = k / hl;
-        const double r = 1.0 - x * x;
-        const double b = r > 0.0 ? besselI0 (kWindowAlpha * std::sqrt (r)) * kWindowNorm : 0.0;
-        const double w = std::exp (range.windowPower * std::log (std::fabs (b) + 1e-300));
+        const double w = getPoweredKaiserWindow (k / hl, kWindowAlpha, kWindowNorm, range.windowPower);
         taps[(size_t) k] = w * (k == 0 ? omega / pi : std::sin (k * omega) / (pi * k));
     }
 

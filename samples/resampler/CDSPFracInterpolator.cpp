@@ -82,11 +82,8 @@ void CDSPFracDelayFilterBank::buildBank()
         for (int m = -halfLen; m < halfLen; ++m)
         {
             const double t = m + delay;
-            const double x = t / halfLen;
-            const double r = 1.0 - x * x;
-            const double window = r > 0.0 ? besselI0 (alpha * std::sqrt (r)) * windowNorm : 0.0;
             const double sinc = t == 0.0 ? 1.0 : std::sin (pi * t) / (pi * t);
-            const double tap = std::exp (mPower * std::log (std::fabs (window) + 1e-300)) * sinc;
+            const double tap = getPoweredKaiserWindow (t / halfLen, alpha, windowNorm, mPower) * sinc;
             row[(m + halfLen) * mElementSize] = tap;
             sum += tap;
         }

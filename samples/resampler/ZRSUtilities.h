@@ -222,6 +222,15 @@ inline double besselI0 (double x)
               + t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
 }
 
+/** A Kaiser window of parameter alpha at x (-1 < x < 1; 0 elsewhere), scaled by norm (1 / I0 (alpha))
+    and raised to power. */
+inline double getPoweredKaiserWindow (double x, double alpha, double norm, double power)
+{
+    const double r = 1.0 - x * x;
+    const double b = r > 0.0 ? besselI0 (alpha * std::sqrt (r)) * norm : 0.0;
+    return std::exp (power * std::log (std::fabs (b) + 1e-300));
+}
+
 /** Common divisor of two positive numbers by alternating subtraction: the greatest common divisor
     for whole numbers, or 0 when none shows within 149 subtractions. */
 double findGCD (double a, double b);
