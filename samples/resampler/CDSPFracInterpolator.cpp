@@ -58,8 +58,6 @@ void CDSPFracDelayFilterBank::unref()
 
 void CDSPFracDelayFilterBank::buildBank()
 {
-    const double pi = 3.14159265358979323846;
-
     getWinParams (mReqAtten, mIsThird, mFilterLen, mAlpha, mPower, mAtten);
     mFilterFracs = mReqFracs == -1 ? (int) std::ceil (std::pow (6.4, mAtten / 50.0)) : mReqFracs;
     mFilterSize = mElementSize * mFilterLen;
@@ -82,7 +80,7 @@ void CDSPFracDelayFilterBank::buildBank()
         for (int m = -halfLen; m < halfLen; ++m)
         {
             const double t = m + delay;
-            const double sinc = t == 0.0 ? 1.0 : std::sin (pi * t) / (pi * t);
+            const double sinc = t == 0.0 ? 1.0 : std::sin (kPi * t) / (kPi * t);
             const double tap = getPoweredKaiserWindow (t / halfLen, alpha, windowNorm, mPower) * sinc;
             row[(m + halfLen) * mElementSize] = tap;
             sum += tap;

@@ -25,19 +25,17 @@ void makeTables (int n, int* ip, double* w)
         rev[i] = r;
     }
 
-    const double pi = 3.14159265358979323846;
-
     for (int k = 0; k < m / 2; ++k)
     {
-        w[2 * k] = std::cos (2.0 * pi * k / m);
-        w[2 * k + 1] = -std::sin (2.0 * pi * k / m);
+        w[2 * k] = std::cos (2.0 * kPi * k / m);
+        w[2 * k + 1] = -std::sin (2.0 * kPi * k / m);
     }
 
     double* ws = w + m;
     for (int k = 0; k <= n / 4; ++k)
     {
-        ws[2 * k] = std::cos (2.0 * pi * k / n);
-        ws[2 * k + 1] = -std::sin (2.0 * pi * k / n);
+        ws[2 * k] = std::cos (2.0 * kPi * k / n);
+        ws[2 * k + 1] = -std::sin (2.0 * kPi * k / n);
     }
 
     ip[0] = n;

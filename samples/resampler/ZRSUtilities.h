@@ -10,6 +10,8 @@
 
 namespace zrs
 {
+constexpr double kPi = 3.14159265358979323846;
+
 /** A recursive mutex: the caches may be entered again by the thread that holds them. */
 class CSyncObject
 {
