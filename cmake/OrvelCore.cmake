@@ -38,8 +38,4 @@ target_compile_definitions(orvel_core
 
 target_compile_options(orvel_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
 
-set_target_properties(orvel_core PROPERTIES
-    POSITION_INDEPENDENT_CODE TRUE
-    VISIBILITY_INLINES_HIDDEN TRUE
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden)
+orvel_make_plugin_library(orvel_core)

@@ -45,10 +45,14 @@ target_compile_definitions(orvel_juce
 target_include_directories(orvel_juce
     INTERFACE $<TARGET_PROPERTY:orvel_juce,INCLUDE_DIRECTORIES>)
 
-# Hidden, so that a plug-in loaded into a host that also contains JUCE (our own host tool) never
-# binds to the host's copy of JUCE.
-set_target_properties(orvel_juce PROPERTIES
-    POSITION_INDEPENDENT_CODE TRUE
-    VISIBILITY_INLINES_HIDDEN TRUE
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden)
+# A static library linked into the plug-in: position independent, and hidden, so that a plug-in
+# loaded into a host that also contains JUCE (our own host tool) never binds to the host's copy.
+function(orvel_make_plugin_library target)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+orvel_make_plugin_library(orvel_juce)

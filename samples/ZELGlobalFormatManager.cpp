@@ -5,13 +5,8 @@
 
 ZELGlobalFormatManager::ZELGlobalFormatManager()
 {
-    registerSampleFormats (*this);
-}
-
-void ZELGlobalFormatManager::registerSampleFormats (juce::AudioFormatManager& manager)
-{
     // WAV (default), AIFF, FLAC, Ogg-Vorbis, MP3: JUCE's own list and order for this platform.
-    manager.registerBasicFormats();
-    manager.registerFormat (new ZELVarnockWavFormat(), false);
-    manager.registerFormat (new ZELVarnockMP3Format(), false);
+    registerBasicFormats();
+    registerFormat (new ZELVarnockWavFormat(), false);
+    registerFormat (new ZELVarnockMP3Format(), false);
 }

@@ -10,7 +10,4 @@ class ZELGlobalFormatManager : public juce::AudioFormatManager
 {
 public:
     ZELGlobalFormatManager();
-
-    /** Registers the formats above, in that order, on any manager. */
-    static void registerSampleFormats (juce::AudioFormatManager& manager);
 };

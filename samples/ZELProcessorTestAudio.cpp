@@ -1,10 +1,9 @@
 #include "samples/ZELProcessorTestAudio.h"
 
+#include "processor/ZELGlobalInfo.h"
 #include "samples/ZELGlobalFormatManager.h"
 
 #include <unistd.h>
-
-#include "processor/ZELGlobalInfo.h"
 
 std::atomic<int> ZELProcessorTestAudio::sPlayPosition { 0 };
 

@@ -1,16 +1,12 @@
 #include "samples/ZELSampleBase.h"
 
+#include "presets/ZELFileAccess.h"
+
 #include <cmath>
 #include <limits>
-#include <unistd.h>
 
 namespace
 {
-bool fileExistsAt (const juce::String& path)
-{
-    return path.isNotEmpty() && ::access (path.toRawUTF8(), F_OK) == 0;
-}
-
 /** A reader whose numbers the in-memory audio cannot hold (no channels, a length that does not
     fit an int, or no usable rate for the resampler) is treated as no reader at all. */
 bool isUsable (const juce::AudioFormatReader& reader)
@@ -32,7 +28,7 @@ ZELSampleBase::~ZELSampleBase() = default;
 
 int ZELSampleBase::loadFile (const juce::File& file)
 {
-    if (! fileExistsAt (file.getFullPathName()))
+    if (! ZELFileAccess::get().exists (file))
     {
         mLoaded = 0;
         return FileMissing;

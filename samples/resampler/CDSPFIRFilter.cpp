@@ -41,7 +41,6 @@ void CDSPFIRFilter::unref()
 
 void CDSPFIRFilter::buildLPFilter()
 {
-    const double pi = 3.14159265358979323846;
     const double tb = mReqTransBand / 100.0;
     const DesignRange& range = kRanges[tb < 0.1 ? 0 : (tb < 0.25 ? 1 : 2)];
 
@@ -49,18 +48,15 @@ void CDSPFIRFilter::buildLPFilter()
     const double hl = (range.lengthFactor / tb) / (4.0 * f);
     const int h = (int) std::floor (hl);
     const int kernelLen = 2 * h + 1;
-    const double omega = pi * f * (1.0 - range.cutoffShift * tb);
+    const double omega = kPi * f * (1.0 - range.cutoffShift * tb);
     const int blockLenBits = getBitOccupancy (kernelLen - 1);
     const int fftLen = 1 << (blockLenBits + 1);
 
     CAlignedBuffer<double> taps ((size_t) h + 1);
     for (int k = 0; k <= h; ++k)
     {
-        const double x = k / hl;
-        const double r = 1.0 - x * x;
-        const double b = r > 0.0 ? besselI0 (kWindowAlpha * std::sqrt (r)) * kWindowNorm : 0.0;
-        const double w = std::exp (range.windowPower * std::log (std::fabs (b) + 1e-300));
-        taps[(size_t) k] = w * (k == 0 ? omega / pi : std::sin (k * omega) / (pi * k));
+        const double w = getPoweredKaiserWindow (k / hl, kWindowAlpha, kWindowNorm, range.windowPower);
+        taps[(size_t) k] = w * (k == 0 ? omega / kPi : std::sin (k * omega) / (kPi * k));
     }
 
     double sum = taps[0];

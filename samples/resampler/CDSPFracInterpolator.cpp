@@ -58,8 +58,6 @@ void CDSPFracDelayFilterBank::unref()
 
 void CDSPFracDelayFilterBank::buildBank()
 {
-    const double pi = 3.14159265358979323846;
-
     getWinParams (mReqAtten, mIsThird, mFilterLen, mAlpha, mPower, mAtten);
     mFilterFracs = mReqFracs == -1 ? (int) std::ceil (std::pow (6.4, mAtten / 50.0)) : mReqFracs;
     mFilterSize = mElementSize * mFilterLen;
@@ -82,11 +80,8 @@ void CDSPFracDelayFilterBank::buildBank()
         for (int m = -halfLen; m < halfLen; ++m)
         {
             const double t = m + delay;
-            const double x = t / halfLen;
-            const double r = 1.0 - x * x;
-            const double window = r > 0.0 ? besselI0 (alpha * std::sqrt (r)) * windowNorm : 0.0;
-            const double sinc = t == 0.0 ? 1.0 : std::sin (pi * t) / (pi * t);
-            const double tap = std::exp (mPower * std::log (std::fabs (window) + 1e-300)) * sinc;
+            const double sinc = t == 0.0 ? 1.0 : std::sin (kPi * t) / (kPi * t);
+            const double tap = getPoweredKaiserWindow (t / halfLen, alpha, windowNorm, mPower) * sinc;
             row[(m + halfLen) * mElementSize] = tap;
             sum += tap;
         }
@@ -156,6 +151,18 @@ int CDSPFracDelayFilterBankCache::getObjCount()
 }
 
 // ---------------------------------------------------------------------------------------------
+double CDSPFracInterpolator::findWholeGridStep (double srcSampleRate, double dstSampleRate)
+{
+    const double g = findGCD (srcSampleRate, dstSampleRate);
+
+    const bool isWhole = g >= 1.0
+                      && std::floor (srcSampleRate / g) == srcSampleRate / g
+                      && std::floor (dstSampleRate / g) == dstSampleRate / g
+                      && dstSampleRate / g < kMaxWholeSteps;
+
+    return isWhole ? g : 0.0;
+}
+
 CDSPFracInterpolator::CDSPFracInterpolator (double srcSampleRate, double dstSampleRate, bool isThird, double prevLatency)
     : mSrcSampleRate (srcSampleRate),
       mDstSampleRate (dstSampleRate)
@@ -164,12 +171,8 @@ CDSPFracInterpolator::CDSPFracInterpolator (double srcSampleRate, double dstSamp
     mPrevLatencyFrac = prevLatency - mPrevLatencyInt;
 
     const double reqAtten = isThird ? kThirdAtten : kOrdinaryAtten;
-    const double g = findGCD (srcSampleRate, dstSampleRate);
-
-    mIsWhole = g >= 1.0
-            && std::floor (srcSampleRate / g) == srcSampleRate / g
-            && std::floor (dstSampleRate / g) == dstSampleRate / g
-            && dstSampleRate / g < kMaxWholeSteps;
+    const double g = findWholeGridStep (srcSampleRate, dstSampleRate);
+    mIsWhole = g > 0.0;
 
     if (mIsWhole)
     {
@@ -187,7 +190,7 @@ CDSPFracInterpolator::CDSPFracInterpolator (double srcSampleRate, double dstSamp
 
     mFilterLen = mBank->getFilterLen();
     mHalfLen = mFilterLen / 2;
-    mReadStart = kBufLen + 1 - mHalfLen;
+    mRing.setHalfLen (mHalfLen);
 
     clear();
 }
@@ -220,10 +223,7 @@ int CDSPFracInterpolator::getMaxOutLen (int maxInLen) const
 void CDSPFracInterpolator::clear()
 {
     mInputSkip = mPrevLatencyInt;
-    mBufLeft = 0;
-    mWritePos = 0;
-    mReadPos = mReadStart;
-    std::fill (mBuf + mReadStart, mBuf + kBufLen, 0.0);
+    mRing.clear();
 
     if (mIsWhole)
     {
@@ -243,10 +243,10 @@ double* CDSPFracInterpolator::convolveWhole (double* op)
     const double* const table = mBank->getTable();
     const int len = mFilterLen;
 
-    while (mBufLeft > mHalfLen)
+    while (mRing.bufLeft > mHalfLen)
     {
         const double* f = table + (size_t) mFracPos * (size_t) len;
-        const double* x = mBuf + mReadPos;
+        const double* x = mRing.buf + mRing.readPos;
         double s = 0.0;
 
         for (int t = 0; t < len; ++t)
@@ -256,9 +256,7 @@ double* CDSPFracInterpolator::convolveWhole (double* op)
 
         const int w = mSrcStep + mFracPos;
         mFracPos = w % mDstStep;
-        const int advance = w / mDstStep;
-        mReadPos = (mReadPos + advance) & (kBufLen - 1);
-        mBufLeft -= advance;
+        mRing.moveWindow (w / mDstStep);
     }
 
     return op;
@@ -271,13 +269,13 @@ double* CDSPFracInterpolator::convolvePolynomial (double* op)
     const int fracs = mBank->getFilterFracs();
     const double ratio = mSrcSampleRate / mDstSampleRate;
 
-    while (mBufLeft > mHalfLen)
+    while (mRing.bufLeft > mHalfLen)
     {
         const double xr = fracs * mFracPosPoly;
         const int row = std::min ((int) xr, fracs - 1);
         const double d = xr - row;
         const double* f = table + (size_t) row * (size_t) rowSize;
-        const double* x = mBuf + mReadPos;
+        const double* x = mRing.buf + mRing.readPos;
         double s0 = 0.0, s1 = 0.0, s2 = 0.0;
 
         for (int t = 0; t < mFilterLen; t += 2, f += 6)
@@ -292,11 +290,9 @@ double* CDSPFracInterpolator::convolvePolynomial (double* op)
         ++mOutCtr;
         const double position = (mOutCtr + mInitFracPosPoly) * ratio;
         const int intPos = (int) position;
-        const int advance = intPos - mLastIntPos;
+        mRing.moveWindow (intPos - mLastIntPos);
         mLastIntPos = intPos;
         mFracPosPoly = position - intPos;
-        mReadPos = (mReadPos + advance) & (kBufLen - 1);
-        mBufLeft -= advance;
     }
 
     return op;
@@ -318,18 +314,10 @@ int CDSPFracInterpolator::process (double* ip, int l, double*& op0)
     }
 
     double* op = op0;
-    const int mirrorLen = 2 * mHalfLen - 1;
 
     while (l > 0)
     {
-        const int b = std::min ({ l, kBufLen - mWritePos, mReadStart - mBufLeft });
-
-        writeMirrored (mBuf, kBufLen, mirrorLen, mWritePos, ip, b);
-        ip += b;
-        l -= b;
-        mWritePos = (mWritePos + b) & (kBufLen - 1);
-        mBufLeft += b;
-
+        mRing.append (ip, l);
         op = mIsWhole ? convolveWhole (op) : convolvePolynomial (op);
 
         if (! mIsWhole && mOutCtr > 1000)

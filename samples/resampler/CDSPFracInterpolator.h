@@ -82,6 +82,10 @@ class CDSPFracInterpolator : public CDSPProcessor
 public:
     static constexpr int kMaxWholeSteps = 1501;
 
+    /** The common divisor of the two rates when they share a grid small enough for whole mode
+        (both whole multiples of it, the destination below kMaxWholeSteps of them), else 0. */
+    static double findWholeGridStep (double srcSampleRate, double dstSampleRate);
+
     CDSPFracInterpolator (double srcSampleRate, double dstSampleRate, bool isThird, double prevLatency = 0.0);
     ~CDSPFracInterpolator() override;
 
@@ -104,7 +108,7 @@ private:
     double* convolveWhole (double* op);
     double* convolvePolynomial (double* op);
 
-    double mBuf[kBufLen + 64] = {};
+    CMirroredRing<kBufLen, 64> mRing;
     double mSrcSampleRate;
     double mDstSampleRate;
     double mPrevLatencyFrac;
@@ -113,13 +117,9 @@ private:
     double mLatencyFrac = 0.0;
     int mFilterLen = 0;
     int mHalfLen = 0;      // M
-    int mReadStart = 0;    // 257 - M
     int mSrcStep = 0;
     int mDstStep = 0;
     int mInputSkip = 0;
-    int mBufLeft = 0;      // buffered samples from the window's reference sample on; may go below 0
-    int mWritePos = 0;
-    int mReadPos = 0;
     int mFracPos = 0;
     double mFracPosPoly = 0.0;
     int mOutCtr = 0;

@@ -1,7 +1,5 @@
 #include "samples/resampler/CDSPHBDownsampler.h"
 
-#include "samples/resampler/CDSPHBUpsampler.h"
-
 #include <algorithm>
 
 namespace zrs
@@ -30,7 +28,7 @@ void convolveDown (double* op, const double* even, const double* odd, const doub
 
 using DownConvFn = void (*) (double*, const double*, const double*, const double*, int, int&);
 
-constexpr DownConvFn FltConvFn[14] = {
+constexpr DownConvFn FltConvFn[CDSPHBUpsampler::kMaxKernel] = {
     convolveDown<1>, convolveDown<2>, convolveDown<3>, convolveDown<4>, convolveDown<5>,
     convolveDown<6>, convolveDown<7>, convolveDown<8>, convolveDown<9>, convolveDown<10>,
     convolveDown<11>, convolveDown<12>, convolveDown<13>, convolveDown<14>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "samples/resampler/ZRSUtilities.h"
+#include "samples/resampler/CDSPHBUpsampler.h"
 
 namespace zrs
 {
@@ -23,7 +23,7 @@ public:
 
 private:
     static constexpr int kBufLen = 1024;
-    static constexpr int kMirrorLen = 27;
+    static constexpr int kMirrorLen = 2 * CDSPHBUpsampler::kMaxKernel - 1;
 
     using ConvFn = void (*) (double* op, const double* even, const double* odd, const double* coeffs, int count, int& readPos);
 
@@ -32,7 +32,7 @@ private:
 
     double mBufEven[kBufLen + kMirrorLen] = {};
     double mBufOdd[kBufLen + kMirrorLen] = {};
-    alignas (16) double mFlt[14] = {};
+    alignas (16) double mFlt[CDSPHBUpsampler::kMaxKernel] = {};
     double mLatencyFrac = 0.0;
     int mLatency = 0;
     int mFltLen = 0;

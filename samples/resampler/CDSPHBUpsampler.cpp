@@ -47,7 +47,7 @@ void convolvePairs (double* op, const double* buf, const double* c, int pairs, i
 
 using UpConvFn = void (*) (double*, const double*, const double*, int, int&);
 
-constexpr UpConvFn FltConvFn[14] = {
+constexpr UpConvFn FltConvFn[CDSPHBUpsampler::kMaxKernel] = {
     convolvePairs<1>, convolvePairs<2>, convolvePairs<3>, convolvePairs<4>, convolvePairs<5>,
     convolvePairs<6>, convolvePairs<7>, convolvePairs<8>, convolvePairs<9>, convolvePairs<10>,
     convolvePairs<11>, convolvePairs<12>, convolvePairs<13>, convolvePairs<14>
@@ -99,7 +99,7 @@ CDSPHBUpsampler::CDSPHBUpsampler (int steepIndex, bool isThird, double prevLaten
 
     mLatency = (int) (2.0 * prevLatency);
     mLatencyFrac = 2.0 * prevLatency - mLatency;
-    mReadStart = kBufLen + 1 - mFltLen;
+    mRing.setHalfLen (mFltLen);
 
     clear();
 }
@@ -112,33 +112,23 @@ int CDSPHBUpsampler::getInLenBeforeOutPos (int reqOutPos) const
 void CDSPHBUpsampler::clear()
 {
     mLatencySkip = mLatency;
-    mBufLeft = 0;
-    mWritePos = 0;
-    mReadPos = mReadStart;
-    std::fill (mBuf + mReadStart, mBuf + kBufLen, 0.0);
+    mRing.clear();
 }
 
 int CDSPHBUpsampler::process (double* ip, int l, double*& op0)
 {
     double* op = op0;
-    const int mirrorLen = 2 * mFltLen - 1;
 
     while (l > 0)
     {
-        const int b = std::min ({ l, kBufLen - mWritePos, mReadStart - mBufLeft });
+        mRing.append (ip, l);
 
-        writeMirrored (mBuf, kBufLen, mirrorLen, mWritePos, ip, b);
-        ip += b;
-        l -= b;
-        mWritePos = (mWritePos + b) & (kBufLen - 1);
-        mBufLeft += b;
-
-        if (mBufLeft > mFltLen)
+        if (mRing.bufLeft > mFltLen)
         {
-            const int pairs = mBufLeft - mFltLen;
-            mConvFn (op, mBuf, mFlt, pairs, mReadPos);
+            const int pairs = mRing.bufLeft - mFltLen;
+            mConvFn (op, mRing.buf, mFlt, pairs, mRing.readPos);
             op += 2 * pairs;
-            mBufLeft = mFltLen;
+            mRing.bufLeft = mFltLen;
         }
     }
 

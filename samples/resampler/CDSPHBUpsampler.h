@@ -10,6 +10,9 @@ namespace zrs
 class CDSPHBUpsampler : public CDSPProcessor
 {
 public:
+    /** Room for the longest kernel, in coefficients; the stages' sums are built up to this. */
+    static constexpr int kMaxKernel = 14;
+
     /** The kernel for a steepness index (0 is the longest; 6 and above share the shortest), of
         the ordinary kind or of the third kind (a chain whose block convolver uses a factor of 3).
         The coefficients of every kernel add up to 0.5. */
@@ -30,20 +33,15 @@ public:
 
 private:
     static constexpr int kBufLen = 512;
-    static constexpr int kMaxKernel = 14;
 
     using ConvFn = void (*) (double* op, const double* window, const double* coeffs, int pairs, int& readPos);
 
-    double mBuf[kBufLen + 2 * kMaxKernel] = {};
+    CMirroredRing<kBufLen, 2 * kMaxKernel> mRing;
     alignas (16) double mFlt[kMaxKernel] = {};
     int mFltLen = 0;
-    int mReadStart = 0;
     double mLatencyFrac = 0.0;
     int mLatency = 0;
     int mLatencySkip = 0;
-    int mBufLeft = 0;
-    int mWritePos = 0;
-    int mReadPos = 0;
     ConvFn mConvFn = nullptr;
 };
 } // namespace zrs

@@ -15,9 +15,7 @@ void makeTables (int n, int* ip, double* w)
 {
     const int m = n / 2;
     int* rev = ip + 2;
-    int bits = 0;
-    while ((1 << bits) < m)
-        ++bits;
+    const int bits = getPowerOfTwoShift (m);
 
     for (int i = 0; i < m; ++i)
     {
@@ -27,19 +25,17 @@ void makeTables (int n, int* ip, double* w)
         rev[i] = r;
     }
 
-    const double pi = 3.14159265358979323846;
-
     for (int k = 0; k < m / 2; ++k)
     {
-        w[2 * k] = std::cos (2.0 * pi * k / m);
-        w[2 * k + 1] = -std::sin (2.0 * pi * k / m);
+        w[2 * k] = std::cos (2.0 * kPi * k / m);
+        w[2 * k + 1] = -std::sin (2.0 * kPi * k / m);
     }
 
     double* ws = w + m;
     for (int k = 0; k <= n / 4; ++k)
     {
-        ws[2 * k] = std::cos (2.0 * pi * k / n);
-        ws[2 * k + 1] = -std::sin (2.0 * pi * k / n);
+        ws[2 * k] = std::cos (2.0 * kPi * k / n);
+        ws[2 * k + 1] = -std::sin (2.0 * kPi * k / n);
     }
 
     ip[0] = n;

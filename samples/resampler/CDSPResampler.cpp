@@ -6,7 +6,6 @@
 #include "samples/resampler/CDSPHBUpsampler.h"
 
 #include <cmath>
-#include <limits>
 
 namespace zrs
 {
@@ -112,22 +111,12 @@ void CDSPResampler::plan()
 
         const double r = std::ldexp (1.0, k);
 
-        if (k == 0)
+        // The interpolator finishes alone when no more doubling is needed, or one more would be
+        // but it can step through a whole grid of the two rates.
+        if (k == 0 || (k == 1 && CDSPFracInterpolator::findWholeGridStep (2.0 * s, d) > 0.0))
         {
             addProcessor (new CDSPFracInterpolator (2.0 * s, d, false, mLatencyFrac));
             return;
-        }
-
-        if (k == 1)
-        {
-            const double g = findGCD (2.0 * s, d);
-
-            if (g >= 1.0 && std::floor (2.0 * s / g) == 2.0 * s / g && std::floor (d / g) == d / g
-                && d / g < CDSPFracInterpolator::kMaxWholeSteps)
-            {
-                addProcessor (new CDSPFracInterpolator (2.0 * s, d, false, mLatencyFrac));
-                return;
-            }
         }
 
         addProcessor (new CDSPFracInterpolator (2.0 * s * r, d, false, mLatencyFrac));

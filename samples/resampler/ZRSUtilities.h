@@ -10,6 +10,8 @@
 
 namespace zrs
 {
+constexpr double kPi = 3.14159265358979323846;
+
 /** A recursive mutex: the caches may be entered again by the thread that holds them. */
 class CSyncObject
 {
@@ -222,6 +224,15 @@ inline double besselI0 (double x)
               + t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
 }
 
+/** A Kaiser window of parameter alpha at x (-1 < x < 1; 0 elsewhere), scaled by norm (1 / I0 (alpha))
+    and raised to power. */
+inline double getPoweredKaiserWindow (double x, double alpha, double norm, double power)
+{
+    const double r = 1.0 - x * x;
+    const double b = r > 0.0 ? besselI0 (alpha * std::sqrt (r)) * norm : 0.0;
+    return std::exp (power * std::log (std::fabs (b) + 1e-300));
+}
+
 /** Common divisor of two positive numbers by alternating subtraction: the greatest common divisor
     for whole numbers, or 0 when none shows within 149 subtractions. */
 double findGCD (double a, double b);
@@ -249,6 +260,57 @@ inline void writeMirrored (double* buf, int bufLen, int mirrorLen, int pos, cons
     if (pos < mirrorLen)
         std::memcpy (buf + bufLen + pos, src, sizeof (double) * (size_t) std::min (count, mirrorLen - pos));
 }
+
+/** The input of a stage whose kernel window reads 2 halfLen - 1 samples around a position: a ring
+    of BufLen places (a power of two) followed by MirrorRoom places that writeMirrored keeps equal
+    to its first ones. The first window starts on the zeros before the ring's end, so the first
+    output belongs to the first input sample. */
+template <int BufLen, int MirrorRoom>
+struct CMirroredRing
+{
+    /** Sets the window's half length (2 halfLen - 1 <= MirrorRoom); clear() before use. */
+    void setHalfLen (int halfLen) noexcept
+    {
+        mirrorLen = 2 * halfLen - 1;
+        readStart = BufLen + 1 - halfLen;
+    }
+
+    void clear() noexcept
+    {
+        bufLeft = 0;
+        writePos = 0;
+        readPos = readStart;
+        std::fill (buf + readStart, buf + BufLen, 0.0);
+    }
+
+    /** Takes as many of the l samples at ip as fit before the ring's end while fewer than
+        readStart are buffered, and moves ip and l past them. */
+    void append (double*& ip, int& l) noexcept
+    {
+        const int b = std::min ({ l, BufLen - writePos, readStart - bufLeft });
+
+        writeMirrored (buf, BufLen, mirrorLen, writePos, ip, b);
+        ip += b;
+        l -= b;
+        writePos = (writePos + b) & (BufLen - 1);
+        bufLeft += b;
+    }
+
+    /** Moves the window on by count samples. */
+    void moveWindow (int count) noexcept
+    {
+        readPos = (readPos + count) & (BufLen - 1);
+        bufLeft -= count;
+    }
+
+    double buf[BufLen + MirrorRoom] = {};
+    int mirrorLen = 0;
+    int readStart = 0;
+    int writePos = 0;
+    int readPos = 0;
+    int bufLeft = 0;   // buffered samples from the window's reference sample on; a stage's
+                       // window steps may take it below 0
+};
 
 /** Drops the first outputs that a latency still asks to skip: moves op past up to latencySkip of
     the produced outputs, counts them off latencySkip and returns how many outputs remain. */
