@@ -108,18 +108,26 @@ void ZELProcessorTestAudio::valueTreePropertyChanged (juce::ValueTree& tree, con
     if (! mIsStandalone || ! isUsableSamplePath (path))
         return;
 
-    const juce::ScopedLock lock (mSampleLock);
-
-    // Prepared completely outside the callback lock; only the exchange happens under it.
-    auto newSample = std::make_unique<ZELInMemorySample> (getFormatManager());
-    newSample->loadFile (juce::File (path));
-    newSample->resampleInternal ((float) mSampleRate.load());
-
+    // Loaded and converted outside every lock; only the exchange holds them. The locks are taken
+    // in the order a preparation on the audio thread takes them (the callback lock, then the
+    // sample lock), so the two can never wait for each other. A preparation at another rate in
+    // the meantime means converting again.
+    for (;;)
     {
+        const double rate = mSampleRate.load();
+        auto newSample = std::make_unique<ZELInMemorySample> (getFormatManager());
+        newSample->loadFile (juce::File (path));
+        newSample->resampleInternal ((float) rate);
+
         const juce::ScopedLock callbackLock (mProcessorInterface->getProcessor()->getCallbackLock());
-        std::swap (mSample, newSample);
+        const juce::ScopedLock lock (mSampleLock);
+
+        if (rate == mSampleRate.load())
+        {
+            std::swap (mSample, newSample);
+            return; // the previous sample is freed after both locks are released
+        }
     }
-    // The previous sample is freed here, after the audio thread has let go of it.
 }
 
 void ZELProcessorTestAudio::_generateSimpleSample (juce::AudioBuffer<float>& buffer)

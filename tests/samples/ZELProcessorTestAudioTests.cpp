@@ -4,6 +4,8 @@
 #include "tests/samples/SampleTestHelpers.h"
 #include "tests/support/TestProcessorInterface.h"
 
+#include <thread>
+
 namespace
 {
 /** The least audio processor: what the test audio reads of it is its wrapper type and its
@@ -222,6 +224,33 @@ TEST_F (TestAudioTest, AShorterSampleWrapsThePositionAtItsFirstBlock)
     audio->_generateSimpleSample (block);
     EXPECT_FLOAT_EQ (block.getSample (0, 0), 0.001f);
     EXPECT_FLOAT_EQ (block.getSample (1, 2), 0.003f);
+}
+
+// The audio thread prepares again (a new oversampling factor) while it holds the callback lock;
+// a path chosen meanwhile must neither wait for it while holding what the preparation needs, nor
+// keep a sample converted for the rate that was replaced.
+TEST_F (TestAudioTest, APathChangeDuringAPreparationUnderTheCallbackLockEndsAtTheNewRate)
+{
+    auto audio = makeTestAudio (juce::AudioProcessor::wrapperType_Standalone);
+    audio->prepareToPlay (48000.0);
+    const auto path = writeRamp ("ramp.wav", 4800, 2, 48000.0).getFullPathName();
+
+    juce::WaitableEvent lockHeld;
+    std::thread audioThread ([&]
+    {
+        const juce::ScopedLock callbackLock (mProcessor->getCallbackLock());
+        lockHeld.signal();
+        juce::Thread::sleep (100); // the path change below is waiting for the callback lock by now
+        audio->prepareToPlay (44100.0);
+    });
+
+    lockHeld.wait();
+    setSetting (*audio, ZELProcessorTestAudio::STANDALONE_TEST_SAMPLE_PATH_ID, path);
+    audioThread.join();
+
+    ASSERT_TRUE (audio->getSample()->isLoaded());
+    EXPECT_EQ (audio->getSample()->getSampleRate(), 44100.0f);
+    EXPECT_EQ (audio->getSample()->getLength(), 4410);
 }
 
 TEST_F (TestAudioTest, AOneChannelBufferGetsTheLeftChannelOnly)
