@@ -102,9 +102,7 @@ public:
             runCall (*master, listenerToExclude, callback);
         };
 
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (! alwaysPost && messageManager != nullptr && messageManager->isThisTheMessageThread())
+        if (! alwaysPost && juce::MessageManager::existsAndIsCurrentThread())
             call();
         else
             juce::MessageManager::callAsync (std::move (call));
