@@ -274,12 +274,9 @@ bool AudioProcessorGraph::eraseConnection (const Connection& c)
 //==============================================================================
 void AudioProcessorGraph::topologyChanged()
 {
-    if (mRebuildSuspendCount == 0 && mPrepared.load())
-        rebuildNowOrLater();
-}
+    if (mRebuildSuspendCount != 0 || ! mPrepared.load())
+        return;
 
-void AudioProcessorGraph::rebuildNowOrLater()
-{
     if (juce::MessageManager::existsAndIsCurrentThread())
         handleAsyncUpdate();
     else

@@ -215,12 +215,10 @@ public:
     void handleAsyncUpdate() override;
 
 protected:
-    /** Runs after every edit: rebuilds at once on the message thread, posts the rebuild from any
-        other thread; only while rebuilds are not suspended and the graph is prepared. */
+    /** Runs after every edit, and whenever the manager asks for a rebuild: rebuilds at once on
+        the message thread, posts the rebuild from any other thread; only while rebuilds are not
+        suspended and the graph is prepared. */
     void topologyChanged();
-
-    /** Rebuilds at once on the message thread, otherwise posts the rebuild. */
-    void rebuildNowOrLater();
 
     /** Prepare or release one node with the graph's current settings, as a rebuild does. */
     void prepareGraphNode (Node& node);

@@ -216,15 +216,12 @@ ZELProcessorGroupBank* ZELAudioGraphManager::getProcessorGroupBank (int index)
 void ZELAudioGraphManager::setRebuildGraphOnChange (bool shouldRebuild)
 {
     mRebuildSuspendCount += shouldRebuild ? 1 : -1;
-
-    if (mRebuildSuspendCount == 0 && isRenderSequencePrepared())
-        rebuildNowOrLater();
+    topologyChanged();
 }
 
 void ZELAudioGraphManager::rebuildGraph()
 {
-    if (mRebuildSuspendCount == 0 && isRenderSequencePrepared())
-        rebuildNowOrLater();
+    topologyChanged();
 }
 
 void ZELAudioGraphManager::resetGraph()
