@@ -58,11 +58,8 @@ void ZELAudioGraphManager::createAndAddConnection (int s, int sc, int d, int dc,
 
 void ZELAudioGraphManager::findAndRemoveConnection (int s, int sc, int d, int dc, bool stereo)
 {
-    const auto wanted = makeConnection (s, sc, d, dc);
-
-    for (const auto& connection : getConnections())
-        if (connection == wanted)
-            _removeConnectionAndUpdateDestinationNode (connection);
+    // The graph refuses to erase a connection it does not hold, and then nobody is told.
+    _removeConnectionAndUpdateDestinationNode (makeConnection (s, sc, d, dc));
 
     if (stereo)
         findAndRemoveConnection (s, sc + 1, d, dc + 1, false);
