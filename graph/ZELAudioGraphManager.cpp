@@ -5,16 +5,6 @@
 #include "graph/ZELProcessorGroup.h"
 #include "graph/ZELProcessorNodeBase.h"
 
-namespace
-{
-using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
-
-VarnockAudio::AudioProcessorGraph::Connection makeConnection (int s, int sc, int d, int dc)
-{
-    return { { NodeID ((juce::uint32) s), sc }, { NodeID ((juce::uint32) d), dc } };
-}
-} // namespace
-
 ZELAudioGraphManager::ZELAudioGraphManager (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)
 {
@@ -48,6 +38,11 @@ void ZELAudioGraphManager::nodeListChanged()
 }
 
 //==============================================================================
+ZELAudioGraphManager::Connection ZELAudioGraphManager::makeConnection (int s, int sc, int d, int dc)
+{
+    return { { NodeID ((juce::uint32) s), sc }, { NodeID ((juce::uint32) d), dc } };
+}
+
 void ZELAudioGraphManager::createAndAddConnection (int s, int sc, int d, int dc, bool stereo)
 {
     _addConnectionAndUpdateDestinationNode (makeConnection (s, sc, d, dc));
