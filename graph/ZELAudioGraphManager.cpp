@@ -18,9 +18,14 @@ ZELAudioGraphManager::~ZELAudioGraphManager()
 }
 
 //==============================================================================
+ZELAudioGraphManager::Node* ZELAudioGraphManager::getGraphNode (int node) const
+{
+    return getNodeForId (NodeID ((juce::uint32) node));
+}
+
 ZELProcessorNodeBase* ZELAudioGraphManager::getNodeProcessor (int node)
 {
-    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+    if (auto* graphNode = getGraphNode (node))
         return dynamic_cast<ZELProcessorNodeBase*> (graphNode->getProcessor());
 
     return nullptr;
@@ -67,8 +72,8 @@ bool ZELAudioGraphManager::connectionExists (int s, int sc, int d, int dc)
 
 bool ZELAudioGraphManager::sourceHasConnectionToDestination (int s, int d)
 {
-    auto* source = getNodeForId (NodeID ((juce::uint32) s));
-    auto* destination = getNodeForId (NodeID ((juce::uint32) d));
+    auto* source = getGraphNode (s);
+    auto* destination = getGraphNode (d);
 
     if (source == nullptr || destination == nullptr)
         return false;
@@ -155,7 +160,7 @@ void ZELAudioGraphManager::createFixedTopology()
 void ZELAudioGraphManager::setNodeBypassed (int node, bool bypassed)
 {
     auto* nodeBase = getNodeProcessor (node);
-    auto* graphNode = getNodeForId (NodeID ((juce::uint32) node));
+    auto* graphNode = getGraphNode (node);
 
     if (nodeBase == nullptr || graphNode == nullptr)
     {
@@ -223,13 +228,13 @@ void ZELAudioGraphManager::resetGraph()
 
 void ZELAudioGraphManager::prepareNode (int node)
 {
-    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+    if (auto* graphNode = getGraphNode (node))
         prepareGraphNode (*graphNode);
 }
 
 void ZELAudioGraphManager::releaseNode (int node)
 {
-    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+    if (auto* graphNode = getGraphNode (node))
         releaseGraphNode (*graphNode);
 }
 

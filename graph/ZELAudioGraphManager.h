@@ -65,6 +65,9 @@ public:
 private:
     void nodeListChanged() override;
 
+    /** The graph node with this plain integer id, or null. */
+    Node* getGraphNode (int node) const;
+
     /** The connection between two node channels given as plain integers. */
     static Connection makeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel);
 
