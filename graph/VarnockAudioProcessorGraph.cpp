@@ -37,6 +37,11 @@ bool AudioProcessorGraph::Node::isBypassed() const
     return mBypassed.load();
 }
 
+bool AudioProcessorGraph::Node::hasOutput (const Link& link) const
+{
+    return std::find (mOutputs.begin(), mOutputs.end(), link) != mOutputs.end();
+}
+
 bool AudioProcessorGraph::Node::isPrepared() const
 {
     const juce::ScopedLock sl (mProcessorLock);
@@ -145,8 +150,6 @@ void AudioProcessorGraph::clear()
         if (mNodes.empty())
             return;
 
-        mConnectionList.clear();
-
         while (! mNodes.empty())
             mNodes.pop_back();
     }
@@ -167,21 +170,33 @@ AudioProcessorGraph::Node* AudioProcessorGraph::getNodeForId (NodeID id) const
 
 std::vector<AudioProcessorGraph::Connection> AudioProcessorGraph::getConnections() const
 {
+    // Each connection is held once, as an output link of its source node.
     std::vector<Connection> result;
     {
         const juce::ScopedLock tl (mTopologyLock);
-        result = mConnectionList;
+
+        for (auto& node : mNodes)
+            for (auto& output : node->mOutputs)
+                result.push_back ({ { node->nodeID, output.thisChannel }, { output.otherNode->nodeID, output.otherChannel } });
     }
 
     std::sort (result.begin(), result.end());
-    result.erase (std::unique (result.begin(), result.end()), result.end());
     return result;
 }
 
-bool AudioProcessorGraph::isConnected (const Connection& connection) const
+bool AudioProcessorGraph::isConnected (const Connection& c) const
 {
     const juce::ScopedLock tl (mTopologyLock);
-    return std::find (mConnectionList.begin(), mConnectionList.end(), connection) != mConnectionList.end();
+
+    auto* source = getNodeForId (c.source.nodeID);
+    auto* destination = getNodeForId (c.destination.nodeID);
+
+    return source != nullptr && destination != nullptr && source->hasOutput (outputLinkOf (c, *destination));
+}
+
+AudioProcessorGraph::Node::Link AudioProcessorGraph::outputLinkOf (const Connection& c, Node& destination) noexcept
+{
+    return { &destination, c.destination.channelIndex, c.source.channelIndex };
 }
 
 bool AudioProcessorGraph::insertConnection (const Connection& c)
@@ -215,14 +230,13 @@ bool AudioProcessorGraph::insertConnection (const Connection& c)
                                    : c.destination.channelIndex >= destinationProcessor->getTotalNumInputChannels())
             return false;
 
-        const Node::Link outputLink { destination, c.destination.channelIndex, c.source.channelIndex };
+        const auto outputLink = outputLinkOf (c, *destination);
 
-        if (std::find (source->mOutputs.begin(), source->mOutputs.end(), outputLink) != source->mOutputs.end())
+        if (source->hasOutput (outputLink))
             return false;
 
         source->mOutputs.push_back (outputLink);
         destination->mInputs.push_back ({ source, c.source.channelIndex, c.destination.channelIndex });
-        mConnectionList.push_back (c);
     }
 
     topologyChanged();
@@ -240,23 +254,17 @@ bool AudioProcessorGraph::eraseConnection (const Connection& c)
         if (source == nullptr || destination == nullptr)
             return false;
 
-        const Node::Link outputLink { destination, c.destination.channelIndex, c.source.channelIndex };
-        const Node::Link inputLink { source, c.source.channelIndex, c.destination.channelIndex };
+        const auto outputLink = outputLinkOf (c, *destination);
 
-        auto& outputs = source->mOutputs;
-
-        if (std::find (outputs.begin(), outputs.end(), outputLink) == outputs.end())
+        if (! source->hasOutput (outputLink))
             return false;
 
+        auto& outputs = source->mOutputs;
         outputs.erase (std::remove (outputs.begin(), outputs.end(), outputLink), outputs.end());
 
+        const Node::Link inputLink { source, c.source.channelIndex, c.destination.channelIndex };
         auto& inputs = destination->mInputs;
         inputs.erase (std::remove (inputs.begin(), inputs.end(), inputLink), inputs.end());
-
-        auto found = std::find (mConnectionList.begin(), mConnectionList.end(), c);
-
-        if (found != mConnectionList.end())
-            mConnectionList.erase (found);
     }
 
     topologyChanged();
@@ -266,12 +274,9 @@ bool AudioProcessorGraph::eraseConnection (const Connection& c)
 //==============================================================================
 void AudioProcessorGraph::topologyChanged()
 {
-    if (mRebuildSuspendCount == 0 && mPrepared.load())
-        rebuildNowOrLater();
-}
+    if (mRebuildSuspendCount != 0 || ! mPrepared.load())
+        return;
 
-void AudioProcessorGraph::rebuildNowOrLater()
-{
     if (juce::MessageManager::existsAndIsCurrentThread())
         handleAsyncUpdate();
     else

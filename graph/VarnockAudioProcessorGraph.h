@@ -135,6 +135,7 @@ public:
 
         void prepare (double sampleRate, int blockSize, AudioProcessorGraph* graph);
         void unprepare();
+        bool hasOutput (const Link& link) const;
 
         std::unique_ptr<juce::AudioProcessor> mProcessor;
         bool mPrepared = false;
@@ -163,10 +164,10 @@ public:
 
     const std::vector<Node::Ptr>& getNodes() const noexcept { return mNodes; }
 
-    /** Every accepted connection, sorted, without duplicates. */
+    /** Every accepted connection once, sorted. */
     std::vector<Connection> getConnections() const;
 
-    /** Whether the flat connection list holds exactly this connection. */
+    /** Whether the graph holds exactly this connection. */
     bool isConnected (const Connection& connection) const;
 
     /** Adds a legal connection; false (and nothing changed) when it is refused. */
@@ -214,12 +215,10 @@ public:
     void handleAsyncUpdate() override;
 
 protected:
-    /** Runs after every edit: rebuilds at once on the message thread, posts the rebuild from any
-        other thread; only while rebuilds are not suspended and the graph is prepared. */
+    /** Runs after every edit, and whenever the manager asks for a rebuild: rebuilds at once on
+        the message thread, posts the rebuild from any other thread; only while rebuilds are not
+        suspended and the graph is prepared. */
     void topologyChanged();
-
-    /** Rebuilds at once on the message thread, otherwise posts the rebuild. */
-    void rebuildNowOrLater();
 
     /** Prepare or release one node with the graph's current settings, as a rebuild does. */
     void prepareGraphNode (Node& node);
@@ -257,7 +256,10 @@ private:
     void releaseAllNodes();
     RenderSequenceFloat* getCurrentSequence() const noexcept { return mRenderSequence.get(); }
 
-    std::vector<Connection> mConnectionList;
+    /** The connection as its source node's output list records it. */
+    static Node::Link outputLinkOf (const Connection& connection, Node& destination) noexcept;
+
+    // The connections are the nodes' output (and input) links; there is no separate list.
     std::vector<Node::Ptr> mNodes;
     std::unique_ptr<RenderSequenceFloat> mRenderSequence;
     PrepareSettings mPreparedFor;

@@ -5,16 +5,6 @@
 #include "graph/ZELProcessorGroup.h"
 #include "graph/ZELProcessorNodeBase.h"
 
-namespace
-{
-using NodeID = VarnockAudio::AudioProcessorGraph::NodeID;
-
-VarnockAudio::AudioProcessorGraph::Connection makeConnection (int s, int sc, int d, int dc)
-{
-    return { { NodeID ((juce::uint32) s), sc }, { NodeID ((juce::uint32) d), dc } };
-}
-} // namespace
-
 ZELAudioGraphManager::ZELAudioGraphManager (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)
 {
@@ -28,9 +18,14 @@ ZELAudioGraphManager::~ZELAudioGraphManager()
 }
 
 //==============================================================================
+ZELAudioGraphManager::Node* ZELAudioGraphManager::getGraphNode (int node) const
+{
+    return getNodeForId (NodeID ((juce::uint32) node));
+}
+
 ZELProcessorNodeBase* ZELAudioGraphManager::getNodeProcessor (int node)
 {
-    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+    if (auto* graphNode = getGraphNode (node))
         return dynamic_cast<ZELProcessorNodeBase*> (graphNode->getProcessor());
 
     return nullptr;
@@ -48,6 +43,11 @@ void ZELAudioGraphManager::nodeListChanged()
 }
 
 //==============================================================================
+ZELAudioGraphManager::Connection ZELAudioGraphManager::makeConnection (int s, int sc, int d, int dc)
+{
+    return { { NodeID ((juce::uint32) s), sc }, { NodeID ((juce::uint32) d), dc } };
+}
+
 void ZELAudioGraphManager::createAndAddConnection (int s, int sc, int d, int dc, bool stereo)
 {
     _addConnectionAndUpdateDestinationNode (makeConnection (s, sc, d, dc));
@@ -58,11 +58,8 @@ void ZELAudioGraphManager::createAndAddConnection (int s, int sc, int d, int dc,
 
 void ZELAudioGraphManager::findAndRemoveConnection (int s, int sc, int d, int dc, bool stereo)
 {
-    const auto wanted = makeConnection (s, sc, d, dc);
-
-    for (const auto& connection : getConnections())
-        if (connection == wanted)
-            _removeConnectionAndUpdateDestinationNode (connection);
+    // The graph refuses to erase a connection it does not hold, and then nobody is told.
+    _removeConnectionAndUpdateDestinationNode (makeConnection (s, sc, d, dc));
 
     if (stereo)
         findAndRemoveConnection (s, sc + 1, d, dc + 1, false);
@@ -75,8 +72,8 @@ bool ZELAudioGraphManager::connectionExists (int s, int sc, int d, int dc)
 
 bool ZELAudioGraphManager::sourceHasConnectionToDestination (int s, int d)
 {
-    auto* source = getNodeForId (NodeID ((juce::uint32) s));
-    auto* destination = getNodeForId (NodeID ((juce::uint32) d));
+    auto* source = getGraphNode (s);
+    auto* destination = getGraphNode (d);
 
     if (source == nullptr || destination == nullptr)
         return false;
@@ -163,7 +160,7 @@ void ZELAudioGraphManager::createFixedTopology()
 void ZELAudioGraphManager::setNodeBypassed (int node, bool bypassed)
 {
     auto* nodeBase = getNodeProcessor (node);
-    auto* graphNode = getNodeForId (NodeID ((juce::uint32) node));
+    auto* graphNode = getGraphNode (node);
 
     if (nodeBase == nullptr || graphNode == nullptr)
     {
@@ -216,15 +213,12 @@ ZELProcessorGroupBank* ZELAudioGraphManager::getProcessorGroupBank (int index)
 void ZELAudioGraphManager::setRebuildGraphOnChange (bool shouldRebuild)
 {
     mRebuildSuspendCount += shouldRebuild ? 1 : -1;
-
-    if (mRebuildSuspendCount == 0 && isRenderSequencePrepared())
-        rebuildNowOrLater();
+    topologyChanged();
 }
 
 void ZELAudioGraphManager::rebuildGraph()
 {
-    if (mRebuildSuspendCount == 0 && isRenderSequencePrepared())
-        rebuildNowOrLater();
+    topologyChanged();
 }
 
 void ZELAudioGraphManager::resetGraph()
@@ -234,13 +228,13 @@ void ZELAudioGraphManager::resetGraph()
 
 void ZELAudioGraphManager::prepareNode (int node)
 {
-    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+    if (auto* graphNode = getGraphNode (node))
         prepareGraphNode (*graphNode);
 }
 
 void ZELAudioGraphManager::releaseNode (int node)
 {
-    if (auto* graphNode = getNodeForId (NodeID ((juce::uint32) node)))
+    if (auto* graphNode = getGraphNode (node))
         releaseGraphNode (*graphNode);
 }
 

@@ -65,6 +65,12 @@ public:
 private:
     void nodeListChanged() override;
 
+    /** The graph node with this plain integer id, or null. */
+    Node* getGraphNode (int node) const;
+
+    /** The connection between two node channels given as plain integers. */
+    static Connection makeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel);
+
     /** Adds the connection and, when the graph accepted it, tells the node bases at both ends. */
     bool _addConnectionAndUpdateDestinationNode (const Connection& connection);
 

@@ -105,8 +105,7 @@ void ZELAudioGraphManager::setConnectionsValueTree (juce::ValueTree tree)
         if (sourceChannel == -1 || destinationChannel == -1)
             continue;
 
-        restored.push_back ({ { NodeID ((juce::uint32) source), sourceChannel },
-                              { NodeID ((juce::uint32) destination), destinationChannel } });
+        restored.push_back (makeConnection (source, sourceChannel, destination, destinationChannel));
     }
 
     const auto previous = getConnections();

@@ -63,9 +63,14 @@ ZELParameter* ZELModulationManager::getParameter (int parameterIndex) const
     return parameter;
 }
 
+ZELAudioGraphManagerInterface* ZELModulationManager::getGraph() const
+{
+    return mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+}
+
 ZELProcessorNodeBase* ZELModulationManager::getNode (const ZELParameter& parameter) const
 {
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    auto* graph = getGraph();
     return graph != nullptr ? graph->getNodeProcessor (parameter.getParamInfo().nodeId) : nullptr;
 }
 
@@ -150,14 +155,14 @@ bool ZELModulationManager::isSlotUsable (const ZELParameter& parameter, int slot
 
 void ZELModulationManager::addGraphConnection (const ZELParameter& parameter, int slot)
 {
-    if (auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr)
+    if (auto* graph = getGraph())
         graph->createAndAddConnection (modulatorNodeID, 0, parameter.getParamInfo().nodeId,
                                        parameter.getParamInfo().modulationChannelBase + slot, false);
 }
 
 void ZELModulationManager::removeGraphConnection (const ZELParameter& parameter, int slot)
 {
-    if (auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr)
+    if (auto* graph = getGraph())
         graph->findAndRemoveConnection (modulatorNodeID, 0, parameter.getParamInfo().nodeId,
                                         parameter.getParamInfo().modulationChannelBase + slot, false);
 }
@@ -224,7 +229,7 @@ ZELModulationManager::RemovedConnection ZELModulationManager::removeModulationCo
     writeProperty (parameterIndex, slot, ZELParamInfo::ModBiPolar, false);
     writeProperty (parameterIndex, slot, ZELParamInfo::ModRemapSkew, 0.0);
 
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    auto* graph = getGraph();
     const auto& info = parameter->getParamInfo();
 
     if (info.isModulatable && graph != nullptr
@@ -291,7 +296,7 @@ std::pair<int, float> ZELModulationManager::removeDepthModulationConnection (int
 bool ZELModulationManager::isNewModConnectionAcceptable (int parameterIndex, int slot)
 {
     auto* parameter = getParameter (parameterIndex);
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    auto* graph = getGraph();
 
     if (parameter == nullptr || graph == nullptr)
         return false;

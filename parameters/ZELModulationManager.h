@@ -91,6 +91,7 @@ private:
     using ZELProcessorAccess::mProcessorInterface;
 
     ZELParameter* getParameter (int parameterIndex) const;
+    ZELAudioGraphManagerInterface* getGraph() const;
     ZELProcessorNodeBase* getNode (const ZELParameter& parameter) const;
     juce::ValueTree getNodeTree (const ZELParameter& parameter) const;
     juce::var readProperty (int parameterIndex, int slot, ZELParamInfo::ModulatorPropertyType type);

@@ -67,8 +67,7 @@ ZELModulationHighlightState::Listener::Listener (ZELProcessorInterface* processo
     : mListenerProcessorInterface (processorInterface)
 {
     if (auto* manager = mListenerProcessorInterface != nullptr ? mListenerProcessorInterface->getModulationManager() : nullptr)
-        if (! manager->getHighlightState().hasListener (this))
-            manager->getHighlightState().addListener (this);
+        manager->getHighlightState().addListener (this);
 }
 
 ZELModulationHighlightState::Listener::~Listener()

@@ -73,7 +73,6 @@ public:
 
     void addListener (Listener* listener) { mListeners.add (listener); }
     void removeListener (Listener* listener) { mListeners.remove (listener); }
-    bool hasListener (Listener* listener) const { return mListeners.contains (listener); }
 
     int mHighlightedModulator = -1;
     int mDefaultHighlightedModulator = -1;

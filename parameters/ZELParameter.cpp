@@ -238,15 +238,9 @@ void ZELParameter::removeListener (Listener* listener)
     mPendingCalls.setActive (mListeners.size() > 0);
 }
 
-bool ZELParameter::isOnMessageThread()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->isThisTheMessageThread();
-}
-
 void ZELParameter::tellListeners (PendingCall call)
 {
-    if (isOnMessageThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
         deliverPendingCalls (call);
     else
         mPendingCalls.request (call);

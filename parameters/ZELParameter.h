@@ -100,7 +100,6 @@ private:
 
     void tellListeners (PendingCall call);
     void deliverPendingCalls (uint32_t calls);
-    static bool isOnMessageThread();
 
     int mParameterIndex;
     float mMappedValue = 0.0f;

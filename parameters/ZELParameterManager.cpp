@@ -51,9 +51,8 @@ float ZELParameterManager::getLiveParameterValue (int index)
         return 0.0f;
 
     float offset = 0.0f;
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
 
-    if (auto* node = graph != nullptr ? graph->getNodeProcessor (parameter->getParamInfo().nodeId) : nullptr)
+    if (auto* node = getNode (parameter->getParamInfo().nodeId))
         offset = node->getParameterHandler().getSlotOffset (parameter->getParamInfo().nodeParameterIndex);
 
     return juce::jlimit (0.0f, 1.0f, parameter->getValue() + offset);
@@ -192,12 +191,17 @@ void ZELParameterManager::setParameterSubPresetValueTree (juce::ValueTree tree, 
 }
 
 //==============================================================================
+ZELProcessorNodeBase* ZELParameterManager::getNode (int nodeId) const
+{
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    return graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr;
+}
+
 std::vector<ZELParameter*> ZELParameterManager::getNodeParameters (int nodeId)
 {
     std::vector<ZELParameter*> result;
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
 
-    if (auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr)
+    if (auto* node = getNode (nodeId))
         for (auto* parameter : node->getParameterHandler().getParameters())
             if (parameter != nullptr)
                 result.push_back (parameter);
@@ -207,9 +211,7 @@ std::vector<ZELParameter*> ZELParameterManager::getNodeParameters (int nodeId)
 
 juce::ValueTree& ZELParameterManager::getNodeValueTree (int nodeId)
 {
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-
-    if (auto* node = graph != nullptr ? graph->getNodeProcessor (nodeId) : nullptr)
+    if (auto* node = getNode (nodeId))
         return node->getPropertyTree();
 
     // No such node: an invalid tree, which every reader treats as empty.

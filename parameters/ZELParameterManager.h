@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+class ZELProcessorNodeBase;
+
 /** The service through which components reach the host parameters. It does not own them (the
     processor does); it holds them in table order and by host id. */
 class ZELParameterManager : public ZELParameterManagerInterface,
@@ -32,6 +34,9 @@ public:
     juce::ValueTree& getNodeValueTree (int nodeId) override;
 
 private:
+    /** The processing node with this id, or null. */
+    ZELProcessorNodeBase* getNode (int nodeId) const;
+
     /** The parameters bound to the slots of a processing node, in slot order. */
     std::vector<ZELParameter*> getNodeParameters (int nodeId);
 

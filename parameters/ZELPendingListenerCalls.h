@@ -39,15 +39,12 @@ public:
         }
     }
 
-    /** Message thread: delivers what is pending now. */
-    void deliverPending()
+private:
+    void timerCallback() override
     {
         if (const auto kinds = mPending.exchange (0, std::memory_order_acq_rel); kinds != 0)
             mDeliver (kinds);
     }
-
-private:
-    void timerCallback() override { deliverPending(); }
 
     // About one display frame at 60 frames per second.
     static constexpr int deliveryIntervalMs = 15;

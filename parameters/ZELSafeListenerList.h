@@ -82,15 +82,6 @@ public:
 
     int size() const { return mStorageState.load() == initialised ? (int) mListeners->listeners.size() : 0; }
 
-    bool contains (ListenerType* listener) const
-    {
-        if (mStorageState.load() != initialised)
-            return false;
-
-        const auto& listeners = mListeners->listeners;
-        return std::find (listeners.begin(), listeners.end(), listener) != listeners.end();
-    }
-
     /** Calls callback (listener) for every listener but listenerToExclude (null excludes
         none), on the message thread: now when called there and alwaysPost is false,
         otherwise later. The callback captures by value what it needs. */
@@ -102,9 +93,7 @@ public:
             runCall (*master, listenerToExclude, callback);
         };
 
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (! alwaysPost && messageManager != nullptr && messageManager->isThisTheMessageThread())
+        if (! alwaysPost && juce::MessageManager::existsAndIsCurrentThread())
             call();
         else
             juce::MessageManager::callAsync (std::move (call));

@@ -263,7 +263,7 @@ TEST_F (GraphTest, GraphLatencyIsTheLargestPathToANodeWithoutOutputs)
 TEST_F (GraphTest, MidiFromAFastSourceIsDelayedToMatchASlowOne)
 {
     addIONode (1, IO::midiInputNode);
-    auto* fast = addTestNode (2, 0, 0, true, true);
+    addTestNode (2, 0, 0, true, true);
     auto* slow = addTestNode (3, 0, 0, true, true);
     addIONode (4, IO::midiOutputNode);
     slow->setLatencySamples (100);
@@ -272,7 +272,6 @@ TEST_F (GraphTest, MidiFromAFastSourceIsDelayedToMatchASlowOne)
     ASSERT_TRUE (graph.insertConnection (link (1, midiChannel, 3, midiChannel)));
     ASSERT_TRUE (graph.insertConnection (link (2, midiChannel, 4, midiChannel)));
     ASSERT_TRUE (graph.insertConnection (link (3, midiChannel, 4, midiChannel)));
-    (void) fast;
 
     graph.prepareToPlay (44100.0, 64);
     EXPECT_EQ (graph.getLatencySamples(), 100);
@@ -606,7 +605,6 @@ TEST_F (GraphTest, ACycleRendersTheBackEdgeAsSilenceAndTerminates)
 
     graph.prepareToPlay (44100.0, 64);
     auto buffer = makeRamp (64);
-    const auto original = makeRamp (64);
     juce::MidiBuffer midi;
     graph.processBlock (buffer, midi);
 
@@ -616,7 +614,6 @@ TEST_F (GraphTest, ACycleRendersTheBackEdgeAsSilenceAndTerminates)
     // Node 3 is ordered before node 2 (it is among node 2's ancestors), so the edge 2 -> 3 is the
     // one read before it was rendered, and reads silence.
     EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
-    (void) original;
 }
 
 TEST_F (GraphTest, NodesWithoutAudioChannelsGetOneSilentChannel)

@@ -72,6 +72,8 @@ struct SecondsCase
     const char* mapping;
     double value;
     double seconds;
+
+    friend void PrintTo (const SecondsCase& c, std::ostream* os) { *os << c.mapping << " " << c.value; }
 };
 
 class TimeMappingToSeconds : public ::testing::TestWithParam<SecondsCase> {};
@@ -117,9 +119,6 @@ TEST (NearestDivision, WholeTable)
     EXPECT_EQ (get_closest_whole_time_division_index (0.75f, 120.0f), 6);
     EXPECT_EQ (get_closest_whole_time_division_index (0.74f, 120.0f), 5);
     EXPECT_EQ (get_closest_whole_time_division_index (200 * beat, 120.0f), 16);
-    EXPECT_EQ (get_closest_time_division_index_for_mapping_type (200 * beat, TimeMappingIDs::SyncRateWhole, 120.0f), 16);
-    EXPECT_EQ (get_closest_time_division_index_for_mapping_type (200 * beat, TimeMappingIDs::SyncRateWholeInverted, 120.0f), 0);
-    EXPECT_EQ (get_closest_time_division_index_for_mapping_type (beat, TimeMappingIDs::SyncRateWholeInverted, 120.0f), 10);
 }
 
 TEST (NearestDivision, TripletAndDottedTables)
@@ -127,8 +126,6 @@ TEST (NearestDivision, TripletAndDottedTables)
     EXPECT_EQ (get_closest_triplet_time_division_index (1.0f / 3, 120.0f), 5);
     EXPECT_EQ (get_closest_triplet_time_division_index (100.0f, 120.0f), 8);
     EXPECT_EQ (get_closest_dotted_time_division_index (0.75f, 120.0f), 5);
-    EXPECT_EQ (get_closest_time_division_index_for_mapping_type (0.75f, TimeMappingIDs::SyncRateDottedInverted, 120.0f), 2);
-    EXPECT_EQ (get_closest_time_division_index_for_mapping_type (100.0f, TimeMappingIDs::SyncRateTripletInverted, 120.0f), 0);
 }
 
 struct SyncRateCase
@@ -136,6 +133,8 @@ struct SyncRateCase
     const char* mapping;
     float beats;
     int expected;
+
+    friend void PrintTo (const SyncRateCase& c, std::ostream* os) { *os << c.mapping << " " << c.beats << " beats"; }
 };
 
 class NearestSyncRate : public ::testing::TestWithParam<SyncRateCase> {};
@@ -162,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, NearestSyncRate, ::testing::Values (
     SyncRateCase { "SyncRateInverted", 1.0f, 15 },
     SyncRateCase { "SyncRateInverted", 6.0f, 8 },
     SyncRateCase { "SyncRateInverted", 200.0f, 1 },
+    SyncRateCase { "SyncRateWhole", 200.0f, 16 },          // past the last entry: one past its index
+    SyncRateCase { "SyncRateWholeInverted", 200.0f, 0 },
+    SyncRateCase { "SyncRateWholeInverted", 1.0f, 10 },
+    SyncRateCase { "SyncRateDottedInverted", 1.5f, 2 },
+    SyncRateCase { "SyncRateTripletInverted", 200.0f, 0 },
     SyncRateCase { "Hz", 1.0f, 0 },
     SyncRateCase { "Percent", 1.0f, 0 }));
 } // namespace

@@ -1,10 +1,11 @@
 // The listener list that delivers on the message thread and survives its own deletion.
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/ZELLogger.h"
+#include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -152,21 +153,16 @@ TEST_F (SafeListenerList, ListDeletedByItsOwnCallbackStopsTheLoop)
 }
 
 //==============================================================================
-int countLogLines (const juce::String& text)
+int countErrorLines (const juce::String& text)
 {
-    int count = 0;
-
-    for (const auto& line : juce::StringArray::fromLines (ZELLogger::getLogFile().loadFileAsString()))
-        if (line.contains (text))
-            ++count;
-
-    return count;
+    const auto texts = orveltest::staticLogTexts ("ERROR");
+    return (int) std::count (texts.begin(), texts.end(), text);
 }
 
 TEST_F (SafeListenerList, QueuedCallAfterDeletionIsLoggedOnceAndCallsNobody)
 {
-    const juce::String message ("[ERROR] ZELSafeListenerList reports an attempted list call after deletion.");
-    const auto before = countLogLines (message);
+    const juce::String message ("ZELSafeListenerList reports an attempted list call after deletion.");
+    const auto before = countErrorLines (message);
 
     Listener a;
     list->add (&a);
@@ -175,6 +171,6 @@ TEST_F (SafeListenerList, QueuedCallAfterDeletionIsLoggedOnceAndCallsNobody)
     orveltest::pumpMessages (50);
 
     EXPECT_EQ (a.calls, 0);
-    EXPECT_EQ (countLogLines (message), before + 1);
+    EXPECT_EQ (countErrorLines (message), before + 1);
 }
 } // namespace

@@ -263,10 +263,8 @@ TEST (TextToValueUnits, NameTheUnit)
     EXPECT_EQ (ZELTextToValue_Hz (range) (1000.0f), "KiloHertz");
     EXPECT_EQ (ZELTextToValue_NoteNameToMidiNote (range) (60.0f), "Midi To Hz");
 }
-} // namespace
 
-namespace
-{
+//==============================================================================
 // Shown and typed back on a range that starts at 0 Hz: within the rounding of the shown text.
 class HertzRoundTrip : public ::testing::TestWithParam<std::pair<float, float>> {};
 
