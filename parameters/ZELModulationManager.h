@@ -19,7 +19,8 @@ class ZELProcessorNodeBase;
     the editor states and resets the highlight after every preset load.
 
     This product has no modulator source: the modulator node id is -1, which no graph node has.
-    Every operation still behaves as specified whatever it is called with. */
+    Every operation still does its whole work (connection, properties, messages) whatever it is
+    called with. */
 class ZELModulationManager : public ZELMessageListener,
                              public ZELProcessorAccess
 {
