@@ -1,6 +1,7 @@
 #include "parameters/ZELParameterManager.h"
 
 #include "constants/ZELParameterIdentifiers.h"
+#include "constants/ZELPresetSections.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "graph/ZELProcessorNodeBase.h"
@@ -82,7 +83,7 @@ juce::ValueTree ZELParameterManager::makeChild (const juce::Identifier& type, ZE
 
 juce::ValueTree ZELParameterManager::getParameterValueTree()
 {
-    juce::ValueTree tree { "Parameters" };
+    juce::ValueTree tree { getPresetSectionIdentifier (PresetSection::Parameters) };
     auto* processor = mProcessorInterface != nullptr ? mProcessorInterface->getProcessor() : nullptr;
 
     if (processor == nullptr)
@@ -97,7 +98,7 @@ juce::ValueTree ZELParameterManager::getParameterValueTree()
 
 juce::ValueTree ZELParameterManager::getParameterSubPresetValueTree (int nodeId)
 {
-    juce::ValueTree tree { "Parameters" };
+    juce::ValueTree tree { getPresetSectionIdentifier (PresetSection::Parameters) };
 
     for (auto* parameter : getNodeParameters (nodeId))
         tree.appendChild (makeChild (juce::Identifier (parameter->getParamInfo().id), *parameter), nullptr);

@@ -1,5 +1,7 @@
 #include "platform/ZELServiceAddresses.h"
 
+#include "platform/ZELServiceVariables.h"
+
 #include <cstdlib>
 
 namespace ZELServiceAddresses
@@ -14,8 +16,9 @@ juce::String readEnvironment (const char* name)
 
 juce::String getBaseAddress (Service service, bool pointToStaging)
 {
-    const char* name = service == Service::api ? (pointToStaging ? "VARNOCK_STAGING_API_URL" : "VARNOCK_API_URL")
-                                               : (pointToStaging ? "VARNOCK_STAGING_EVENTS_URL" : "VARNOCK_EVENTS_URL");
+    using namespace ZELServiceVariables;
+    const char* name = service == Service::api ? (pointToStaging ? StagingApiUrl : ApiUrl)
+                                               : (pointToStaging ? StagingEventsUrl : EventsUrl);
     auto address = readEnvironment (name);
 
     while (address.endsWithChar ('/'))
@@ -31,6 +34,6 @@ bool isOnline (Service service, bool pointToStaging)
 
 juce::String getConfiguredDownloadHost()
 {
-    return readEnvironment ("VARNOCK_DOWNLOAD_HOST").toLowerCase();
+    return readEnvironment (ZELServiceVariables::DownloadHost).toLowerCase();
 }
 } // namespace ZELServiceAddresses

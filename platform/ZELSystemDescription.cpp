@@ -57,6 +57,6 @@ juce::String getHostApplicationName()
     if (description != "Unknown")
         return description;
 
-    return "Unknown - " + juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension();
+    return "Unknown - " + juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileNameWithoutExtension().trim();
 }
 } // namespace ZELSystemDescription

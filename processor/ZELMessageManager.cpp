@@ -74,9 +74,7 @@ void ZELMessageManager::postMessageIgnoringListener (ZELMessageListener* ignored
         ignoredRef = ignored;
     }
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
         deliver (message, ignoredRef);
         return;

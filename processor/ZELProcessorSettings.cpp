@@ -1,10 +1,12 @@
 #include "processor/ZELProcessorSettings.h"
 
+#include "platform/ZELSystemDescription.h"
+
 #include "constants/ZELPresetSections.h"
 
 ZELProcessorSettings::ZELProcessorSettings (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface),
-      mSettingsTree (juce::Identifier (PresetSectionStrings[(int) PresetSection::Global_Properties]))
+      mSettingsTree (getPresetSectionIdentifier (PresetSection::Global_Properties))
 {
     if (! mSettingsTree.hasProperty (OVERSAMPLE_FACTOR_PROPERTY))
         mSettingsTree.setProperty (OVERSAMPLE_FACTOR_PROPERTY, 0, nullptr);
@@ -23,13 +25,7 @@ ZELProcessorSettings::~ZELProcessorSettings()
 
 juce::String ZELProcessorSettings::getHostTypeString() const
 {
-    const juce::PluginHostType host;
-
-    if (host.type != juce::PluginHostType::UnknownHost)
-        return host.getHostDescription();
-
-    return "Unknown - " + juce::File::getSpecialLocation (juce::File::hostApplicationPath)
-                              .getFileNameWithoutExtension().trim();
+    return ZELSystemDescription::getHostApplicationName();
 }
 
 void ZELProcessorSettings::copyPropertiesForAudioThread()

@@ -1,5 +1,7 @@
 #include "bench/fuzz/FuzzProcessorRig.h"
 
+#include "platform/ZELServiceVariables.h"
+
 #include "processor/ZELLogger.h"
 #include "processor/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
@@ -12,8 +14,7 @@ namespace orvelfuzz
 {
 juce::File prepareEnvironment()
 {
-    for (const char* name : { "VARNOCK_API_URL", "VARNOCK_STAGING_API_URL", "VARNOCK_EVENTS_URL",
-                              "VARNOCK_STAGING_EVENTS_URL", "VARNOCK_DOWNLOAD_HOST" })
+    for (const char* name : ZELServiceVariables::All)
         unsetenv (name);
 
     if (std::getenv ("VARNOCK_ROOT") != nullptr)
@@ -155,10 +156,7 @@ void FuzzProcessorRig::housekeeping()
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
-    auto* issues = mProcessor->getActionableIssueManager();
-
-    for (const auto& issue : issues->getIssuesOfKind<ZELIssues::IssueBase>())
-        issues->popActionableIssue (issue);
+    mProcessor->getActionableIssueManager()->popIssuesOfKind<ZELIssues::IssueBase>();
 
     const auto log = ZELLogger::getLogFile();
 

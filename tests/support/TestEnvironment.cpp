@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "platform/ZELServiceVariables.h"
+
 #include <cstdlib>
 
 namespace orveltest
@@ -53,9 +55,7 @@ juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
 
 void clearServiceAddresses()
 {
-    for (const char* name : { "VARNOCK_API_URL", "VARNOCK_STAGING_API_URL",
-                              "VARNOCK_EVENTS_URL", "VARNOCK_STAGING_EVENTS_URL",
-                              "VARNOCK_DOWNLOAD_HOST" })
+    for (const char* name : ZELServiceVariables::All)
         unsetenv (name);
 }
 
