@@ -99,7 +99,16 @@ void firFilter (float* d, int n, const C* c, int m, float* buf)
         state[l] = buf[l - fresh];
 
     // From the last sample down, every output overwrites an input no later output needs.
-    for (int i = n - 1; i >= 0; --i)
+    // Outputs whose taps all lie in the block need no look into the old state.
+    int i = n - 1;
+    for (; i >= m; --i)
+    {
+        Acc s = Acc (c[0]) * Acc (d[i]);
+        for (int j = 1; j <= m; ++j)
+            s += Acc (c[j]) * Acc (d[i - j]);
+        d[i] = (float) s;
+    }
+    for (; i >= 0; --i)
     {
         Acc s = Acc (c[0]) * Acc (d[i]);
         for (int j = 1; j <= m; ++j)
