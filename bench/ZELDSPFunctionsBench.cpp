@@ -31,19 +31,26 @@ void fftSizes (benchmark::internal::Benchmark* b)
         b->Arg (n);
 }
 
-void LibraryFft (benchmark::State& state)
+template <bool real>
+void libraryTransform (benchmark::State& state)
 {
     const int n = (int) state.range (0);
-    const auto input = noise ((std::size_t) 2 * n);
+    const auto input = noise ((std::size_t) (real ? n : 2 * n));
     std::vector<float> x (input);
     for (auto _ : state)
     {
         std::memcpy (x.data(), input.data(), input.size() * sizeof (float));
-        BlkDsp::fft (x.data(), n);
+        if constexpr (real)
+            BlkDsp::realfft (x.data(), n);
+        else
+            BlkDsp::fft (x.data(), n);
         benchmark::DoNotOptimize (x.data());
     }
     state.SetItemsProcessed (state.iterations() * n);
 }
+
+void LibraryFft (benchmark::State& state) { libraryTransform<false> (state); }
+void LibraryRealFft (benchmark::State& state) { libraryTransform<true> (state); }
 
 void fftwComplex (benchmark::State& state, unsigned flags)
 {
@@ -64,20 +71,6 @@ void fftwComplex (benchmark::State& state, unsigned flags)
 
 void FftwScalarFft (benchmark::State& state) { fftwComplex (state, FFTW_ESTIMATE | FFTW_NO_SIMD); }
 void FftwFft (benchmark::State& state) { fftwComplex (state, FFTW_ESTIMATE); }
-
-void LibraryRealFft (benchmark::State& state)
-{
-    const int n = (int) state.range (0);
-    const auto input = noise ((std::size_t) n);
-    std::vector<float> x (input);
-    for (auto _ : state)
-    {
-        std::memcpy (x.data(), input.data(), input.size() * sizeof (float));
-        BlkDsp::realfft (x.data(), n);
-        benchmark::DoNotOptimize (x.data());
-    }
-    state.SetItemsProcessed (state.iterations() * n);
-}
 
 void fftwReal (benchmark::State& state, unsigned flags)
 {

@@ -235,35 +235,33 @@ void multiplySpectra (float* x, const float* y, int N, float nyquistSign)
         x[2 * k + 1] = xi * yr + xr * yi;
     }
 }
+/** fconv and fccorr: both blocks zero-padded to N and transformed; x times y, or times the
+    conjugate of y (whose Nyquist value the conjugation negated, so its product undoes the sign),
+    transformed back. */
+void convolveThroughFft (float* x, float* y, int xsize, int ysize, bool correlate)
+{
+    const int N = pairTransformSize (x, y, xsize, ysize);
+    if (N == 0)
+        return;
+    zeroTail (x, xsize, N);
+    zeroTail (y, ysize, N);
+    BlkDsp::realfft (x, N);
+    BlkDsp::realfft (y, N);
+    if (correlate)
+        BlkDsp::cpxconj (y, N / 2);
+    multiplySpectra (x, y, N, correlate ? -1.0f : 1.0f);
+    BlkDsp::realifft (x, N);
+}
 } // namespace
 
 void BlkDsp::fconv (float* x, float* y, int xsize, int ysize)
 {
-    const int N = pairTransformSize (x, y, xsize, ysize);
-    if (N == 0)
-        return;
-    zeroTail (x, xsize, N);
-    zeroTail (y, ysize, N);
-    realfft (x, N);
-    realfft (y, N);
-    multiplySpectra (x, y, N, 1.0f);
-    realifft (x, N);
+    convolveThroughFft (x, y, xsize, ysize, false);
 }
 
 void BlkDsp::fccorr (float* x, float* y, int xsize, int ysize)
 {
-    const int N = pairTransformSize (x, y, xsize, ysize);
-    if (N == 0)
-        return;
-    zeroTail (x, xsize, N);
-    zeroTail (y, ysize, N);
-    realfft (x, N);
-    realfft (y, N);
-    // Conjugating over N/2 values also negates the Nyquist value at index 1; its product
-    // undoes that sign.
-    cpxconj (y, N / 2);
-    multiplySpectra (x, y, N, -1.0f);
-    realifft (x, N);
+    convolveThroughFft (x, y, xsize, ysize, true);
 }
 
 void BlkDsp::facorr (float* x, int n)

@@ -186,34 +186,35 @@ void BlkDsp::msub (float* a, float* b, int rows, int cols)
         a[i] = a[i] - b[i];
 }
 
-void BlkDsp::mmulv (float* y, float* A, float* x, int rows, int cols)
+namespace
 {
-    if (y == nullptr || rows <= 0 || cols < 0)
+/** y[o] = sum over s of A[o outStride + s sumStride] x[s], each sum from 0 in increasing s; zeros
+    when the summed length is zero (or A or x is null). */
+void matrixTimesVector (float* y, const float* A, const float* x, int outputs, int summed, long long outStride,
+                        long long sumStride, int rows, int cols)
+{
+    if (y == nullptr || outputs <= 0 || summed < 0)
         return;
-    if (A == nullptr || x == nullptr || (cols > 0 && elementCount (rows, cols) == 0))
-        cols = 0;
-    for (int r = 0; r < rows; ++r)
+    if (A == nullptr || x == nullptr || (summed > 0 && elementCount (rows, cols) == 0))
+        summed = 0;
+    for (int o = 0; o < outputs; ++o)
     {
         float s = 0.0f;
-        for (int c = 0; c < cols; ++c)
-            s += A[(long long) r * cols + c] * x[c];
-        y[r] = s;
+        for (int i = 0; i < summed; ++i)
+            s += A[o * outStride + i * sumStride] * x[i];
+        y[o] = s;
     }
+}
+} // namespace
+
+void BlkDsp::mmulv (float* y, float* A, float* x, int rows, int cols)
+{
+    matrixTimesVector (y, A, x, rows, cols, cols, 1, rows, cols);
 }
 
 void BlkDsp::mtmulv (float* y, float* A, float* x, int rows, int cols)
 {
-    if (y == nullptr || cols <= 0 || rows < 0)
-        return;
-    if (A == nullptr || x == nullptr || (rows > 0 && elementCount (rows, cols) == 0))
-        rows = 0;
-    for (int c = 0; c < cols; ++c)
-    {
-        float s = 0.0f;
-        for (int r = 0; r < rows; ++r)
-            s += A[(long long) r * cols + c] * x[r];
-        y[c] = s;
-    }
+    matrixTimesVector (y, A, x, cols, rows, 1, cols, rows, cols);
 }
 
 void BlkDsp::mmulm (float* C, float* A, float* B, int m, int k, int p)

@@ -426,108 +426,113 @@ void SplitRadix<T>::rdft (int n, int sign, T* a)
     }
 }
 
-template <typename T>
-void SplitRadix<T>::ddct (int n, int sign, T* a)
+namespace
 {
-    assert (isPowerOfTwoIn (n, 2, 1 << 30));
+/** DCT-II/III (sine false) and DST-II/III (sine true): the same butterflies around the real
+    transform, with the signs of the odd terms flipped for the sine. */
+template <typename T, bool sine>
+void trigonometricTransform (int n, int sign, T* a)
+{
+    using S = SplitRadix<T>;
+    auto flip = [] (T v) { return sine ? -v : v; };
     if (sign < 0)
     {
         const T x = a[n - 1];
         for (int j = n - 2; j >= 2; j -= 2)
         {
-            a[j + 1] = a[j] - a[j - 1];
-            a[j] += a[j - 1];
+            a[j + 1] = flip (a[j]) - a[j - 1];
+            a[j] = sine ? a[j] - a[j - 1] : a[j] + a[j - 1];
         }
-        a[1] = a[0] - x;
-        a[0] += x;
+        a[1] = sine ? a[0] + x : a[0] - x;
+        a[0] = sine ? a[0] - x : a[0] + x;
         if (n > 4)
         {
-            rftbsub (n, a);
-            cftbsub (n, a);
-            dctsub (n, a);
+            S::rftbsub (n, a);
+            S::cftbsub (n, a);
+            sine ? S::dstsub (n, a) : S::dctsub (n, a);
         }
         else
         {
             if (n == 4)
-                cftbsub (n, a);
-            dctsub4 (n, a);
+                S::cftbsub (n, a);
+            sine ? S::dstsub4 (n, a) : S::dctsub4 (n, a);
         }
+        return;
+    }
+
+    if (n > 4)
+    {
+        sine ? S::dstsub (n, a) : S::dctsub (n, a);
+        S::cftfsub (n, a);
+        S::rftfsub (n, a);
     }
     else
     {
-        if (n > 4)
-        {
-            dctsub (n, a);
-            cftfsub (n, a);
-            rftfsub (n, a);
-        }
-        else
-        {
-            dctsub4 (n, a);
-            if (n == 4)
-                cftfsub (n, a);
-        }
-        const T x = a[0] - a[1];
-        a[0] += a[1];
-        for (int j = 2; j < n; j += 2)
-        {
-            a[j - 1] = a[j] - a[j + 1];
-            a[j] += a[j + 1];
-        }
-        a[n - 1] = x;
+        sine ? S::dstsub4 (n, a) : S::dctsub4 (n, a);
+        if (n == 4)
+            S::cftfsub (n, a);
     }
+    const T x = a[0] - a[1];
+    a[0] += a[1];
+    for (int j = 2; j < n; j += 2)
+    {
+        a[j - 1] = flip (a[j]) - a[j + 1];
+        a[j] = sine ? a[j] - a[j + 1] : a[j] + a[j + 1];
+    }
+    a[n - 1] = flip (x);
+}
+
+/** The complex transform by size: the first pass (on the conjugated input for the negative
+    exponent), the middle passes, and the bit reversal (conjugating for the negative exponent;
+    below 64 reals fixed kernels and permutations). */
+template <typename T, bool backward>
+void complexTransform (int n, T* a)
+{
+    using S = SplitRadix<T>;
+    if (n > 32)
+    {
+        backward ? S::cftb1st (n, a) : S::cftmdl1 (n, a);
+        if (n > 512)
+            S::cftrec4 (n, a);
+        else if (n > 128)
+            S::cftleaf (n, 1, a);
+        else
+            S::cftfx41 (n, a);
+        backward ? S::bitrv2conj (n, a) : S::bitrv2 (n, a);
+    }
+    else if (n == 32)
+    {
+        S::cftf161 (a);
+        backward ? S::bitrv216neg (a) : S::bitrv216 (a);
+    }
+    else if (n == 16)
+    {
+        S::cftf081 (a);
+        backward ? S::bitrv208neg (a) : S::bitrv208 (a);
+    }
+    else if (n == 8)
+    {
+        backward ? S::cftb040 (a) : S::cftf040 (a);
+    }
+    else if (n == 4)
+    {
+        S::cftx020 (a);
+    }
+}
+} // namespace
+
+template <typename T>
+void SplitRadix<T>::ddct (int n, int sign, T* a)
+{
+    assert (isPowerOfTwoIn (n, 2, 1 << 30));
+    trigonometricTransform<T, false> (n, sign, a);
 }
 
 template <typename T>
 void SplitRadix<T>::ddst (int n, int sign, T* a)
 {
     assert (isPowerOfTwoIn (n, 2, 1 << 30));
-    if (sign < 0)
-    {
-        const T x = a[n - 1];
-        for (int j = n - 2; j >= 2; j -= 2)
-        {
-            a[j + 1] = -a[j] - a[j - 1];
-            a[j] -= a[j - 1];
-        }
-        a[1] = a[0] + x;
-        a[0] -= x;
-        if (n > 4)
-        {
-            rftbsub (n, a);
-            cftbsub (n, a);
-            dstsub (n, a);
-        }
-        else
-        {
-            if (n == 4)
-                cftbsub (n, a);
-            dstsub4 (n, a);
-        }
-    }
-    else
-    {
-        if (n > 4)
-        {
-            dstsub (n, a);
-            cftfsub (n, a);
-            rftfsub (n, a);
-        }
-        else
-        {
-            dstsub4 (n, a);
-            if (n == 4)
-                cftfsub (n, a);
-        }
-        const T x = a[0] - a[1];
-        a[0] += a[1];
-        for (int j = 2; j < n; j += 2)
-        {
-            a[j - 1] = -a[j] - a[j + 1];
-            a[j] -= a[j + 1];
-        }
-        a[n - 1] = -x;
-    }
+    trigonometricTransform<T, true> (n, sign, a);
 }
 
 template <typename T>
@@ -619,76 +624,14 @@ template <typename T>
 void SplitRadix<T>::cftfsub (int n, T* a)
 {
     assert (isPowerOfTwoIn (n, 2, 1 << 30));
-    if (n > 8)
-    {
-        if (n > 32)
-        {
-            cftmdl1 (n, a);
-            if (n > 512)
-                cftrec4 (n, a);
-            else if (n > 128)
-                cftleaf (n, 1, a);
-            else
-                cftfx41 (n, a);
-            bitrv2 (n, a);
-        }
-        else if (n == 32)
-        {
-            cftf161 (a);
-            bitrv216 (a);
-        }
-        else
-        {
-            cftf081 (a);
-            bitrv208 (a);
-        }
-    }
-    else if (n == 8)
-    {
-        cftf040 (a);
-    }
-    else if (n == 4)
-    {
-        cftx020 (a);
-    }
+    complexTransform<T, false> (n, a);
 }
 
 template <typename T>
 void SplitRadix<T>::cftbsub (int n, T* a)
 {
     assert (isPowerOfTwoIn (n, 2, 1 << 30));
-    if (n > 8)
-    {
-        if (n > 32)
-        {
-            cftb1st (n, a);
-            if (n > 512)
-                cftrec4 (n, a);
-            else if (n > 128)
-                cftleaf (n, 1, a);
-            else
-                cftfx41 (n, a);
-            bitrv2conj (n, a);
-        }
-        else if (n == 32)
-        {
-            cftf161 (a);
-            bitrv216neg (a);
-        }
-        else
-        {
-            cftf081 (a);
-            bitrv208neg (a);
-        }
-    }
-    else if (n == 8)
-    {
-        cftb040 (a);
-    }
-    else if (n == 4)
-    {
-        cftx020 (a);
-    }
+    complexTransform<T, true> (n, a);
 }
 
 template <typename T>
@@ -1072,132 +1015,60 @@ bool cfttreeArgumentsValid (int n, int j, int k, const T* a)
 }
 } // namespace
 
+// One wrapper per routine: a null array or a size outside [lo, hi] (powers of two) does nothing.
+#define ZDSP_SIZED_KERNEL(T, name, lo, hi)                                                       \
+    void name (int n, T* a)                                                                      \
+    {                                                                                            \
+        if (a != nullptr && isPowerOfTwoIn (n, lo, hi))                                          \
+            fftdetail::SplitRadix<T>::name (n, a);                                               \
+    }
+#define ZDSP_SIGNED_KERNEL(T, name)                                                              \
+    void name (int n, int sign, T* a)                                                            \
+    {                                                                                            \
+        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
+            fftdetail::SplitRadix<T>::name (n, sign, a);                                         \
+    }
+#define ZDSP_FIXED_KERNEL(T, name)                                                               \
+    void name (T* a)                                                                             \
+    {                                                                                            \
+        if (a != nullptr)                                                                        \
+            fftdetail::SplitRadix<T>::name (a);                                                  \
+    }
+
 #define ZDSP_DEFINE_FFT_KERNELS(T)                                                               \
-    void cdft (int n, int sign, T* a)                                                            \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::cdft (n, sign, a);                                         \
-    }                                                                                            \
-    void rdft (int n, int sign, T* a)                                                            \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::rdft (n, sign, a);                                         \
-    }                                                                                            \
-    void ddct (int n, int sign, T* a)                                                            \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::ddct (n, sign, a);                                         \
-    }                                                                                            \
-    void ddst (int n, int sign, T* a)                                                            \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::ddst (n, sign, a);                                         \
-    }                                                                                            \
-    void dfct (int n, T* a)                                                                      \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::dfct (n, a);                                               \
-    }                                                                                            \
-    void dfst (int n, T* a)                                                                      \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::dfst (n, a);                                               \
-    }                                                                                            \
-    void cftfsub (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::cftfsub (n, a);                                            \
-    }                                                                                            \
-    void cftbsub (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::cftbsub (n, a);                                            \
-    }                                                                                            \
-    void rftfsub (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 8, maxSize))                                      \
-            fftdetail::SplitRadix<T>::rftfsub (n, a);                                            \
-    }                                                                                            \
-    void rftbsub (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 8, maxSize))                                      \
-            fftdetail::SplitRadix<T>::rftbsub (n, a);                                            \
-    }                                                                                            \
-    void dctsub (int n, T* a)                                                                    \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 4, maxSize))                                      \
-            fftdetail::SplitRadix<T>::dctsub (n, a);                                             \
-    }                                                                                            \
-    void dctsub4 (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, 4))                                            \
-            fftdetail::SplitRadix<T>::dctsub4 (n, a);                                            \
-    }                                                                                            \
-    void dstsub (int n, T* a)                                                                    \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 4, maxSize))                                      \
-            fftdetail::SplitRadix<T>::dstsub (n, a);                                             \
-    }                                                                                            \
-    void dstsub4 (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, 4))                                            \
-            fftdetail::SplitRadix<T>::dstsub4 (n, a);                                            \
-    }                                                                                            \
-    void bitrv1 (int n, T* a)                                                                    \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 1, maxSize))                                      \
-            fftdetail::SplitRadix<T>::bitrv1 (n, a);                                             \
-    }                                                                                            \
-    void bitrv2 (int n, T* a)                                                                    \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::bitrv2 (n, a);                                             \
-    }                                                                                            \
-    void bitrv2conj (int n, T* a)                                                                \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 2, maxSize))                                      \
-            fftdetail::SplitRadix<T>::bitrv2conj (n, a);                                         \
-    }                                                                                            \
-    void bitrv216 (T* a)                                                                         \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::bitrv216 (a);                                              \
-    }                                                                                            \
-    void bitrv216neg (T* a)                                                                      \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::bitrv216neg (a);                                           \
-    }                                                                                            \
-    void bitrv208 (T* a)                                                                         \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::bitrv208 (a);                                              \
-    }                                                                                            \
-    void bitrv208neg (T* a)                                                                      \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::bitrv208neg (a);                                           \
-    }                                                                                            \
-    void cftmdl1 (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 16, maxSize))                                     \
-            fftdetail::SplitRadix<T>::cftmdl1 (n, a);                                            \
-    }                                                                                            \
-    void cftmdl2 (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 16, maxSize))                                     \
-            fftdetail::SplitRadix<T>::cftmdl2 (n, a);                                            \
-    }                                                                                            \
-    void cftb1st (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 16, maxSize))                                     \
-            fftdetail::SplitRadix<T>::cftb1st (n, a);                                            \
-    }                                                                                            \
-    void cftrec4 (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && isPowerOfTwoIn (n, 256, maxSize))                                    \
-            fftdetail::SplitRadix<T>::cftrec4 (n, a);                                            \
-    }                                                                                            \
+    ZDSP_SIGNED_KERNEL (T, cdft)                                                                 \
+    ZDSP_SIGNED_KERNEL (T, rdft)                                                                 \
+    ZDSP_SIGNED_KERNEL (T, ddct)                                                                 \
+    ZDSP_SIGNED_KERNEL (T, ddst)                                                                 \
+    ZDSP_SIZED_KERNEL (T, dfct, 2, maxSize)                                                      \
+    ZDSP_SIZED_KERNEL (T, dfst, 2, maxSize)                                                      \
+    ZDSP_SIZED_KERNEL (T, cftfsub, 2, maxSize)                                                   \
+    ZDSP_SIZED_KERNEL (T, cftbsub, 2, maxSize)                                                   \
+    ZDSP_SIZED_KERNEL (T, rftfsub, 8, maxSize)                                                   \
+    ZDSP_SIZED_KERNEL (T, rftbsub, 8, maxSize)                                                   \
+    ZDSP_SIZED_KERNEL (T, dctsub, 4, maxSize)                                                    \
+    ZDSP_SIZED_KERNEL (T, dctsub4, 2, 4)                                                         \
+    ZDSP_SIZED_KERNEL (T, dstsub, 4, maxSize)                                                    \
+    ZDSP_SIZED_KERNEL (T, dstsub4, 2, 4)                                                         \
+    ZDSP_SIZED_KERNEL (T, bitrv1, 1, maxSize)                                                    \
+    ZDSP_SIZED_KERNEL (T, bitrv2, 2, maxSize)                                                    \
+    ZDSP_SIZED_KERNEL (T, bitrv2conj, 2, maxSize)                                                \
+    ZDSP_FIXED_KERNEL (T, bitrv216)                                                              \
+    ZDSP_FIXED_KERNEL (T, bitrv216neg)                                                           \
+    ZDSP_FIXED_KERNEL (T, bitrv208)                                                              \
+    ZDSP_FIXED_KERNEL (T, bitrv208neg)                                                           \
+    ZDSP_SIZED_KERNEL (T, cftmdl1, 16, maxSize)                                                  \
+    ZDSP_SIZED_KERNEL (T, cftmdl2, 16, maxSize)                                                  \
+    ZDSP_SIZED_KERNEL (T, cftb1st, 16, maxSize)                                                  \
+    ZDSP_SIZED_KERNEL (T, cftrec4, 256, maxSize)                                                 \
+    ZDSP_SIZED_KERNEL (T, cftfx41, 64, 128)                                                      \
+    ZDSP_FIXED_KERNEL (T, cftf161)                                                               \
+    ZDSP_FIXED_KERNEL (T, cftf162)                                                               \
+    ZDSP_FIXED_KERNEL (T, cftf081)                                                               \
+    ZDSP_FIXED_KERNEL (T, cftf082)                                                               \
+    ZDSP_FIXED_KERNEL (T, cftf040)                                                               \
+    ZDSP_FIXED_KERNEL (T, cftb040)                                                               \
+    ZDSP_FIXED_KERNEL (T, cftx020)                                                               \
     int cfttree (int n, int j, int k, T* a)                                                      \
     {                                                                                            \
         if (! cfttreeArgumentsValid (n, j, k, a))                                                \
@@ -1208,50 +1079,13 @@ bool cfttreeArgumentsValid (int n, int j, int k, const T* a)
     {                                                                                            \
         if (a != nullptr && (n == 256 || n == 512))                                              \
             fftdetail::SplitRadix<T>::cftleaf (n, kind, a);                                      \
-    }                                                                                            \
-    void cftfx41 (int n, T* a)                                                                   \
-    {                                                                                            \
-        if (a != nullptr && (n == 64 || n == 128))                                               \
-            fftdetail::SplitRadix<T>::cftfx41 (n, a);                                            \
-    }                                                                                            \
-    void cftf161 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftf161 (a);                                               \
-    }                                                                                            \
-    void cftf162 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftf162 (a);                                               \
-    }                                                                                            \
-    void cftf081 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftf081 (a);                                               \
-    }                                                                                            \
-    void cftf082 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftf082 (a);                                               \
-    }                                                                                            \
-    void cftf040 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftf040 (a);                                               \
-    }                                                                                            \
-    void cftb040 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftb040 (a);                                               \
-    }                                                                                            \
-    void cftx020 (T* a)                                                                          \
-    {                                                                                            \
-        if (a != nullptr)                                                                        \
-            fftdetail::SplitRadix<T>::cftx020 (a);                                               \
     }
 
 ZDSP_DEFINE_FFT_KERNELS (double)
 ZDSP_DEFINE_FFT_KERNELS (float)
 
 #undef ZDSP_DEFINE_FFT_KERNELS
+#undef ZDSP_SIZED_KERNEL
+#undef ZDSP_SIGNED_KERNEL
+#undef ZDSP_FIXED_KERNEL
 } // namespace zdsp

@@ -101,8 +101,10 @@ TEST_P (Pivoting, TiesGoToTheLaterRowAndTinyDeterminantsAreSingular)
     for (std::size_t j = 0; j < GetParam().piv.size(); ++j)
         EXPECT_EQ (piv[j], GetParam().piv[j]) << j;
     if (! GetParam().decomposed.empty())
+    {
         for (std::size_t i = 0; i < a.size(); ++i)
             EXPECT_FLOAT_EQ (a[i], GetParam().decomposed[i]) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
