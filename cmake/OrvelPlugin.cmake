@@ -53,6 +53,10 @@ foreach(format IN ITEMS VST3 LV2 Standalone)
     orvel_add_patched_plugin_client_includes(OrvelFilter_${format})
 endforeach()
 
+# The LV2 bundle's turtle files are written after the plug-in links: a changed helper relinks it,
+# so that the files are written again.
+set_property(TARGET OrvelFilter_LV2 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:juce_lv2_helper>")
+
 # One fixed place for the built bundles, whatever the build type.
 set(ORVEL_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
 set_target_properties(OrvelFilter PROPERTIES
