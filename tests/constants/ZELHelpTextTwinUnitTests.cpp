@@ -1,6 +1,7 @@
 // A second translation unit that copies composite texts while it is statically initialised, so
 // the help-text tests can check that every composite is built after the constants it is made
 // from, whichever unit reads it first. It holds no tests of its own.
+#include "constants/ZELContentDefines.h"
 #include "constants/ZELGlobalTooltips.h"
 #include "constants/ZELModuleTooltips.h"
 #include "constants/ZELSharedEffectTooltips.h"
@@ -35,8 +36,10 @@ const std::vector<CopiedAtLoad> copiedAtLoad = copyAll (ZELSharedEffectTooltips:
                                                         ZELCurveTooltips::Randomize);
 
 const juce::String typeSamplerAtLoad = ZELAMFMTooltips::TypeSampler;
+const juce::String previewFileAtLoad = ZELBackendContentDefines::AUDIO_PREVIEW_FILE_SLUG;
 } // namespace
 
 std::vector<CopiedAtLoad> compositesCopiedAtLoad() { return copiedAtLoad; }
 juce::String typeSamplerCopiedAtLoad()             { return typeSamplerAtLoad; }
+juce::String previewFileCopiedAtLoad()             { return previewFileAtLoad; }
 } // namespace helptexttwin
