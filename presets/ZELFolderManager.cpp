@@ -1,9 +1,9 @@
 #include "presets/ZELFolderManager.h"
 
+#include "constants/ZELProductConstants.h"
 #include "platform/ZELPlatformPaths.h"
 #include "presets/ZELFileAccess.h"
 #include "processor/ZELLogger.h"
-#include "processor/ZELProcessorOverrides.h"
 #include "services/ZELVersionHelpers.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ juce::File ZELFolderManager::getRootFolder()
 
 juce::File ZELFolderManager::getAppFolder()
 {
-    return val (getRootFolder().getChildFile (ZELProcessorOverrides::PRODUCT_NAME), true);
+    return val (getRootFolder().getChildFile (ZELProduct::PRODUCT_NAME), true);
 }
 
 juce::File ZELFolderManager::getPresetsFolder()

@@ -1,14 +1,14 @@
 #include "processor/ZELLogger.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
+#include "constants/ZELProductConstants.h"
+#include "constants/ZELVersionConstants.h"
 #include "platform/ZELSystemDescription.h"
 #include "presets/ZELFolderManager.h"
 #include "processor/ZELCrashReporter.h"
 #include "processor/ZELFileReplacement.h"
 #include "processor/ZELGlobalInfo.h"
 #include "processor/ZELLogTimeStamp.h"
-#include "processor/ZELProcessorOverrides.h"
-#include "services/ZELVersionHelpers.h"
 
 namespace
 {
@@ -95,7 +95,7 @@ juce::String ZELLogger::buildStartBanner()
     lines.add (bannerRule);
     lines.add ("====================      BEGIN LOG      ====================");
     lines.add (bannerRule);
-    lines.add (ZELProcessorOverrides::PRODUCT_NAME + " " + ZELVersion::getVersionWithRevision() + " "
+    lines.add (ZELProduct::PRODUCT_NAME + " " + ZELVersion::getVersionWithRevision() + " "
                + juce::AudioProcessor::getWrapperTypeDescription (wrapperType));
     lines.add ("Instance ID: " + mInstanceId);
     lines.add (ZELSystemDescription::getOperatingSystemText());
@@ -163,7 +163,7 @@ void ZELLogger::setCrashReportsEnabled (bool enabled)
 
 juce::File ZELLogger::getLogFile()
 {
-    return ZELFolderManager::getAppFolder().getChildFile ("Logs").getChildFile (ZELProcessorOverrides::PRODUCT_NAME + ".log");
+    return ZELFolderManager::getAppFolder().getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
 }
 
 //==============================================================================

@@ -1,10 +1,10 @@
 #include "services/ZELCheckForUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
+#include "constants/ZELProductConstants.h"
 #include "presets/ZELFolderManager.h"
 #include "processor/ZELGlobalInfo.h"
 #include "processor/ZELLogger.h"
-#include "processor/ZELProcessorOverrides.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELUpdateIssues.h"
@@ -26,7 +26,7 @@ juce::File ZELCheckForUpdateJob::getInstallerFile (const juce::String& version)
     if (folder.getFullPathName().isEmpty())
         return {};
 
-    return folder.getChildFile (ZELProcessorOverrides::PRODUCT_NAME + ZELOnlineServicesDefines::INSTALLER_NAME_SEPARATOR
+    return folder.getChildFile (ZELProduct::PRODUCT_NAME + ZELOnlineServicesDefines::INSTALLER_NAME_SEPARATOR
                                 + version + ZELOnlineServicesDefines::INSTALLER_EXTENSION);
 }
 

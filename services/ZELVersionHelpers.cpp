@@ -23,11 +23,6 @@ int compareDecimalRuns (juce::String a, juce::String b)
 }
 } // namespace
 
-juce::String ZELVersion::getVersionWithRevision()
-{
-    return PRODUCT_VERSION + "r" + REVISION_NUMBER;
-}
-
 bool ZELVersionHelpers::_newVersionGreater (const juce::String& reference, const juce::String& candidate, bool firstPartOnly)
 {
     if (! consistsOfDigitsAndDots (reference) || ! consistsOfDigitsAndDots (candidate))

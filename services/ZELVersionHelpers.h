@@ -6,12 +6,6 @@
 
 class ZELProcessorInterface;
 
-namespace ZELVersion
-{
-/** The product version, "r" and the build revision: "1.4.0r13". */
-juce::String getVersionWithRevision();
-} // namespace ZELVersion
-
 /** Version texts: the comparison rule, the one check that lets a version name a path, and the
     three update versions kept in the global settings. */
 class ZELVersionHelpers
