@@ -1,9 +1,9 @@
 #include "processor/ZELGlobalInfo.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
-#include "presets/ZELFolderManager.h"
 #include "processor/ZELFileReplacement.h"
 #include "processor/ZELLogger.h"
+#include "processor/ZELProductFolder.h"
 
 namespace
 {
@@ -131,7 +131,11 @@ void ZELGlobalInfo::saveToDisk()
         return callOnTreeThread ([] (ZELGlobalInfo& self) { self.saveToDisk(); });
 
     const auto file = getGlobalSettingsFile();
-    ZELFolderManager::verifyReadWriteAccess (file);
+
+    if (file == juce::File())
+        return;
+
+    ZELProductFolder::verifyReadWriteAccess (file);
 
     bool saved;
 
@@ -294,7 +298,8 @@ void ZELGlobalInfo::setDevFeatureValue (const juce::Identifier& feature, bool va
 
 juce::File ZELGlobalInfo::getGlobalSettingsFile()
 {
-    return ZELFolderManager::getAppFolder().getChildFile ("global.settings");
+    const auto productFolder = ZELProductFolder::get();
+    return productFolder == juce::File() ? juce::File() : productFolder.getChildFile ("global.settings");
 }
 
 //==============================================================================

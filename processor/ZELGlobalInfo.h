@@ -31,8 +31,8 @@ public:
     virtual juce::File getGlobalSettingsFile() = 0;
 };
 
-/** The settings tree "GLOBAL_INFO", loaded from the product folder's "global.settings" and saved
-    to it whenever a setter changes a value.
+/** The settings tree "GLOBAL_INFO", loaded from the product folder's "global.settings" (see
+    ZELProductFolder) and saved to it whenever a setter changes a value.
 
     Threads: the tree is changed on the message thread only, so its listeners (controls bound to
     it) are told there. A setter called on another thread (an update check on a pool thread) is

@@ -4,11 +4,11 @@
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELSystemDescription.h"
-#include "presets/ZELFolderManager.h"
 #include "processor/ZELCrashReporter.h"
 #include "processor/ZELFileReplacement.h"
 #include "processor/ZELGlobalInfo.h"
 #include "processor/ZELLogTimeStamp.h"
+#include "processor/ZELProductFolder.h"
 
 namespace
 {
@@ -50,16 +50,19 @@ ZELLogger::ZELLogger (ZELProcessorInterface* processorInterface)
 
     const auto logFile = getLogFile();
 
+    if (logFile != juce::File())
     {
-        const juce::ScopedLock sl (mFileLock);
+        {
+            const juce::ScopedLock sl (mFileLock);
 
-        // The crash handler writes through a descriptor opened earlier; after a trim the file
-        // is a new one.
-        if (_createOrTrimLogFile (logFile))
-            ZELCrashReporter::reopenLogFile (logFile);
+            // The crash handler writes through a descriptor opened earlier; after a trim the
+            // file is a new one.
+            if (_createOrTrimLogFile (logFile))
+                ZELCrashReporter::reopenLogFile (logFile);
+        }
+
+        ZELProductFolder::verifyReadWriteAccess (logFile);
     }
-
-    ZELFolderManager::verifyReadWriteAccess (logFile);
 
     writeToLog (buildStartBanner(), ZELLogLevel::INFO);
 }
@@ -163,7 +166,12 @@ void ZELLogger::setCrashReportsEnabled (bool enabled)
 
 juce::File ZELLogger::getLogFile()
 {
-    return ZELFolderManager::getAppFolder().getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
+    const auto productFolder = ZELProductFolder::get();
+
+    if (productFolder == juce::File())
+        return {};
+
+    return productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
 }
 
 //==============================================================================
@@ -215,6 +223,9 @@ void ZELLogger::_writeStringToLogFile (const juce::String& entry)
     const juce::ScopedLock sl (mFileLock);
 
     const auto logFile = getLogFile();
+
+    if (logFile == juce::File())
+        return;
 
     // Lines logged before the first logger was built (a settings file that fails to parse)
     // need the folder too.

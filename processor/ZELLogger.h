@@ -57,7 +57,8 @@ public:
 
     const juce::String& getInstanceId() const noexcept { return mInstanceId; }
 
-    /** Logs/Orvel Filter.log in the product folder. */
+    /** Logs/Orvel Filter.log in the product folder; empty while there is none yet (see
+        ZELProductFolder), and then nothing is written. */
     static juce::File getLogFile();
 
     /** Formats an entry at the current time: one prefixed line per line of text. */
