@@ -1,5 +1,5 @@
 // Accidental signs written in ASCII for fonts and hosts that lack them.
-#include "ui/toolkit/ZELGraphicHelpers.h"
+#include "parameters/ZELMusicNoteText.h"
 
 #include <gtest/gtest.h>
 

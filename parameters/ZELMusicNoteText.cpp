@@ -1,4 +1,5 @@
-#include "ui/toolkit/ZELGraphicHelpers.h"
+#include "parameters/ZELMusicNoteText.h"
+
 #include "constants/ZELSpecialCharacters.h"
 
 namespace ZELGraphicHelpers
