@@ -3,7 +3,7 @@
 #include "parameters/ZELModulationStates.h"
 #include "parameters/ZELParamInfo.h"
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELMessageManager.h"
 
 #include <array>
 #include <map>

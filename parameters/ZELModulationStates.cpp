@@ -4,7 +4,7 @@
 #include "parameters/ZELModulationManager.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELMessageManager.h"
 
 void ZELModulationMatrixState::notifyModulatorChanged()
 {

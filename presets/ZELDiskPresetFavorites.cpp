@@ -2,7 +2,7 @@
 
 #include "presets/ZELFileAccess.h"
 #include "presets/ZELFolderManager.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 ZELDiskPresetFavorites::ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

@@ -2,7 +2,7 @@
 
 #include "presets/ZELFolderManager.h"
 #include "presets/ZELPresetXmlReader.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 ZELDiskPresetTags::ZELDiskPresetTags (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

@@ -3,7 +3,7 @@
 #include "constants/ZELProductConstants.h"
 #include "platform/ZELPlatformPaths.h"
 #include "presets/ZELFileAccess.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 #include "services/ZELVersionHelpers.h"
 
 #include <algorithm>

@@ -12,10 +12,10 @@
 #include "presets/ZELPresetIssues.h"
 #include "presets/ZELPresetXmlReader.h"
 #include "presets/ZELScopedNodeSuspension.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageManager.h"
-#include "processor/ZELScopedFade.h"
-#include "processor/ZELStringHelpers.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageManager.h"
+#include "processor/base/ZELScopedFade.h"
+#include "processor/base/ZELStringHelpers.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
 #include <optional>

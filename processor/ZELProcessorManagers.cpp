@@ -5,7 +5,7 @@
 #include "parameters/ZELParameterTable.h"
 #include "presets/ZELFolderManager.h"
 #include "presets/ZELPresetManager.h"
-#include "processor/ZELProductFolder.h"
+#include "processor/base/ZELProductFolder.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELPingTestRequest.h"
 

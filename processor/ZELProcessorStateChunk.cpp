@@ -7,8 +7,8 @@
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetXmlReader.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELSessionInfo.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 #include "services/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>

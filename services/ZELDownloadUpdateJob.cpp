@@ -1,8 +1,8 @@
 #include "services/ZELDownloadUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELCheckForUpdateRequest.h"

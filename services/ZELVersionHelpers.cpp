@@ -1,7 +1,7 @@
 #include "services/ZELVersionHelpers.h"
 
-#include "processor/ZELGlobalInfo.h"
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "parameters/ZELParameter.h"
 #include "presets/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
-#include "processor/ZELCrashReporter.h"
+#include "processor/base/ZELCrashReporter.h"
 
-#include "processor/ZELLogTimeStamp.h"
+#include "processor/base/ZELLogTimeStamp.h"
 
 #include <array>
 #include <atomic>

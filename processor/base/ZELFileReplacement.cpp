@@ -1,4 +1,4 @@
-#include "processor/ZELFileReplacement.h"
+#include "processor/base/ZELFileReplacement.h"
 
 bool ZELFileReplacement::replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
 {

@@ -1,9 +1,9 @@
-#include "processor/ZELGlobalInfo.h"
+#include "processor/base/ZELGlobalInfo.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
-#include "processor/ZELFileReplacement.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELProductFolder.h"
+#include "processor/base/ZELFileReplacement.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELProductFolder.h"
 
 namespace
 {

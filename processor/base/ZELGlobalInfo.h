@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

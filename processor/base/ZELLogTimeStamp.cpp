@@ -1,4 +1,4 @@
-#include "processor/ZELLogTimeStamp.h"
+#include "processor/base/ZELLogTimeStamp.h"
 
 #include <ctime>
 

@@ -1,14 +1,14 @@
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELSystemDescription.h"
-#include "processor/ZELCrashReporter.h"
-#include "processor/ZELFileReplacement.h"
-#include "processor/ZELGlobalInfo.h"
-#include "processor/ZELLogTimeStamp.h"
-#include "processor/ZELProductFolder.h"
+#include "processor/base/ZELCrashReporter.h"
+#include "processor/base/ZELFileReplacement.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELLogTimeStamp.h"
+#include "processor/base/ZELProductFolder.h"
 
 namespace
 {

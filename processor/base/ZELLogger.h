@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ZELLoggerStatics.h"
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 #include <atomic>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELMessageManager.h"
 
 //==============================================================================
 ZELMessageListener::ZELMessageListener (ZELProcessorInterface* processorInterface)

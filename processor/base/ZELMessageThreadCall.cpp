@@ -1,4 +1,4 @@
-#include "processor/ZELMessageThreadCall.h"
+#include "processor/base/ZELMessageThreadCall.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "processor/ZELProcessorSettings.h"
+#include "processor/base/ZELProcessorSettings.h"
 
 #include "platform/ZELSystemDescription.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ZELProcessorSettingsStatics.h"
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "processor/ZELProductFolder.h"
+#include "processor/base/ZELProductFolder.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 /** Fades the instance out for its lifetime and back in when it ends, however the scope is left,
     so that a whole-state change that fails half-way can never leave the plug-in silent. */

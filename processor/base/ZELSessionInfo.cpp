@@ -1,8 +1,8 @@
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 
 #include "constants/ZELBrowserSortType.h"
 #include "constants/ZELSessionInfoDefines.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // test writes outside a temporary folder or reaches a network. The main thread is JUCE's
 // message thread; tests that need deliveries pump it.
 #include "presets/ZELFolderManager.h"
-#include "processor/ZELProductFolder.h"
+#include "processor/base/ZELProductFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

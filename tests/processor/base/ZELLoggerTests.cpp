@@ -1,8 +1,8 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/ZELCrashReporter.h"
-#include "processor/ZELLogTimeStamp.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELCrashReporter.h"
+#include "processor/base/ZELLogTimeStamp.h"
+#include "processor/base/ZELLogger.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 

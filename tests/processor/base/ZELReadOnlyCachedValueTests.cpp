@@ -1,4 +1,4 @@
-#include "processor/ZELReadOnlyCachedValue.h"
+#include "processor/base/ZELReadOnlyCachedValue.h"
 
 #include <gtest/gtest.h>
 

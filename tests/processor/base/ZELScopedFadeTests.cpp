@@ -1,4 +1,4 @@
-#include "processor/ZELScopedFade.h"
+#include "processor/base/ZELScopedFade.h"
 #include "tests/support/TestProcessorInterface.h"
 
 #include <gtest/gtest.h>

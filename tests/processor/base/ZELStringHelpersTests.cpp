@@ -1,4 +1,4 @@
-#include "processor/ZELStringHelpers.h"
+#include "processor/base/ZELStringHelpers.h"
 
 #include <gtest/gtest.h>
 
