@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELSmoothedValue.h"
+#include "dsp/core/ZELSmoothedValue.h"
 
 #include <array>
 #include <cmath>

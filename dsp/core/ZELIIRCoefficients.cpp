@@ -1,4 +1,4 @@
-#include "dsp/filter/ZELIIRCoefficients.h"
+#include "dsp/core/ZELIIRCoefficients.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/filter/ZELDSPBase.h"
-#include "dsp/filter/ZELFilterLaws.h"
-#include "dsp/filter/ZELIIRCoefficients.h"
+#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELFilterLaws.h"
+#include "dsp/core/ZELIIRCoefficients.h"
 
 #include <algorithm>
 #include <cmath>
