@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graph/ZELAudioGraphManager.h"
-#include "parameters/ZELModulationManager.h"
-#include "parameters/ZELParameterManager.h"
+#include "parameters/managers/ZELModulationManager.h"
+#include "parameters/managers/ZELParameterManager.h"
 #include "processor/base/ZELGlobalInfo.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageManager.h"

@@ -1,4 +1,4 @@
-#include "parameters/ZELModulationManager.h"
+#include "parameters/managers/ZELModulationManager.h"
 
 #include "constants/ZELInterfaceColors.h"
 #include "graph/ZELAudioGraphManagerInterface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ZELModulationStates.h"
+#include "parameters/managers/ZELModulationStates.h"
 #include "parameters/ZELParamInfo.h"
 #include "parameters/ZELSafeListenerList.h"
 #include "processor/base/ZELMessageManager.h"

@@ -1,7 +1,7 @@
-#include "parameters/ZELModulationStates.h"
+#include "parameters/managers/ZELModulationStates.h"
 
 #include "graph/ZELAudioGraphManagerInterface.h"
-#include "parameters/ZELModulationManager.h"
+#include "parameters/managers/ZELModulationManager.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "processor/base/ZELMessageManager.h"

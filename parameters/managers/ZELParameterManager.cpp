@@ -1,4 +1,4 @@
-#include "parameters/ZELParameterManager.h"
+#include "parameters/managers/ZELParameterManager.h"
 
 #include "constants/ZELParameterIdentifiers.h"
 #include "constants/ZELPresetSections.h"

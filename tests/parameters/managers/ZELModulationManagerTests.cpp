@@ -1,5 +1,5 @@
 #include "constants/ZELInterfaceColors.h"
-#include "parameters/ZELModulationManager.h"
+#include "parameters/managers/ZELModulationManager.h"
 #include "tests/support/TestAnalyticsManager.h"
 #include "tests/graph/LogCheck.h"
 #include "tests/parameters/ParameterTestRig.h"
