@@ -1,6 +1,6 @@
 #include "presets/ZELDiskPresetTags.h"
 
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELPresetXmlReader.h"
 #include "processor/base/ZELLogger.h"
 

@@ -6,10 +6,10 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELSafeNumbers.h"
-#include "presets/ZELCurrentPresetInfo.h"
+#include "presets/base/ZELCurrentPresetInfo.h"
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
-#include "presets/ZELPresetManagerInterface.h"
+#include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetXmlReader.h"
 #include "presets/ZELScopedNodeSuspension.h"
 #include "processor/base/ZELLogger.h"
@@ -18,7 +18,7 @@
 #include "processor/base/ZELScopedFade.h"
 #include "processor/base/ZELSessionInfo.h"
 #include "services/ZELAnalyticsManagerInterface.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 namespace
 {

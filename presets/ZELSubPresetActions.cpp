@@ -7,7 +7,7 @@
 #include "parameters/ZELParameterManagerInterface.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
 #include "presets/ZELPresetXmlReader.h"

@@ -3,7 +3,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELPresetManager.h"
 #include "processor/base/ZELProductFolder.h"
 #include "services/ZELCheckForUpdateJob.h"

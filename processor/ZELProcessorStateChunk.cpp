@@ -5,7 +5,7 @@
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
-#include "presets/ZELPresetManagerInterface.h"
+#include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetXmlReader.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELSessionInfo.h"

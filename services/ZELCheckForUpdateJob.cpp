@@ -2,13 +2,13 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELProductConstants.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "processor/base/ZELGlobalInfo.h"
 #include "processor/base/ZELLogger.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 ZELCheckForUpdateJob::ZELCheckForUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),

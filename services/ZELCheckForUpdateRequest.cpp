@@ -3,7 +3,7 @@
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
 #include "processor/base/ZELLogger.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>
 

@@ -9,7 +9,7 @@
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELDownloadRequest.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 ZELDownloadUpdateJob::ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),

@@ -3,7 +3,7 @@
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "processor/base/ZELGlobalInfo.h"
 #include "processor/base/ZELLogger.h"
 #include "services/ZELDownloadAddressPolicy.h"

@@ -1,4 +1,4 @@
-#include "presets/ZELFileAccess.h"
+#include "presets/base/ZELFileAccess.h"
 
 #include <atomic>
 #include <climits>

@@ -1,10 +1,10 @@
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 
 #include "constants/ZELProductConstants.h"
 #include "platform/ZELPlatformPaths.h"
-#include "presets/ZELFileAccess.h"
+#include "presets/base/ZELFileAccess.h"
 #include "processor/base/ZELLogger.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 #include <algorithm>
 #include <set>

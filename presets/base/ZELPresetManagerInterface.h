@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/ZELCurrentPresetInfo.h"
+#include "presets/base/ZELCurrentPresetInfo.h"
 
 class ZELPresetActions;
 class ZELDiskPresetTags;

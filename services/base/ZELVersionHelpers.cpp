@@ -1,4 +1,4 @@
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 #include "processor/base/ZELGlobalInfo.h"
 #include "processor/base/ZELProcessorInterface.h"

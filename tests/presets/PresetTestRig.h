@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/ZELCurrentPresetInfo.h"
+#include "presets/base/ZELCurrentPresetInfo.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELPresetManager.h"
 #include "presets/ZELSubPresetActions.h"

@@ -1,7 +1,7 @@
 // Every test process runs with its own empty folder root and with no service address, so no
 // test writes outside a temporary folder or reaches a network. The main thread is JUCE's
 // message thread; tests that need deliveries pump it.
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "processor/base/ZELProductFolder.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "presets/ZELFileAccess.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFileAccess.h"
+#include "presets/base/ZELFolderManager.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
