@@ -225,7 +225,7 @@ void Amp::SetType (int t)
 void Amp::Update (float* d, int n, float c, float gain)
 {
     const float* pair = takeGuardPair (guard, guardIndex);
-    const float g = gain <= 1.0f ? gain : 1.0f;
+    const float g = gain > 1.0f ? 1.0f : gain; // NaN stays NaN: the taper's floor below
 
     // Convert the state so that the present gain s^p stays the same under the new taper.
     if (requested != taper)
