@@ -154,12 +154,16 @@ float MoogFilter::ladder (float x, float p, float g, float K, float u)
 {
     const float v = u * x - K * p;
     w = clampTo (0.062f * v * v + 0.993f * w, -1.0f, 1.0f);
-    const float a = v * (1.0f - w + 0.5f * w * w); // slow compression by the input's power
+    // A slow compression by the input's power: 1 - w + w^2/2, with w^2 kept out of the
+    // subnormal range on near-silence.
+    const float a = v * (1.0f - w * (1.0f - 0.5f * w));
     const float h = 1.0f - g;
     const float n1 = g * a + h * s1;
     const float n2 = g * (n1 + 0.3f * s1) + h * s2;
     const float z = clampTo (n2 + 0.3f * s2, -1.0f, 1.0f);
-    const float n3 = g * (z - z * z * z / 3.0f) + h * s3;
+    // z - z^3/3 as z (1 - z^2/3): on near-silence z^3 would be subnormal, and slow, where z^2
+    // is not.
+    const float n3 = g * (z * (1.0f - z * z / 3.0f)) + h * s3;
     const float n4 = g * (n3 + 0.3f * s3) + h * s4;
     const float result = n4 + 0.3f * s4;
     s1 = n1;

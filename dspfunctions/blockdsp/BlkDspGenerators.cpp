@@ -26,20 +26,38 @@ inline float centred (float phase, float periods, bool center)
 }
 
 /** The unit vector at the start phase, rotated by 2 pi periods / (n - 1) per sample; each
-    sample receives the rotated vector (cos, sin) before the next rotation. */
+    sample receives the rotated vector (cos, sin) before the next rotation. The first lanes
+    samples come from one rotation sample by sample; then each of the lanes vectors rotates by
+    lanes steps at once, so the lanes advance side by side instead of in one long chain. */
 template <typename Store>
 void rotate (int n, float periods, float phase, Store store)
 {
+    constexpr int lanes = 8;
     const double delta = twoPi * (double) periods / (double) (n - 1);
     const double cd = std::cos (delta), sd = std::sin (delta);
-    double c = std::cos (twoPi * (double) phase), s = std::sin (twoPi * (double) phase);
-    for (int i = 0; i < n; ++i)
+    double c[lanes], s[lanes];
+    c[0] = std::cos (twoPi * (double) phase);
+    s[0] = std::sin (twoPi * (double) phase);
+    for (int j = 1; j < lanes; ++j)
     {
-        store (i, c, s);
-        const double nc = c * cd - s * sd;
-        s = c * sd + s * cd;
-        c = nc;
+        c[j] = c[j - 1] * cd - s[j - 1] * sd;
+        s[j] = c[j - 1] * sd + s[j - 1] * cd;
     }
+    const double cl = std::cos (lanes * delta), sl = std::sin (lanes * delta);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+    {
+        for (int j = 0; j < lanes; ++j)
+            store (i + j, c[j], s[j]);
+        for (int j = 0; j < lanes; ++j)
+        {
+            const double nc = c[j] * cl - s[j] * sl;
+            s[j] = c[j] * sl + s[j] * cl;
+            c[j] = nc;
+        }
+    }
+    for (int j = 0; i < n; ++i, ++j)
+        store (i, c[j], s[j]);
 }
 } // namespace
 
