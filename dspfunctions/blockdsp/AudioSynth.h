@@ -6,6 +6,20 @@
 
 namespace zdsp
 {
+namespace synthdetail
+{
+/** The pending phase reset of SetPhase: the last requested phase, loaded once by the next
+    Update. */
+struct PhaseReset
+{
+    uint32_t phase = 0, count = 0, seen = 0;
+
+    void request (float p);
+    /** Loads the reset phase into target when one is pending; true if it did. */
+    bool take (uint32_t& target);
+};
+} // namespace synthdetail
+
 /*  Unit generators: small synthesis classes that process one block per `Update`.
 
     Shared conventions:
@@ -71,8 +85,7 @@ private:
     float waveScale;
     double maxPosition;
     float bandIndexScale;
-    uint32_t resetPhase;
-    uint32_t resetCount, resetSeen;
+    synthdetail::PhaseReset reset;
 };
 
 /** A sampled sound played at a variable rate through a 10-tap windowed-sinc interpolator. */
@@ -126,7 +139,7 @@ private:
 
     uint32_t phase;
     int32_t increment, modAmplitude, feedback, last;
-    uint32_t resetPhase, resetCount, resetSeen;
+    synthdetail::PhaseReset reset;
     float range;
     double k0;
     float carAmplitude;
@@ -154,7 +167,7 @@ public:
 private:
     uint32_t phase;
     int32_t increment, reciprocal, pulseOffset;
-    uint32_t resetPhase, resetCount, resetSeen;
+    synthdetail::PhaseReset reset;
     float y;
     float range;
     double k0;
@@ -173,7 +186,7 @@ public:
 private:
     uint32_t phase;
     int64_t increment; // 64 bits: the low-frequency mode's targets exceed 2^31 - 1 above 0.00195 fs
-    uint32_t resetPhase, resetCount, resetSeen;
+    synthdetail::PhaseReset reset;
     bool lowFrequency;
     float range;
     double k0;

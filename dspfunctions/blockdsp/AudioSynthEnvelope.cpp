@@ -79,35 +79,27 @@ void Envelope::SetParam (int what, float value, int segment)
 
 void Envelope::Preset (int preset)
 {
+    struct Setting
+    {
+        int what;
+        float value;
+        int segment;
+    };
+    // 0: an attack, a one-pole decay towards level[1] that holds there, a one-pole release to
+    // 0. 1: attack, linear decay, sustain, release (segment 3, when it exists), levels kept.
+    // Written through SetParam's rules, so both post stop events.
+    static constexpr Setting attackDecayRelease[] = {
+        { 5, 1, 0 }, { 4, 2, 0 }, { 2, 1, 0 }, { 5, 2, 1 }, { 4, 5, 1 }, { 6, 2, 0 }, { 5, 2, 2 }, { 4, 5, 2 }, { 2, 0, 2 }
+    };
+    static constexpr Setting attackDecaySustainRelease[] = {
+        { 5, 1, 0 }, { 4, 2, 0 }, { 5, 2, 1 }, { 4, 3, 1 }, { 5, 3, 2 }, { 4, 5, 2 }, { 6, 3, 0 }, { 5, 3, 3 }, { 4, 5, 3 }
+    };
     if (preset == 0)
-    {
-        // Attack, a one-pole decay to level[1] that holds there, a one-pole release to 0.
-        SetParam (5, 1, 0);
-        SetParam (4, 2, 0);
-        SetParam (2, 1, 0);
-        SetParam (5, 2, 1);
-        SetParam (4, 5, 1);
-        SetParam (6, 2, 0);
-        SetParam (5, 2, 2);
-        SetParam (4, 5, 2);
-        SetParam (2, 0, 2);
-    }
+        for (const auto& setting : attackDecayRelease)
+            SetParam (setting.what, setting.value, setting.segment);
     else if (preset == 1)
-    {
-        // Attack, linear decay, sustain, release; levels stay as they are.
-        SetParam (5, 1, 0);
-        SetParam (4, 2, 0);
-        SetParam (5, 2, 1);
-        SetParam (4, 3, 1);
-        SetParam (5, 3, 2);
-        SetParam (4, 5, 2);
-        SetParam (6, (float) std::min (3, nseg), 0);
-        if (nseg >= 4)
-        {
-            SetParam (5, 3, 3);
-            SetParam (4, 5, 3);
-        }
-    }
+        for (const auto& setting : attackDecaySustainRelease)
+            SetParam (setting.what, setting.value, setting.segment); // segment 3 only if nseg >= 4
 }
 
 void Envelope::SetSegment (int segment, float from, float tmod, float velocity)

@@ -29,7 +29,7 @@ int16_t* buildCosineTable()
 
 FMOsc::FMOsc (float fa, float fb, float fs)
     : phase (0), increment (0), modAmplitude (0), feedback (0), last (0),
-      resetPhase (0), resetCount (0), resetSeen (0), carAmplitude (0.0f)
+      carAmplitude (0.0f)
 {
     const auto mapping = frequencyMapping (fa, fb, fs, 2.3e-5f, 0.4999f);
     k0 = mapping.k0;
@@ -44,8 +44,7 @@ FMOsc::~FMOsc()
 
 void FMOsc::SetPhase (float p)
 {
-    resetPhase = resetPhaseOf (p);
-    ++resetCount;
+    reset.request (p);
 }
 
 template <bool carrier, typename Out>
@@ -66,12 +65,8 @@ void FMOsc::run (Out* out, int n, float c, float freq, float amp, float fb, int*
         modulatorStep = (int32_t) integerStep (amp > 0.0f ? (int64_t) (2147483520.0f * std::min (amp, 1.0f)) : 0,
                                                modAmplitude, cs, n);
 
-    if (resetCount != resetSeen)
-    {
-        resetSeen = resetCount;
-        phase = resetPhase;
+    if (reset.take (phase))
         last = 0;
-    }
 
     for (int k = 0; k < n; ++k)
     {
@@ -146,8 +141,7 @@ inline float corrected (int32_t f, int32_t increment, int32_t reciprocal, const 
 } // namespace
 
 VAOsc::VAOsc (float fa, float fb, float fs)
-    : phase (0), increment (0), reciprocal (INT32_MAX), pulseOffset (-(1 << 30)),
-      resetPhase (0), resetCount (0), resetSeen (0), y (0.0f), shape (0)
+    : phase (0), increment (0), reciprocal (INT32_MAX), pulseOffset (-(1 << 30)), y (0.0f), shape (0)
 {
     const auto mapping = frequencyMapping (fa, fb, fs, 6.11e-5f, 0.333f);
     k0 = mapping.k0;
@@ -167,8 +161,7 @@ void VAOsc::SetShape (int s)
 
 void VAOsc::SetPhase (float p)
 {
-    resetPhase = resetPhaseOf (p);
-    ++resetCount;
+    reset.request (p);
 }
 
 void VAOsc::Update (float* out, int n, float c, float freq, float width, int* pm)
@@ -183,11 +176,7 @@ void VAOsc::Update (float* out, int n, float c, float freq, float width, int* pm
     const int32_t incrementStep = (int32_t) integerStep (incrementTarget, increment, cs, n);
     const int32_t reciprocalStep = (int32_t) integerStep (reciprocalTarget, reciprocal, cs, n);
 
-    if (resetCount != resetSeen)
-    {
-        resetSeen = resetCount;
-        phase = resetPhase;
-    }
+    reset.take (phase);
 
     if (shape == 0)
     {
@@ -225,7 +214,7 @@ void VAOsc::Update (float* out, int n, float c, float freq, float width, int* pm
 // RawSawOsc
 
 RawSawOsc::RawSawOsc (float fa, float fb, float fs)
-    : phase (0), increment (0), resetPhase (0), resetCount (0), resetSeen (0)
+    : phase (0), increment (0)
 {
     lowFrequency = std::max (fa, fb) <= 0.0038f * fs;
     // The low-frequency mode's increment carries 8 more fractional bits.
@@ -236,8 +225,7 @@ RawSawOsc::RawSawOsc (float fa, float fb, float fs)
 
 void RawSawOsc::SetPhase (float p)
 {
-    resetPhase = resetPhaseOf (p);
-    ++resetCount;
+    reset.request (p);
 }
 
 void RawSawOsc::Update (float* out, int n, float c, float freq, int* pm)
@@ -247,11 +235,7 @@ void RawSawOsc::Update (float* out, int n, float c, float freq, int* pm)
     const int64_t target = saturate (targetIncrement ({ k0, range, 0, 0 }, freq), 0, int64_t (1) << 40);
     const int64_t step = integerStep (target, increment, smoothing (c, n), n);
 
-    if (resetCount != resetSeen)
-    {
-        resetSeen = resetCount;
-        phase = resetPhase;
-    }
+    reset.take (phase);
     const int shift = lowFrequency ? 8 : 0;
     for (int k = 0; k < n; ++k)
     {

@@ -1,4 +1,5 @@
 #include "dspfunctions/blockdsp/AudioSynthShared.h"
+#include "dspfunctions/blockdsp/AudioSynth.h"
 #include "dspfunctions/blockdsp/BlkDsp.h"
 
 namespace zdsp
@@ -21,6 +22,21 @@ std::mutex& chambFilterMutex() { return csChambFilter; }
 std::mutex& moogFilterMutex() { return csMoogFilter; }
 std::mutex& fmOscMutex() { return csFMOsc; }
 std::mutex& vaOscMutex() { return csVAOsc; }
+
+void PhaseReset::request (float p)
+{
+    phase = resetPhaseOf (p);
+    ++count;
+}
+
+bool PhaseReset::take (uint32_t& target)
+{
+    if (count == seen)
+        return false;
+    seen = count;
+    target = phase;
+    return true;
+}
 
 void makeGuardTable (float* guard)
 {

@@ -78,8 +78,6 @@ WaveOsc::WaveOsc (int requestedSize, int requestedWaves, float fa, float fb, flo
 
     phase = 0;
     increment = position = 0;
-    resetPhase = 0;
-    resetCount = resetSeen = 0;
 }
 
 WaveOsc::~WaveOsc()
@@ -136,8 +134,7 @@ void WaveOsc::LoadTable (float* spectrum, int k)
 
 void WaveOsc::SetPhase (float p)
 {
-    resetPhase = resetPhaseOf (p);
-    ++resetCount;
+    reset.request (p);
 }
 
 void WaveOsc::Update (float* out, int n, float c, float freq, float fmod, float wave, int* pm)
@@ -145,11 +142,7 @@ void WaveOsc::Update (float* out, int n, float c, float freq, float fmod, float 
     const int64_t bandPosition = roundedWithin (clamp01 ((freq - offsetE) * bandScale) * bandIndexScale, 0, INT32_MAX);
     const int band = std::min ((int) (bandPosition >> 16), nbands - 1);
 
-    if (resetCount != resetSeen)
-    {
-        resetSeen = resetCount;
-        phase = resetPhase;
-    }
+    reset.take (phase);
     if (n <= 0 || out == nullptr)
         return;
 

@@ -146,8 +146,4 @@ struct HaarCase
 
 """ % (np.__version__, scipy.__version__, mpmath.__version__)
 
-with open(OUT, "w") as out:
-    out.write(header)
-    out.write("\n".join(w.lines))
-    out.write("\n} // namespace zdspgenref\n")
-print("wrote", OUT)
+w.write(OUT, header, "zdspgenref")

@@ -148,8 +148,4 @@ struct FilterCase
 
 """ % (np.__version__, scipy.__version__)
 
-with open(OUT, "w") as out:
-    out.write(header)
-    out.write("\n".join(w.lines))
-    out.write("\n} // namespace zdspref\n")
-print("wrote", OUT)
+w.write(OUT, header, "zdspref")

@@ -37,3 +37,12 @@ class Writer:
             self.lines.append("    { %s }," % ", ".join(str(field) for field in row))
         self.lines.append("};")
         self.lines.append("")
+
+    def write(self, path, preamble, namespace):
+        """Writes the preamble (which opens the namespace), the arrays and tables, and the
+        namespace's end."""
+        with open(path, "w") as out:
+            out.write(preamble)
+            out.write("\n".join(self.lines))
+            out.write("\n} // namespace %s\n" % namespace)
+        print("wrote", path)
