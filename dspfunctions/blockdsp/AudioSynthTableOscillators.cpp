@@ -233,7 +233,7 @@ void SampleOsc::PreComp (float* data, int len, int looplen, float fs)
     BlkDsp::fir (data, len + 16, coefficients, 16, state);
 }
 
-int SampleOsc::Update (float* out, float* data, int n, float c_, float rate, int len, int start, float looplen)
+int SampleOsc::Update (float* out, float* data, int n, float glide, float rate, int len, int start, float looplen)
 {
     if (n <= 0 || out == nullptr || data == nullptr)
         return 0;
@@ -250,7 +250,7 @@ int SampleOsc::Update (float* out, float* data, int n, float c_, float rate, int
     }
     else
     {
-        step = integerStep (target, increment, smoothing (c_, n), n);
+        step = integerStep (target, increment, smoothing (glide, n), n);
     }
 
     const int64_t end = ((int64_t) len + 4) * one;
