@@ -4,7 +4,7 @@
 
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/base/ZELFolderManager.h"
-#include "presets/ZELPresetXmlReader.h"
+#include "processor/base/ZELGuardedReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ void PresetXmlCheck (benchmark::State& state)
     juce::String reason;
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (ZELPresetXmlReader::isSafeToParse (text, reason));
+        benchmark::DoNotOptimize (ZELGuardedReader::isSafeToParse (text, reason));
 
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) text.getNumBytesAsUTF8());
 }
@@ -56,7 +56,7 @@ void PresetXmlGuardedParse (benchmark::State& state)
     juce::String reason;
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (ZELPresetXmlReader::parseText (text, reason));
+        benchmark::DoNotOptimize (ZELGuardedReader::parseText (text, reason));
 }
 
 void PresetXmlJuceParse (benchmark::State& state)

@@ -1,7 +1,7 @@
 #include "presets/ZELDiskPresetTags.h"
 
 #include "presets/base/ZELFolderManager.h"
-#include "presets/ZELPresetXmlReader.h"
+#include "processor/base/ZELGuardedReader.h"
 #include "processor/base/ZELLogger.h"
 
 ZELDiskPresetTags::ZELDiskPresetTags (ZELProcessorInterface* processorInterface)
@@ -11,12 +11,12 @@ ZELDiskPresetTags::ZELDiskPresetTags (ZELProcessorInterface* processorInterface)
 
 juce::StringArray ZELDiskPresetTags::readTagsFromFile (const juce::File& presetFile, juce::String& problem)
 {
-    const auto root = ZELPresetXmlReader::parseFile (presetFile, problem);
+    const auto root = ZELGuardedReader::parseFile (presetFile, problem);
 
     if (root == nullptr)
         return {};
 
-    const auto* meta = ZELPresetXmlReader::findMetaElement (*root);
+    const auto* meta = ZELGuardedReader::findMetaElement (*root);
 
     if (meta == nullptr)
     {

@@ -10,8 +10,8 @@
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
 #include "presets/base/ZELPresetManagerInterface.h"
-#include "presets/ZELPresetXmlReader.h"
 #include "presets/ZELScopedNodeSuspension.h"
+#include "processor/base/ZELGuardedReader.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageManager.h"
 #include "processor/base/ZELProcessorSettings.h"
@@ -279,7 +279,7 @@ void ZELPresetActions::loadDiskBasedPresetFile (juce::File presetFile, juce::Str
     }
 
     juce::String problem;
-    const auto root = ZELPresetXmlReader::parseFile (presetFile, problem);
+    const auto root = ZELGuardedReader::parseFile (presetFile, problem);
     const auto tree = root != nullptr ? juce::ValueTree::fromXml (*root) : juce::ValueTree();
 
     if (! tree.isValid() || ! tree.getChildWithName (appStateIdentifier).isValid())
@@ -290,7 +290,7 @@ void ZELPresetActions::loadDiskBasedPresetFile (juce::File presetFile, juce::Str
         return;
     }
 
-    const auto* meta = ZELPresetXmlReader::findMetaElement (*root);
+    const auto* meta = ZELGuardedReader::findMetaElement (*root);
     const auto uid = meta != nullptr ? meta->getStringAttribute (uuidAttribute) : juce::String();
 
     setCurrentPresetData (tree, false, presetFile, presetFile.getFileNameWithoutExtension(), uid, pack);

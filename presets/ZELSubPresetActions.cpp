@@ -10,8 +10,8 @@
 #include "presets/base/ZELFolderManager.h"
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
-#include "presets/ZELPresetXmlReader.h"
 #include "presets/ZELScopedNodeSuspension.h"
+#include "processor/base/ZELGuardedReader.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageManager.h"
 #include "processor/base/ZELScopedFade.h"
@@ -61,7 +61,7 @@ void ZELSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
 
     // Read before fading, so that a damaged file costs no silence.
     juce::String problem;
-    auto subPreset = ZELPresetXmlReader::readTree (file, problem);
+    auto subPreset = ZELGuardedReader::readTree (file, problem);
 
     // A standard sub-preset with neither section is some other document: nothing to load.
     if (subPreset.isValid() && loadFunction.target<StandardLoad>() != nullptr

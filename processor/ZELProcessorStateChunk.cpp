@@ -6,7 +6,7 @@
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/base/ZELPresetManagerInterface.h"
-#include "presets/ZELPresetXmlReader.h"
+#include "processor/base/ZELGuardedReader.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELSessionInfo.h"
 
@@ -114,7 +114,7 @@ std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::readStateXml (const vo
 
     // Through the guarded reader: JUCE's parser alone overflows the stack on deeply nested text
     // and would follow a DOCTYPE's references.
-    auto xml = ZELPresetXmlReader::parseText (juce::String::fromUTF8 (bytes + headerSize, length), reason);
+    auto xml = ZELGuardedReader::parseText (juce::String::fromUTF8 (bytes + headerSize, length), reason);
 
     if (xml == nullptr)
         reason = "the state's text is not a readable document (" + reason + ")";

@@ -1,17 +1,23 @@
-#include "presets/ZELPresetXmlReader.h"
+#include "processor/base/ZELGuardedReader.h"
 
-#include "presets/base/ZELFileAccess.h"
-
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
+using Limits = ZELGuardedReader::Limits;
+
 /** Walks text the way JUCE's parser would, but only accepts the well-formed subset: elements
     with quoted attributes, text, comments, CDATA sections and processing instructions, the five
     named entities and numeric character references. On anything else it stops with a reason.
-    Accepted text has the nesting depth counted here, so JUCE's recursion is bounded by it. */
+    Accepted text has its nesting depth, nodes and attributes counted here, so JUCE's recursion
+    and the work of its parser are bounded by the limits. Every character is looked at a bounded
+    number of times: the scan is linear in the text. */
 class WellFormedScanner
 {
 public:
@@ -51,22 +57,7 @@ public:
                 continue;
             }
 
-            bool ok = true;
-
-            if (startsWith ("<!--"))
-                ok = skipPast (4, "-->", "unterminated comment");
-            else if (startsWith ("<![CDATA["))
-                ok = skipPast (9, "]]>", "unterminated CDATA section");
-            else if (startsWith ("<?"))
-                ok = skipPast (2, "?>", "unterminated processing instruction") && onlyMarkupFollowsInstruction();
-            else if (startsWith ("</"))
-                ok = readEndTag (openElements);
-            else if (startsWith ("<!"))
-                ok = setError ("declarations are not accepted");
-            else
-                ok = readStartTag (openElements);
-
-            if (! ok)
+            if (! readMarkup (openElements))
                 return fail (reason);
         }
 
@@ -75,6 +66,34 @@ public:
     }
 
 private:
+    // At '<' inside an element.
+    bool readMarkup (std::vector<juce::String>& openElements)
+    {
+        if (startsWith ("<!--"))
+            return countNode() && skipPast (4, "-->", "unterminated comment");
+
+        if (startsWith ("<![CDATA["))
+            return countNode() && skipPast (9, "]]>", "unterminated CDATA section");
+
+        if (startsWith ("<?"))
+            return countNode() && skipPast (2, "?>", "unterminated processing instruction") && onlyMarkupFollowsInstruction();
+
+        if (startsWith ("</"))
+            return readEndTag (openElements);
+
+        if (startsWith ("<!"))
+            return setError ("declarations are not accepted");
+
+        return readStartTag (openElements);
+    }
+
+    // Every element, comment, CDATA section and instruction inside the document element is a
+    // node that JUCE's parser builds or walks.
+    bool countNode()
+    {
+        return ++mNodes <= Limits::maxNodes || setError ("more than " + juce::String (Limits::maxNodes) + " nodes");
+    }
+
     bool fail (juce::String& reason) const
     {
         reason = mError;
@@ -96,29 +115,31 @@ private:
     // Inside an element JUCE's parser skips an instruction together with the white space,
     // comments and instructions after it; when text comes next, it goes back to the instruction
     // to read the text from there, stops at its '<' and starts over: for ever. So inside an
-    // element an instruction must be followed, past those, by markup.
+    // element an instruction must be followed, past those, by markup. What is skipped here is
+    // not walked again, so a long run of instructions stays linear.
     bool onlyMarkupFollowsInstruction()
     {
-        const auto afterInstruction = mInput;
-        bool skipped = true;
-
-        while (skipped)
+        for (;;)
         {
             skipWhitespace();
 
             if (startsWith ("<!--"))
-                skipped = skipPast (4, "-->", "unterminated comment");
+            {
+                if (! (countNode() && skipPast (4, "-->", "unterminated comment")))
+                    return false;
+            }
             else if (startsWith ("<?"))
-                skipped = skipPast (2, "?>", "unterminated processing instruction");
+            {
+                if (! (countNode() && skipPast (2, "?>", "unterminated processing instruction")))
+                    return false;
+            }
             else
+            {
                 break;
+            }
         }
 
-        // One that is not terminated is left for the main loop to report.
-        const bool markupFollows = ! skipped || *mInput == '<' || *mInput == 0;
-        mInput = afterInstruction;
-
-        return markupFollows || setError ("text after a processing instruction inside an element");
+        return *mInput == '<' || *mInput == 0 || setError ("text after a processing instruction inside an element");
     }
 
     bool skipPast (int openingLength, const char* terminator, const char* error)
@@ -189,6 +210,9 @@ private:
     // At '<' of a start tag: reads the tag; an element that is not closed at once is opened.
     bool readStartTag (std::vector<juce::String>& openElements)
     {
+        if (! countNode())
+            return false;
+
         ++mInput;
         const auto name = readName();
 
@@ -209,8 +233,8 @@ private:
             {
                 ++mInput;
 
-                if ((int) openElements.size() >= ZELPresetXmlReader::kMaxNestingDepth)
-                    return setError ("elements nested deeper than " + juce::String (ZELPresetXmlReader::kMaxNestingDepth));
+                if ((int) openElements.size() >= Limits::maxNestingDepth)
+                    return setError ("elements nested deeper than " + juce::String (Limits::maxNestingDepth));
 
                 openElements.push_back (name);
                 return true;
@@ -218,6 +242,10 @@ private:
 
             if (readName().isEmpty())
                 return setError ("unexpected character in <" + name + ">");
+
+            // Each attribute name goes through JUCE's global string pool.
+            if (++mAttributes > Limits::maxAttributes)
+                return setError ("more than " + juce::String (Limits::maxAttributes) + " attributes");
 
             skipWhitespace();
 
@@ -336,10 +364,112 @@ private:
 
     juce::String::CharPointerType mInput;
     juce::String mError;
+    int mNodes = 0;
+    int mAttributes = 0;
+};
+
+juce::String tooLarge (juce::int64 maxSize)
+{
+    return "larger than " + juce::String (maxSize) + " bytes";
+}
+
+/** Closes a descriptor when it goes. */
+struct ScopedDescriptor
+{
+    explicit ScopedDescriptor (int d) : descriptor (d) {}
+    ~ScopedDescriptor() { if (descriptor >= 0) ::close (descriptor); }
+
+    const int descriptor;
+    JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
 };
 } // namespace
 
-bool ZELPresetXmlReader::isSafeToParse (const juce::String& text, juce::String& reason)
+bool ZELGuardedReader::readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason)
+{
+    content.reset();
+    const auto path = file.getFullPathName();
+    struct stat info {};
+
+    // Nothing but a regular file is opened: opening a device can have effects of its own.
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
+    {
+        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? "no such file" : "cannot be read";
+        return false;
+    }
+
+    if (! S_ISREG (info.st_mode))
+    {
+        reason = "not a regular file";
+        return false;
+    }
+
+    if ((juce::int64) info.st_size > maxSize)
+    {
+        reason = tooLarge (maxSize);
+        return false;
+    }
+
+    // Without blocking, and checked again on what was opened: a FIFO put in the file's place
+    // since would otherwise block the open or the read for ever.
+    const ScopedDescriptor opened (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+
+    if (opened.descriptor < 0)
+    {
+        reason = errno == ENOENT ? "no such file" : "cannot be read";
+        return false;
+    }
+
+    if (::fstat (opened.descriptor, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        reason = "not a regular file";
+        return false;
+    }
+
+    // At most one byte beyond the limit, in case the file grew since its size was asked.
+    const auto capacity = (size_t) juce::jmin ((juce::int64) info.st_size, maxSize) + 1;
+    content.setSize (capacity);
+    size_t total = 0;
+
+    for (;;)
+    {
+        if (total == content.getSize())
+        {
+            if ((juce::int64) total > maxSize)
+                break;
+
+            content.setSize (juce::jmin ((size_t) maxSize + 1, total * 2));
+        }
+
+        const auto numRead = ::read (opened.descriptor, static_cast<char*> (content.getData()) + total, content.getSize() - total);
+
+        if (numRead < 0 && errno == EINTR)
+            continue;
+
+        if (numRead < 0)
+        {
+            content.reset();
+            reason = "cannot be read";
+            return false;
+        }
+
+        if (numRead == 0)
+            break;
+
+        total += (size_t) numRead;
+    }
+
+    if ((juce::int64) total > maxSize)
+    {
+        content.reset();
+        reason = tooLarge (maxSize);
+        return false;
+    }
+
+    content.setSize (total);
+    return true;
+}
+
+bool ZELGuardedReader::isSafeToParse (const juce::String& text, juce::String& reason)
 {
     // JUCE steps through text by the lead byte of each character without looking at the bytes
     // that follow: a character cut off by the end of the text (or by a stray byte) makes every
@@ -356,10 +486,16 @@ bool ZELPresetXmlReader::isSafeToParse (const juce::String& text, juce::String& 
     return WellFormedScanner (text).run (reason);
 }
 
-std::unique_ptr<juce::XmlElement> ZELPresetXmlReader::parseText (const juce::String& text, juce::String& reason)
+std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseText (const juce::String& text, juce::String& reason)
 {
     if (! isSafeToParse (text, reason))
         return {};
+
+    // JUCE's pool keeps every name it has seen for half a minute, and each new name costs in
+    // proportion to the pool: without a collection here, a folder of files full of distinct
+    // names would cost in proportion to the square of its size. The names of documents read
+    // before and already dropped go now; with only the live names left this takes microseconds.
+    juce::StringPool::getGlobalPool().garbageCollect();
 
     // Built from text alone: the parser has no way to open other files.
     juce::XmlDocument document (text);
@@ -371,49 +507,17 @@ std::unique_ptr<juce::XmlElement> ZELPresetXmlReader::parseText (const juce::Str
     return element;
 }
 
-std::unique_ptr<juce::XmlElement> ZELPresetXmlReader::parseFile (const juce::File& file, juce::String& reason)
+std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseFile (const juce::File& file, juce::String& reason)
 {
-    if (! file.existsAsFile())
-    {
-        reason = "no such file";
-        return {};
-    }
-
-    // Opening a FIFO or a device named like a preset could block or never end.
-    if (! ZELFileAccess::get().isRegularFile (file))
-    {
-        reason = "not a regular file";
-        return {};
-    }
-
-    if (file.getSize() > kMaxFileSize)
-    {
-        reason = "larger than " + juce::String (kMaxFileSize) + " bytes";
-        return {};
-    }
-
-    juce::FileInputStream stream (file);
-
-    if (stream.failedToOpen())
-    {
-        reason = "cannot be read";
-        return {};
-    }
-
-    // Read at most the limit, in case the file grew since its size was asked.
     juce::MemoryBlock content;
-    stream.readIntoMemoryBlock (content, kMaxFileSize + 1);
 
-    if ((juce::int64) content.getSize() > kMaxFileSize)
-    {
-        reason = "larger than " + juce::String (kMaxFileSize) + " bytes";
+    if (! readFile (file, Limits::maxXmlFileSize, content, reason))
         return {};
-    }
 
     return parseText (juce::String::createStringFromData (content.getData(), (int) content.getSize()), reason);
 }
 
-juce::ValueTree ZELPresetXmlReader::readTree (const juce::File& file, juce::String& reason)
+juce::ValueTree ZELGuardedReader::readTree (const juce::File& file, juce::String& reason)
 {
     const auto element = parseFile (file, reason);
 
@@ -428,7 +532,7 @@ juce::ValueTree ZELPresetXmlReader::readTree (const juce::File& file, juce::Stri
     return tree;
 }
 
-const juce::XmlElement* ZELPresetXmlReader::findMetaElement (const juce::XmlElement& root)
+const juce::XmlElement* ZELGuardedReader::findMetaElement (const juce::XmlElement& root)
 {
     for (const auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase ("Meta"))

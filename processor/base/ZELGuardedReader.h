@@ -4,25 +4,58 @@
 
 #include <memory>
 
-/** Reads preset and sub-preset files (and any other XML text that comes from outside) without
-    handing JUCE's parser anything that could crash it or make it read other files.
+/** The one reader of files this product did not write itself: preset and sub-preset files,
+    global.settings, the favourites list, a host's saved state. Anything in the content root
+    may come from a shared preset pack, a sync tool or a broken disk, so every such file is
+    hostile input until this reader has checked it.
 
-    JUCE's parser recurses once per nesting level, so a file of a hundred thousand nested
-    elements overflows the stack; a DOCTYPE lets it expand entities and read files that the
-    document names; and text that is not valid UTF-8 makes it read past the text's end. Text is
-    therefore checked first: it must be valid UTF-8 and well-formed XML without a DOCTYPE, with
-    known entities only, nested at most kMaxNestingDepth deep. Everything such a document can
-    express, JUCE parses to the same elements. Anything else is refused with a reason. */
-class ZELPresetXmlReader
+    A file is opened only when it is a regular file (a FIFO would block the open or the read for
+    ever, a device such as /dev/zero never ends), without blocking and checked again on the
+    open descriptor, and read up to a size limit.
+
+    XML text is checked before JUCE's parser sees it. That parser recurses once per nesting
+    level (a hundred thousand nested elements overflow the stack), expands a DOCTYPE's entities
+    and reads files the document names, reads past the text's end on invalid UTF-8, loops for
+    ever on text after a processing instruction inside an element, and puts every attribute and
+    tag name into JUCE's global string pool, whose cost grows with the pool (a file of a million
+    attributes takes minutes). Text is therefore accepted only when it is valid UTF-8 and
+    well-formed XML without a DOCTYPE, with known entities only, within the nesting, node and
+    attribute limits below. Everything such a document can express, JUCE parses to the same
+    elements; anything else is refused with a reason, which the caller logs.
+
+    Threads: any; nothing is shared but JUCE's string pool, which has its own lock. */
+class ZELGuardedReader
 {
 public:
-    ZELPresetXmlReader() = delete;
+    ZELGuardedReader() = delete;
 
-    /** Deeper than any tree this product writes (about six levels) by a wide margin. */
-    static constexpr int kMaxNestingDepth = 128;
+    /** Every limit on input from outside, in one place. Each bounds the work one file can
+        cause; the files this product writes stay far below all of them. */
+    struct Limits
+    {
+        /** Preset files are a few kilobytes and the host's state about two. */
+        static constexpr juce::int64 maxXmlFileSize = 16 * 1024 * 1024;
 
-    /** Preset files are a few kilobytes; a file beyond this is not one of ours. */
-    static constexpr juce::int64 kMaxFileSize = 16 * 1024 * 1024;
+        /** Deeper than any tree this product writes (about six levels) by a wide margin. */
+        static constexpr int maxNestingDepth = 128;
+
+        /** Elements, comments, CDATA sections and instructions of one document (each one a
+            node JUCE builds or walks); a preset holds about thirty. */
+        static constexpr int maxNodes = 10000;
+
+        /** Attributes of one document; a preset holds about seventy. */
+        static constexpr int maxAttributes = 10000;
+
+        /** The favourites list: full paths separated by ";". */
+        static constexpr juce::int64 maxFavoritesFileSize = 256 * 1024;
+
+        /** One favourite: a path longer than the system accepts names no file. */
+        static constexpr int maxFavoriteLength = 4096;
+    };
+
+    /** Reads a regular file whole into content, when it holds at most maxSize bytes. A missing
+        file gives the reason "no such file", a FIFO, device or folder "not a regular file". */
+    static bool readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);
 
     /** Whether text may be handed to JUCE's parser (valid UTF-8 first of all); otherwise
         reason tells why not. */
@@ -32,7 +65,7 @@ public:
         parse. */
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& reason);
 
-    /** The same for a file's content; a missing, unreadable or oversized file is refused. */
+    /** The same for a file's content, read as readFile does with the XML size limit. */
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& reason);
 
     /** The file's document as a tree; an invalid tree (reason set) when it is refused. */

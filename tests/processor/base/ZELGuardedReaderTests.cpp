@@ -1,25 +1,13 @@
-#include "presets/ZELPresetXmlReader.h"
-#include "tests/presets/PresetTestSupport.h"
+#include "processor/base/ZELGuardedReader.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace
 {
-juce::String nested (int depth)
-{
-    juce::String text;
-    text.preallocateBytes ((size_t) depth * 8);
-
-    for (int i = 0; i < depth; ++i)
-        text << "<a>";
-
-    for (int i = 0; i < depth; ++i)
-        text << "</a>";
-
-    return text;
-}
+using Limits = ZELGuardedReader::Limits;
+using orveltest::nestedElements;
 
 int depthOf (const juce::XmlElement& element)
 {
@@ -47,7 +35,7 @@ TEST_P (AcceptedDocuments, ParseExactlyAsJuceDoes)
 {
     const juce::String text = juce::String::fromUTF8 (GetParam().text);
     juce::String reason;
-    const auto ours = ZELPresetXmlReader::parseText (text, reason);
+    const auto ours = ZELGuardedReader::parseText (text, reason);
     const auto juces = juce::XmlDocument::parse (text);
 
     ASSERT_NE (ours, nullptr) << reason;
@@ -83,7 +71,7 @@ TEST_P (RefusedDocuments, AreRefusedWithAReason)
     const auto text = juce::String::fromUTF8 (GetParam().text.data(), (int) GetParam().text.size());
     juce::String reason;
 
-    EXPECT_EQ (ZELPresetXmlReader::parseText (text, reason), nullptr);
+    EXPECT_EQ (ZELGuardedReader::parseText (text, reason), nullptr);
     EXPECT_TRUE (reason.isNotEmpty());
 }
 
@@ -108,7 +96,13 @@ INSTANTIATE_TEST_SUITE_P (Xml, RefusedDocuments, ::testing::Values (
     RefusedCase { "unterminated_comment", "<r><!-- </r>" },
     RefusedCase { "unterminated_comment_after_an_instruction", "<r><?pi?> <!-- </r>" },
     RefusedCase { "unterminated_instruction_after_an_instruction", "<r><?pi?><?pi </r>" },
-    RefusedCase { "too_deep", nested (ZELPresetXmlReader::kMaxNestingDepth + 1).toStdString() }));
+    RefusedCase { "too_deep", nestedElements (Limits::maxNestingDepth + 1).toStdString() },
+    // Each attribute name goes through JUCE's global string pool, each node costs a parse step.
+    RefusedCase { "too_many_attributes", orveltest::elementWithAttributes (Limits::maxAttributes + 1).toStdString() },
+    RefusedCase { "too_many_nodes", orveltest::elementWithNodes (Limits::maxNodes + 1).toStdString() },
+    RefusedCase { "too_many_comments", ("<r>" + juce::String::repeatedString ("<!---->", Limits::maxNodes) + "</r>").toStdString() },
+    RefusedCase { "too_many_instructions", ("<r>" + juce::String::repeatedString ("<?p?>", Limits::maxNodes) + "</r>").toStdString() },
+    RefusedCase { "too_many_cdata_sections", ("<r>" + juce::String::repeatedString ("<![CDATA[]]>", Limits::maxNodes) + "</r>").toStdString() }));
 
 // JUCE steps over a character by its first byte alone: text that is not valid UTF-8 would make
 // the scanner (and JUCE's parser) read past its end, so it is refused before either looks at it.
@@ -119,7 +113,7 @@ TEST_P (InvalidUtf8, IsRefusedBeforeAnyScanning)
     const auto text = juce::String::fromUTF8 (GetParam().text.data(), (int) GetParam().text.size());
     juce::String reason;
 
-    EXPECT_EQ (ZELPresetXmlReader::parseText (text, reason), nullptr);
+    EXPECT_EQ (ZELGuardedReader::parseText (text, reason), nullptr);
     EXPECT_EQ (reason, "not valid UTF-8 text");
 }
 
@@ -147,7 +141,7 @@ class InstructionsInsideElements : public ::testing::TestWithParam<InstructionCa
 TEST_P (InstructionsInsideElements, AreAcceptedOnlyBeforeMarkup)
 {
     juce::String reason;
-    const auto element = ZELPresetXmlReader::parseText (GetParam().text, reason);
+    const auto element = ZELGuardedReader::parseText (GetParam().text, reason);
 
     EXPECT_EQ (element != nullptr, GetParam().accepted) << reason;
 
@@ -164,25 +158,38 @@ INSTANTIATE_TEST_SUITE_P (Xml, InstructionsInsideElements, ::testing::Values (
     InstructionCase { "element_after", "<r><?pi x?> <b/>tail</r>", true },
     InstructionCase { "cdata_after", "<r><?pi?><![CDATA[x]]></r>", true }));
 
-TEST (PresetXmlReader, NestingUpToTheLimitIsAccepted)
+TEST (GuardedReader, DocumentsUpToEveryLimitAreAccepted)
 {
     juce::String reason;
-    const auto element = ZELPresetXmlReader::parseText (nested (ZELPresetXmlReader::kMaxNestingDepth), reason);
+    const auto deep = ZELGuardedReader::parseText (nestedElements (Limits::maxNestingDepth), reason);
+    ASSERT_NE (deep, nullptr) << reason;
+    EXPECT_EQ (depthOf (*deep), Limits::maxNestingDepth);
 
-    ASSERT_NE (element, nullptr) << reason;
-    EXPECT_EQ (depthOf (*element), ZELPresetXmlReader::kMaxNestingDepth);
+    const auto attributes = ZELGuardedReader::parseText (orveltest::elementWithAttributes (Limits::maxAttributes), reason);
+    ASSERT_NE (attributes, nullptr) << reason;
+    EXPECT_EQ (attributes->getNumAttributes(), Limits::maxAttributes);
+
+    const auto nodes = ZELGuardedReader::parseText (orveltest::elementWithNodes (Limits::maxNodes), reason);
+    ASSERT_NE (nodes, nullptr) << reason;
+    EXPECT_EQ (nodes->getNumChildElements(), Limits::maxNodes - 1);
+
+    // Instructions, each followed by markup, up to the node limit: the same as JUCE reads them.
+    const auto text = "<r>" + juce::String::repeatedString ("<?p?> <!-- c --><b/>", Limits::maxNodes / 3) + "</r>";
+    const auto instructions = ZELGuardedReader::parseText (text, reason);
+    ASSERT_NE (instructions, nullptr) << reason;
+    EXPECT_TRUE (instructions->isEquivalentTo (juce::parseXML (text).get(), false));
 }
 
 // A hundred thousand nested elements overflow the stack of JUCE's recursive parser.
-TEST (PresetXmlReader, DeeplyNestedTextIsRefusedWithoutParsing)
+TEST (GuardedReader, DeeplyNestedTextIsRefusedWithoutParsing)
 {
     juce::String reason;
-    EXPECT_EQ (ZELPresetXmlReader::parseText (nested (200000), reason), nullptr);
+    EXPECT_EQ (ZELGuardedReader::parseText (nestedElements (200000), reason), nullptr);
     EXPECT_TRUE (reason.contains ("nested deeper"));
 }
 
 // Damaging a preset anywhere never crashes, and whatever is accepted stays within the limit.
-TEST (PresetXmlReader, DamagedPresetTextNeverGoesDeeperThanTheLimit)
+TEST (GuardedReader, DamagedPresetTextNeverGoesDeeperThanTheLimit)
 {
     const juce::String original = "<?xml version=\"1.0\"?><OrvelFilter><Meta VERSION=\"1.4.0\"/>"
                                   "<App_State><Parameters><Cutoff unmapped_value=\"0.5\"/></Parameters>"
@@ -208,15 +215,19 @@ TEST (PresetXmlReader, DamagedPresetTextNeverGoesDeeperThanTheLimit)
 
         juce::String reason;
 
-        if (const auto element = ZELPresetXmlReader::parseText (text, reason))
-            ASSERT_LE (depthOf (*element), ZELPresetXmlReader::kMaxNestingDepth) << text;
+        if (const auto element = ZELGuardedReader::parseText (text, reason))
+            ASSERT_LE (depthOf (*element), Limits::maxNestingDepth) << text;
     }
 }
 
 //==============================================================================
-class PresetXmlFiles : public presettest::PresetFixture {};
+class GuardedFiles : public ::testing::Test
+{
+protected:
+    orveltest::ScopedVarnockRoot root;
+};
 
-TEST_F (PresetXmlFiles, TreeSurvivesAFileRoundTrip)
+TEST_F (GuardedFiles, TreeSurvivesAFileRoundTrip)
 {
     juce::ValueTree tree ("OrvelFilter");
     juce::ValueTree meta ("Meta");
@@ -227,56 +238,70 @@ TEST_F (PresetXmlFiles, TreeSurvivesAFileRoundTrip)
     state.appendChild (juce::ValueTree ("Parameters"), nullptr);
     tree.appendChild (state, nullptr);
 
-    const auto file = presettest::writeText (root.getFolder().getChildFile ("p.xml"), tree.toXmlString());
+    const auto file = root.getFolder().getChildFile ("p.xml");
+    ASSERT_TRUE (orveltest::writeTextFile (file, tree.toXmlString()));
     juce::String reason;
-    const auto read = ZELPresetXmlReader::readTree (file, reason);
+    const auto read = ZELGuardedReader::readTree (file, reason);
 
     EXPECT_TRUE (read.isEquivalentTo (tree)) << reason;
 }
 
-TEST_F (PresetXmlFiles, MissingAndOversizedFilesAreRefused)
+TEST_F (GuardedFiles, ReadsAFileWholeUpToItsLimit)
 {
-    juce::String reason;
-    EXPECT_FALSE (ZELPresetXmlReader::readTree (root.getFolder().getChildFile ("missing.xml"), reason).isValid());
-    EXPECT_EQ (reason, "no such file");
+    const auto file = root.getFolder().getChildFile ("list");
+    ASSERT_TRUE (orveltest::writeTextFile (file, "0123456789"));
 
-    const auto big = root.getFolder().getChildFile ("big.xml");
+    juce::MemoryBlock content;
+    juce::String reason;
+    ASSERT_TRUE (ZELGuardedReader::readFile (file, 10, content, reason)) << reason;
+    EXPECT_EQ (content.toString(), "0123456789");
+
+    EXPECT_FALSE (ZELGuardedReader::readFile (file, 9, content, reason));
+    EXPECT_EQ (reason, "larger than 9 bytes");
+    EXPECT_EQ (content.getSize(), 0u);
+}
+
+// Each hostile thing where a preset or settings file should be: refused with its reason, never
+// opened when it is no regular file (a FIFO would block, a device never end), and never handed
+// to JUCE's parser when it is beyond a limit.
+class HostileGuardedFiles : public GuardedFiles,
+                            public ::testing::WithParamInterface<orveltest::HostileFile> {};
+
+TEST_P (HostileGuardedFiles, AreRefusedWithTheirReason)
+{
+    const auto file = root.getFolder().getChildFile ("hostile.xml");
+    ASSERT_TRUE (GetParam().make (file));
+
+    juce::String reason;
+    EXPECT_EQ (ZELGuardedReader::parseFile (file, reason), nullptr);
+    EXPECT_TRUE (reason.startsWith (GetParam().reason)) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, HostileGuardedFiles, ::testing::ValuesIn (orveltest::hostileXmlFiles()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (GuardedFiles, MissingFilesAndDanglingLinksAreNoSuchFile)
+{
+    const auto dangling = root.getFolder().getChildFile ("dangling.xml");
+    ASSERT_TRUE (root.getFolder().getChildFile ("gone.xml").createSymbolicLink (dangling, false));
+
+    for (const auto& file : { root.getFolder().getChildFile ("missing.xml"), dangling, juce::File() })
     {
-        juce::FileOutputStream out (big);
-        ASSERT_TRUE (out.openedOk());
-        out << "<r>";
-        out.writeRepeatedByte (' ', (size_t) ZELPresetXmlReader::kMaxFileSize);
-        out << "</r>";
+        juce::String reason;
+        EXPECT_FALSE (ZELGuardedReader::readTree (file, reason).isValid());
+        EXPECT_EQ (reason, "no such file") << file.getFullPathName();
     }
-
-    EXPECT_FALSE (ZELPresetXmlReader::readTree (big, reason).isValid());
-    EXPECT_TRUE (reason.startsWith ("larger than"));
 }
 
-// A FIFO named like a preset would block the reader (and the tag scan at start) for ever.
-TEST_F (PresetXmlFiles, SpecialFilesAreNotOpened)
-{
-    const auto fifo = root.getFolder().getChildFile ("pipe.xml");
-    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto device = root.getFolder().getChildFile ("zero.xml");
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, false));
-
-    juce::String reason;
-    EXPECT_EQ (ZELPresetXmlReader::parseFile (fifo, reason), nullptr);
-    EXPECT_EQ (reason, "not a regular file");
-    EXPECT_EQ (ZELPresetXmlReader::parseFile (device, reason), nullptr);
-    EXPECT_EQ (reason, "not a regular file");
-}
-
-TEST (PresetXmlReader, FindsTheFirstMetaIgnoringCase)
+TEST (GuardedReader, FindsTheFirstMetaIgnoringCase)
 {
     const auto root = juce::parseXML ("<r><x/><mETA n=\"1\"/><Meta n=\"2\"/></r>");
     ASSERT_NE (root, nullptr);
 
-    const auto* meta = ZELPresetXmlReader::findMetaElement (*root);
+    const auto* meta = ZELGuardedReader::findMetaElement (*root);
     ASSERT_NE (meta, nullptr);
     EXPECT_EQ (meta->getStringAttribute ("n"), "1");
 
-    EXPECT_EQ (ZELPresetXmlReader::findMetaElement (*juce::parseXML ("<r><Metadata/></r>")), nullptr);
+    EXPECT_EQ (ZELGuardedReader::findMetaElement (*juce::parseXML ("<r><Metadata/></r>")), nullptr);
 }
 } // namespace
