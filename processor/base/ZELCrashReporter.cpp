@@ -1,5 +1,6 @@
 #include "processor/base/ZELCrashReporter.h"
 
+#include "processor/base/ZELLinkSafeFile.h"
 #include "processor/base/ZELLogTimeStamp.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <execinfo.h>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -20,12 +20,6 @@ bool installed = false;
 int users = 0;
 std::array<struct sigaction, crashSignals.size()> previousActions {};
 std::atomic<int> logDescriptor { -1 };
-
-int openForAppending (const juce::File& logFile)
-{
-    logFile.getParentDirectory().createDirectory();
-    return ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-}
 
 //==============================================================================
 // Inside the handler: no allocation, no lock, no stdio.
@@ -130,7 +124,7 @@ void ZELCrashReporter::install (const juce::File& logFile)
     void* warmUp[2];
     ::backtrace (warmUp, 2);
 
-    logDescriptor.store (openForAppending (logFile));
+    logDescriptor.store (ZELLinkSafeFile::openForAppending (logFile));
 
     struct sigaction action {};
     action.sa_handler = handleCrashSignal;
@@ -189,7 +183,7 @@ void ZELCrashReporter::reopenLogFile (const juce::File& logFile)
     if (! installed)
         return;
 
-    const int old = logDescriptor.exchange (openForAppending (logFile));
+    const int old = logDescriptor.exchange (ZELLinkSafeFile::openForAppending (logFile));
 
     if (old >= 0)
         ::close (old);

@@ -1,7 +1,12 @@
 #include "processor/base/ZELFileReplacement.h"
 
+#include "processor/base/ZELLinkSafeFile.h"
+
 bool ZELFileReplacement::replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
 {
+    if (ZELLinkSafeFile::isLink (file))
+        return false;
+
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {

@@ -10,6 +10,7 @@
 namespace ZELFileReplacement
 {
 /** write fills the stream and returns false when a write failed. Returns whether the file now
-    holds the new content; on false it is untouched. */
+    holds the new content; on false it is untouched. A symbolic link at the path is refused
+    (false): the content would replace the link, or go wherever it points. */
 bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
 } // namespace ZELFileReplacement

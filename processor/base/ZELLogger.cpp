@@ -7,8 +7,13 @@
 #include "processor/base/ZELCrashReporter.h"
 #include "processor/base/ZELFileReplacement.h"
 #include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELLinkSafeFile.h"
 #include "processor/base/ZELLogTimeStamp.h"
 #include "processor/base/ZELProductFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -18,6 +23,34 @@ ZELGlobalInfoInterface* globalInfoOf (ZELProcessorInterface* processorInterface)
 }
 
 const juce::String bannerRule = juce::String::repeatedString ("=", 61);
+
+/** The log file cannot say that it refuses to be written through a link: the host's error
+    output says it, once per path. */
+void reportLinkedLogFile (const juce::File& logFile)
+{
+    if (ZELLinkSafeFile::isFirstRefusal (logFile))
+        std::fprintf (stderr, "%s: the log file %s is a symbolic link; nothing is written through it.\n",
+                      ZELProduct::PRODUCT_NAME.toRawUTF8(), logFile.getFullPathName().toRawUTF8());
+}
+
+bool writeAll (int descriptor, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (descriptor, data, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        data += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
 } // namespace
 
 juce::String getLogLevelName (ZELLogLevel level)
@@ -228,26 +261,39 @@ void ZELLogger::_writeStringToLogFile (const juce::String& entry)
         return;
 
     // Lines logged before the first logger was built (a settings file that fails to parse)
-    // need the folder too.
-    if (! logFile.getParentDirectory().isDirectory())
-        logFile.getParentDirectory().createDirectory();
+    // need the folder too; the opening makes it.
+    const int descriptor = ZELLinkSafeFile::openForAppending (logFile);
 
-    juce::FileOutputStream stream (logFile, 1024);
+    if (descriptor < 0)
+    {
+        if (errno == ELOOP)
+            reportLinkedLogFile (logFile);
 
-    if (! stream.openedOk())
         return;
+    }
 
-    stream.write (entry.toRawUTF8(), entry.getNumBytesAsUTF8());
-    stream.write ("\n", 1);
+    const auto line = entry + "\n";
+    writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8());
+    ::close (descriptor);
 }
 
 bool ZELLogger::_createOrTrimLogFile (const juce::File& logFile)
 {
     const juce::ScopedLock sl (mFileLock);
 
+    if (ZELLinkSafeFile::isLink (logFile))
+    {
+        reportLinkedLogFile (logFile);
+        return false;
+    }
+
     if (! logFile.existsAsFile())
     {
-        logFile.create();
+        const int descriptor = ZELLinkSafeFile::openForAppending (logFile);
+
+        if (descriptor >= 0)
+            ::close (descriptor);
+
         return false;
     }
 

@@ -10,8 +10,10 @@
 
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <regex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -394,6 +396,77 @@ TEST (LogFile, ALoggerTrimsAnOverLongLogBeforeItsBanner)
     EXPECT_EQ (std::memcmp (now.getData(), static_cast<const char*> (original.getData()) + original.getSize() - ZELLogger::trimmedSize,
                             (size_t) ZELLogger::trimmedSize), 0);
 }
+
+// Something other than a regular file at the log's path: a link (to a file elsewhere, to one
+// that does not exist yet, even to one inside the root) is never written through, nor
+// replaced; the host's error output says so once. A FIFO never blocks the logger.
+struct HostileLogCase
+{
+    const char* name;
+    // Puts it at the log's path; returns the file that must stay as it was (empty or missing).
+    std::function<juce::File (const juce::File& logFile, const juce::File& outside)> make;
+    bool isLink;
+
+    friend void PrintTo (const HostileLogCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileLogFileTest : public ::testing::TestWithParam<HostileLogCase> {};
+
+TEST_P (HostileLogFileTest, IsNeverWrittenThrough)
+{
+    const orveltest::ScopedVarnockRoot root;
+    const auto outside = orveltest::makeUniqueTemporaryFolder ("orvel-outside-log");
+    const auto logFile = ZELLogger::getLogFile();
+    ASSERT_TRUE (logFile.getParentDirectory().createDirectory());
+    const auto untouched = GetParam().make (logFile, outside);
+    ASSERT_NE (untouched, juce::File());
+
+    ::testing::internal::CaptureStderr();
+
+    {
+        ZELLogger logger (nullptr);
+        logger.setCrashReportsEnabled (true);
+        logger.writeToLog ("first", ZELLogLevel::ERROR);
+        ZELLogger::writeToLogStatic ("second", ZELLogLevel::ERROR);
+        logger.setCrashReportsEnabled (false);
+    }
+
+    const juce::String errors (::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE (! untouched.exists() || untouched.getSize() == 0) << untouched.getFullPathName();
+    EXPECT_EQ (logFile.isSymbolicLink(), GetParam().isLink);
+
+    const auto report = "the log file " + logFile.getFullPathName() + " is a symbolic link; nothing is written through it.";
+    int reports = 0;
+
+    for (int i = errors.indexOf (report); i >= 0; i = errors.indexOf (i + 1, report))
+        ++reports;
+
+    EXPECT_EQ (reports, GetParam().isLink ? 1 : 0) << errors;
+
+    outside.deleteRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, HostileLogFileTest, ::testing::Values (
+    HostileLogCase { "link_to_a_file_outside", [] (const juce::File& log, const juce::File& outside)
+                     {
+                         const auto victim = outside.getChildFile ("victim.txt");
+                         return victim.create().wasOk() && victim.createSymbolicLink (log, false) ? victim : juce::File();
+                     }, true },
+    HostileLogCase { "link_to_a_missing_file_outside", [] (const juce::File& log, const juce::File& outside)
+                     {
+                         const auto victim = outside.getChildFile ("created.txt");
+                         return victim.createSymbolicLink (log, false) ? victim : juce::File();
+                     }, true },
+    HostileLogCase { "link_inside_the_root", [] (const juce::File& log, const juce::File&)
+                     {
+                         const auto other = log.getSiblingFile ("other.log");
+                         return other.create().wasOk() && other.createSymbolicLink (log, false) ? other : juce::File();
+                     }, true },
+    HostileLogCase { "fifo", [] (const juce::File& log, const juce::File&)
+                     {
+                         return ::mkfifo (log.getFullPathName().toRawUTF8(), 0600) == 0 ? log : juce::File();
+                     }, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 TEST (LoggerBanner, DescribesLinuxAndTheLoadedFormat)
