@@ -2,13 +2,45 @@
 
 #include "constants/ZELGlobalInfoDefines.h"
 #include "processor/base/ZELFileReplacement.h"
+#include "processor/base/ZELGuardedReader.h"
+#include "processor/base/ZELLinkSafeFile.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELProductFolder.h"
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace
 {
 // Every instance in the process saves the same file; one save at a time.
 juce::CriticalSection settingsFileLock;
+
+bool isEmptyRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == 0;
+}
+
+/** A settings file that was refused holds something the user may want back: it is kept beside
+    the new one, under the name with ".bad" added (replacing an older one), before the new one is
+    written. Returns whether the path is free now. */
+bool moveRefusedFileAside (const juce::File& file)
+{
+    if (isEmptyRegularFile (file))
+        return true;
+
+    const auto kept = file.getSiblingFile (file.getFileName() + ".bad");
+
+    if (std::rename (file.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
+    {
+        ZELLogger::writeToLogStatic ("Failed to keep the unreadable global.settings file as " + kept.getFullPathName()
+                                     + "; it is not replaced.", ZELLogLevel::ERROR);
+        return false;
+    }
+
+    ZELLogger::writeToLogStatic ("The unreadable global.settings file is kept as " + kept.getFullPathName(), ZELLogLevel::WARN);
+    return true;
+}
 } // namespace
 
 ZELGlobalInfo::ZELGlobalInfo (ZELProcessorInterface* processorInterface)
@@ -91,10 +123,10 @@ void ZELGlobalInfo::loadFromDiskNow()
 
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
-        juce::ValueTree loaded;
-
-        if (auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
-            loaded = juce::ValueTree::fromXml (*xml);
+        // A file that is refused counts as missing: the defaults apply, and the next save keeps
+        // it aside as global.settings.bad.
+        juce::String reason;
+        const auto loaded = ZELGuardedReader::readTree (file, reason);
 
         if (loaded.isValid())
         {
@@ -105,6 +137,7 @@ void ZELGlobalInfo::loadFromDiskNow()
         {
             ZELLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName(),
                                          ZELLogLevel::ERROR);
+            ZELLogger::writeToLogStatic ("global.settings not read: " + reason, ZELLogLevel::WARN);
         }
 
         if (mGlobalValueTree.hasProperty (ZELGlobalInfoDefines::FRAME_RATE_INDEX))
@@ -135,6 +168,15 @@ void ZELGlobalInfo::saveToDisk()
     if (file == juce::File())
         return;
 
+    // Whatever a link put here points to is not ours to write.
+    if (ZELLinkSafeFile::isLink (file))
+    {
+        if (ZELLinkSafeFile::isFirstRefusal (file))
+            ZELLogger::writeToLogStatic ("global.settings is a symbolic link; settings are not written through it. path="
+                                         + file.getFullPathName(), ZELLogLevel::ERROR);
+        return;
+    }
+
     ZELProductFolder::verifyReadWriteAccess (file);
 
     bool saved;
@@ -144,12 +186,17 @@ void ZELGlobalInfo::saveToDisk()
         const juce::ScopedLock sl (mTreeLock);
 
         // Start from the file as it is now, when it is readable, and put our own changes on
-        // top; otherwise write our whole tree.
+        // top; otherwise write our whole tree (keeping a refused file aside first).
         juce::ValueTree merged;
 
-        if (file.existsAsFile())
-            if (auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
-                merged = juce::ValueTree::fromXml (*xml);
+        if (file.exists())
+        {
+            juce::String reason;
+            merged = ZELGuardedReader::readTree (file, reason);
+
+            if (! merged.isValid() && file.exists() && ! moveRefusedFileAside (file))
+                return;
+        }
 
         if (merged.isValid() && merged.hasType (mGlobalValueTree.getType()))
         {

@@ -2,12 +2,14 @@
 #include "constants/ZELProcessorProfilingStatics.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "processor/base/ZELGlobalInfo.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -138,6 +140,14 @@ TEST_P (BrokenSettingsFileTest, IsReplacedByTheDefaultsAndLogged)
     EXPECT_EQ (fileContent(), firstStartContent);
     EXPECT_EQ (orveltest::staticLogTexts ("ERROR"),
                juce::StringArray ("Failed to parse global.settings file. path=" + settingsFile.getFullPathName()));
+
+    // What was there is kept beside the new file; an empty file held nothing to keep.
+    const auto kept = settingsFile.getSiblingFile ("global.settings.bad");
+
+    if (std::strlen (GetParam().content) == 0)
+        EXPECT_FALSE (kept.exists());
+    else
+        EXPECT_EQ (kept.loadFileAsString(), juce::String::createStringFromData (GetParam().content, (int) std::strlen (GetParam().content)));
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, BrokenSettingsFileTest, ::testing::Values (
@@ -146,6 +156,57 @@ INSTANTIATE_TEST_SUITE_P (Files, BrokenSettingsFileTest, ::testing::Values (
     BrokenFileCase { "Truncated", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO TOOLTIP_ST" },
     BrokenFileCase { "Binary", "\x01\x02\xff\xfe" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// Hostile things in place of global.settings, met while every instance is being built: the
+// instance starts (no hang in an open or a read, no stack overflow), the file counts as missing
+// so the defaults apply, and the next save writes a good file after moving the refused one
+// aside as global.settings.bad. A link is never written through, and that is logged once.
+class HostileSettingsFileTest : public GlobalSettingsTest,
+                                public ::testing::WithParamInterface<orveltest::HostileFile> {};
+
+TEST_P (HostileSettingsFileTest, CountsAsMissingAndIsKeptAside)
+{
+    settingsFile.getParentDirectory().createDirectory();
+    ASSERT_TRUE (GetParam().make (settingsFile));
+
+    struct stat before {};
+    ASSERT_EQ (::lstat (settingsFile.getFullPathName().toRawUTF8(), &before), 0);
+    const bool isLink = S_ISLNK (before.st_mode);
+
+    {
+        OrvelFilterAudioProcessor processor;
+        auto* settings = processor.getGlobalInfo();
+        EXPECT_EQ ((int) settings->getSetting (Keys::FRAME_RATE_INDEX, -1), 2);
+        EXPECT_EQ (settings->getFrameRateIntervalHz(), 60.0);
+        settings->setSetting (Keys::EDITOR_SCALE_FACTOR, 1.5);
+    }
+
+    const auto parseError = "Failed to parse global.settings file. path=" + settingsFile.getFullPathName();
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "global.settings not read: " + juce::String (GetParam().reason) }));
+
+    const auto kept = settingsFile.getSiblingFile ("global.settings.bad");
+    struct stat after {};
+
+    if (isLink)
+    {
+        EXPECT_EQ (orveltest::staticLogTexts ("ERROR"),
+                   juce::StringArray (parseError, "global.settings is a symbolic link; settings are not written through it. path="
+                                                      + settingsFile.getFullPathName()));
+        ASSERT_EQ (::lstat (settingsFile.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_TRUE (S_ISLNK (after.st_mode));
+        EXPECT_FALSE (kept.exists());
+    }
+    else
+    {
+        EXPECT_EQ (orveltest::staticLogTexts ("ERROR"), juce::StringArray (parseError));
+        EXPECT_TRUE (fileContent().contains ("EDITOR_SCALE_FACTOR=\"1.5\"")) << fileContent();
+        ASSERT_EQ (::lstat (kept.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_ino, before.st_ino) << "the refused file itself is kept";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, HostileSettingsFileTest, ::testing::ValuesIn (orveltest::hostileXmlFiles()),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (GlobalSettingsTest, AMissingFileIsNotAnError)
 {
