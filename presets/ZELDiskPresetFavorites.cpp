@@ -1,7 +1,7 @@
 #include "presets/ZELDiskPresetFavorites.h"
 
-#include "presets/base/ZELFileAccess.h"
 #include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELGuardedReader.h"
 #include "processor/base/ZELLogger.h"
 
 ZELDiskPresetFavorites::ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface)
@@ -16,20 +16,24 @@ juce::File ZELDiskPresetFavorites::getFavoritesFile()
 
 void ZELDiskPresetFavorites::loadFromDisk()
 {
+    using Limits = ZELGuardedReader::Limits;
+
     mFavorites.clear();
 
     const auto file = getFavoritesFile();
+    juce::MemoryBlock content;
+    juce::String reason;
 
     // A FIFO or device in its place could block the instance's start; a huge file is not ours.
-    if (! ZELFileAccess::get().isRegularFile (file) || file.getSize() > kMaxFileSize)
+    if (! ZELGuardedReader::readFile (file, Limits::maxFavoritesFileSize, content, reason))
     {
         if (file.exists() && mProcessorInterface != nullptr)
-            mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites file not read: not a regular file of at most "
-                                                << (int) kMaxFileSize << " bytes" << ZELLog::flush;
+            mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites file not read: " << reason << ZELLog::flush;
+
         return;
     }
 
-    const auto text = file.loadFileAsString();
+    const auto text = juce::String::createStringFromData (content.getData(), (int) content.getSize());
 
     if (text.isEmpty())
         return;
@@ -37,18 +41,25 @@ void ZELDiskPresetFavorites::loadFromDisk()
     juce::StringArray tokens;
     tokens.addTokens (text, ";", "");
 
-    int unusable = 0, missing = 0;
+    int unusable = 0, tooLong = 0, missing = 0;
 
     for (const auto& token : tokens)
     {
-        // juce::File would take a relative path from the working folder and expand "~".
-        if (token.isEmpty() || token.startsWithChar ('/'))
+        // juce::File would take a relative path from the working folder and expand "~"; and
+        // its clean-up of "." and ".." costs the square of a path's length, so a path longer
+        // than any the system accepts is not parsed at all.
+        if (token.length() > Limits::maxFavoriteLength)
         {
-            const auto file = token.isEmpty() ? juce::File() : juce::File (token);
-            mFavorites.add (file);
+            mFavorites.add (juce::File());
+            ++tooLong;
+        }
+        else if (token.isEmpty() || token.startsWithChar ('/'))
+        {
+            const auto favorite = token.isEmpty() ? juce::File() : juce::File (token);
+            mFavorites.add (favorite);
 
             // Kept: the file may be on a drive that is not mounted now.
-            if (token.isNotEmpty() && ! file.existsAsFile())
+            if (token.isNotEmpty() && ! favorite.existsAsFile())
                 ++missing;
         }
         else
@@ -60,6 +71,10 @@ void ZELDiskPresetFavorites::loadFromDisk()
 
     if (mProcessorInterface == nullptr)
         return;
+
+    if (tooLong > 0)
+        mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites: " << tooLong << " entries are longer than "
+                                            << Limits::maxFavoriteLength << " characters and were ignored" << ZELLog::flush;
 
     if (unusable > 0)
         mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites: " << unusable

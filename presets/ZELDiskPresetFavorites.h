@@ -10,17 +10,16 @@ public:
     explicit ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface);
 
     /** Replaces the list by the file's entries, in file order. A missing or unreadable file gives
-        no entries. Every token between separators is one entry, empty ones included; a token
-        that is not an absolute path is kept as an empty file (and logged), so that no entry
-        ever depends on the host's working folder. */
+        no entries, and so does one that is not a regular file or is larger than the guarded
+        reader's limit (logged). Every token between separators is one entry, empty ones
+        included; a token that is not an absolute path, or is longer than the limit for one
+        entry, is kept as an empty file (and logged), so that no entry ever depends on the
+        host's working folder and no entry costs more than its length. */
     void loadFromDisk();
 
     const juce::Array<juce::File>& getFavorites() const noexcept { return mFavorites; }
 
     static juce::File getFavoritesFile();
-
-    /** A list of paths; anything larger is not a favourites file. */
-    static constexpr juce::int64 kMaxFileSize = 1024 * 1024;
 
 private:
     juce::Array<juce::File> mFavorites;

@@ -33,12 +33,6 @@ bool ZELFileAccess::isDirectory (const juce::File& file) const
     return file.getFullPathName().isNotEmpty() && file.isDirectory();
 }
 
-bool ZELFileAccess::isRegularFile (const juce::File& file) const
-{
-    struct stat info {};
-    return file.getFullPathName().isNotEmpty() && ::stat (pathOf (file), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 bool ZELFileAccess::canRead (const juce::File& file) const
 {
     return file.getFullPathName().isNotEmpty() && ::access (pathOf (file), R_OK) == 0;

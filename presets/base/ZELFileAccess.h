@@ -13,9 +13,6 @@ public:
     virtual bool exists (const juce::File& file) const;
     virtual bool isDirectory (const juce::File& file) const;
 
-    /** A regular file (links followed): not a folder, FIFO, socket or device, whose opening or
-        reading could block or never end. */
-    virtual bool isRegularFile (const juce::File& file) const;
     virtual bool canRead (const juce::File& file) const;
     virtual bool canWrite (const juce::File& file) const;
 

@@ -1,7 +1,9 @@
 #include "presets/ZELPresetManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELGuardedReader.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +94,54 @@ TEST_F (PresetManagerTest, BinaryFavoritesFileDoesNotCrash)
         EXPECT_TRUE (favorite == juce::File() || favorite.getFullPathName().startsWithChar ('/'));
 }
 
-// Opening a FIFO for reading waits for a writer: the instance would never finish starting.
-TEST_F (PresetManagerTest, FavoritesThatAreNoRegularFileAreNotRead)
+// Hostile things in place of the favourites file, read while every instance is built: not
+// opened unless a regular file (opening a FIFO for reading waits for a writer; a device never
+// ends), not read beyond the size limit; refused, logged, and no favourites.
+class HostileFavoritesTest : public PresetManagerTest,
+                             public ::testing::WithParamInterface<orveltest::HostileFile> {};
+
+TEST_P (HostileFavoritesTest, AreRefusedAndLogged)
 {
-    ASSERT_EQ (::mkfifo (favoritesFile().getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (GetParam().make (favoritesFile()));
 
     ZELPresetManager manager (&processor);
 
     EXPECT_TRUE (manager.getPresetFavorites()->getFavorites().isEmpty());
-    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Favorites file not read" }));
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Favorites file not read: " + juce::String (GetParam().reason) }));
+}
+
+std::vector<orveltest::HostileFile> hostileFavorites()
+{
+    static const auto sizeReason = "larger than " + juce::String (ZELGuardedReader::Limits::maxFavoritesFileSize) + " bytes";
+    auto cases = orveltest::hostileSpecialFiles();
+
+    cases.push_back ({ "larger_than_limit", [] (const juce::File& file)
+                       { return orveltest::makeFileOfSize (file, ZELGuardedReader::Limits::maxFavoritesFileSize + 1); },
+                       sizeReason.toRawUTF8() });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, HostileFavoritesTest, ::testing::ValuesIn (hostileFavorites()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// JUCE's clean-up of "." and ".." in a path costs the square of its length: an entry longer
+// than any path the system accepts is kept as an empty entry without being parsed.
+TEST_F (PresetManagerTest, FavoritesLongerThanAnyPathAreIgnoredAndLogged)
+{
+    const int limit = ZELGuardedReader::Limits::maxFavoriteLength;
+    const auto longest = "/" + juce::String::repeatedString ("./", limit / 2 - 1) + "a";
+    const auto tooLong = "/" + juce::String::repeatedString ("./", limit / 2);
+    ASSERT_EQ (longest.length(), limit);
+    writeText (favoritesFile(), tooLong + ";" + longest + ";/ok.xml");
+
+    ZELPresetManager manager (&processor);
+    const auto& favorites = manager.getPresetFavorites()->getFavorites();
+
+    ASSERT_EQ (favorites.size(), 3);
+    EXPECT_EQ (favorites[0], juce::File());
+    EXPECT_EQ (favorites[1].getFullPathName(), "/a");
+    EXPECT_EQ (favorites[2].getFullPathName(), "/ok.xml");
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Favorites: 1 entries are longer than " + juce::String (limit) }));
 }
 
 //==============================================================================
