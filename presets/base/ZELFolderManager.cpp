@@ -3,6 +3,7 @@
 #include "constants/ZELProductConstants.h"
 #include "platform/ZELPlatformPaths.h"
 #include "presets/base/ZELFileAccess.h"
+#include "processor/base/ZELLinkSafeFile.h"
 #include "processor/base/ZELLogger.h"
 #include "services/base/ZELVersionHelpers.h"
 
@@ -90,15 +91,42 @@ void ZELFolderManager::_logReadWriteError (const juce::File& file, ReadWriteErro
 
 bool ZELFolderManager::isInsideRootFolder (const juce::File& file)
 {
-    const auto& access = ZELFileAccess::get();
-    const auto root = access.getCanonicalPath (ZELPlatformPaths::getVarnockRootFolder());
-    const auto path = access.getCanonicalPath (file);
+    return isInside (file, getCanonicalRootFolder());
+}
 
-    if (root.isEmpty() || path.isEmpty())
+juce::File ZELFolderManager::getCanonicalRootFolder()
+{
+    const auto root = ZELFileAccess::get().getCanonicalPath (ZELPlatformPaths::getVarnockRootFolder());
+    return root.isEmpty() ? juce::File() : juce::File (root);
+}
+
+bool ZELFolderManager::isInside (const juce::File& file, const juce::File& canonicalRoot)
+{
+    const auto path = ZELFileAccess::get().getCanonicalPath (file);
+
+    if (canonicalRoot == juce::File() || path.isEmpty())
         return false;
 
-    const juce::File rootFolder (root), target (path);
-    return target == rootFolder || target.isAChildOf (rootFolder);
+    const juce::File target (path);
+    return target == canonicalRoot || target.isAChildOf (canonicalRoot);
+}
+
+bool ZELFolderManager::isWithinContent (const juce::File& file, const juce::File& canonicalRoot, bool onlyLinks)
+{
+    // A file in the content root may come from anywhere: a link to "/" would have a scan walk
+    // the whole file system, a link to a file elsewhere would read it as a preset. Links that
+    // stay inside the root are fine.
+    if (onlyLinks && ! file.isSymbolicLink())
+        return true;
+
+    if (isInside (file, canonicalRoot))
+        return true;
+
+    if (ZELLinkSafeFile::isFirstRefusal (file))
+        ZELLogger::writeToLogStatic ("Not following a link out of the content root: " + file.getFullPathName() + " -> "
+                                     + ZELFileAccess::get().getCanonicalPath (file), ZELLogLevel::WARN);
+
+    return false;
 }
 
 bool ZELFolderManager::addWriteAccess (const juce::File& file)
@@ -174,7 +202,14 @@ void ZELFolderManager::sortByName (juce::Array<juce::File>& files)
 
 juce::Array<juce::File> ZELFolderManager::getChildFolders (const juce::File& folder)
 {
-    auto folders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    const auto root = getCanonicalRootFolder();
+    juce::Array<juce::File> folders;
+
+    if (isWithinContent (folder, root, false))
+        for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+            if (isWithinContent (child, root, true))
+                folders.add (child);
+
     sortByName (folders);
     return folders;
 }
@@ -191,6 +226,7 @@ juce::Array<juce::File> ZELFolderManager::getSubPresetFolders (const juce::Strin
 
 void ZELFolderManager::walkBelow (const juce::File& folder, juce::Array<juce::File>* folders, juce::Array<juce::File>* xmlFiles)
 {
+    const auto root = getCanonicalRootFolder();
     std::set<std::pair<dev_t, ino_t>> visited;
     std::vector<juce::File> pending { folder };
     bool isTop = true;
@@ -204,6 +240,10 @@ void ZELFolderManager::walkBelow (const juce::File& folder, juce::Array<juce::Fi
         struct stat info {};
         if (::stat (current.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode)
              || ! visited.insert ({ info.st_dev, info.st_ino }).second)
+            continue;
+
+        // The folder itself is checked once (it may be reached through a link of a parent).
+        if (! isWithinContent (current, root, ! isTop))
             continue;
 
         if (! isTop && folders != nullptr)
@@ -222,7 +262,7 @@ void ZELFolderManager::walkBelow (const juce::File& folder, juce::Array<juce::Fi
 
             if (child.isDirectory())
                 pending.push_back (child);
-            else if (xmlFiles != nullptr && child.getFileName().endsWithIgnoreCase (".xml"))
+            else if (xmlFiles != nullptr && child.getFileName().endsWithIgnoreCase (".xml") && isWithinContent (child, root, true))
                 xmlFiles->add (child);
         }
     }
@@ -246,11 +286,13 @@ juce::Array<juce::File> ZELFolderManager::getFoldersBelow (const juce::File& fol
 
 juce::Array<juce::File> ZELFolderManager::getXmlFilesIn (const juce::File& folder)
 {
+    const auto root = getCanonicalRootFolder();
     juce::Array<juce::File> files;
 
-    for (const auto& child : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (child.getFileName().endsWithIgnoreCase (".xml"))
-            files.add (child);
+    if (isWithinContent (folder, root, false))
+        for (const auto& child : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (child.getFileName().endsWithIgnoreCase (".xml") && isWithinContent (child, root, true))
+                files.add (child);
 
     sortByName (files);
     return files;

@@ -60,7 +60,11 @@ public:
     static juce::Array<juce::File> getSubPresetFolders (const juce::String& groupName);
 
     /** Every ".xml" file (any case, hidden ones too) below folder at any depth, in natural name
-        order. Symbolic links are followed, but no folder is walked twice, so a link cycle ends. */
+        order. Symbolic links are followed, but no folder is walked twice, so a link cycle ends.
+
+        Every listing stays inside the content root (the root folder): nothing is listed from a
+        folder that lies outside it, and a link whose target lies outside it is skipped (logged
+        once); links inside the root are followed. */
     static juce::Array<juce::File> getPresetsForFolder (const juce::File& folder);
 
     /** Every folder at any depth below folder (itself excluded), in natural order of the folder
@@ -75,6 +79,12 @@ public:
 
 private:
     static bool isInsideRootFolder (const juce::File& file);
+    static juce::File getCanonicalRootFolder();
+    static bool isInside (const juce::File& file, const juce::File& canonicalRoot);
+
+    /** Whether a scan may list or enter file: true unless it resolves to a place outside the
+        root (when onlyLinks is set, only a link at file itself is resolved). */
+    static bool isWithinContent (const juce::File& file, const juce::File& canonicalRoot, bool onlyLinks);
     static bool addWriteAccess (const juce::File& file);
     static juce::Array<juce::File> getChildFolders (const juce::File& folder);
     static void walkBelow (const juce::File& folder, juce::Array<juce::File>* folders, juce::Array<juce::File>* xmlFiles);

@@ -309,6 +309,77 @@ TEST_F (FolderManagerTest, ALinkCycleUnderPresetsEndsAndListsEveryFileOnce)
     EXPECT_EQ (namesOf (ZELFolderManager::getPresetFolders(), presets).joinIntoString ("|"), "Other|Pack");
 }
 
+// Links in the content may point anywhere: the preset and sub-preset scans skip every link
+// whose target lies outside the root (a link to "/" would walk the whole file system), and
+// follow links that stay inside it.
+struct LinkCase
+{
+    const char* name;
+    const char* link;     // below Presets
+    const char* target;   // "/" itself, "@OUT/..." outside the root, or below Presets
+    bool followed;
+
+    friend void PrintTo (const LinkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContentLinkTest : public FolderManagerTest,
+                        public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P (ContentLinkTest, ScansStayInsideTheRoot)
+{
+    const auto presets = ZELFolderManager::getPresetsFolder();
+    touch (presets.getChildFile ("Pack/p.xml"));
+    touch (presets.getChildFile ("Other/o.xml"));
+    touch (outside.getChildFile ("outside.xml"));
+    touch (outside.getChildFile ("deep/deeper.xml"));
+
+    const juce::String target (GetParam().target);
+    const auto targetFile = target == "/" ? juce::File ("/")
+                          : target.startsWith ("@OUT") ? outside.getChildFile (target.fromFirstOccurrenceOf ("@OUT/", false, false))
+                                                       : presets.getChildFile (target);
+    const auto link = presets.getChildFile (GetParam().link);
+    ASSERT_TRUE (targetFile.createSymbolicLink (link, true));
+
+    // Every scan the presets and sub-presets use, from the folders above the link.
+    juce::Array<juce::File> listed;
+    listed.addArray (ZELFolderManager::getPresetFolders());
+
+    for (const auto& top : { presets, presets.getChildFile ("Pack") })
+    {
+        listed.addArray (ZELFolderManager::getPresetsForFolder (top));
+        listed.addArray (ZELFolderManager::getXmlFilesIn (top));
+
+        for (const auto& folder : ZELFolderManager::getFoldersBelow (top))
+        {
+            listed.add (folder);
+            listed.addArray (ZELFolderManager::getXmlFilesIn (folder));
+        }
+    }
+
+    const auto canonicalRoot = juce::File (ZELFileAccess::get().getCanonicalPath (root.getFolder()));
+    bool reachedThroughLink = false;
+
+    for (const auto& file : listed)
+    {
+        const juce::File resolved (ZELFileAccess::get().getCanonicalPath (file));
+        EXPECT_TRUE (resolved.isAChildOf (canonicalRoot)) << file.getFullPathName() << " -> " << resolved.getFullPathName();
+        reachedThroughLink = reachedThroughLink || file == link || file.isAChildOf (link);
+    }
+
+    EXPECT_EQ (reachedThroughLink, GetParam().followed);
+    EXPECT_EQ (orveltest::logHasLine ("WARN ", { "Not following a link out of the content root: " + link.getFullPathName() }),
+               ! GetParam().followed);
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, ContentLinkTest, ::testing::Values (
+    LinkCase { "folder_to_the_filesystem_root", "Pack/everything", "/", false },
+    LinkCase { "folder_out_of_the_root", "Pack/away", "@OUT/deep", false },
+    LinkCase { "file_out_of_the_root", "Pack/stolen.xml", "@OUT/outside.xml", false },
+    LinkCase { "pack_out_of_the_root", "Away", "@OUT", false },
+    LinkCase { "folder_inside_the_root", "Pack/other", "Other", true },
+    LinkCase { "file_inside_the_root", "Pack/alias.xml", "Other/o.xml", true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 TEST_F (FolderManagerTest, ListingAMissingFolderIsEmpty)
 {
     EXPECT_TRUE (ZELFolderManager::getPresetsForFolder (root.getFolder().getChildFile ("nothing here")).isEmpty());
