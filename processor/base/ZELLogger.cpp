@@ -3,6 +3,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
+#include "platform/ZELPlatformPaths.h"
 #include "platform/ZELSystemDescription.h"
 #include "processor/base/ZELCrashReporter.h"
 #include "processor/base/ZELFileReplacement.h"
@@ -98,6 +99,10 @@ ZELLogger::ZELLogger (ZELProcessorInterface* processorInterface)
     }
 
     writeToLog (buildStartBanner(), ZELLogLevel::INFO);
+
+    // Where a relative root led is worth one line in the log it led to.
+    if (const auto note = ZELPlatformPaths::takeRootResolutionNote(); note.isNotEmpty())
+        writeToLog (note, ZELLogLevel::WARN);
 }
 
 ZELLogger::~ZELLogger()

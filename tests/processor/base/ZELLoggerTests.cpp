@@ -468,6 +468,23 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostileLogFileTest, ::testing::Values (
                      }, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+TEST (LoggerBanner, ARelativeRootIsLoggedWithTheFolderItLedTo)
+{
+    const auto home = orveltest::makeUniqueTemporaryFolder ("orvel-home");
+    const orveltest::ScopedEnvironmentVariable homeVariable ("HOME", home.getFullPathName());
+    const orveltest::ScopedEnvironmentVariable root ("VARNOCK_ROOT", "relative-content");
+
+    {
+        ZELLogger logger (nullptr);
+    }
+
+    const auto folder = home.getChildFile ("relative-content");
+    EXPECT_TRUE (folder.getChildFile ("Orvel Filter/Logs/Orvel Filter.log").existsAsFile());
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "VARNOCK_ROOT \"relative-content\" is a relative path; it is taken from the home folder: "
+                                                   + folder.getFullPathName() }));
+    home.deleteRecursively();
+}
+
 //==============================================================================
 TEST (LoggerBanner, DescribesLinuxAndTheLoadedFormat)
 {
