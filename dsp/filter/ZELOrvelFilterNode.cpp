@@ -7,6 +7,8 @@
 #include "processor/base/ZELLogger.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -21,6 +23,34 @@ inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
         const float v = samples[i];
         samples[i] = (v - v == 0.0f) ? v : 0.0f; // false for NaN and both infinities
     }
+}
+
+/** Whether any sample is a NaN or an infinity: one pass of integer operations that vectorise
+    (an exponent of all ones carries into the sign bit), no branch per sample. */
+inline bool holdsNonFinite (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t carries = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        carries |= (bits & 0x7f800000u) + 0x00800000u;
+    }
+
+    return (carries & 0x80000000u) != 0;
+}
+
+/** Replaces non-finite samples of both channels by 0; true when there was one. Finite blocks
+    pass untouched after the cheap check. */
+inline bool silenceNonFinite (float* left, float* right, int numSamples) noexcept
+{
+    if (! holdsNonFinite (left, numSamples) && ! holdsNonFinite (right, numSamples))
+        return false;
+
+    replaceNonFiniteByZero (left, numSamples);
+    replaceNonFiniteByZero (right, numSamples);
+    return true;
 }
 
 inline float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
@@ -504,9 +534,14 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     else
         applyAmpModulation (wetLeft, wetRight, n);
 
-    // The filter engine.
+    // The filter engine. Sums inside the engines overflow on huge but finite input (a square
+    // wave near the largest float): a non-finite sample they give becomes silence, and the
+    // engine starts again from rest.
     mFilter->process (mLiveProperties.filterMode.get(), values[CutoffSlot], values[NormResonanceSlot],
                       values[SpreadSlot], values[MorphSlot], wetLeft, wetRight, n);
+
+    if (silenceNonFinite (wetLeft, wetRight, n))
+        mFilter->resetEngines();
 
     // The low band (untouched) plus the processed high band.
     if (crossoverActive)
@@ -533,6 +568,10 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
 
     mLimiter.setMode (mLiveProperties.outputLimiterMode.get());
     mLimiter.processBlock (left, right, n);
+
+    // The sum of the bands, the dry mix and the output gain can still overflow a huge input;
+    // with the limiter off nothing else stands between them and the host.
+    silenceNonFinite (left, right, n);
 
     // Output analyser.
     if (! analyzers.mFeedInput)

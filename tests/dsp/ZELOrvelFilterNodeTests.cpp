@@ -340,6 +340,74 @@ TEST (FilterRoad, AnOverflowingBlockDoesNotSilenceTheNodeForGood)
         ASSERT_TRUE (std::isfinite (after.getSample (0, i))) << i;
 }
 
+// Sums inside the engines overflow on a square wave near the largest float, although every
+// input sample is finite. In every mode, behind every number of oversampling stages and with
+// the cutoff pushed by the follower too, the host gets only finite samples (with the limiter
+// off), and ordinary audio after the burst comes out again.
+struct HugeInputCase
+{
+    int oversamplingStages;
+    float cutoffMod;
+
+    friend void PrintTo (const HugeInputCase& c, std::ostream* os)
+    {
+        *os << c.oversamplingStages << " stages, cutoff mod " << c.cutoffMod;
+    }
+};
+
+class HugeFiniteInput : public ::testing::TestWithParam<HugeInputCase> {};
+
+TEST_P (HugeFiniteInput, GivesOnlyFiniteOutputInEveryMode)
+{
+    ProcessorRig rig;
+    rig.setMapped (Node::CutoffFollowSlot, GetParam().cutoffMod);
+    rig.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettingsStatics::OVERSAMPLE_FACTOR_PROPERTY,
+                                                                     GetParam().oversamplingStages, nullptr);
+    rig.prepare (rate, block);
+    ASSERT_EQ ((int) rig.node->getLiveProperties().outputLimiterMode.get(), 0);
+
+    juce::AudioBuffer<float> square (2, 4 * block);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < square.getNumSamples(); ++i)
+            square.setSample (channel, i, (i / 24) % 2 == 0 ? 3.0e38f : -3.0e38f);
+
+    const auto ordinary = orveltest::sine (2, 4 * block, 440.0, rate, 0.5f);
+    juce::StringArray failures;
+
+    for (int mode = 0; mode <= ZELFilterModes::lastMode; ++mode)
+    {
+        rig.node->selectFilterMode (mode);
+        const auto burst = rig.run (square, block);
+        const auto after = rig.run (ordinary, block);
+
+        int nonFinite = 0, nonFiniteAfter = 0;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < burst.getNumSamples(); ++i)
+                nonFinite += std::isfinite (burst.getSample (channel, i)) ? 0 : 1;
+
+            for (int i = 0; i < after.getNumSamples(); ++i)
+                nonFiniteAfter += std::isfinite (after.getSample (channel, i)) ? 0 : 1;
+        }
+
+        if (nonFinite > 0 || nonFiniteAfter > 0)
+            failures.add ("mode " + juce::String (mode) + ": " + juce::String (nonFinite) + " in the burst, "
+                          + juce::String (nonFiniteAfter) + " after");
+
+        if (mode == 0)
+            EXPECT_GT (after.getMagnitude (0, after.getNumSamples() / 2, after.getNumSamples() / 2), 0.01f)
+                << "silent after the burst";
+    }
+
+    EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (Road, HugeFiniteInput, ::testing::Values (
+    HugeInputCase { 0, 0.0f }, HugeInputCase { 1, 0.0f }, HugeInputCase { 2, 0.0f },
+    HugeInputCase { 0, 2.0f }, HugeInputCase { 1, 2.0f }, HugeInputCase { 2, 2.0f }));
+
 TEST (FilterRoad, PreparingAgainDiscardsFilterAndFollowerState)
 {
     NodeRig rig;
