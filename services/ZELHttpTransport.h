@@ -18,7 +18,7 @@ struct Options
     juce::String headers;        // header lines joined with "\r\n"; empty for none
     juce::String command;        // "GET" or "POST"; empty leaves JUCE's choice
     int timeoutMs = 0;           // 0: no time-out of our own
-    int maxRedirects = 5;
+    int maxRedirects = 0;        // followed only to the same origin (scheme, host and port)
     bool parametersInBody = false;
 };
 
@@ -34,13 +34,18 @@ enum class Outcome
 struct Result
 {
     Outcome outcome = Outcome::Refused;
-    int statusCode = 0;   // the HTTP status when one was received
+    int statusCode = 0;                 // the HTTP status when one was received
+    juce::String refusedRedirect;       // where a redirect to another origin pointed (not followed)
 };
 
 /** Receives the answer body in blocks; returns false to stop the transfer. */
 using Sink = std::function<bool (const char* data, int numBytes)>;
 
-/** Performs one exchange on the calling thread. */
+/** Performs one exchange on the calling thread. A redirect is followed (up to maxRedirects)
+    only when it leads to the same origin over the same scheme: the request's headers (the
+    product's User-Agent among them) never go to a host or port the product did not choose.
+    A redirect that is not followed is the answer, with its status. 307 and 308 repeat the
+    request as it was; 301, 302 and 303 turn a POST into a GET without a body, as browsers do. */
 Result perform (const juce::URL& url, const Options& options, const Sink& sink);
 
 /** True for "http://" or "https://" followed by a valid host (no user part, no blanks). */
@@ -52,6 +57,14 @@ juce::String getHost (const juce::String& address);
 
 /** The scheme of an address in lower case ("https"), empty when there is none. */
 juce::String getScheme (const juce::String& address);
+
+/** "scheme://host:port" of an http(s) address in lower case, the port filled in when the
+    address leaves it to the scheme; empty when isNetworkAddress refuses the address. */
+juce::String getOrigin (const juce::String& address);
+
+/** The address a redirect's Location names, resolved against the address that answered
+    (absolute, "//host/...", "/path" or a path relative to the answering one). */
+juce::String resolveLocation (const juce::String& answeringAddress, const juce::String& location);
 
 /** How many connections this process has opened (a test seam: offline work must open none). */
 int getNumConnectionsOpened();

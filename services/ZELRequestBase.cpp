@@ -201,6 +201,7 @@ ZELRequestResponse ZELRequestBase::performStringExchange()
     options.headers = headerLines.joinIntoString ("\r\n");
     options.command = mUsePost ? "POST" : "GET";
     options.timeoutMs = mTimeoutMs;
+    // Only to the same origin: our headers never go to a host or port we did not choose.
     options.maxRedirects = 3;
     options.parametersInBody = false;
 
@@ -215,6 +216,10 @@ ZELRequestResponse ZELRequestBase::performStringExchange()
     });
 
     ZELRequestResponse response;
+
+    if (result.refusedRedirect.isNotEmpty() && mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "redirect to another origin not followed: "
+                                            << result.refusedRedirect.substring (0, 300);
 
     switch (result.outcome)
     {

@@ -3,7 +3,9 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "presets/base/ZELFileAccess.h"
 #include "services/ZELDownloadAddressPolicy.h"
+#include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELDownloadRequest.h"
+#include "services/ZELEventRequest.h"
 #include "services/ZELHttpTransport.h"
 #include "services/ZELPingTestRequest.h"
 #include "tests/support/LocalHttpServer.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 namespace
 {
@@ -426,6 +429,137 @@ TEST_F (Downloads, ARefusedAddressIsNeverContacted)
     EXPECT_EQ (elsewhere.getNumRequests(), 0);
     EXPECT_FALSE (target.exists());
 }
+
+//==============================================================================
+// Text requests follow a redirect only to the same origin (scheme, host and port): the
+// product's headers never reach a host or port it did not choose. 307 and 308 repeat the
+// request as it was; the others turn a POST into a GET without a body.
+struct TextRequestKind
+{
+    const char* name;
+    std::function<std::unique_ptr<ZELRequestBase> (ZELProcessorInterface*)> make;
+    const char* method;
+};
+
+struct RedirectCase
+{
+    const char* name;
+    int status;
+    const char* location;   // "@OTHER_PORT", "@OTHER_HOST", "@OTHER_SCHEME" and "@SELF" stand for addresses
+    bool followed;
+};
+
+const TextRequestKind textRequestKinds[] {
+    { "health_probe", [] (ZELProcessorInterface* p) { return std::make_unique<ZELPingTestRequest> (p); }, "GET" },
+    { "update_check", [] (ZELProcessorInterface* p) { return std::make_unique<ZELCheckForUpdateRequest> (p); }, "GET" },
+    { "event", [] (ZELProcessorInterface* p) { return std::make_unique<ZELEventRequest> (p, "test_event", nlohmann::json { { "a", 1 } }); }, "POST" },
+};
+
+const RedirectCase redirectCases[] {
+    { "302_to_another_port", 302, "@OTHER_PORT/moved/there", false },
+    { "307_to_another_port", 307, "@OTHER_PORT/moved/there", false },
+    { "301_to_another_host_name", 301, "@OTHER_HOST/moved/there", false },
+    { "302_to_another_scheme", 302, "@OTHER_SCHEME/moved/there", false },
+    { "302_to_a_path", 302, "/moved/here", true },
+    { "303_to_the_same_origin", 303, "@SELF/moved/absolute?x=1", true },
+    { "307_to_the_same_origin", 307, "/moved/again", true },
+    { "308_relative", 308, "moved/relative", true },
+};
+
+class TextRequestRedirects : public Requests,
+                             public ::testing::WithParamInterface<std::tuple<TextRequestKind, RedirectCase>> {};
+
+TEST_P (TextRequestRedirects, AreFollowedOnlyToTheSameOrigin)
+{
+    const auto& kind = std::get<0> (GetParam());
+    const auto& redirect = std::get<1> (GetParam());
+
+    orveltest::LocalHttpServer otherPort { [] (const orveltest::HttpRequestRecord&) { return HttpReply::json ("{}"); } };
+    const orveltest::ScopedEnvironmentVariable events { "VARNOCK_EVENTS_URL", server.getBaseUrl() };
+    const auto port = juce::String (server.getPort());
+
+    const auto location = juce::String (redirect.location)
+                              .replace ("@OTHER_PORT", otherPort.getBaseUrl())
+                              .replace ("@OTHER_HOST", "http://localhost:" + port)
+                              .replace ("@OTHER_SCHEME", "https://127.0.0.1:" + port)
+                              .replace ("@SELF", server.getBaseUrl());
+
+    server.setHandler ([&redirect, location] (const orveltest::HttpRequestRecord& request)
+    {
+        return request.path.contains ("moved") ? HttpReply::json ("{}") : HttpReply::redirect (redirect.status, location);
+    });
+
+    const auto request = kind.make (&processor);
+    const auto response = request->processBlocking();
+    const auto requests = server.getRequests();
+    ASSERT_FALSE (requests.empty());
+    EXPECT_EQ (otherPort.getNumRequests(), 0);
+
+    if (redirect.followed)
+    {
+        ASSERT_EQ (requests.size(), 2u);
+        EXPECT_TRUE (requests[1].path.contains ("moved")) << requests[1].target;
+        EXPECT_EQ (requests[1].headers["User-Agent"], requests[0].headers["User-Agent"]);
+
+        const bool repeated = redirect.status == 307 || redirect.status == 308;
+        EXPECT_EQ (requests[1].method, repeated ? kind.method : "GET");
+        EXPECT_EQ (requests[1].body, repeated ? requests[0].body : juce::String());
+        EXPECT_FALSE (orveltest::logHasLine ("WARN ", { "redirect to another origin not followed" }));
+    }
+    else
+    {
+        for (const auto& seen : requests)
+            EXPECT_FALSE (seen.path.contains ("moved")) << seen.target;
+
+        EXPECT_EQ (response.statusCode, std::optional<int> (redirect.status));
+        EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "redirect to another origin not followed: " + location }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, TextRequestRedirects,
+                          ::testing::Combine (::testing::ValuesIn (textRequestKinds), ::testing::ValuesIn (redirectCases)),
+                          [] (const auto& info)
+                          { return std::string (std::get<0> (info.param).name) + "_" + std::get<1> (info.param).name; });
+
+TEST_F (Requests, ARedirectLoopOnTheSameOriginEndsAfterThreeRedirects)
+{
+    nextReply = HttpReply::redirect (302, "/again");
+
+    ApiRequest request (&processor, "/loop");
+    const auto response = request.processBlocking();
+
+    EXPECT_EQ (response.statusCode, std::optional<int> (302));
+    EXPECT_EQ (server.getNumRequests(), 4);
+}
+
+struct LocationCase
+{
+    const char* answering;
+    const char* location;
+    const char* resolved;
+    const char* origin;   // of the resolved address
+};
+
+void PrintTo (const LocationCase& c, std::ostream* os) { *os << c.location; }
+
+class RedirectLocations : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P (RedirectLocations, ResolveAgainstTheAnsweringAddress)
+{
+    const auto resolved = ZELHttpTransport::resolveLocation (GetParam().answering, GetParam().location);
+    EXPECT_EQ (resolved, GetParam().resolved);
+    EXPECT_EQ (ZELHttpTransport::getOrigin (resolved), GetParam().origin);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RedirectLocations, ::testing::Values (
+    LocationCase { "https://api.example.com/a/b?q=1", "/c", "https://api.example.com/c", "https://api.example.com:443" },
+    LocationCase { "https://api.example.com/a/b?q=1", "c?d=2", "https://api.example.com/a/c?d=2", "https://api.example.com:443" },
+    LocationCase { "https://api.example.com", "c", "https://api.example.com/c", "https://api.example.com:443" },
+    LocationCase { "https://API.example.com:443/a", "//api.example.com:8443/x", "https://api.example.com:8443/x", "https://api.example.com:8443" },
+    LocationCase { "http://127.0.0.1:8080/a", "HTTP://127.0.0.1:8080/b", "HTTP://127.0.0.1:8080/b", "http://127.0.0.1:8080" },
+    LocationCase { "http://127.0.0.1/a", "/x?u=http://elsewhere/", "http://127.0.0.1/x?u=http://elsewhere/", "http://127.0.0.1:80" },
+    LocationCase { "http://127.0.0.1/a", "http://user@127.0.0.1/x", "http://user@127.0.0.1/x", "" },
+    LocationCase { "http://127.0.0.1/a", "  ", "", "" }));
 
 //==============================================================================
 TEST (OfflineRequests, CompleteAtOnceAsNetworkFailuresWithoutOpeningAnything)

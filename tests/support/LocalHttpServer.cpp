@@ -32,6 +32,14 @@ HttpReply HttpReply::ofKind (Kind kind)
     return reply;
 }
 
+HttpReply HttpReply::redirect (int status, const juce::String& location)
+{
+    auto reply = withStatus (status, "moved");
+    reply.contentType = "text/plain";
+    reply.extraHeaders.add ("Location: " + location);
+    return reply;
+}
+
 //==============================================================================
 LocalHttpServer::LocalHttpServer (Handler handler)
     : mHandler (std::move (handler))
@@ -283,8 +291,12 @@ void LocalHttpServer::reply (int socket, const HttpReply& reply)
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " Status\r\n"
          << "Content-Type: " << reply.contentType << "\r\n"
-         << "Content-Length: " << announced << "\r\n"
-         << "Connection: close\r\n\r\n";
+         << "Content-Length: " << announced << "\r\n";
+
+    for (const auto& line : reply.extraHeaders)
+        head << line << "\r\n";
+
+    head << "Connection: close\r\n\r\n";
 
     const auto headText = head.toStdString();
 

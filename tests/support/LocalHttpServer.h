@@ -37,12 +37,16 @@ struct HttpReply
     int status = 200;
     juce::String body;
     juce::String contentType { "application/json" };
+    juce::StringArray extraHeaders;   // whole header lines, e.g. "Location: /elsewhere"
     Kind kind = Kind::Normal;
     juce::int64 hugeBytes = 0;
 
     static HttpReply withStatus (int status, juce::String body = {});
     static HttpReply json (juce::String body);
     static HttpReply ofKind (Kind kind);
+
+    /** A redirect of the given status to location. */
+    static HttpReply redirect (int status, const juce::String& location);
 };
 
 /** A small HTTP/1.1 server for tests, bound to 127.0.0.1 on a port the system picks. Each
