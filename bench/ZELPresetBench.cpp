@@ -1,7 +1,10 @@
 // Cost of reading presets: the check every preset text goes through before JUCE parses it, the
 // guarded parse against JUCE's parse alone, and the tag scan every instance runs while it is
-// built, over a preset library of the argument's number of files (ten packs).
+// built, over a preset library of the argument's number of files (ten packs); then the worst
+// the guarded reader's limits allow: files at every limit at once in the tag scan, read as a
+// tree, and a favourites file at its limits.
 
+#include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/base/ZELFolderManager.h"
 #include "processor/base/ZELGuardedReader.h"
@@ -9,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -67,11 +71,67 @@ void PresetXmlJuceParse (benchmark::State& state)
         benchmark::DoNotOptimize (juce::XmlDocument::parse (text));
 }
 
+using Limits = ZELGuardedReader::Limits;
+
+/** A preset at every limit of the guarded reader at once, unlike every other file: just under
+    the size limit, the nesting depth, the node limit and the attribute limit, every attribute
+    name distinct and long with a long common prefix (the string pool compares names), the Meta
+    element holding half of them. wide puts the other half on one element too (JUCE's tree
+    conversion looks each name up among those before it), otherwise one on each element. */
+juce::String presetAtTheLimits (int index, bool wide)
+{
+    const int attributes = Limits::maxAttributes;
+    const int elements = Limits::maxNodes - Limits::maxNestingDepth - 2;
+    const auto budget = (size_t) Limits::maxXmlFileSize - 200000;
+    const int nameLength = (int) (budget / (size_t) attributes) - 16;
+    const auto prefix = juce::String::repeatedString ("n", nameLength - 16) + juce::String (index) + "_";
+
+    juce::String text;
+    text.preallocateBytes (budget + 200000);
+    text << "<OrvelFilter>\n<Meta VERSION=\"1.4.0\" TAGS=\"bass;lead\"";
+
+    auto name = [&prefix] (int i) { return prefix + juce::String::toHexString (i).paddedLeft ('0', 8); };
+    int written = 0;
+
+    for (; written < attributes / 2; ++written)
+        text << " " << name (written) << "=\"1\"";
+
+    text << "/>\n";
+
+    if (wide)
+    {
+        text << "<Wide";
+
+        for (; written < attributes - 2; ++written)
+            text << " " << name (written) << "=\"1\"";
+
+        text << "/>\n";
+    }
+
+    for (int e = 0; e < elements - 2; ++e)
+    {
+        text << "<E";
+
+        if (written < attributes - 2)
+            text << " " << name (written++) << "=\"1\"";
+
+        text << "/>";
+    }
+
+    for (int d = 0; d < Limits::maxNestingDepth - 2; ++d)
+        text << "<D>";
+
+    for (int d = 0; d < Limits::maxNestingDepth - 2; ++d)
+        text << "</D>";
+
+    return text + "\n</OrvelFilter>\n";
+}
+
 /** A preset library in a temporary folder root, for the time of one benchmark. */
 class ScopedLibrary
 {
 public:
-    explicit ScopedLibrary (int files)
+    explicit ScopedLibrary (int files, std::function<juce::String (int)> text = typicalPreset)
     {
         auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
                            .getChildFile ("orvel-bench-XXXXXX").getFullPathName().toStdString();
@@ -85,8 +145,13 @@ public:
         {
             const auto pack = ZELFolderManager::getPresetsFolder().getChildFile ("Pack " + juce::String (i % 10));
             pack.createDirectory();
-            pack.getChildFile ("Preset " + juce::String (i) + ".xml").replaceWithText (typicalPreset (i));
+            pack.getChildFile ("Preset " + juce::String (i) + ".xml").replaceWithText (text (i));
         }
+    }
+
+    juce::File getFirstPreset() const
+    {
+        return ZELFolderManager::getPresetsFolder().getChildFile ("Pack 0/Preset 0.xml");
     }
 
     ~ScopedLibrary()
@@ -109,9 +174,63 @@ void PresetTagScan (benchmark::State& state)
 
     state.counters["files"] = (double) tags.getTags().size();
 }
+
+/** The tag scan over the argument's number of files at every limit (range 1: wide or not).
+    Every file must still be read as a preset (not refused), or the figure would say nothing. */
+void PresetTagScanAtTheLimits (benchmark::State& state)
+{
+    const bool wide = state.range (1) != 0;
+    const ScopedLibrary library ((int) state.range (0), [wide] (int i) { return presetAtTheLimits (i, wide); });
+    ZELDiskPresetTags tags (nullptr);
+
+    juce::String problem;
+    ZELDiskPresetTags::readTagsFromFile (library.getFirstPreset(), problem);
+
+    if (problem.isNotEmpty())
+        state.SkipWithError (("refused: " + problem).toRawUTF8());
+
+    for (auto _ : state)
+        tags.loadFromDisk();
+
+    state.counters["files"] = (double) tags.getTags().size();
+    state.counters["MB"] = (double) library.getFirstPreset().getSize() / 1.0e6;
+}
+
+/** Reading a file at every limit as a tree (a sub-preset load, global.settings). */
+void PresetReadTreeAtTheLimits (benchmark::State& state)
+{
+    const bool wide = state.range (0) != 0;
+    const ScopedLibrary library (1, [wide] (int i) { return presetAtTheLimits (i, wide); });
+    juce::String reason;
+
+    for (auto _ : state)
+        if (! ZELGuardedReader::readTree (library.getFirstPreset(), reason).isValid())
+            state.SkipWithError (("refused: " + reason).toRawUTF8());
+}
+
+/** The favourites file at its limits: the size limit filled with entries of the longest length
+    read, each made of "./" steps (the steps juce::File removes one by one). */
+void FavoritesAtTheLimits (benchmark::State& state)
+{
+    const ScopedLibrary library (0);
+    const auto entry = "/" + juce::String::repeatedString ("./", Limits::maxFavoriteLength / 2 - 1) + "a";
+    const int count = (int) (Limits::maxFavoritesFileSize / (entry.length() + 1));
+    ZELDiskPresetFavorites::getFavoritesFile().replaceWithText (juce::String::repeatedString (entry + ";", count).dropLastCharacters (1));
+
+    ZELDiskPresetFavorites favorites (nullptr);
+
+    for (auto _ : state)
+        favorites.loadFromDisk();
+
+    state.counters["entries"] = (double) favorites.getFavorites().size();
+}
 } // namespace
 
 BENCHMARK (PresetXmlCheck);
 BENCHMARK (PresetXmlGuardedParse);
 BENCHMARK (PresetXmlJuceParse);
 BENCHMARK (PresetTagScan)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (PresetTagScanAtTheLimits)->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 10, 0 })
+    ->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (PresetReadTreeAtTheLimits)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (FavoritesAtTheLimits)->Unit (benchmark::kMillisecond);

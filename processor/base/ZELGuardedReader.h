@@ -33,8 +33,9 @@ public:
         cause; the files this product writes stay far below all of them. */
     struct Limits
     {
-        /** Preset files are a few kilobytes and the host's state about two. */
-        static constexpr juce::int64 maxXmlFileSize = 16 * 1024 * 1024;
+        /** Preset files are a few kilobytes and the host's state about two. Reading costs
+            about 40 ns a byte: a file at this limit (and every other) reads in about 0.2 s. */
+        static constexpr juce::int64 maxXmlFileSize = 4 * 1024 * 1024;
 
         /** Deeper than any tree this product writes (about six levels) by a wide margin. */
         static constexpr int maxNestingDepth = 128;
