@@ -1,5 +1,7 @@
 #include "ui/toolkit/ZELStackBlur.h"
 
+#include <algorithm>
+
 namespace ZELStackBlur
 {
 const std::array<std::uint16_t, 255> stackblur_mul {
@@ -60,26 +62,33 @@ void blurLines (std::uint8_t* base, int length, int count, int step, int lineSte
         auto* const first = base + (std::ptrdiff_t) line * lineStep;
         std::uint64_t sum = 0, sumIn = 0, sumOut = 0;
 
-        // The left half of the stack (and its centre) holds the first pixel repeated.
+        // The left half of the stack and its centre hold the first pixel repeated (weights 1 to
+        // radius + 1); the right half the next radius pixels, the last one repeated past the end
+        // (weights radius down to 1).
         const auto firstValue = first[0];
+        std::fill (stack.begin(), stack.begin() + radius + 1, firstValue);
+        sum = (std::uint64_t) firstValue * (radius + 1) * (radius + 2) / 2;
+        sumOut = (std::uint64_t) firstValue * (radius + 1);
 
-        for (unsigned int i = 0; i <= radius; ++i)
-        {
-            stack[i] = firstValue;
-            sum += (std::uint64_t) firstValue * (i + 1);
-            sumOut += firstValue;
-        }
-
+        const auto distinct = std::min (radius, last);
         const auto* source = first;
 
-        for (unsigned int i = 1; i <= radius; ++i)
+        for (unsigned int i = 1; i <= distinct; ++i)
         {
-            if (i <= last)
-                source += step;
-
+            source += step;
             stack[i + radius] = *source;
             sum += (std::uint64_t) *source * (radius + 1 - i);
             sumIn += *source;
+        }
+
+        if (distinct < radius)
+        {
+            // Weights radius - distinct down to 1 for the repeated last pixel.
+            const auto repeats = radius - distinct;
+            const auto lastValue = *source;
+            std::fill (stack.begin() + radius + distinct + 1, stack.begin() + 2 * radius + 1, lastValue);
+            sum += (std::uint64_t) lastValue * repeats * (repeats + 1) / 2;
+            sumIn += (std::uint64_t) lastValue * repeats;
         }
 
         unsigned int sp = radius;
