@@ -99,12 +99,8 @@ void ZELNewShadows::renderForPath (juce::Graphics& g, juce::Rectangle<int> bound
         }
 
         if (mCachedImage.isValid() && ! path.isEmpty())
-        {
-            juce::Graphics cache (mCachedImage);
-
             for (const auto& layer : mLayers)
-                renderLayer (cache, path, layer);
-        }
+                renderLayer (path, layer);
 
         mCacheValid = true;
     }
@@ -120,7 +116,7 @@ void ZELNewShadows::renderForPath (juce::Graphics& g, juce::Rectangle<int> bound
     mLastPath = std::move (path);
 }
 
-void ZELNewShadows::renderLayer (juce::Graphics& cache, const juce::Path& path, const ZELStackShadow& layer) const
+void ZELNewShadows::renderLayer (const juce::Path& path, const ZELStackShadow& layer)
 {
     const auto shapeBox = path.getBounds().getSmallestIntegerContainer();
     const auto reach = juce::jlimit (2, 254, layer.radius) + 1;
@@ -158,11 +154,57 @@ void ZELNewShadows::renderLayer (juce::Graphics& cache, const juce::Path& path, 
 
     ZELStackBlur::applyStackBlurBW (mask, (unsigned int) juce::jmax (0, layer.radius));
 
-    const juce::Graphics::ScopedSaveState state (cache);
+    // An inner layer shows only inside the shape: its coverage limits the mask.
+    juce::Image inside;
 
     if (layer.inner)
-        cache.reduceClipRegion (path);
+    {
+        inside = juce::Image (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+        juce::Graphics insideGraphics (inside);
+        insideGraphics.setColour (juce::Colours::white);
+        insideGraphics.fillPath (path, juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+    }
 
-    cache.setColour (juce::Colour (layer.colour));
-    cache.drawImageAt (mask, area.getX(), area.getY(), true);
+    compositeMask (mask, inside, area.getPosition(), juce::Colour (layer.colour));
+}
+
+void ZELNewShadows::compositeMask (const juce::Image& mask, const juce::Image& limit, juce::Point<int> origin, juce::Colour colour)
+{
+    // The mask tints the cache as alpha. Done here pixel by pixel: JUCE fills a soft mask through
+    // an edge table of every level, some 70 times slower for a blurred card.
+    const auto target = mCachedImage.getBounds().getIntersection (mask.getBounds() + origin);
+
+    if (target.isEmpty())
+        return;
+
+    const juce::Image::BitmapData maskPixels (mask, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData cachePixels (mCachedImage, juce::Image::BitmapData::readWrite);
+    std::unique_ptr<juce::Image::BitmapData> limitPixels;
+
+    if (limit.isValid())
+        limitPixels = std::make_unique<juce::Image::BitmapData> (limit, juce::Image::BitmapData::readOnly);
+
+    const auto tint = colour.getPixelARGB();
+
+    for (int y = target.getY(); y < target.getBottom(); ++y)
+    {
+        const auto* coverage = maskPixels.getPixelPointer (target.getX() - origin.x, y - origin.y);
+        const auto* bound = limitPixels != nullptr ? limitPixels->getPixelPointer (target.getX() - origin.x, y - origin.y) : nullptr;
+        auto* destination = reinterpret_cast<juce::PixelARGB*> (cachePixels.getPixelPointer (target.getX(), y));
+
+        for (int x = 0; x < target.getWidth(); ++x)
+        {
+            auto amount = (juce::uint32) coverage[x * maskPixels.pixelStride];
+
+            if (bound != nullptr)
+                amount = (amount * bound[x * limitPixels->pixelStride] + 127) / 255;
+
+            if (amount == 0)
+                continue;
+
+            auto source = tint;
+            source.multiplyAlpha ((int) amount);
+            destination[x].blend (source);
+        }
+    }
 }

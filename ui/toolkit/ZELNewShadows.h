@@ -58,7 +58,8 @@ public:
     int mMarginY = 0;
 
 private:
-    void renderLayer (juce::Graphics& cache, const juce::Path& path, const ZELStackShadow& layer) const;
+    void renderLayer (const juce::Path& path, const ZELStackShadow& layer);
+    void compositeMask (const juce::Image& mask, const juce::Image& limit, juce::Point<int> origin, juce::Colour colour);
 
     juce::Image mCachedImage;
     juce::Path mLastPath;
