@@ -381,23 +381,41 @@ public:
 };
 
 //==============================================================================
-/** A pill or a circle with its component shadow in one mode. */
+/** A pill or a circle with its shadow in one mode: outer shadows from the component shadow
+    behind it, inner ones painted over its fill, as the painters that use them do. */
 class ShadowSample : public ZELComponent
 {
 public:
     ShadowSample (ZELProcessorInterface* processorInterface, int mode, bool circle, juce::Colour fill)
         : ZELComponent (processorInterface), mCircle (circle), mFill (fill)
     {
-        mShadow->setShadowEnabled (true);
-        mShadow->setShadowMode (mode);
+        const auto& recipe = ZELNewShadows::getModeRecipes()[(size_t) mode];
+        mInner = recipe.layers[0].inner;
+
+        if (mInner)
+        {
+            mInnerShadow.setShadowMode (mode);
+        }
+        else
+        {
+            mShadow->setShadowEnabled (true);
+            mShadow->setShadowMode (mode);
+        }
     }
 
-    void resized() override { mShadow->setCustomPath (getShape()); }
+    void resized() override
+    {
+        mShadow->setCustomPath (getShape());
+        mInnerShadow.mCacheValid = false;
+    }
 
     void paint (juce::Graphics& g) override
     {
         g.setColour (mFill);
         g.fillPath (getShape());
+
+        if (mInner)
+            mInnerShadow.renderForPath (g, getLocalBounds(), getShape());
     }
 
 private:
@@ -415,7 +433,9 @@ private:
     }
 
     bool mCircle;
+    bool mInner = false;
     juce::Colour mFill;
+    ZELNewShadows mInnerShadow;
 };
 
 /** The 32 shadow modes on a pill and a circle, on a dark and on a light ground. */
@@ -423,7 +443,7 @@ class ShadowsSheet : public GallerySheetBase
 {
 public:
     explicit ShadowsSheet (ZELProcessorInterface* processorInterface)
-        : GallerySheetBase ("Shadows: the 32 modes (pill 80 x 24, circle 40 x 40, margin 20)", columns * cellWidth + 2 * margin,
+        : GallerySheetBase ("Shadows: the 32 modes (pill 80 x 24, circle 40 x 40; outer ones behind with margin 20, inner ones 2, 16, 17, 26 over the fill)", columns * cellWidth + 2 * margin,
                             titleHeight + 2 * (blockHeading + rows * cellHeight) + margin)
     {
         for (int block = 0; block < 2; ++block)
