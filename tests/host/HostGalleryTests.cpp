@@ -29,6 +29,17 @@ TEST (HostGallery, WritesEverySheetAtOneAndTwiceTheSize)
     }
 }
 
+TEST (HostGallery, PaintsWithoutADisplayToo)
+{
+    const orveltest::ScopedVarnockRoot root;
+    const orveltest::ScopedEnvironmentVariable display ("DISPLAY", ":93");   // no server answers there
+    const auto folder = root.getFolder().getChildFile ("gallery");
+
+    const auto run = orveltest::runHost (ORVEL_HOST_BINARY, { "gallery", "--out", folder.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.png"), 2 * (int) orvelhost::getGallerySheets().size());
+}
+
 TEST (HostGallery, NeedsAnOutputFolder)
 {
     const auto run = orveltest::runHost (ORVEL_HOST_BINARY, { "gallery" });
