@@ -192,26 +192,34 @@ juce::StringArray itemTexts (const juce::PopupMenu& menu, bool& anyEnabled)
     return texts;
 }
 
-TEST_F (CPUMeter, TheReadoutListsRateBlockAndLatency)
+struct ReadoutCase
 {
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.setLatencySamples (256);
+    const char* name;
+    double sampleRate;
+    int blockSize, latency;
+    const char* rateText;
+    const char* blockText;
+    const char* latencyText;
+};
+
+class CPUMeterReadout : public CPUMeter, public ::testing::WithParamInterface<ReadoutCase> {};
+
+TEST_P (CPUMeterReadout, ListsRateBlockAndLatencyAsDisabledItems)
+{
+    const auto& readout = GetParam();
+    processor.setRateAndBufferSizeDetails (readout.sampleRate, readout.blockSize);
+    processor.setLatencySamples (readout.latency);
     ExposedMeter meter (&pi);
 
     bool anyEnabled = true;
     EXPECT_EQ (itemTexts (meter.createReadoutMenu(), anyEnabled),
-               juce::StringArray ({ "Sample rate: 48000 Hz", "Block size: 512 samples", "Latency: 256 samples (5.3 ms)" }));
+               juce::StringArray ({ readout.rateText, readout.blockText, readout.latencyText }));
     EXPECT_FALSE (anyEnabled);
 }
 
-TEST_F (CPUMeter, BeforeTheHostPreparesTheLatencyReadsZeroMilliseconds)
-{
-    processor.setRateAndBufferSizeDetails (0.0, 0);
-    processor.setLatencySamples (256);
-    ExposedMeter meter (&pi);
-
-    bool anyEnabled = true;
-    EXPECT_EQ (itemTexts (meter.createReadoutMenu(), anyEnabled),
-               juce::StringArray ({ "Sample rate: 0 Hz", "Block size: 0 samples", "Latency: 256 samples (0.0 ms)" }));
-}
+INSTANTIATE_TEST_SUITE_P (Processors, CPUMeterReadout, ::testing::Values (
+    ReadoutCase { "Prepared", 48000.0, 512, 256, "Sample rate: 48000 Hz", "Block size: 512 samples", "Latency: 256 samples (5.3 ms)" },
+    ReadoutCase { "BeforeTheHostPreparesItZeroMilliseconds", 0.0, 0, 256, "Sample rate: 0 Hz", "Block size: 0 samples",
+                  "Latency: 256 samples (0.0 ms)" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
