@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/ZELGlobalInfo.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 #include "tests/support/TestProcessorInterface.h"
 
 #include <map>

@@ -3,8 +3,9 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELProcessorProfilingStatics.h"
-#include "processor/ZELGlobalInfo.h"
+#include "processor/base/ZELGlobalInfo.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 namespace Colors = ZELInterfaceDefines::Colors;

@@ -1,6 +1,6 @@
 #include "ui/toolkit/ZELComponent.h"
 
-#include "processor/ZELGlobalInfo.h"
+#include "processor/base/ZELGlobalInfo.h"
 
 namespace
 {

@@ -132,15 +132,6 @@ juce::AttributedString escapeMusicalNotes (const juce::String& text, const juce:
     return result;
 }
 
-juce::String getEscapedMusicNoteString (const juce::String& text)
-{
-    // No ASCII form contains a sign, so the order of the replacements does not matter.
-    return text.replace (ZELSpecialCharacters::FlatSymbol, "b")
-               .replace (ZELSpecialCharacters::SharpSymbol, "#")
-               .replace (ZELSpecialCharacters::DoubleSharpSymbol, "##")
-               .replace (ZELSpecialCharacters::DoubleFlatSymbol, "bb");
-}
-
 juce::Path createCrescent (float x, float y, float rx, float r, float angle)
 {
     constexpr float step = juce::MathConstants<float>::twoPi / 100.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ZELMusicNoteText.h"   // getEscapedMusicNoteString, which the parameters' texts need too
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Stateless drawing and text routines that several widgets share. Message thread only (paint
@@ -35,10 +37,6 @@ void drawHorizontalDividerLine (juce::Graphics& g, float y, float x1, float x2, 
 /** The text as attributed text in the font and colour, the sharp and flat signs set in the
     symbol typeface (MPLUS_ROUNDED) at two thirds of the font's point height. */
 juce::AttributedString escapeMusicalNotes (const juce::String& text, const juce::Font& font, juce::Colour colour);
-
-/** A copy of text with the four accidental signs written in ASCII: sharp "#", flat "b",
-    double sharp "##", double flat "bb". Hosts and fonts without the signs read this form. */
-juce::String getEscapedMusicNoteString (const juce::String& text);
 
 /** A crescent of 100 points: half an ellipse of radii rx (across) and r, then back along half a
     circle of radius r, both bulging towards +x; rotated by angle about the origin, then moved to

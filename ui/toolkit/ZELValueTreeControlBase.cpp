@@ -1,8 +1,8 @@
 #include "ui/toolkit/ZELValueTreeControlBase.h"
 
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/ZELGlobalInfo.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 
 ZELValueTreeControlBase::ZELValueTreeControlBase (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)
