@@ -90,7 +90,7 @@ public:
                        row.removeFromLeft (260), juce::Justification::centredLeft);
             g.setColour (Colors::MONO_000);
             g.setFont (sample.font);
-            g.drawText ("Orvel Filter 0123456789 Cutoff 2.50 kHz C" + sharp + "4 E" + flat + "3", row, juce::Justification::centredLeft);
+            g.drawText ("Orvel Filter 0123456789 Cutoff 2.50 kHz Morph 24", row, juce::Justification::centredLeft);
         }
 
         auto symbols = area.removeFromTop (40);
