@@ -116,7 +116,7 @@ Exchange exchangeOnce (const juce::URL& url, const juce::String& command, const 
         const bool sameOrigin = target.isNotEmpty() && getOrigin (target).isNotEmpty() && getOrigin (target) == getOrigin (address);
 
         if (sameOrigin && mayFollow)
-            {
+        {
             auto followed = ended (Outcome::Answered, statusCode);
             followed.followTo = target;
             return followed;
