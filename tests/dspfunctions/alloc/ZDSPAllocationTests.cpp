@@ -1,81 +1,19 @@
 // Which block DSP functions allocate: apart from the allocators and the file functions, only
 // fir and the matrix temporaries may. This executable replaces the process's allocator to
-// count the calls made on the counting thread.
+// count the calls made on the counting thread (tests/support/allocation).
 #include "dspfunctions/blockdsp/BlkDsp.h"
 #include "dspfunctions/blockdsp/FFTKernels.h"
+#include "tests/support/allocation/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <functional>
 #include <vector>
-
-namespace
-{
-thread_local bool counting = false;
-std::atomic<long> allocations { 0 };
-
-void noteAllocation() noexcept
-{
-    if (counting)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
-} // namespace
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-}
 
 namespace
 {
 using zdsp::BlkDsp;
 using zdsp::cpx;
-
-long allocationsDuring (const std::function<void()>& work)
-{
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations.load();
-}
+using orveltest::allocationsDuring;
 
 TEST (Allocations, OnlyFirAndTheMatrixTemporariesAllocate)
 {
