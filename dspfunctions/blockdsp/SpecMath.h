@@ -31,8 +31,7 @@ namespace zdsp
       failure value), as they do for an iteration limit reached. Infinite arguments: erf(+-inf) =
       +-1, erfc(+inf) = 0 and erfc(-inf) = 2, gammaln(inf) = gammalnf(inf) = inf; dbesj0, dbesj1
       and bessj of an infinite argument give NaN (the phase is undefined).
-    - `bessj` takes any int order, INT_MIN included (negated in 64 bits); very large orders only
-      cost time (the recurrences run over the order).
+    - `bessj` takes any int order, INT_MIN included (negated in 64 bits).
     - `eqzbiquad` at fc = 0 uses the limit 1 of w0 / sin w0 in its bandwidth warping.
     - Cut-offs at or above half the sampling rate make the prewarping meaningless; the results
       are what the formulas give (infinite or negative frequencies).
@@ -86,7 +85,9 @@ public:
     /** Absolute error about 1e-15 (for moderate arguments: beyond, the rounding of the phase). */
     ZDSP_EXPORT static double dbesj0 (double x);
     ZDSP_EXPORT static double dbesj1 (double x);
-    /** J_n(x) in float for any int order, from J0 and J1 by recurrence. */
+    /** J_n(x) in float for any int order, from J0 and J1 by recurrence; a negative x through
+        J_n(-x) = (-1)^n J_n(x). Orders so far above |x| that the result rounds to zero return
+        0 at once. */
     ZDSP_EXPORT static float bessj (float x, int n);
 
     //==========================================================================================

@@ -416,7 +416,7 @@ float SpecMath::bessj (float xf, int order)
 {
     static constexpr int mtab[30] = { 12, 12, 12, 14, 16, 18, 20, 20, 22, 24, 26, 28, 28, 30, 30,
                                       32, 34, 36, 36, 38, 38, 40, 40, 42, 42, 44, 46, 48, 48, 50 };
-    const double x = xf;
+    double x = xf;
     if (order == 0)
         return (float) dbesj0 (x);
 
@@ -429,6 +429,20 @@ float SpecMath::bessj (float xf, int order)
     }
     if (n == 1)
         return (float) (s * dbesj1 (x));
+
+    // J_n (-x) = (-1)^n J_n (x). Taken as it stands, a negative argument would use the backward
+    // recurrence even where |x| > n, and its start (mtab) is far too low there: J_2 (-6) came out
+    // 3e-4 off.
+    if (x < 0)
+    {
+        x = -x;
+        s = n % 2 == 0 ? s : -s;
+    }
+
+    // Far above the argument J_n lies below half the smallest float: the recurrences would only
+    // spend time (up to 2^31 steps) on a result that rounds to zero. |J_n (x)| <= (x / 2)^n / n!.
+    if (n > 64 && (double) n * std::log (x * 0.5) - gammaln ((double) n + 1.0) < -105.0)
+        return (float) (s * 0.0);
 
     if (x > (double) n)
     {

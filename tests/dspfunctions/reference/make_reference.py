@@ -188,3 +188,9 @@ with open(OUT, "w") as out:
     out.write("\n".join(w.lines))
     out.write("\n} // namespace zdspref\n")
 print("wrote", OUT)
+
+# The mathematical functions' references (special functions, polynomials, filter design,
+# responses, statistics) go to a header of their own.
+import make_math_reference  # noqa: E402
+
+make_math_reference.main()
