@@ -140,7 +140,8 @@ public:
     /** All roots of d[0 .. n] by Laguerre's method with deflation, as (re, im) pairs into r
         (2n entries, conjugates adjacent); d is destroyed. Returns the effective order, or -1
         when the step budget ran out (r then holds the roots found so far). Restarts draw from
-        rand(). */
+        rand(). Convergence is tested by a relative step of the larger part of the estimate (the
+        real part alone never settles a root on the imaginary axis). */
     ZDSP_EXPORT static int findroot (float* d, float* r, int n);
     ZDSP_EXPORT static int findroot (double* d, double* r, int n);
     /** findroot on a copy of d (d is kept); the double version writes float roots. */

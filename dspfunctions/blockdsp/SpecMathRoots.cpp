@@ -105,8 +105,12 @@ int laguerre (T* d, T* r, int n)
 
         for (;;)
         {
+            // Converged when a relative step h of z's larger part moves p by at least |p|. The
+            // real part alone (h (Re z)) never moves it near a root on or close to the imaginary
+            // axis, and such roots (x^3 + 2x^2 + x + 2 has +-i) exhausted the budget.
             C p { d[top], 0 }, dp { 0, 0 }, q { 0, 0 };
-            const C zp { z.re * (T (1) + h), z.im };
+            const C zp = std::fabs (z.re) >= std::fabs (z.im) ? C { z.re * (T (1) + h), z.im }
+                                                                : C { z.re, z.im * (T (1) + h) };
             C pp { d[top], 0 };
             for (int j = top - 1; j >= m; --j)
             {
@@ -162,6 +166,7 @@ int laguerre (T* d, T* r, int n)
             r[2 * m + 2] = z.re;
             r[2 * m + 3] = -z.im;
             const T twice = T (2) * z.re, norm = z.norm();
+            d[top - 1] = d[top - 1] + twice * d[top];
             for (int j = top - 2; j >= m; --j)
                 d[j] = d[j] + twice * d[j + 1] - norm * d[j + 2];
             m += 2;
