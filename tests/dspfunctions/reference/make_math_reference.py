@@ -203,13 +203,13 @@ for kind, na, nb in (("z", 2, 2), ("z", 4, 3), ("z", 0, 5), ("s", 2, 0), ("s", 3
         f = f32(np.linspace(0.01, 2.0, 80))
         wk = (f * np.float32(6.2831855)).astype(np.float32).astype(np.float64)
         _, h = scipy.signal.freqs(b.astype(np.float64)[::-1], a.astype(np.float64)[::-1], worN=wk)
-        # -d(arg H)/dw by the derivative identity Re(A'/A) - Re(B'/B) times j
+        # -d(arg H)/dw = -Re(H'(s) / H(s)) at s = jw = Re(A'/A) - Re(B'/B)
         s = 1j * wk
         A = np.polyval(a.astype(np.float64)[::-1], s)
         B = np.polyval(b.astype(np.float64)[::-1], s)
         dA = np.polyval(np.polyder(a.astype(np.float64)[::-1]), s) if na > 0 else 0 * s
         dB = np.polyval(np.polyder(b.astype(np.float64)[::-1]), s) if nb > 0 else 0 * s
-        gd = np.real(1j * dA / A) - np.real(1j * dB / B)
+        gd = np.real(dA / A) - np.real(dB / B)
         response_rows.append((quoted(kind), na, nb, w.array("double", []), w.array("double", []),
                               w.array("float", a), w.array("float", b), len(f), w.array("float", f),
                               w.array("double", np.abs(h)), w.array("double", np.unwrap(np.angle(h))),
