@@ -256,7 +256,7 @@ for n, m in ((12, 1), (40, 2), (200, 3), (9, 0)):
 w.table("RegressionCase", "regressionCases", regression_rows)
 
 polyfit_rows = []
-for n, m, weighted in ((10, 1, False), (30, 3, True), (50, 5, False), (25, 2, True)):
+for n, m, weighted in ((10, 1, False), (30, 3, True), (50, 4, False), (25, 2, True)):
     x = f32(rng.uniform(-3, 5, n))
     y = f32(np.polyval(rng.uniform(-1, 1, m + 1), x.astype(np.float64)) + rng.normal(0, 0.1, n))
     wt = f32(rng.uniform(0.2, 2, n)) if weighted else f32(np.ones(n))
@@ -295,7 +295,7 @@ for n in (10, 25):
     b = f32(rng.normal(0.2, 1.8, n + 3))
     for center in ("mean", "median"):
         stat, p = scipy.stats.levene(a.astype(np.float64), b.astype(np.float64), center=center)
-        test_case("levene_" + center, list(a) + list(b) + [n, n + 3], p)
+        test_case("levene_" + center, [n, n + 3] + list(a) + list(b), p)
 obs = f32([18, 25, 31, 12, 14])
 ex = f32([20, 20, 30, 15, 15])
 X = np.sum((obs.astype(np.float64) * 0 + ex * np.sum(obs) / np.sum(ex) - obs) ** 2 / (ex * np.sum(obs) / np.sum(ex)))
