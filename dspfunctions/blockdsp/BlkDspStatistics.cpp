@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace zdsp
@@ -20,27 +22,85 @@ float s16Mean (const float* d, int n)
     return blockedSum<16> (n, [d] (int i) { return d[i]; }) / (float) n;
 }
 
-float selectAt (float* d, int n, int k)
+int copyNumbersFirst (const float* d, int n, float* out)
 {
-    std::nth_element (d, d + k, d + n, ascendingNaNLast);
+    // A straight copy and a branch-free count first: NaN values are rare.
+    std::memcpy (out, d, (std::size_t) n * sizeof (float));
+    int nans = 0;
+    for (int i = 0; i < n; ++i)
+        nans += out[i] != out[i] ? 1 : 0;
+    if (nans == 0)
+        return n;
+    int numbers = 0;
+    for (int i = 0; i < n; ++i)
+        if (d[i] == d[i])
+            out[numbers++] = d[i];
+    for (int i = numbers; i < n; ++i)
+        out[i] = std::numeric_limits<float>::quiet_NaN();
+    return numbers;
+}
+
+float selectAt (float* d, int numbers, int k)
+{
+    if (k >= numbers)
+        return std::numeric_limits<float>::quiet_NaN();
+    std::nth_element (d, d + k, d + numbers);
     return d[k];
+}
+
+namespace
+{
+/** The best of n >= 1 values by better (a, b) ? a : b, in eight independent lanes so that the
+    comparisons need not wait for one another (the values hold no NaN: any order gives the same
+    value). */
+template <typename Better>
+float bestOf (const float* d, int n, Better better)
+{
+    float lane[8];
+    for (int j = 0; j < 8; ++j)
+        lane[j] = d[0];
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int j = 0; j < 8; ++j)
+            lane[j] = better (d[i + j], lane[j]) ? d[i + j] : lane[j];
+    for (; i < n; ++i)
+        lane[0] = better (d[i], lane[0]) ? d[i] : lane[0];
+    float best = lane[0];
+    for (int j = 1; j < 8; ++j)
+        best = better (lane[j], best) ? lane[j] : best;
+    return best;
+}
+} // namespace
+
+float largestOf (const float* d, int n)
+{
+    return bestOf (d, n, [] (float a, float b) { return a > b; });
+}
+
+float smallestOf (const float* d, int n)
+{
+    return bestOf (d, n, [] (float a, float b) { return a < b; });
 }
 
 float medianOfCopy (const float* d, int n)
 {
-    std::vector<float> copy (d, d + n);
-    float* c = copy.data();
+    std::unique_ptr<float[]> copy (new float[(std::size_t) n]);
+    float* c = copy.get();
+    const int numbers = copyNumbersFirst (d, n, c);
     const int h = n / 2;
-    const float middle = selectAt (c, n, h);
-    if (n % 2 == 1)
+    const float middle = selectAt (c, numbers, h);
+    if (n % 2 == 1 || h > numbers)
         return middle;
     // Everything before h is no greater than the middle: its largest is the other middle value.
-    const float below = *std::max_element (c, c + h, ascendingNaNLast);
-    return (middle + below) * 0.5f;
+    return (middle + largestOf (c, h)) * 0.5f;
 }
 } // namespace blkdetail
 
 using blkdetail::ascendingNaNLast;
+using blkdetail::largestOf;
+using blkdetail::copyNumbersFirst;
+using blkdetail::selectAt;
+using blkdetail::smallestOf;
 using blkdetail::medianOfCopy;
 using blkdetail::s16Mean;
 
@@ -172,10 +232,13 @@ float BlkDsp::quantile (float* d, float q, int n)
         return *std::max_element (d, d + n, ascendingNaNLast);
     if (std::isnan (h))
         return notANumber;
-    std::vector<float> copy (d, d + n);
+    std::unique_ptr<float[]> copy (new float[(std::size_t) n]);
+    float* c = copy.get();
+    const int numbers = copyNumbersFirst (d, n, c);
     const int k = (int) h;
-    const float r = blkdetail::selectAt (copy.data(), n, k);
-    const float t = *std::min_element (copy.data() + k + 1, copy.data() + n, ascendingNaNLast);
+    const float r = selectAt (c, numbers, k);
+    // The next order statistic: the smallest number above position k, or NaN.
+    const float t = k + 1 < numbers ? smallestOf (c + k + 1, numbers - k - 1) : notANumber;
     const float f = (float) (h - k);
     return (t - r) * f + r;
 }
