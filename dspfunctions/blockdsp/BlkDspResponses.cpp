@@ -38,9 +38,13 @@ void analogPoints (float* z, float* f, int n)
     }
 }
 
-template <typename C>
-void magnitudeAndPhase (float* mag, float* ph, int n, Work& w1, Work& w2, C* a, int na, C* b, int nb)
+/** Magnitude and unwrapped phase of B / A at the points that fill writes into a work block. */
+template <typename C, typename Points>
+void magnitudeAndPhase (float* mag, float* ph, int n, C* a, int na, C* b, int nb, Points fill)
 {
+    Work w1 ((std::size_t) n * 2);
+    fill (w1.data());
+    Work w2 = w1;
     BlkDsp::cpxpolyval (w1.data(), n, a, na < 0 ? 0 : na);
     BlkDsp::cpxpolyval (w2.data(), n, b, nb < 0 ? 0 : nb);
     BlkDsp::cpxinv (w1.data(), n, false);
@@ -75,20 +79,14 @@ void BlkDsp::freqz (float* mag, float* ph, float* f, int n, double* a, int na, d
 {
     if (! usableResponse (mag, f, n, a, b) || ph == nullptr)
         return;
-    Work w1 ((std::size_t) n * 2), w2;
-    digitalPoints (w1.data(), f, n);
-    w2 = w1;
-    magnitudeAndPhase (mag, ph, n, w1, w2, a, na, b, nb);
+    magnitudeAndPhase (mag, ph, n, a, na, b, nb, [f, n] (float* z) { digitalPoints (z, f, n); });
 }
 
 void BlkDsp::freqs (float* mag, float* ph, float* f, int n, float* a, int na, float* b, int nb)
 {
     if (! usableResponse (mag, f, n, a, b) || ph == nullptr)
         return;
-    Work w1 ((std::size_t) n * 2), w2;
-    analogPoints (w1.data(), f, n);
-    w2 = w1;
-    magnitudeAndPhase (mag, ph, n, w1, w2, a, na, b, nb);
+    magnitudeAndPhase (mag, ph, n, a, na, b, nb, [f, n] (float* z) { analogPoints (z, f, n); });
 }
 
 void BlkDsp::gdelz (float* gd, float* f, int n, double* a, int na, double* b, int nb)

@@ -22,6 +22,8 @@ import scipy.signal
 import scipy.special
 import scipy.stats
 
+from table_writer import Writer
+
 mp.mp.dps = 50
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "ZDSPMathReference.h")
@@ -32,33 +34,7 @@ def f32(values):
     return np.asarray(values, dtype=np.float32)
 
 
-class Writer:
-    def __init__(self):
-        self.lines = []
-        self.count = 0
-
-    def array(self, kind, values):
-        self.count += 1
-        name = "m%d" % self.count
-        values = list(values)
-        if kind == "float":
-            body = ", ".join(repr(float(np.float32(v))) + "f" for v in values)
-        elif kind == "int":
-            body = ", ".join(str(int(v)) for v in values)
-        else:
-            body = ", ".join(repr(float(v)) for v in values)
-        self.lines.append("inline constexpr %s %s[] = { %s };" % (kind, name, body or "0"))
-        return name
-
-    def table(self, struct, name, rows):
-        self.lines.append("inline constexpr %s %s[] = {" % (struct, name))
-        for row in rows:
-            self.lines.append("    { %s }," % ", ".join(str(field) for field in row))
-        self.lines.append("};")
-        self.lines.append("")
-
-
-w = Writer()
+w = Writer("m")
 
 
 def quoted(text):
