@@ -38,7 +38,7 @@ struct Section
 };
 
 /** The design chain for one reference case, section by section. */
-std::vector<Section> designChain (const zdspref::DesignCase& c)
+std::vector<Section> designChain (const zdspmathref::DesignCase& c)
 {
     const std::string kind = c.kind;
     const float fs = (float) c.fs;
@@ -86,7 +86,7 @@ std::vector<Section> designChain (const zdspref::DesignCase& c)
     return chain;
 }
 
-class DesignReference : public ::testing::TestWithParam<zdspref::DesignCase>
+class DesignReference : public ::testing::TestWithParam<zdspmathref::DesignCase>
 {
 };
 
@@ -107,12 +107,12 @@ TEST_P (DesignReference, CascadeMatchesScipyMagnitude)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Scipy, DesignReference, ::testing::ValuesIn (zdspref::designCases),
+INSTANTIATE_TEST_SUITE_P (Scipy, DesignReference, ::testing::ValuesIn (zdspmathref::designCases),
                           [] (const auto& info) { return std::string (info.param.kind) + "_" + std::to_string (info.param.order) + "_" + std::to_string (info.index); });
 
 TEST (BilinearTransform, MatchesScipyBilinear)
 {
-    for (const auto& c : zdspref::bilinearCases)
+    for (const auto& c : zdspmathref::bilinearCases)
     {
         std::vector<double> az ((std::size_t) c.n + 1), bz ((std::size_t) c.n + 1);
         SpecMath::stoz (az.data(), bz.data(), const_cast<float*> (c.as), const_cast<float*> (c.bs), c.n, (float) c.fs);

@@ -22,7 +22,7 @@ void expectNear (const Doubles& actual, const double* expected, std::size_t n, d
         EXPECT_NEAR (actual[i], expected[i], tolerance * (1 + std::fabs (expected[i]))) << what << " [" << i << "]";
 }
 
-class PolynomialReference : public ::testing::TestWithParam<zdspref::PolynomialCase>
+class PolynomialReference : public ::testing::TestWithParam<zdspmathref::PolynomialCase>
 {
 };
 
@@ -70,7 +70,7 @@ TEST_P (PolynomialReference, MatchesNumpyPolynomial)
         EXPECT_NEAR (af[i], c.product[i], 2e-5 * (1 + std::fabs (c.product[i]))) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (Numpy, PolynomialReference, ::testing::ValuesIn (zdspref::polynomialCases));
+INSTANTIATE_TEST_SUITE_P (Numpy, PolynomialReference, ::testing::ValuesIn (zdspmathref::polynomialCases));
 
 TEST (PolynomialArithmetic, SmallCases)
 {
@@ -187,7 +187,7 @@ void expectSameRoots (const R* r, int count, const double* re, const double* im,
         }
 }
 
-class RootReference : public ::testing::TestWithParam<zdspref::RootCase>
+class RootReference : public ::testing::TestWithParam<zdspmathref::RootCase>
 {
 };
 
@@ -214,7 +214,7 @@ TEST_P (RootReference, MatchesNumpyRootsAsASet)
     expectSameRoots (r2.data(), c.n, c.re, c.im, c.n, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P (Numpy, RootReference, ::testing::ValuesIn (zdspref::rootCases));
+INSTANTIATE_TEST_SUITE_P (Numpy, RootReference, ::testing::ValuesIn (zdspmathref::rootCases));
 
 TEST (Roots, DegenerateAndExactCases)
 {

@@ -15,7 +15,7 @@ using zdsp::BlkDsp;
 using Floats = std::vector<float>;
 constexpr float pi = 3.14159265f;
 
-class ResponseReference : public ::testing::TestWithParam<zdspref::ResponseCase>
+class ResponseReference : public ::testing::TestWithParam<zdspmathref::ResponseCase>
 {
 };
 
@@ -49,7 +49,7 @@ TEST_P (ResponseReference, MatchesScipy)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Scipy, ResponseReference, ::testing::ValuesIn (zdspref::responseCases),
+INSTANTIATE_TEST_SUITE_P (Scipy, ResponseReference, ::testing::ValuesIn (zdspmathref::responseCases),
                           [] (const auto& info) { return std::string (info.param.kind) + "_" + std::to_string (info.index); });
 
 TEST (Responses, DefiningCases)

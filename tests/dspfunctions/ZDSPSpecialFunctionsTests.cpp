@@ -31,7 +31,7 @@ struct Evaluation
 };
 
 /** Each function's result and its allowed error at the reference point. */
-Evaluation evaluate (const zdspref::SpecialCase& c)
+Evaluation evaluate (const zdspmathref::SpecialCase& c)
 {
     const std::string f = c.function;
     const double x = c.x, e = std::fabs (c.expected);
@@ -81,7 +81,7 @@ class SpecialFunctionReference : public ::testing::TestWithParam<std::string>
 TEST_P (SpecialFunctionReference, WithinItsBoundAtEveryPoint)
 {
     int points = 0;
-    for (const auto& c : zdspref::specialCases)
+    for (const auto& c : zdspmathref::specialCases)
     {
         if (GetParam() != c.function)
             continue;

@@ -23,7 +23,7 @@ float* data (const float* p)
     return const_cast<float*> (p);
 }
 
-class StatisticsReference : public ::testing::TestWithParam<zdspref::StatisticsCase>
+class StatisticsReference : public ::testing::TestWithParam<zdspmathref::StatisticsCase>
 {
 };
 
@@ -48,7 +48,7 @@ TEST_P (StatisticsReference, MatchesNumpyAndScipy)
     EXPECT_EQ (Floats (x, x + n), Floats (c.x, c.x + n));
 }
 
-INSTANTIATE_TEST_SUITE_P (Scipy, StatisticsReference, ::testing::ValuesIn (zdspref::statisticsCases),
+INSTANTIATE_TEST_SUITE_P (Scipy, StatisticsReference, ::testing::ValuesIn (zdspmathref::statisticsCases),
                           [] (const auto& info) { return "n" + std::to_string (info.param.n); });
 
 TEST (DescriptiveStatistics, DefiningCases)
@@ -146,7 +146,7 @@ TEST (DescriptiveStatistics, HistogramWithoutBinsCountsEverythingOutside)
 //==============================================================================================
 // Regression
 
-class RegressionReference : public ::testing::TestWithParam<zdspref::RegressionCase>
+class RegressionReference : public ::testing::TestWithParam<zdspmathref::RegressionCase>
 {
 };
 
@@ -188,10 +188,10 @@ TEST_P (RegressionReference, MatchesLeastSquaresAndTheFTest)
         EXPECT_NEAR (again[j], coef[j], 1e-6 * (1 + std::fabs (coef[j])));
 }
 
-INSTANTIATE_TEST_SUITE_P (Numpy, RegressionReference, ::testing::ValuesIn (zdspref::regressionCases),
+INSTANTIATE_TEST_SUITE_P (Numpy, RegressionReference, ::testing::ValuesIn (zdspmathref::regressionCases),
                           [] (const auto& info) { return "m" + std::to_string (info.param.m); });
 
-class PolyfitReference : public ::testing::TestWithParam<zdspref::PolyfitCase>
+class PolyfitReference : public ::testing::TestWithParam<zdspmathref::PolyfitCase>
 {
 };
 
@@ -219,7 +219,7 @@ TEST_P (PolyfitReference, MatchesNumpyPolyfitWithRootWeights)
         EXPECT_NEAR (coef[(std::size_t) j], c.coef[j], 2e-3 * cScale) << j;
 }
 
-INSTANTIATE_TEST_SUITE_P (Numpy, PolyfitReference, ::testing::ValuesIn (zdspref::polyfitCases));
+INSTANTIATE_TEST_SUITE_P (Numpy, PolyfitReference, ::testing::ValuesIn (zdspmathref::polyfitCases));
 
 TEST (Regression, DefiningCases)
 {
@@ -265,7 +265,7 @@ TEST (Regression, DefiningCases)
 //==============================================================================================
 // Statistical tests
 
-float runTest (const zdspref::TestCase& c)
+float runTest (const zdspmathref::TestCase& c)
 {
     const std::string kind = c.kind;
     const double* a = c.args;
@@ -293,7 +293,7 @@ float runTest (const zdspref::TestCase& c)
     return BlkDsp::levtest (x.data(), nx, y.data(), ny, false, kind == "levene_median").re;
 }
 
-class TestReference : public ::testing::TestWithParam<zdspref::TestCase>
+class TestReference : public ::testing::TestWithParam<zdspmathref::TestCase>
 {
 };
 
@@ -305,7 +305,7 @@ TEST_P (TestReference, PValueMatchesScipy)
     EXPECT_NEAR (runTest (c), c.p, tolerance * c.p + 1e-12) << c.kind;
 }
 
-INSTANTIATE_TEST_SUITE_P (Scipy, TestReference, ::testing::ValuesIn (zdspref::testCases),
+INSTANTIATE_TEST_SUITE_P (Scipy, TestReference, ::testing::ValuesIn (zdspmathref::testCases),
                           [] (const auto& info) { return std::string (info.param.kind) + "_" + std::to_string (info.index); });
 
 TEST (StatisticalTests, DefiningCases)

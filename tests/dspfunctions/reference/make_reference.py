@@ -15,19 +15,12 @@ import numpy as np
 import scipy.fft
 import scipy.signal
 
-from table_writer import Writer
+from reference_writer import Writer, signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "ZDSPReferenceTables.h")
 
-rng = np.random.RandomState(20240611)
-
-
-def signal(n):
-    return rng.uniform(-1.0, 1.0, n).astype(np.float32)
-
-
-w = Writer("v")
+w = Writer()
 
 # --- Transforms -------------------------------------------------------------------------------
 # realfft: the packed half spectrum of numpy.fft.rfft; dct and dst: scipy's type-2 transforms
@@ -155,14 +148,4 @@ struct FilterCase
 
 """ % (np.__version__, scipy.__version__)
 
-with open(OUT, "w") as out:
-    out.write(header)
-    out.write("\n".join(w.lines))
-    out.write("\n} // namespace zdspref\n")
-print("wrote", OUT)
-
-# The mathematical functions' references (special functions, polynomials, filter design,
-# responses, statistics) go to a header of their own.
-import make_math_reference  # noqa: E402
-
-make_math_reference.main()
+w.write(OUT, header, "zdspref")
