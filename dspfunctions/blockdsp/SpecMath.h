@@ -11,8 +11,10 @@ namespace zdsp
     `findroot` and `roots` draw from the process's rand(), which they advance.
 
     Precision: single-precision twins end in f; where both precisions exist as overloads of one
-    name (the polynomial tools, `findroot`, `roots`), each computes in its own precision. Filter
-    design works in float, except `stoz` and `eqzbiquad`, which compute in double.
+    name (the polynomial tools, `findroot`, `roots`), each computes in its own precision. Scalar
+    arguments and results are float wherever a signature does not say double (the numerical
+    tools and the filter design, like their neighbours). Filter design works in float, except
+    `stoz` and `eqzbiquad`, which compute in double.
 
     Polynomials hold their coefficients lowest power first; order n means n + 1 of them. Filter
     coefficients come as denominator a before numerator b, ascending powers (of s or z^-1), and
