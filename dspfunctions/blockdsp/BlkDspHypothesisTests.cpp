@@ -111,11 +111,10 @@ cpx BlkDsp::ttest (float delta, int nx, float mx, float vx, bool onesided, int n
     float p;
     if (std::fabs (T) < ieps * df)
     {
-        const float tail = SpecMath::rbeta ((T / std::sqrt (T * T + df)) * -0.5f + 0.5f, 0.5f * df, 0.5f * df);
-        if (onesided)
-            p = tail;
-        else
-            p = 2.0f * SpecMath::rbeta ((std::fabs (T) / std::sqrt (T * T + df)) * -0.5f + 0.5f, 0.5f * df, 0.5f * df);
+        // The upper tail P(T_df > T), of |T| for the two-sided test.
+        const float statistic = onesided ? T : std::fabs (T);
+        const float tail = SpecMath::rbeta ((statistic / std::sqrt (T * T + df)) * -0.5f + 0.5f, 0.5f * df, 0.5f * df);
+        p = onesided ? tail : 2.0f * tail;
     }
     else
     {
