@@ -1,21 +1,14 @@
 #include "dspfunctions/blockdsp/SpecMath.h"
+#include "dspfunctions/blockdsp/Horner.h"
 
 #include <cmath>
 
 namespace zdsp
 {
+using blkdetail::horner;
+
 namespace
 {
-/** Horner's rule over a row ordered from the highest power down. */
-template <int N>
-inline double horner (const double (&row)[N], double s)
-{
-    double p = row[0];
-    for (int i = 1; i < N; ++i)
-        p = p * s + row[i];
-    return p;
-}
-
 constexpr double tiny = 1.1754943508222875e-46;
 } // namespace
 
