@@ -83,7 +83,7 @@ public:
         mHighestFrequency = sampleRate * 0.5f * 0.995f;
         mKind = LowPass;
         mSmoothed[cutoffIndex].setCurrentAndTargetValue (22000.0f);
-        mSmoothed[qIndex].setCurrentAndTargetValue (0.70710677f);
+        mSmoothed[qIndex].setCurrentAndTargetValue (ZELFilterLaws::butterworthQ);
         mSmoothed[gainIndex].setCurrentAndTargetValue (1.0f);
         mSmoothed[spreadIndex].setCurrentAndTargetValue (0.0f);
         mUpdateNeeded = true;
@@ -127,7 +127,7 @@ public:
     /** The two-stage flavour's set-up (crossovers): Q 0.70710677, no spread, 0 dB. */
     void setParameters (ZELFilterMode kind, float cutoff) noexcept
     {
-        setParameters (kind, cutoff, 0.70710677f, 0.0f, 0.0f, false);
+        setParameters (kind, cutoff, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, false);
     }
 
     /** Advances the four ramps by one sample and recomputes both channels' coefficients. */

@@ -158,7 +158,7 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
     if (! tree.hasProperty (Info::NormResonanceCurrentMappingPropertyIdentifier))
     {
         const int mode = (int) tree.getProperty (Info::FilterModePropertyIdentifier, 0);
-        const int mapping = mode >= ZELFilterModes::firstCombMode && mode <= ZELFilterModes::lastMode ? 1 : 0;
+        const int mapping = ZELFilterModes::infoFor (mode).bipolarResonance ? 1 : 0;
         tree.setProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, mapping, nullptr);
 
         if (auto* resonance = handler.getParameter (NormResonanceSlot))
@@ -180,15 +180,16 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
 
 void ZELOrvelFilterNode::selectFilterMode (int mode)
 {
-    mode = juce::jlimit (0, ZELFilterModes::lastMode, mode);
+    mode = ZELFilterModes::clampMode (mode);
 
     auto& tree = getPropertyTree();
     auto& handler = getParameterHandler();
     auto* resonance = handler.getParameter (NormResonanceSlot);
     const float resonanceBefore = resonance != nullptr ? resonance->getMappedValue() : 0.0f;
 
-    const int morphMapping = mode >= ZELFilterModes::firstPhaserMode ? 1 : 0;
-    const int resonanceMapping = mode >= ZELFilterModes::firstCombMode ? 1 : 0;
+    const auto& row = ZELFilterModes::infoFor (mode);
+    const int morphMapping = row.bipolarMorph ? 1 : 0;
+    const int resonanceMapping = row.bipolarResonance ? 1 : 0;
 
     if ((int) tree.getProperty (Info::MorphCurrentMappingPropertyIdentifier, 0) != morphMapping)
     {

@@ -49,7 +49,7 @@ void ZELMonoTPTFilter::prepareToPlay (float sampleRate, float maxBlockSize)
 {
     prepareBase (sampleRate, maxBlockSize);
     mSmoothed[0].setCurrentAndTargetValue (1000.0f);
-    mSmoothed[1].setCurrentAndTargetValue (0.70710677f);
+    mSmoothed[1].setCurrentAndTargetValue (ZELFilterLaws::butterworthQ);
     mS1 = 0.0f;
     mS2 = 0.0f;
     mUpdateNeeded = true;
@@ -102,7 +102,7 @@ void ZELPhaserFilter::prepareToPlay (float sampleRate, float maxBlockSize)
             stage.prepareToPlay (sampleRate, maxBlockSize);
 
     mBlocker.prepareToPlay (sampleRate, maxBlockSize);
-    mBlocker.setParameters (OnePoleHighPass, 5.0f, 0.70710677f, 0.0f, 0.0f, true);
+    mBlocker.setParameters (OnePoleHighPass, 5.0f, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, true);
 }
 
 float ZELPhaserFilter::feedbackForResonance (float resonance) noexcept
@@ -125,10 +125,9 @@ void ZELPhaserFilter::clearStages() noexcept
     mBlocker.resetStates();
 }
 
-void ZELPhaserFilter::setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept
+void ZELPhaserFilter::setParametersForIndex (int index, float cutoff, float resonance, float spread, float morph) noexcept
 {
     const float amount = feedbackForResonance (resonance);
-    const int index = filterMode - 51;
 
     if (index != mPhaserIndex)
     {

@@ -178,9 +178,10 @@ public:
 
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
-    /** The block's set-up from the filter object: mode 51..58, cutoff in Hz, resonance -1..1,
-        spread, morph -1..1. */
-    void setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept;
+    /** The block's set-up from the filter object: the phaser index (0..3: 2, 4, 6, 8 stages;
+        4..7 the same with the wet signal inverted), cutoff in Hz, resonance -1..1, spread,
+        morph -1..1. */
+    void setParametersForIndex (int index, float cutoff, float resonance, float spread, float morph) noexcept;
 
     void processBlock (float* left, float* right, int numSamples) noexcept;
 

@@ -14,7 +14,7 @@ using MF = ZELMorphFilter;
 struct Aux
 {
     int mode = 0;
-    float workingQ = 0.70710677f; // the working Q of the sample (mode 16)
+    float workingQ = ZELFilterLaws::butterworthQ; // the working Q of the sample (mode 16)
 };
 
 /** Group of mode 0: four stages in parallel, three-segment law. */
