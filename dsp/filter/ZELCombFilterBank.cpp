@@ -18,8 +18,7 @@ float flangeCompensation (float feedback) noexcept
 inline void filterLoopValue (ZELBiquadStage& filter, float& left, float& right) noexcept
 {
     filter.tick();
-    left = filter.processLeft (left);
-    right = filter.processRight (right);
+    ZELStereoSimd::store (filter.processFirstStage (ZELStereoSimd::load (&left, &right)), &left, &right);
 }
 } // namespace
 

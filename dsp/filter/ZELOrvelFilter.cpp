@@ -178,19 +178,57 @@ void ZELOrvelFilter::setUpBasic (int mode, float fc, float resonance, float spre
 template <int NumStages>
 void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexcept
 {
+    using namespace ZELStereoSimd;
+
     // All used stages per sample: identical results to stage after stage over the block, and
-    // the stages' recursions overlap in the processor.
-    for (int i = 0; i < numSamples; ++i)
+    // the stages' recursions overlap in the processor. While coefficients glide, each stage
+    // updates before it runs.
+    auto ticking = [this]
     {
-        float l = left[i];
-        float r = right[i];
+        for (int s = 0; s < NumStages; ++s)
+            if (mBasicStages[(size_t) s].needsTick())
+                return true;
+
+        return false;
+    };
+
+    int i = 0;
+
+    for (; i < numSamples && ticking(); ++i)
+    {
+        __m128d x = load (left + i, right + i);
 
         for (int s = 0; s < NumStages; ++s)
-            mBasicStages[(size_t) s].processSample (l, r);
+            x = roundToFloat (mBasicStages[(size_t) s].processStereo (x));
 
-        left[i] = l;
-        right[i] = r;
+        store (x, left + i, right + i);
     }
+
+    if (i >= numSamples)
+        return;
+
+    // Settled: coefficients and states as locals for the rest of the block.
+    ZELStereoCoefficients c[NumStages];
+    ZELStereoBiquad f[NumStages];
+
+    for (int s = 0; s < NumStages; ++s)
+    {
+        c[s] = mBasicStages[(size_t) s].getStereoCoefficients();
+        f[s] = mBasicStages[(size_t) s].getStereoKernel();
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        __m128d x = load (left + i, right + i);
+
+        for (int s = 0; s < NumStages; ++s)
+            x = roundToFloat (f[s].process (c[s], x));
+
+        store (x, left + i, right + i);
+    }
+
+    for (int s = 0; s < NumStages; ++s)
+        mBasicStages[(size_t) s].getStereoKernel() = f[s];
 }
 
 void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, float spread, float morph,

@@ -652,15 +652,23 @@ float ZELMorphFilter::nextMorph() noexcept
     return m;
 }
 
+bool ZELMorphFilter::anyStageTicking (unsigned stageMask) const noexcept
+{
+    for (int k = 0; k < numStages; ++k)
+        if ((stageMask & (1u << k)) != 0 && mStages[(size_t) k].needsTick())
+            return true;
+
+    return false;
+}
+
 template <int Group>
 void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexcept
 {
     using Topology = typename GroupTopology<Group>::Type;
     Aux aux;
     aux.mode = mMode;
-    auto stage = [this] (int k, Frame x) noexcept { return step (k, x); };
 
-    for (int i = 0; i < numSamples; ++i)
+    auto runSample = [&] (int i, auto&& stage) noexcept
     {
         const float m = nextMorph();
 
@@ -668,10 +676,37 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
         if constexpr (Group == 16)
             aux.workingQ = mSmoothed[1].getNextValue();
 
-        const Frame y = Topology::run (Frame { left[i], right[i] }, m, stage, aux);
-        left[i] = y.l;
-        right[i] = y.r;
+        Topology::run (Frame (left[i], right[i]), m, stage, aux).store (left + i, right + i);
+    };
+
+    // While coefficients glide, each stage updates before it runs.
+    int i = 0;
+    auto ticked = [this] (int k, Frame x) noexcept { return step (k, x); };
+
+    for (; i < numSamples && anyStageTicking (Topology::stageMask); ++i)
+        runSample (i, ticked);
+
+    if (i >= numSamples)
+        return;
+
+    // Settled: the stages' coefficients and states as locals for the rest of the block.
+    ZELStereoCoefficients c[numStages];
+    ZELStereoBiquad f[numStages];
+
+    for (int k = 0; k < numStages; ++k)
+    {
+        c[k] = mStages[(size_t) k].getStereoCoefficients();
+        f[k] = mStages[(size_t) k].getStereoKernel();
     }
+
+    auto settled = [&c, &f] (int k, Frame x) noexcept
+    { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
+
+    for (; i < numSamples; ++i)
+        runSample (i, settled);
+
+    for (int k = 0; k < numStages; ++k)
+        mStages[(size_t) k].getStereoKernel() = f[k];
 }
 
 void ZELMorphFilter::processBlock (float* left, float* right, int numSamples) noexcept

@@ -13,7 +13,7 @@
 class ZELMorphFilter : public ZELDSPBase<2>
 {
 public:
-    using Stage = ZELMultiFilter<ZELStagesSingle, ZELIIRFilter>;
+    using Stage = ZELMultiFilter<ZELStagesSingle>;
 
     using ZELMorphMode = ZELMorphModes::Mode;
 
@@ -21,13 +21,25 @@ public:
     static constexpr int numStages = 8;
     static constexpr int noMode = ZELMorphModes::noMode;
 
-    /** A stereo sample as it flows between stages. */
+    /** A stereo sample as it flows between stages: the two channels' floats in the low lanes of
+        an SSE register (the others zero), each lane computing what the channel's scalar code
+        computes. */
     struct Frame
     {
-        float l, r;
+        __m128 v;
 
-        friend Frame operator+ (Frame a, Frame b) noexcept { return { a.l + b.l, a.r + b.r }; }
-        friend Frame operator* (float w, Frame a) noexcept { return { w * a.l, w * a.r }; }
+        Frame() noexcept : v (_mm_setzero_ps()) {}
+        Frame (__m128 x) noexcept : v (x) {}
+        Frame (float left, float right) noexcept : v (_mm_setr_ps (left, right, 0.0f, 0.0f)) {}
+
+        friend Frame operator+ (Frame a, Frame b) noexcept { return _mm_add_ps (a.v, b.v); }
+        friend Frame operator* (float w, Frame a) noexcept { return _mm_mul_ps (_mm_set1_ps (w), a.v); }
+
+        void store (float* left, float* right) const noexcept
+        {
+            _mm_store_ss (left, v);
+            _mm_store_ss (right, _mm_shuffle_ps (v, v, 0x55));
+        }
     };
 
     ZELMorphFilter() = default;
@@ -131,16 +143,20 @@ private:
         mStages[(size_t) (k - 1)].setParameters (kind, cutoff, q, mSpread, gainDb, false);
     }
 
-    /** The stage step on a stereo sample: the coefficient tick when due, then both kernels. */
+    /** The stage step on a stereo sample: the coefficient tick when due, then both channels'
+        kernel. */
     inline Frame step (int k, Frame x) noexcept
     {
         auto& stage = mStages[(size_t) (k - 1)];
         stage.tick();
-        return { stage.processLeft (x.l), stage.processRight (x.r) };
+        return _mm_cvtpd_ps (stage.processFirstStage (_mm_cvtps_pd (x.v)));
     }
 
     template <int Group>
     void runGroup (float* left, float* right, int numSamples) noexcept;
+
+    /** True while a stage of the topology's mask has a coefficient update due. */
+    bool anyStageTicking (unsigned stageMask) const noexcept;
 
     float nextMorph() noexcept;
 
