@@ -135,6 +135,21 @@ public:
         return y;
     }
 
+    /** Runs the coefficient update when one is due (the first sample after a set-up or a
+        clear always has one, so a stage never runs with coefficients it was not given). */
+    inline void updateIfNeeded() noexcept
+    {
+        if (mUpdateNeeded)
+            updateCoefficients();
+    }
+
+    /** The states, for an owner that runs the kernel of several stages with locals. */
+    void setStates (float s1, float s2) noexcept
+    {
+        mS1 = s1;
+        mS2 = s2;
+    }
+
     void clearState() noexcept
     {
         mS1 = 0.0f;
