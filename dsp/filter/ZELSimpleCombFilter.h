@@ -46,6 +46,10 @@ public:
         loopFilter (storedLeft, storedRight);
         mLeftLine[w] = storedLeft;
         mRightLine[w] = storedRight;
+
+        // The guard sees every value where it enters the line: x - x is 0 for a finite x and
+        // NaN otherwise, and a NaN stays in the sum until the line is cleared.
+        mWriteGuard += (storedLeft - storedLeft) + (storedRight - storedRight);
         mLastWriteIndex = w;
         mWriteIndex = w + 1 < n ? w + 1 : 0;
         mLineClear = false;
@@ -68,7 +72,9 @@ public:
     float getDelayRight() const noexcept { return mDelayRight; }
     void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
 
-    bool hasNonFiniteState() const noexcept;
+    /** True when a NaN or an infinity was written into the delay line since it was last
+        cleared (the values are checked as they are written, not by scanning the line). */
+    bool hasNonFiniteState() const noexcept { return ! (mWriteGuard == 0.0f); }
 
     template <typename Visitor>
     void visitStates (Visitor&& visitor) const
@@ -120,6 +126,7 @@ private:
     float mDelayRight = 2.0f;
     bool mFeedForward = false;
     bool mLineClear = true;
+    float mWriteGuard = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (ZELSimpleCombFilter)
 };
