@@ -15,9 +15,9 @@ float flangeCompensation (float feedback) noexcept
     return feedback >= 0.0f ? -6.0f : 6.0f;
 }
 
-inline void filterLoopValue (ZELBiquadStage& filter, float& left, float& right) noexcept
+inline void filterLoopValue (ZELBiquadStage& filter, ZELBiquadDesignMemo& memo, float& left, float& right) noexcept
 {
-    filter.tick();
+    filter.tick (&memo);
     ZELStereoSimd::store (filter.processFirstStage (ZELStereoSimd::load (&left, &right)), &left, &right);
 }
 } // namespace
@@ -265,17 +265,17 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
     auto loopA = [&] (float& l, float& r) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f1, l, r);
+            filterLoopValue (f1, mDesignMemo, l, r);
         if constexpr (Routing == 2)
-            filterLoopValue (f3, l, r);
+            filterLoopValue (f3, mDesignMemo, l, r);
     };
 
     auto loopB = [&] (float& l, float& r) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f2, l, r);
+            filterLoopValue (f2, mDesignMemo, l, r);
         if constexpr (Routing == 2)
-            filterLoopValue (f4, l, r);
+            filterLoopValue (f4, mDesignMemo, l, r);
     };
 
     for (int i = 0; i < numSamples; ++i)
@@ -284,12 +284,12 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
         float r = right[i];
 
         if constexpr (Routing == 3 || Routing == 4)
-            filterLoopValue (f5, l, r);
+            filterLoopValue (f5, mDesignMemo, l, r);
 
         mCombA.processSample (l, r, loopA);
 
         if constexpr (Routing == 4)
-            filterLoopValue (f6, l, r);
+            filterLoopValue (f6, mDesignMemo, l, r);
 
         mCombB.processSample (l, r, loopB);
 

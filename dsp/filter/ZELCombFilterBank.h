@@ -88,6 +88,7 @@ private:
     ZELSimpleCombFilter mCombA;
     ZELSimpleCombFilter mCombB;
     std::array<ZELBiquadStage, numFilters> mFilters;
+    ZELBiquadDesignMemo mDesignMemo;
     bool mBlockerOn = false;
     float mBankFeedback = 0.0f;
     float mOutputGain = 1.0f;

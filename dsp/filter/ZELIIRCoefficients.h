@@ -93,32 +93,52 @@ inline int orderOf (ZELFilterMode kind) noexcept
     return kind >= OnePoleLowPass ? 1 : 2;
 }
 
-/** The common part of the second-order kinds LowPass .. AllPass at x = pi f / fs: the tangent's
-    terms and the denominator for a Q. Stages that share a frequency and a Q share it. */
+/** The tangent's terms of the second-order kinds LowPass .. AllPass at x = pi f / fs. */
 template <typename T>
-struct TangentCore
+struct TangentTerms
 {
-    T p, d, pp, dd, pd, inv;
+    T p, d, pp, dd, pd;
 
-    TangentCore (T x, T q) noexcept
+    TangentTerms() = default;
+
+    explicit TangentTerms (T x) noexcept
         : p (ZELTrigApprox::tanNumerator (x)),
           d (ZELTrigApprox::tanDenominator (x)),
           pp (p * p),
           dd (d * d),
-          pd (p * d),
-          inv (1.0 / ((pp + dd) * q + pd))
+          pd (p * d)
     {
     }
 };
 
-/** LowPass, BandPass, HighPass, Notch, BandPassUnity and AllPass. With C = cot x = d / p:
+/** What the second-order kinds share at a frequency and a Q: the tangent's terms, the common
+    denominator's reciprocal and the feedback coefficients. With C = cot x = d / p:
     N = 1 / (1 + C/Q + C^2) = p^2 Q / D, D = (p^2 + d^2) Q + p d. */
 template <typename T>
-inline void tangentKind (ZELFilterMode kind, const TangentCore<T>& t, T q, ZELBiquadTerms<T>& c) noexcept
+struct TangentCore
 {
-    const T inv = t.inv;
-    c.a1 = 2.0 * (t.pp - t.dd) * q * inv;
-    c.a2 = ((t.pp + t.dd) * q - t.pd) * inv;
+    TangentTerms<T> t;
+    T inv, a1, a2;
+
+    TangentCore() = default;
+
+    TangentCore (const TangentTerms<T>& terms, T q) noexcept
+        : t (terms),
+          inv (1.0 / ((t.pp + t.dd) * q + t.pd)),
+          a1 (2.0 * (t.pp - t.dd) * q * inv),
+          a2 (((t.pp + t.dd) * q - t.pd) * inv)
+    {
+    }
+};
+
+/** LowPass, BandPass, HighPass, Notch, BandPassUnity and AllPass from their shared core. */
+template <typename T>
+inline void tangentKind (ZELFilterMode kind, const TangentCore<T>& core, T q, ZELBiquadTerms<T>& c) noexcept
+{
+    const auto& t = core.t;
+    const T inv = core.inv;
+    c.a1 = core.a1;
+    c.a2 = core.a2;
 
     switch (kind)
     {
@@ -160,6 +180,8 @@ template <typename T>
 struct PeakCore
 {
     T pc, dc, ps, ds;
+
+    PeakCore() = default;
 
     explicit PeakCore (T w0) noexcept
         : pc (ZELTrigApprox::cosNumerator (w0)),
@@ -264,7 +286,7 @@ inline void design (ZELFilterMode kind, T sampleRate, T frequency, T q, T gain, 
         case Notch:
         case BandPassUnity:
         case AllPass:
-            tangentKind (kind, TangentCore<T> (pi * frequency / sampleRate, q), q, c);
+            tangentKind (kind, TangentCore<T> (TangentTerms<T> (pi * frequency / sampleRate), q), q, c);
             break;
 
         case Peak:

@@ -2,6 +2,7 @@
 
 #include "dsp/filter/ZELDSPBase.h"
 #include "dsp/filter/ZELFilterLaws.h"
+#include "dsp/filter/ZELBiquadDesignMemo.h"
 #include "dsp/filter/ZELIIRCoefficients.h"
 
 #include <algorithm>
@@ -161,8 +162,9 @@ public:
         setParameters (kind, cutoff, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, false);
     }
 
-    /** Advances the four ramps by one sample and recomputes both channels' coefficients. */
-    void filterUpdateTick (bool = false) noexcept
+    /** Advances the four ramps by one sample and recomputes both channels' coefficients (with
+        a memo: sharing the design terms of stages whose inputs are the same). */
+    void filterUpdateTick (ZELBiquadDesignMemo* memo = nullptr) noexcept
     {
         const float f = mSmoothed[cutoffIndex].getNextValue();
         const float q = mSmoothed[qIndex].getNextValue();
@@ -177,16 +179,18 @@ public:
         // Both channels' designs in the lanes of one vector (equal lanes when there is no spread).
         using ZELStereoSimd::D2;
         ZELBiquadTerms<D2> terms;
-        ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
-                                 D2 ((double) g), terms);
-        mCoefficients.setTerms (terms);
 
-        const int order = ZELBiquadDesign::orderOf (mKind);
-        mLeft.setTerms ({ terms.a1.left(), terms.a2.left(), terms.b1.left(), terms.b2.left(), terms.b0.left() }, order);
-        mRight.setTerms ({ terms.a1.right(), terms.a2.right(), terms.b1.right(), terms.b2.right(), terms.b0.right() }, order);
+        if (memo != nullptr)
+            memo->design (mKind, mSampleRate, left, right, q, g, terms);
+        else
+            ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
+                                     D2 ((double) g), terms);
+
+        mCoefficients.setTerms (terms);
+        mOrder = ZELBiquadDesign::orderOf (mKind);
 
         for (int stage = 0; stage < numStages; ++stage)
-            mFilters[stage].syncOrder (order);
+            mFilters[stage].syncOrder (mOrder);
 
         mUpdatedOnce = true;
         mCoefficientsChanged = true;
@@ -194,12 +198,12 @@ public:
     }
 
     /** Runs the coefficient update when one is due; call once per sample before the kernels. */
-    inline void tick() noexcept
+    inline void tick (ZELBiquadDesignMemo* memo = nullptr) noexcept
     {
         if (mUpdateNeeded || mTickState != 1)
         {
             mTickState = 1;
-            filterUpdateTick();
+            filterUpdateTick (memo);
         }
     }
 
@@ -207,9 +211,9 @@ public:
 
     /** One stereo sample (floats widened to doubles) through every stage, after the update
         check; returns the last stage's output before its rounding to float. */
-    inline __m128d processStereo (__m128d x) noexcept
+    inline __m128d processStereo (__m128d x, ZELBiquadDesignMemo* memo = nullptr) noexcept
     {
-        tick();
+        tick (memo);
         return runStages (mCoefficients, mFilters, x);
     }
 
@@ -259,8 +263,8 @@ public:
     /** The present transfer function of each channel (the two-stage flavour squares it). */
     void getComplexResponseForFrequency (float frequency, std::complex<float>& left, std::complex<float>& right) const noexcept
     {
-        auto l = mLeft.getResponse ((double) frequency, (double) mSampleRate);
-        auto r = mRight.getResponse ((double) frequency, (double) mSampleRate);
+        auto l = getLeftCoefficients().getResponse ((double) frequency, (double) mSampleRate);
+        auto r = getRightCoefficients().getResponse ((double) frequency, (double) mSampleRate);
 
         if (numStages == 2)
         {
@@ -276,7 +280,7 @@ public:
     void resetStates() noexcept
     {
         for (int stage = 0; stage < numStages; ++stage)
-            mFilters[stage].reset (mLeft.order);
+            mFilters[stage].reset (mOrder);
     }
 
     bool hasNonFiniteState() const noexcept
@@ -305,9 +309,8 @@ public:
     void copyFilterState (const ZELMultiFilter& other) noexcept
     {
         prepareBase (other.mSampleRate, other.mMaxBlockSize);
-        mLeft = other.mLeft;
-        mRight = other.mRight;
         mCoefficients = other.mCoefficients;
+        mOrder = other.mOrder;
 
         for (int stage = 0; stage < numStages; ++stage)
             mFilters[stage] = other.mFilters[stage];
@@ -325,9 +328,18 @@ public:
     ZELFilterMode getKind() const noexcept { return mKind; }
     float getHighestFrequency() const noexcept { return mHighestFrequency; }
 
-    const ZELIIRCoefficients& getLeftCoefficients() const noexcept { return mLeft; }
-    const ZELIIRCoefficients& getRightCoefficients() const noexcept { return mRight; }
-    const ZELIIRCoefficients& getCoefficients (int channel) const noexcept { return channel == 0 ? mLeft : mRight; }
+    /** One channel's coefficient set (its lane of the stereo set). */
+    ZELIIRCoefficients getCoefficients (int channel) const noexcept
+    {
+        auto lane = [channel] (__m128d v) { return channel == 0 ? ZELStereoSimd::D2 (v).left() : ZELStereoSimd::D2 (v).right(); };
+        const auto& c = mCoefficients;
+        ZELIIRCoefficients set;
+        set.setTerms ({ lane (c.a1), lane (c.a2), lane (c.b1), lane (c.b2), lane (c.b0) }, (int) mOrder);
+        return set;
+    }
+
+    ZELIIRCoefficients getLeftCoefficients() const noexcept { return getCoefficients (0); }
+    ZELIIRCoefficients getRightCoefficients() const noexcept { return getCoefficients (1); }
     ZELBiquadStates getKernel (int stage, int channel) const noexcept
     {
         return { mFilters[stage].state1 (channel), mFilters[stage].state2 (channel) };
@@ -354,8 +366,7 @@ private:
 
     bool mSmoothingOn = true;
     ZELStereoCoefficients mCoefficients;
-    ZELIIRCoefficients mLeft;
-    ZELIIRCoefficients mRight;
+    std::int64_t mOrder = 0;
     ZELStereoBiquad mFilters[numStages];
     ZELFilterMode mKind = LowPass;
     bool mUpdateNeeded = true;

@@ -199,7 +199,7 @@ void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexce
         __m128d x = load (left + i, right + i);
 
         for (int s = 0; s < NumStages; ++s)
-            x = roundToFloat (mBasicStages[(size_t) s].processStereo (x));
+            x = roundToFloat (mBasicStages[(size_t) s].processStereo (x, &mDesignMemo));
 
         store (x, left + i, right + i);
     }

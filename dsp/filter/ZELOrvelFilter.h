@@ -114,6 +114,7 @@ private:
     std::array<float, numBasicStages> mBasicStageQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
                                                      ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ };
     std::array<ZELBiquadStage, numBasicStages> mBasicStages;
+    ZELBiquadDesignMemo mDesignMemo;
     ZELMorphFilter mMorph;
     ZELCombFilterBank mComb;
     ZELPhaserFilter mPhaser;

@@ -148,7 +148,7 @@ private:
     inline Frame step (int k, Frame x) noexcept
     {
         auto& stage = mStages[(size_t) (k - 1)];
-        stage.tick();
+        stage.tick (&mDesignMemo);
         return _mm_cvtpd_ps (stage.processFirstStage (_mm_cvtps_pd (x.v)));
     }
 
@@ -205,6 +205,7 @@ private:
     float setPairBankStages (int mode, float c, float q, float m) noexcept;
 
     std::array<Stage, numStages> mStages;
+    ZELBiquadDesignMemo mDesignMemo;
     int mMode = noMode;
     float mLastMorph = 0.0f;
     std::array<float, numStages> mSectionQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
