@@ -7,10 +7,11 @@
     glide, every stage designs both channels' coefficients on every sample; stages of one engine
     often glide at the same frequency (and Q), and then their designs share the tangent's terms
     (and the denominator and the feedback coefficients), or the peak designs' sine and cosine
-    terms. The memo keeps the last few of these, keyed by the exact bits of the design's inputs
-    (sample rate, both channels' frequencies, Q), so a stage whose inputs equal an earlier
-    stage's takes the same terms instead of computing them again: the coefficients are exactly
-    those of ZELBiquadDesign::design. One memo per engine, used on the audio thread only. */
+    terms. The memo keeps the last of each, keyed by the exact bits of the design's inputs
+    (sample rate, both channels' frequencies, Q), so a stage whose inputs equal the previous
+    design's takes the same terms instead of computing them again: the coefficients are exactly
+    those of ZELBiquadDesign::design. One memo per engine, used on the audio thread only; the
+    engines design their stages in order, so stages that glide together follow each other. */
 class ZELBiquadDesignMemo
 {
 public:
@@ -61,34 +62,10 @@ public:
     }
 
 private:
-    template <typename Value, int Size>
-    struct Entries
+    static bool sameLanes (__m128i a, __m128i b, int mask) noexcept
     {
-        __m128i keys[Size];
-        Value values[Size];
-        int next = 0;
-        int used = 0;
-
-        /** The entry whose key's lanes selected by mask (a movemask of 16 bytes) equal key's. */
-        int find (__m128i key, int mask) const noexcept
-        {
-            for (int i = 0; i < used; ++i)
-                if ((_mm_movemask_epi8 (_mm_cmpeq_epi32 (key, keys[i])) & mask) == mask)
-                    return i;
-
-            return -1;
-        }
-
-        int add (__m128i key, const Value& value) noexcept
-        {
-            const int i = next;
-            keys[i] = key;
-            values[i] = value;
-            next = (next + 1) % Size;
-            used = used < Size ? used + 1 : Size;
-            return i;
-        }
-    };
+        return (_mm_movemask_epi8 (_mm_cmpeq_epi32 (a, b)) & mask) == mask;
+    }
 
     static constexpr int frequencyLanes = 0x0fff; // sample rate and the two frequencies
     static constexpr int allLanes = 0xffff;       // and the Q
@@ -96,34 +73,46 @@ private:
     const ZELBiquadDesign::TangentCore<D2>& tangentCore (__m128i key, float sampleRate, float left, float right, float q) noexcept
     {
         using namespace ZELBiquadDesign;
-        int i = mCores.find (key, allLanes);
 
-        if (i < 0)
+        if (! (mCoreValid && sameLanes (key, mCoreKey, allLanes)))
         {
-            int j = mTangents.find (key, frequencyLanes);
+            if (! (mTangentValid && sameLanes (key, mTangentKey, frequencyLanes)))
+            {
+                mTangent = TangentTerms<D2> (pi * D2 ((double) left, (double) right) / D2 ((double) sampleRate));
+                mTangentKey = key;
+                mTangentValid = true;
+            }
 
-            if (j < 0)
-                j = mTangents.add (key, TangentTerms<D2> (pi * D2 ((double) left, (double) right) / D2 ((double) sampleRate)));
-
-            i = mCores.add (key, TangentCore<D2> (mTangents.values[j], D2 ((double) q)));
+            mCore = TangentCore<D2> (mTangent, D2 ((double) q));
+            mCoreKey = key;
+            mCoreValid = true;
         }
 
-        return mCores.values[i];
+        return mCore;
     }
 
     const ZELBiquadDesign::PeakCore<D2>& peakCore (__m128i key, float sampleRate, float left, float right) noexcept
     {
         using namespace ZELBiquadDesign;
-        int i = mPeaks.find (key, frequencyLanes);
 
-        if (i < 0)
-            i = mPeaks.add (key, PeakCore<D2> (2.0 * pi * ZELStereoSimd::maxOf (D2 (2.0), D2 ((double) left, (double) right))
-                                               / D2 ((double) sampleRate)));
+        if (! (mPeakValid && sameLanes (key, mPeakKey, frequencyLanes)))
+        {
+            mPeak = PeakCore<D2> (2.0 * pi * ZELStereoSimd::maxOf (D2 (2.0), D2 ((double) left, (double) right)) / D2 ((double) sampleRate));
+            mPeakKey = key;
+            mPeakValid = true;
+        }
 
-        return mPeaks.values[i];
+        return mPeak;
     }
 
-    Entries<ZELBiquadDesign::TangentTerms<D2>, 2> mTangents;
-    Entries<ZELBiquadDesign::TangentCore<D2>, 4> mCores;
-    Entries<ZELBiquadDesign::PeakCore<D2>, 2> mPeaks;
+    // The last design's shared terms and the inputs they were computed from.
+    ZELBiquadDesign::TangentTerms<D2> mTangent;
+    ZELBiquadDesign::TangentCore<D2> mCore;
+    ZELBiquadDesign::PeakCore<D2> mPeak;
+    __m128i mTangentKey = _mm_setzero_si128();
+    __m128i mCoreKey = _mm_setzero_si128();
+    __m128i mPeakKey = _mm_setzero_si128();
+    bool mTangentValid = false;
+    bool mCoreValid = false;
+    bool mPeakValid = false;
 };

@@ -194,14 +194,42 @@ void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexce
 
     int i = 0;
 
-    for (; i < numSamples && ticking(); ++i)
+    while (i < numSamples && ticking())
     {
-        __m128d x = load (left + i, right + i);
+        // A run of samples' designs first: they do not depend on the audio, so the processor
+        // overlaps them instead of waiting for each in the audio's recursion.
+        const int count = std::min (designRun, numSamples - i);
+        ZELStereoCoefficients designs[designRun][NumStages];
+
+        // A lone stage has no design to share: its memo would only cost the comparisons.
+        ZELBiquadDesignMemo* memo = NumStages > 1 ? &mDesignMemo : nullptr;
+
+        for (int j = 0; j < count; ++j)
+        {
+            for (int s = 0; s < NumStages; ++s)
+            {
+                mBasicStages[(size_t) s].tick (memo);
+                designs[j][s] = mBasicStages[(size_t) s].getStereoCoefficients();
+            }
+        }
+
+        ZELStereoBiquad f[NumStages];
 
         for (int s = 0; s < NumStages; ++s)
-            x = roundToFloat (mBasicStages[(size_t) s].processStereo (x, &mDesignMemo));
+            f[s] = mBasicStages[(size_t) s].getStereoKernel();
 
-        store (x, left + i, right + i);
+        for (int j = 0; j < count; ++j, ++i)
+        {
+            __m128d x = load (left + i, right + i);
+
+            for (int s = 0; s < NumStages; ++s)
+                x = roundToFloat (f[s].process (designs[j][s], x));
+
+            store (x, left + i, right + i);
+        }
+
+        for (int s = 0; s < NumStages; ++s)
+            mBasicStages[(size_t) s].getStereoKernel() = f[s];
     }
 
     if (i >= numSamples)

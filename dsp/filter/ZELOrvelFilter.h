@@ -25,6 +25,9 @@ class ZELOrvelFilter : public ZELDSPBase<4>
 public:
     static constexpr int numBasicStages = 4;
 
+    /** Samples whose stage designs run ahead of their audio while coefficients glide. */
+    static constexpr int designRun = 16;
+
     /** The state the engine step writes every block and the display copies. */
     struct EngineState
     {

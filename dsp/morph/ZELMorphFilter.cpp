@@ -679,12 +679,46 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
         Topology::run (Frame (left[i], right[i]), m, stage, aux).store (left + i, right + i);
     };
 
-    // While coefficients glide, each stage updates before it runs.
+    // While coefficients glide, the designs of a run of samples come first (they do not depend
+    // on the audio, so the processor overlaps them instead of waiting for each in the audio's
+    // recursion), then the run's audio with each sample's coefficients.
     int i = 0;
-    auto ticked = [this] (int k, Frame x) noexcept { return step (k, x); };
 
-    for (; i < numSamples && anyStageTicking (Topology::stageMask); ++i)
-        runSample (i, ticked);
+    while (i < numSamples && anyStageTicking (Topology::stageMask))
+    {
+        const int count = std::min (designRun, numSamples - i);
+        ZELStereoCoefficients designs[designRun][numStages];
+
+        for (int j = 0; j < count; ++j)
+        {
+            for (int k = 0; k < numStages; ++k)
+            {
+                if ((Topology::stageMask & (1u << k)) != 0)
+                {
+                    mStages[(size_t) k].tick (&mDesignMemo);
+                    designs[j][k] = mStages[(size_t) k].getStereoCoefficients();
+                }
+            }
+        }
+
+        ZELStereoBiquad f[numStages];
+
+        for (int k = 0; k < numStages; ++k)
+            f[k] = mStages[(size_t) k].getStereoKernel();
+
+        for (int j = 0; j < count; ++j)
+        {
+            const ZELStereoCoefficients* c = designs[j];
+            auto designed = [c, &f] (int k, Frame x) noexcept
+            { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
+            runSample (i + j, designed);
+        }
+
+        for (int k = 0; k < numStages; ++k)
+            mStages[(size_t) k].getStereoKernel() = f[k];
+
+        i += count;
+    }
 
     if (i >= numSamples)
         return;

@@ -21,6 +21,9 @@ public:
     static constexpr int numStages = 8;
     static constexpr int noMode = ZELMorphModes::noMode;
 
+    /** Samples whose stage designs run ahead of their audio while coefficients glide. */
+    static constexpr int designRun = 16;
+
     /** A stereo sample as it flows between stages: the two channels' floats in the low lanes of
         an SSE register (the others zero), each lane computing what the channel's scalar code
         computes. */
@@ -141,15 +144,6 @@ private:
     void setStage (int k, ZELFilterMode kind, float cutoff, float q, float gainDb = 0.0f) noexcept
     {
         mStages[(size_t) (k - 1)].setParameters (kind, cutoff, q, mSpread, gainDb, false);
-    }
-
-    /** The stage step on a stereo sample: the coefficient tick when due, then both channels'
-        kernel. */
-    inline Frame step (int k, Frame x) noexcept
-    {
-        auto& stage = mStages[(size_t) (k - 1)];
-        stage.tick (&mDesignMemo);
-        return _mm_cvtpd_ps (stage.processFirstStage (_mm_cvtps_pd (x.v)));
     }
 
     template <int Group>
