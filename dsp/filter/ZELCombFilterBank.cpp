@@ -278,6 +278,10 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
             filterLoopValue (f4, mDesignMemo, l, r);
     };
 
+    // The delay lines' write guards gather in locals over the block.
+    float guardA = 0.0f;
+    float guardB = 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
     {
         float l = left[i];
@@ -286,16 +290,19 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
         if constexpr (Routing == 3 || Routing == 4)
             filterLoopValue (f5, mDesignMemo, l, r);
 
-        mCombA.processSample (l, r, loopA);
+        mCombA.processSample (l, r, loopA, guardA);
 
         if constexpr (Routing == 4)
             filterLoopValue (f6, mDesignMemo, l, r);
 
-        mCombB.processSample (l, r, loopB);
+        mCombB.processSample (l, r, loopB, guardB);
 
         left[i] = l * outputGain;
         right[i] = r * outputGain;
     }
+
+    mCombA.addWriteGuard (guardA);
+    mCombB.addWriteGuard (guardB);
 }
 
 void ZELCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept
