@@ -621,37 +621,79 @@ void ZELOrvelFilterNode::applyAmpModulation (float* left, float* right, int n) n
 void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
 {
     // At an amount of 0 the signal passes unchanged: only the modulator's state moves on, each
-    // oscillator by the block's phase increment in one step.
+    // oscillator by the block's phase increment in one step. While the frequencies glide (the
+    // cutoff moved), both channels' sums run in one loop: two independent additions per sample
+    // instead of one chain after the other.
+    double cycles[2] = { 0.0, 0.0 };
+    bool gliding[2];
+
     for (int channel = 0; channel < 2; ++channel)
     {
         auto side = mAmpModulator.getSide (channel);
-        double cycles = 0.0;
+        gliding[channel] = side.frequency.isSmoothing() || side.phaseOffset.isSmoothing();
+    }
 
-        if (side.frequency.isSmoothing() || side.phaseOffset.isSmoothing())
+    auto left = mAmpModulator.getSide (0);
+    auto right = mAmpModulator.getSide (1);
+
+    if (gliding[0] && gliding[1])
+    {
+        // Local copies keep the ramps in registers; the values are the same.
+        ZELSmoothedValue frequency[2] = { left.frequency, right.frequency };
+        ZELSmoothedValue offset[2] = { left.phaseOffset, right.phaseOffset };
+
+        for (int i = 0; i < n; ++i)
         {
-            for (int i = 0; i < n; ++i)
+            cycles[0] += (double) frequency[0].getNextValue();
+            offset[0].getNextValue();
+            cycles[1] += (double) frequency[1].getNextValue();
+            offset[1].getNextValue();
+        }
+
+        left.frequency = frequency[0];
+        right.frequency = frequency[1];
+        left.phaseOffset = offset[0];
+        right.phaseOffset = offset[1];
+    }
+    else
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto side = mAmpModulator.getSide (channel);
+
+            if (gliding[channel])
             {
-                cycles += (double) side.frequency.getNextValue();
-                side.phaseOffset.getNextValue();
+                for (int i = 0; i < n; ++i)
+                {
+                    cycles[channel] += (double) side.frequency.getNextValue();
+                    side.phaseOffset.getNextValue();
+                }
+            }
+            else
+            {
+                cycles[channel] = (double) n * (double) side.frequency.getNextValue();
             }
         }
-        else
-        {
-            cycles = (double) n * (double) side.frequency.getNextValue();
-        }
+    }
 
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto side = mAmpModulator.getSide (channel);
         auto& oscillator = side.oscillator;
         oscillator.setFrequency (side.frequency.getCurrentValue());
         oscillator.setPhaseOffset (side.phaseOffset.getCurrentValue());
-        oscillator.setPhase (wrapPhase ((double) oscillator.getPhase() + cycles / (double) oscillator.getSampleRate()));
+        oscillator.setPhase (wrapPhase ((double) oscillator.getPhase() + cycles[channel] / (double) oscillator.getSampleRate()));
     }
 
     if (mAmpModDepthGain.isRamping() && n > 0)
     {
         auto& depth = mAmpModDepthGain.getSmoothedValue (0);
+        ZELSmoothedValue ramp = depth; // a local copy stays in registers
 
         for (int i = 1; i < n; ++i)
-            depth.getNextValue();
+            ramp.getNextValue();
+
+        depth = ramp;
 
         mAmpModDepthGain._updateGain();
     }
