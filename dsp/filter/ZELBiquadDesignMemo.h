@@ -22,46 +22,24 @@ public:
     void design (ZELFilterMode kind, float sampleRate, float left, float right, float q, float gain,
                  ZELBiquadTerms<D2>& c) noexcept
     {
-        using namespace ZELBiquadDesign;
-        const __m128i key = _mm_castps_si128 (_mm_setr_ps (sampleRate, left, right, q));
-
-        switch (kind)
-        {
-            case LowPass:
-            case BandPass:
-            case HighPass:
-            case Notch:
-            case BandPassUnity:
-            case AllPass:
-                tangentKind (kind, tangentCore (key, sampleRate, left, right, q), D2 ((double) q), c);
-                break;
-
-            case Peak:
-            case LowShelf:
-            case HighShelf:
-            {
-                const auto& s = peakCore (key, sampleRate, left, right);
-                const D2 a = ZELStereoSimd::positiveOrZero (ZELStereoSimd::squareRoot (D2 ((double) gain)));
-
-                if (kind == Peak)
-                    peak (s, D2 ((double) q), a, c);
-                else
-                    shelf (kind == LowShelf, s, D2 ((double) q), a, c);
-                break;
-            }
-
-            case OnePoleLowPass:
-            case OnePoleHighPass:
-            case OnePoleAllPass:
-                onePole (kind, pi * D2 ((double) left, (double) right) / D2 ((double) sampleRate), c);
-                break;
-
-            default:
-                break;
-        }
+        Source source { *this, _mm_castps_si128 (_mm_setr_ps (sampleRate, left, right, q)),
+                        { D2 ((double) sampleRate), D2 ((double) left, (double) right), D2 ((double) q) } };
+        ZELBiquadDesign::designFrom (kind, source, D2 ((double) q), D2 ((double) gain), c);
     }
 
 private:
+    /** The terms of one design, from the memo when its inputs match. */
+    struct Source
+    {
+        ZELBiquadDesignMemo& memo;
+        __m128i key;
+        ZELBiquadDesign::DirectTerms<D2> direct;
+
+        D2 bilinearX() const noexcept { return direct.bilinearX(); }
+        const ZELBiquadDesign::TangentCore<D2>& tangentCore() noexcept { return memo.tangentCore (key, direct); }
+        const ZELBiquadDesign::PeakCore<D2>& peakCore() noexcept { return memo.peakCore (key, direct); }
+    };
+
     static bool sameLanes (__m128i a, __m128i b, int mask) noexcept
     {
         return (_mm_movemask_epi8 (_mm_cmpeq_epi32 (a, b)) & mask) == mask;
@@ -70,7 +48,7 @@ private:
     static constexpr int frequencyLanes = 0x0fff; // sample rate and the two frequencies
     static constexpr int allLanes = 0xffff;       // and the Q
 
-    const ZELBiquadDesign::TangentCore<D2>& tangentCore (__m128i key, float sampleRate, float left, float right, float q) noexcept
+    const ZELBiquadDesign::TangentCore<D2>& tangentCore (__m128i key, const ZELBiquadDesign::DirectTerms<D2>& direct) noexcept
     {
         using namespace ZELBiquadDesign;
 
@@ -78,12 +56,12 @@ private:
         {
             if (! (mTangentValid && sameLanes (key, mTangentKey, frequencyLanes)))
             {
-                mTangent = TangentTerms<D2> (pi * D2 ((double) left, (double) right) / D2 ((double) sampleRate));
+                mTangent = TangentTerms<D2> (direct.bilinearX());
                 mTangentKey = key;
                 mTangentValid = true;
             }
 
-            mCore = TangentCore<D2> (mTangent, D2 ((double) q));
+            mCore = TangentCore<D2> (mTangent, direct.q);
             mCoreKey = key;
             mCoreValid = true;
         }
@@ -91,13 +69,13 @@ private:
         return mCore;
     }
 
-    const ZELBiquadDesign::PeakCore<D2>& peakCore (__m128i key, float sampleRate, float left, float right) noexcept
+    const ZELBiquadDesign::PeakCore<D2>& peakCore (__m128i key, const ZELBiquadDesign::DirectTerms<D2>& direct) noexcept
     {
         using namespace ZELBiquadDesign;
 
         if (! (mPeakValid && sameLanes (key, mPeakKey, frequencyLanes)))
         {
-            mPeak = PeakCore<D2> (2.0 * pi * ZELStereoSimd::maxOf (D2 (2.0), D2 ((double) left, (double) right)) / D2 ((double) sampleRate));
+            mPeak = direct.peakCore();
             mPeakKey = key;
             mPeakValid = true;
         }

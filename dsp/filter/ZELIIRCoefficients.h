@@ -87,6 +87,8 @@ struct ZELBiquadTerms
     once for a channel and for both channels in the lanes of a vector. */
 namespace ZELBiquadDesign
 {
+constexpr double pi = 3.141592653589793;
+
 /** The order of a kind's set (1 for the one-pole kinds, 2 otherwise). */
 inline int orderOf (ZELFilterMode kind) noexcept
 {
@@ -268,13 +270,12 @@ inline void onePole (ZELFilterMode kind, T x, ZELBiquadTerms<T>& c) noexcept
     c.a2 = T (0.0);
 }
 
-constexpr double pi = 3.141592653589793;
-
-/** Any kind 0..11 at a sample rate, frequency, Q and linear gain (Peak and the shelves). */
-template <typename T>
-inline void design (ZELFilterMode kind, T sampleRate, T frequency, T q, T gain, ZELBiquadTerms<T>& c) noexcept
+/** Any kind 0..11 from its terms, which a source gives when the kind needs them:
+    source.tangentCore() (LowPass .. AllPass), source.peakCore() (Peak and the shelves) and
+    source.bilinearX() (pi f / fs, for the one-pole kinds). gain is a linear amplitude factor. */
+template <typename T, typename Source>
+inline void designFrom (ZELFilterMode kind, Source& source, T q, T gain, ZELBiquadTerms<T>& c) noexcept
 {
-    using ZELStereoSimd::maxOf;
     using ZELStereoSimd::positiveOrZero;
     using ZELStereoSimd::squareRoot;
 
@@ -286,14 +287,14 @@ inline void design (ZELFilterMode kind, T sampleRate, T frequency, T q, T gain, 
         case Notch:
         case BandPassUnity:
         case AllPass:
-            tangentKind (kind, TangentCore<T> (TangentTerms<T> (pi * frequency / sampleRate), q), q, c);
+            tangentKind (kind, source.tangentCore(), q, c);
             break;
 
         case Peak:
         case LowShelf:
         case HighShelf:
         {
-            const PeakCore<T> s (2.0 * pi * maxOf (T (2.0), frequency) / sampleRate);
+            const auto& s = source.peakCore();
             const T a = positiveOrZero (squareRoot (gain));
 
             if (kind == Peak)
@@ -306,12 +307,31 @@ inline void design (ZELFilterMode kind, T sampleRate, T frequency, T q, T gain, 
         case OnePoleLowPass:
         case OnePoleHighPass:
         case OnePoleAllPass:
-            onePole (kind, pi * frequency / sampleRate, c);
+            onePole (kind, source.bilinearX(), c);
             break;
 
         default:
             break;
     }
+}
+
+/** The terms computed from the inputs, as the designs define them. */
+template <typename T>
+struct DirectTerms
+{
+    T sampleRate, frequency, q;
+
+    T bilinearX() const noexcept { return pi * frequency / sampleRate; }
+    TangentCore<T> tangentCore() const noexcept { return TangentCore<T> (TangentTerms<T> (bilinearX()), q); }
+    PeakCore<T> peakCore() const noexcept { return PeakCore<T> (2.0 * pi * ZELStereoSimd::maxOf (T (2.0), frequency) / sampleRate); }
+};
+
+/** Any kind 0..11 at a sample rate, frequency, Q and linear gain (Peak and the shelves). */
+template <typename T>
+inline void design (ZELFilterMode kind, T sampleRate, T frequency, T q, T gain, ZELBiquadTerms<T>& c) noexcept
+{
+    DirectTerms<T> terms { sampleRate, frequency, q };
+    designFrom (kind, terms, q, gain, c);
 }
 } // namespace ZELBiquadDesign
 
