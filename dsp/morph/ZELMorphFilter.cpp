@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <type_traits>
 
 using namespace ZELMorphModes;
 using namespace ZELFilterLaws;
@@ -63,6 +64,17 @@ bool withGroup (int group, Fn&& fn)
         default: return false;
     }
 }
+
+/** Whether a topology computes per-sample levels from the morph (Topology::morphLevels). */
+template <typename T, typename = void>
+struct DerivesLevelsFromMorph : std::false_type
+{
+};
+
+template <typename T>
+struct DerivesLevelsFromMorph<T, std::void_t<decltype (T::morphLevels)>> : std::bool_constant<T::morphLevels>
+{
+};
 
 template <typename Topology>
 std::complex<float> composeResponse (const std::complex<float>* h, float m, const Aux& aux) noexcept
@@ -735,6 +747,24 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
 
     auto settled = [&c, &f] (int k, Frame x) noexcept
     { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
+
+    // With the morph (and the working Q) standing still, every sample sees the same values: a
+    // ramp that has ended returns its target and changes nothing more, so one step stands for
+    // all, and what the topology derives from them is computed once, outside the loop.
+    // Only the topologies that derive levels from the morph gain from it (for the others the
+    // second loop costs more than it saves).
+    const bool morphStill = ! mSmoothed[0].isSmoothing() && (Group != 16 || ! mSmoothed[1].isSmoothing());
+
+    if (DerivesLevelsFromMorph<Topology>::value && morphStill && i < numSamples)
+    {
+        const float m = nextMorph();
+
+        if constexpr (Group == 16)
+            aux.workingQ = mSmoothed[1].getNextValue();
+
+        for (; i < numSamples; ++i)
+            Topology::run (Frame (left[i], right[i]), m, settled, aux).store (left + i, right + i);
+    }
 
     for (; i < numSamples; ++i)
         runSample (i, settled);

@@ -207,6 +207,7 @@ template <bool Mid>
 struct GroupVowel12
 {
     static constexpr unsigned stageMask = 0x1f;
+    static constexpr bool morphLevels = true; // per-sample formant levels from the morph
 
     template <typename Sig, typename S>
     static Sig run (Sig in, float m, S&& s, const Aux& aux) noexcept
@@ -254,6 +255,7 @@ template <int Mode>
 struct GroupVowel24
 {
     static constexpr unsigned stageMask = 0x3f;
+    static constexpr bool morphLevels = true; // per-sample branch levels from the morph
 
     template <typename Sig, typename S>
     static Sig run (Sig in, float m, S&& s, const Aux&) noexcept
