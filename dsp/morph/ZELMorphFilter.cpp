@@ -18,24 +18,24 @@ using namespace ZELMorphTopologies;
 template <int Group>
 struct GroupTopology;
 
-template <> struct GroupTopology<0> { using Type = Group0; };
-template <> struct GroupTopology<1> { using Type = Group1; };
-template <> struct GroupTopology<3> { using Type = Group3; };
-template <> struct GroupTopology<5> { using Type = Group5; };
-template <> struct GroupTopology<7> { using Type = Group7; };
-template <> struct GroupTopology<9> { using Type = Group9; };
-template <> struct GroupTopology<11> { using Type = Group11; };
-template <> struct GroupTopology<13> { using Type = Group13; };
-template <> struct GroupTopology<16> { using Type = GroupVowel12<true>; };
-template <> struct GroupTopology<17> { using Type = GroupVowel12<false>; };
-template <> struct GroupTopology<18> { using Type = GroupVowel24<18>; };
-template <> struct GroupTopology<19> { using Type = GroupVowel24<19>; };
-template <> struct GroupTopology<20> { using Type = GroupVowel24<20>; };
-template <> struct GroupTopology<21> { using Type = Group21; };
-template <> struct GroupTopology<22> { using Type = Group22; };
-template <> struct GroupTopology<23> { using Type = Group23; };
-template <> struct GroupTopology<24> { using Type = Group24; };
-template <> struct GroupTopology<27> { using Type = Group27; };
+template <> struct GroupTopology<BankOfFour> { using Type = BankOfFourTopology; };
+template <> struct GroupTopology<TwoBanks> { using Type = TwoBanksTopology; };
+template <> struct GroupTopology<FourPairsInThirds> { using Type = FourPairsInThirdsTopology; };
+template <> struct GroupTopology<BassMorphPairs> { using Type = BassMorphTopology; };
+template <> struct GroupTopology<ShiftyChain> { using Type = ShiftyTopology; };
+template <> struct GroupTopology<TransferPairs> { using Type = TransferTopology; };
+template <> struct GroupTopology<ScatterPairs> { using Type = ScatterTopology; };
+template <> struct GroupTopology<SummedPairs> { using Type = SummedPairsTopology; };
+template <> struct GroupTopology<VowelMid12Formants> { using Type = Vowel12Topology<true>; };
+template <> struct GroupTopology<VowelLP12Formants> { using Type = Vowel12Topology<false>; };
+template <> struct GroupTopology<VowelLP24Branches> { using Type = Vowel24Topology<0>; };
+template <> struct GroupTopology<VowelMid24Branches> { using Type = Vowel24Topology<1>; };
+template <> struct GroupTopology<VowelFull24Branches> { using Type = Vowel24Topology<2>; };
+template <> struct GroupTopology<BarberChains> { using Type = BarberTopology; };
+template <> struct GroupTopology<LPBarberChains> { using Type = LPBarberTopology; };
+template <> struct GroupTopology<FlutterChains> { using Type = FlutterTopology; };
+template <> struct GroupTopology<SevenInSeries> { using Type = SevenInSeriesTopology; };
+template <> struct GroupTopology<LowPassAndBandPairs> { using Type = LowPassAndBandPairsTopology; };
 
 /** Calls fn.template operator()<Group> () for the group id (fn receives the group as a type). */
 template <typename Fn>
@@ -43,24 +43,24 @@ bool withGroup (int group, Fn&& fn)
 {
     switch (group)
     {
-        case 0: fn (std::integral_constant<int, 0>()); return true;
-        case 1: fn (std::integral_constant<int, 1>()); return true;
-        case 3: fn (std::integral_constant<int, 3>()); return true;
-        case 5: fn (std::integral_constant<int, 5>()); return true;
-        case 7: fn (std::integral_constant<int, 7>()); return true;
-        case 9: fn (std::integral_constant<int, 9>()); return true;
-        case 11: fn (std::integral_constant<int, 11>()); return true;
-        case 13: fn (std::integral_constant<int, 13>()); return true;
-        case 16: fn (std::integral_constant<int, 16>()); return true;
-        case 17: fn (std::integral_constant<int, 17>()); return true;
-        case 18: fn (std::integral_constant<int, 18>()); return true;
-        case 19: fn (std::integral_constant<int, 19>()); return true;
-        case 20: fn (std::integral_constant<int, 20>()); return true;
-        case 21: fn (std::integral_constant<int, 21>()); return true;
-        case 22: fn (std::integral_constant<int, 22>()); return true;
-        case 23: fn (std::integral_constant<int, 23>()); return true;
-        case 24: fn (std::integral_constant<int, 24>()); return true;
-        case 27: fn (std::integral_constant<int, 27>()); return true;
+        case BankOfFour: fn (std::integral_constant<int, BankOfFour>()); return true;
+        case TwoBanks: fn (std::integral_constant<int, TwoBanks>()); return true;
+        case FourPairsInThirds: fn (std::integral_constant<int, FourPairsInThirds>()); return true;
+        case BassMorphPairs: fn (std::integral_constant<int, BassMorphPairs>()); return true;
+        case ShiftyChain: fn (std::integral_constant<int, ShiftyChain>()); return true;
+        case TransferPairs: fn (std::integral_constant<int, TransferPairs>()); return true;
+        case ScatterPairs: fn (std::integral_constant<int, ScatterPairs>()); return true;
+        case SummedPairs: fn (std::integral_constant<int, SummedPairs>()); return true;
+        case VowelMid12Formants: fn (std::integral_constant<int, VowelMid12Formants>()); return true;
+        case VowelLP12Formants: fn (std::integral_constant<int, VowelLP12Formants>()); return true;
+        case VowelLP24Branches: fn (std::integral_constant<int, VowelLP24Branches>()); return true;
+        case VowelMid24Branches: fn (std::integral_constant<int, VowelMid24Branches>()); return true;
+        case VowelFull24Branches: fn (std::integral_constant<int, VowelFull24Branches>()); return true;
+        case BarberChains: fn (std::integral_constant<int, BarberChains>()); return true;
+        case LPBarberChains: fn (std::integral_constant<int, LPBarberChains>()); return true;
+        case FlutterChains: fn (std::integral_constant<int, FlutterChains>()); return true;
+        case SevenInSeries: fn (std::integral_constant<int, SevenInSeries>()); return true;
+        case LowPassAndBandPairs: fn (std::integral_constant<int, LowPassAndBandPairs>()); return true;
         default: return false;
     }
 }
@@ -88,36 +88,36 @@ std::complex<float> composeResponse (const std::complex<float>* h, float m, cons
 /** One row per engine mode: the per-sample group (its topology, ZELMorphTopologies) and the
     stage set-up. */
 const ZELMorphFilter::EngineModeRow ZELMorphFilter::engineModes[ZELMorphFilter::numModes] = {
-    { 0, &ZELMorphFilter::setMorph12Stages }, // Morph12
-    { 1, &ZELMorphFilter::setMorph12x2Stages }, // Morph12x2
-    { 1, &ZELMorphFilter::setMorph24Stages }, // Morph24
-    { 3, &ZELMorphFilter::setCrestSingleQStages }, // CrestSingleQ
-    { 3, &ZELMorphFilter::setCrestStages }, // Crest
-    { 5, &ZELMorphFilter::setBassMorphStages }, // BassMorphSingleQ
-    { 5, &ZELMorphFilter::setBassMorphStages }, // BassMorph
-    { 7, &ZELMorphFilter::setShiftyStages }, // ShiftySingleQ
-    { 7, &ZELMorphFilter::setShiftyStages }, // Shifty
-    { 9, &ZELMorphFilter::setTransferStages }, // TransferSingleQ
-    { 9, &ZELMorphFilter::setTransferStages }, // Transfer
-    { 11, &ZELMorphFilter::setScatterStages }, // ScatterSingleQ
-    { 11, &ZELMorphFilter::setScatterStages }, // Scatter
-    { 13, &ZELMorphFilter::setGapStages }, // GapSingleQ
-    { 13, &ZELMorphFilter::setVariNotchStages }, // VariNotch
-    { 13, &ZELMorphFilter::setVariNotchStages }, // DualBP
-    { 16, &ZELMorphFilter::setVowel12Stages }, // VowelMid12
-    { 17, &ZELMorphFilter::setVowel12Stages }, // VowelLP12
-    { 18, &ZELMorphFilter::setVowel24Stages }, // VowelLP24
-    { 19, &ZELMorphFilter::setVowel24Stages }, // VowelMid24
-    { 20, &ZELMorphFilter::setVowel24Stages }, // VowelFull24
-    { 21, &ZELMorphFilter::setBarberStages }, // Barber
-    { 22, &ZELMorphFilter::setBarberStages }, // LPBarber
-    { 23, &ZELMorphFilter::setFlutterStages }, // Flutter
-    { 24, &ZELMorphFilter::setSnarlHowlStages }, // Snarl
-    { 24, &ZELMorphFilter::setSnarlHowlStages }, // Howl
-    { 24, &ZELMorphFilter::setSeriesStages }, // Series
-    { 27, &ZELMorphFilter::setUnselected27Stages }, // Unselected27
-    { 3, &ZELMorphFilter::setPairBankStages }, // Unselected28
-    { 3, &ZELMorphFilter::setPairBankStages }, // Unselected29
+    { BankOfFour, &ZELMorphFilter::setMorph12Stages }, // Morph12
+    { TwoBanks, &ZELMorphFilter::setMorph12x2Stages }, // Morph12x2
+    { TwoBanks, &ZELMorphFilter::setMorph24Stages }, // Morph24
+    { FourPairsInThirds, &ZELMorphFilter::setCrestSingleQStages }, // CrestSingleQ
+    { FourPairsInThirds, &ZELMorphFilter::setCrestStages }, // Crest
+    { BassMorphPairs, &ZELMorphFilter::setBassMorphStages }, // BassMorphSingleQ
+    { BassMorphPairs, &ZELMorphFilter::setBassMorphStages }, // BassMorph
+    { ShiftyChain, &ZELMorphFilter::setShiftyStages }, // ShiftySingleQ
+    { ShiftyChain, &ZELMorphFilter::setShiftyStages }, // Shifty
+    { TransferPairs, &ZELMorphFilter::setTransferStages }, // TransferSingleQ
+    { TransferPairs, &ZELMorphFilter::setTransferStages }, // Transfer
+    { ScatterPairs, &ZELMorphFilter::setScatterStages }, // ScatterSingleQ
+    { ScatterPairs, &ZELMorphFilter::setScatterStages }, // Scatter
+    { SummedPairs, &ZELMorphFilter::setGapStages }, // GapSingleQ
+    { SummedPairs, &ZELMorphFilter::setVariNotchStages }, // VariNotch
+    { SummedPairs, &ZELMorphFilter::setVariNotchStages }, // DualBP
+    { VowelMid12Formants, &ZELMorphFilter::setVowel12Stages }, // VowelMid12
+    { VowelLP12Formants, &ZELMorphFilter::setVowel12Stages }, // VowelLP12
+    { VowelLP24Branches, &ZELMorphFilter::setVowel24Stages }, // VowelLP24
+    { VowelMid24Branches, &ZELMorphFilter::setVowel24Stages }, // VowelMid24
+    { VowelFull24Branches, &ZELMorphFilter::setVowel24Stages }, // VowelFull24
+    { BarberChains, &ZELMorphFilter::setBarberStages }, // Barber
+    { LPBarberChains, &ZELMorphFilter::setBarberStages }, // LPBarber
+    { FlutterChains, &ZELMorphFilter::setFlutterStages }, // Flutter
+    { SevenInSeries, &ZELMorphFilter::setSnarlHowlStages }, // Snarl
+    { SevenInSeries, &ZELMorphFilter::setSnarlHowlStages }, // Howl
+    { SevenInSeries, &ZELMorphFilter::setSeriesStages }, // Series
+    { LowPassAndBandPairs, &ZELMorphFilter::setUnselected27Stages }, // Unselected27
+    { FourPairsInThirds, &ZELMorphFilter::setPairBankStages }, // Unselected28
+    { FourPairsInThirds, &ZELMorphFilter::setPairBankStages }, // Unselected29
 };
 
 int ZELMorphFilter::groupFor (int mode) noexcept
@@ -685,7 +685,7 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
         const float m = nextMorph();
 
         // Only "Vowel Mid 12" advances the working Q, once per sample.
-        if constexpr (Group == 16)
+        if constexpr (Group == VowelMid12Formants)
             aux.workingQ = mSmoothed[1].getNextValue();
 
         Topology::run (Frame (left[i], right[i]), m, stage, aux).store (left + i, right + i);
@@ -753,13 +753,13 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     // all, and what the topology derives from them is computed once, outside the loop.
     // Only the topologies that derive levels from the morph gain from it (for the others the
     // second loop costs more than it saves).
-    const bool morphStill = ! mSmoothed[0].isSmoothing() && (Group != 16 || ! mSmoothed[1].isSmoothing());
+    const bool morphStill = ! mSmoothed[0].isSmoothing() && (Group != VowelMid12Formants || ! mSmoothed[1].isSmoothing());
 
     if (DerivesLevelsFromMorph<Topology>::value && morphStill && i < numSamples)
     {
         const float m = nextMorph();
 
-        if constexpr (Group == 16)
+        if constexpr (Group == VowelMid12Formants)
             aux.workingQ = mSmoothed[1].getNextValue();
 
         for (; i < numSamples; ++i)

@@ -39,4 +39,27 @@ enum Mode : int
     numModes = 30,
     noMode = 30
 };
+/** The per-sample topologies (ZELMorphTopologies) the engine modes run. */
+enum Topology : int
+{
+    BankOfFour,
+    TwoBanks,
+    FourPairsInThirds,
+    BassMorphPairs,
+    ShiftyChain,
+    TransferPairs,
+    ScatterPairs,
+    SummedPairs,
+    VowelMid12Formants,
+    VowelLP12Formants,
+    VowelLP24Branches,
+    VowelMid24Branches,
+    VowelFull24Branches,
+    BarberChains,
+    LPBarberChains,
+    FlutterChains,
+    SevenInSeries,
+    LowPassAndBandPairs,
+    noTopology
+};
 } // namespace ZELMorphModes
