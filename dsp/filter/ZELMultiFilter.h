@@ -166,36 +166,28 @@ public:
         a memo: sharing the design terms of stages whose inputs are the same). */
     void filterUpdateTick (ZELBiquadDesignMemo* memo = nullptr) noexcept
     {
-        const float f = mSmoothed[cutoffIndex].getNextValue();
-        const float q = mSmoothed[qIndex].getNextValue();
-        const float g = mSmoothed[gainIndex].getNextValue();
-        const float s = mSmoothed[spreadIndex].getNextValue();
-
-        float left, right;
-        ZELFilterLaws::applySpread (f, s, left, right);
-        left = std::clamp (left, 2.5f, mHighestFrequency);
-        right = std::clamp (right, 2.5f, mHighestFrequency);
-
-        // Both channels' designs in the lanes of one vector (equal lanes when there is no spread).
-        using ZELStereoSimd::D2;
-        ZELBiquadTerms<D2> terms;
-
-        if (memo != nullptr)
-            memo->design (mKind, mSampleRate, left, right, q, g, terms);
-        else
-            ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
-                                     D2 ((double) g), terms);
-
-        mCoefficients.setTerms (terms);
-        mOrder = ZELBiquadDesign::orderOf (mKind);
-
-        for (int stage = 0; stage < numStages; ++stage)
-            mFilters[stage].syncOrder (mOrder);
-
-        mUpdatedOnce = true;
-        mCoefficientsChanged = true;
-        mUpdateNeeded = isRamping();
+        updateInto (memo, mCoefficients);
     }
+
+    /** The update of one sample in a run whose coefficients the owner keeps (see runs of
+        designs in the engines): the coefficients go to destination, or, with no update due,
+        destination takes previous (the run's coefficients of the sample before). After the
+        run the owner hands the last ones back with setStereoCoefficients. */
+    inline void tickInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& destination,
+                          const ZELStereoCoefficients& previous) noexcept
+    {
+        if (mUpdateNeeded || mTickState != 1)
+        {
+            mTickState = 1;
+            updateInto (memo, destination);
+        }
+        else
+        {
+            destination = previous;
+        }
+    }
+
+    void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
 
     /** Runs the coefficient update when one is due; call once per sample before the kernels. */
     inline void tick (ZELBiquadDesignMemo* memo = nullptr) noexcept
@@ -353,6 +345,40 @@ public:
     void clearCoefficientsChanged() noexcept { mCoefficientsChanged = false; }
 
 private:
+    /** Advances the four ramps by one sample and designs both channels' coefficients into c. */
+    void updateInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& c) noexcept
+    {
+        const float f = mSmoothed[cutoffIndex].getNextValue();
+        const float q = mSmoothed[qIndex].getNextValue();
+        const float g = mSmoothed[gainIndex].getNextValue();
+        const float s = mSmoothed[spreadIndex].getNextValue();
+
+        float left, right;
+        ZELFilterLaws::applySpread (f, s, left, right);
+        left = std::clamp (left, 2.5f, mHighestFrequency);
+        right = std::clamp (right, 2.5f, mHighestFrequency);
+
+        // Both channels' designs in the lanes of one vector (equal lanes when there is no spread).
+        using ZELStereoSimd::D2;
+        ZELBiquadTerms<D2> terms;
+
+        if (memo != nullptr)
+            memo->design (mKind, mSampleRate, left, right, q, g, terms);
+        else
+            ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
+                                     D2 ((double) g), terms);
+
+        c.setTerms (terms);
+        mOrder = ZELBiquadDesign::orderOf (mKind);
+
+        for (int stage = 0; stage < numStages; ++stage)
+            mFilters[stage].syncOrder (mOrder);
+
+        mUpdatedOnce = true;
+        mCoefficientsChanged = true;
+        mUpdateNeeded = isRamping();
+    }
+
     /** The stages in series; between two stages the value is rounded to float. */
     static inline __m128d runStages (const ZELStereoCoefficients& c, ZELStereoBiquad* filters, __m128d x) noexcept
     {

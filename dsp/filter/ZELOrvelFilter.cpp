@@ -208,10 +208,13 @@ void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexce
         {
             for (int s = 0; s < NumStages; ++s)
             {
-                mBasicStages[(size_t) s].tick (memo);
-                designs[j][s] = mBasicStages[(size_t) s].getStereoCoefficients();
+                auto& stage = mBasicStages[(size_t) s];
+                stage.tickInto (memo, designs[j][s], j == 0 ? stage.getStereoCoefficients() : designs[j - 1][s]);
             }
         }
+
+        for (int s = 0; s < NumStages; ++s)
+            mBasicStages[(size_t) s].setStereoCoefficients (designs[count - 1][s]);
 
         ZELStereoBiquad f[NumStages];
 

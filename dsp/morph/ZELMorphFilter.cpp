@@ -707,11 +707,15 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
             {
                 if ((Topology::stageMask & (1u << k)) != 0)
                 {
-                    mStages[(size_t) k].tick (&mDesignMemo);
-                    designs[j][k] = mStages[(size_t) k].getStereoCoefficients();
+                    auto& stage = mStages[(size_t) k];
+                    stage.tickInto (&mDesignMemo, designs[j][k], j == 0 ? stage.getStereoCoefficients() : designs[j - 1][k]);
                 }
             }
         }
+
+        for (int k = 0; k < numStages; ++k)
+            if ((Topology::stageMask & (1u << k)) != 0)
+                mStages[(size_t) k].setStereoCoefficients (designs[count - 1][k]);
 
         ZELStereoBiquad f[numStages];
 
