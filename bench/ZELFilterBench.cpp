@@ -4,7 +4,7 @@
 // run, the floors they are measured against: N double biquads in series with both channels in
 // the lanes of one SSE2 register, and the phaser's feedback loop of N all-pass stages.
 
-#include "dsp/filter/ZELFilterLaws.h"
+#include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 #include "dsp/filter/ZELStereoSimd.h"
 

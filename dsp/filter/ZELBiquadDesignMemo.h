@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELIIRCoefficients.h"
+#include "dsp/core/ZELIIRCoefficients.h"
 
 
 /** The stereo designs of an engine's stages with their shared terms remembered. While values

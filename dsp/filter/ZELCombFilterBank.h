@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/core/ZELMultiFilter.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELMultiFilter.h"
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
 #include <complex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELIIRCoefficients.h"
+#include "dsp/core/ZELIIRCoefficients.h"
 #include "dsp/morph/ZELMorphModes.h"
 
 #include <array>

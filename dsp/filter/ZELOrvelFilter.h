@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/filter/ZELCombFilterBank.h"
-#include "dsp/filter/ZELFilterLaws.h"
+#include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELMultiFilter.h"
+#include "dsp/core/ZELMultiFilter.h"
 #include "dsp/filter/ZELPhaserFilter.h"
 #include "dsp/morph/ZELMorphFilter.h"
 
