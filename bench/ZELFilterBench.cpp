@@ -6,7 +6,7 @@
 
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
-#include "dsp/filter/ZELStereoSimd.h"
+#include "dsp/core/ZELStereoSimd.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELStereoSimd.h"
+#include "dsp/core/ZELStereoSimd.h"
 
 #include <complex>
 #include <cstdint>

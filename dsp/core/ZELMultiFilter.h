@@ -3,7 +3,7 @@
 #include "dsp/core/ZELDSPBase.h"
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/core/ZELIIRCoefficients.h"
-#include "dsp/filter/ZELBiquadDesignMemo.h"
+#include "dsp/core/ZELBiquadDesignMemo.h"
 
 #include <algorithm>
 #include <cmath>
