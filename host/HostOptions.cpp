@@ -7,19 +7,25 @@ namespace orvelhost
 {
 namespace
 {
-int parsePositiveInt (const juce::String& option, const juce::String& text)
+int parsePositiveInt (const juce::String& option, const juce::String& text, int maximum)
 {
     const auto trimmed = text.trim();
 
-    if (! trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.length() > 9)
+    if (! trimmed.containsOnly ("0123456789") || trimmed.isEmpty())
         throw HostError (option.toStdString() + " needs a whole number, not \"" + text.toStdString() + "\"");
 
-    const int value = trimmed.getIntValue();
+    // A whole number too long for an int is a whole number all the same: it is out of range.
+    const auto digits = trimmed.trimCharactersAtStart ("0");
+    const auto value = digits.length() > 9 ? (juce::int64) maximum + 1 : digits.getLargeIntValue();
 
     if (value <= 0)
         throw HostError (option.toStdString() + " must be at least 1");
 
-    return value;
+    if (value > maximum)
+        throw HostError (option.toStdString() + " is out of range: " + trimmed.toStdString()
+                         + " (1 to " + std::to_string (maximum) + ")");
+
+    return (int) value;
 }
 
 double parsePositiveDouble (const juce::String& option, const juce::String& text)
@@ -135,7 +141,7 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--automate")       options.automations.add (value);
         else if (option == "--mode")           options.filterMode = value;
         else if (option == "--oversampling")   options.oversampling = parseOversampling (option, value);
-        else if (option == "--block")          options.blockSize = parsePositiveInt (option, value);
+        else if (option == "--block")          options.blockSize = parsePositiveInt (option, value, HostOptions::maximumBlockSize);
         else if (option == "--seconds")        options.seconds = parsePositiveDouble (option, value);
         else if (option == "--rate")           options.sampleRate = parsePositiveDouble (option, value);
         else throw HostError ("unknown option: " + option.toStdString());

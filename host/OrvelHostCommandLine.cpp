@@ -46,7 +46,9 @@ juce::MemoryBlock readStateFile (const juce::File& file)
     return state;
 }
 
-void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
+/** What goes through saved state: applied before preparation, which keeps it (JUCE's LV2
+    hosting makes a new instance when it prepares and hands it the old one's state). */
+void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
 {
     if (options.stateIn != juce::File())
     {
@@ -56,9 +58,23 @@ void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const
 
     // A mode change can switch mappings, so it comes before any parameter text is read.
     applyOurStateSettings (plugin, binding, options.filterMode, options.oversampling, options.properties);
+}
+
+/** The --param settings, after preparation: a value set before it would be lost with the
+    instance JUCE's LV2 hosting replaces (the port values it saves are those of the last
+    processed block). Each is read back and shown as the plug-in shows it. */
+void applyParameters (const ParameterBinding& binding, const HostOptions& options)
+{
+    std::vector<AppliedSetting> applied;
 
     for (const auto& setting : options.parameters)
-        binding.apply (setting);
+        applied.push_back (binding.apply (setting));
+
+    for (const auto& setting : applied)
+    {
+        const auto shown = ParameterBinding::readBack (setting);
+        std::cout << "parameter " << setting.parameter->name << ": " << shown << "\n";
+    }
 }
 
 void automate (Renderer& renderer, const ParameterBinding& binding, const HostOptions& options)
@@ -160,9 +176,10 @@ int runInfo (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applySettings (plugin, binding, options);
+    applyStateSettings (plugin, binding, options);
 
     plugin.getInstance().prepareToPlay (options.sampleRate, options.blockSize);
+    applyParameters (binding, options);
     settleLatency (plugin.getInstance(), options.blockSize);
     printInfo (plugin, binding);
     return 0;
@@ -174,12 +191,13 @@ int runRender (const HostOptions& options)
 
     HostedPlugin plugin (options.plugin, input.audio.getNumChannels(), input.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applySettings (plugin, binding, options);
+    applyStateSettings (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
     // A render that restores a state on the way plays in real time, as a host plays.
     instance.setNonRealtime (options.stateDuringRender == juce::File());
     instance.prepareToPlay (input.sampleRate, options.blockSize);
+    applyParameters (binding, options);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     Renderer renderer (instance, input.sampleRate, options.blockSize);
@@ -213,11 +231,12 @@ int runBench (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applySettings (plugin, binding, options);
+    applyStateSettings (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
     instance.setNonRealtime (false);
     instance.prepareToPlay (options.sampleRate, options.blockSize);
+    applyParameters (binding, options);
 
     Renderer renderer (instance, options.sampleRate, options.blockSize);
     automate (renderer, binding, options);
@@ -241,6 +260,7 @@ int runBench (const HostOptions& options)
 
     const auto blocks = (juce::int64) std::ceil (options.seconds * options.sampleRate / options.blockSize);
     std::chrono::nanoseconds elapsed { 0 };
+    double sumOfSquares = 0.0;
 
     for (juce::int64 i = 0; i < blocks; ++i)
     {
@@ -248,6 +268,11 @@ int runBench (const HostOptions& options)
         const auto start = std::chrono::steady_clock::now();
         renderer.processBlock (block);
         elapsed += std::chrono::steady_clock::now() - start;
+
+        // The output level tells whether the plug-in runs the configuration asked for.
+        for (int channel = 0; channel < 2; ++channel)
+            for (int s = 0; s < options.blockSize; ++s)
+                sumOfSquares += (double) block.getSample (channel, s) * block.getSample (channel, s);
     }
 
     instance.releaseResources();
@@ -259,7 +284,9 @@ int runBench (const HostOptions& options)
     std::cout << "plugin: " << plugin.getDescription().name << " (" << plugin.getDescription().pluginFormatName << ")\n"
               << "rate: " << options.sampleRate << " Hz, block: " << options.blockSize << "\n"
               << "ns per stereo frame: " << juce::String (nsPerFrame, 2) << "\n"
-              << "real-time factor: " << juce::String (realTimeFactor, 1) << "\n";
+              << "real-time factor: " << juce::String (realTimeFactor, 1) << "\n"
+              << "output rms: " << juce::String (juce::Decibels::gainToDecibels ((float) std::sqrt (sumOfSquares / (2.0 * frames)), -200.0f), 2)
+              << " dBFS\n";
     return 0;
 }
 } // namespace

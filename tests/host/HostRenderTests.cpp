@@ -282,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostBadInput, ::testing::Values (
     BadInputCase { "plugin_missing", { "render", "--in", "@IN", "--out", "@OUT", "--plugin", "/nonexistent/X.vst3" }, "plug-in not found" },
     BadInputCase { "plugin_not_a_plugin", { "render", "--in", "@IN", "--out", "@OUT", "--plugin", "@TEXT" }, "no plug-in could be loaded" },
     BadInputCase { "block_zero", { "render", "--in", "@IN", "--out", "@OUT", "--block", "0" }, "--block must be at least 1" },
+    BadInputCase { "block_too_large", { "render", "--in", "@IN", "--out", "@OUT", "--block", "2147483647" }, "--block is out of range: 2147483647" },
+    BadInputCase { "block_not_a_number", { "render", "--in", "@IN", "--out", "@OUT", "--block", "512k" }, "--block needs a whole number, not \"512k\"" },
     BadInputCase { "missing_output", { "render", "--in", "@IN" }, "render needs --out" },
     BadInputCase { "unknown_command", { "play" }, "unknown command" },
     BadInputCase { "missing_state", { "render", "--in", "@IN", "--out", "@OUT", "--state-in", "@IN.state" }, "state file not found" },
