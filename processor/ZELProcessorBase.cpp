@@ -86,6 +86,7 @@ void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     // callback) must leave the same state behind.
     setRateAndBufferSizeDetails (sampleRate, blockSize);
 
+    mRestoreWaitWindowMs.store (ZELCallbackRecency::windowFor (sampleRate, blockSize), std::memory_order_relaxed);
     mOversampler->prepare (sampleRate, blockSize, mProcessorSettings->getOversamplingStages());
     mFade->prepareToPlay ((float) sampleRate, (float) blockSize);
 
@@ -152,6 +153,8 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         buffer.clear();
         return;
     }
+
+    mCallbackRecency.stamp();
 
     if (numSamples <= mPreparedBlockSize)
     {
@@ -442,7 +445,10 @@ void ZELProcessorBase::waitForFadeout()
         mFadeEvent.reset();
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0)
+    // A host that has stopped calling the callback would never run the fade: the change then
+    // applies at once and fades in when the host plays again.
+    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0
+        && isHostCallingProcess())
         mFadeEvent.wait (200);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ZELCallbackRecency.h"
 #include "processor/ZELFunctionalFadeOut.h"
 #include "processor/ZELProcessorChannelHandler.h"
 #include "processor/ZELProcessorManagers.h"
@@ -56,6 +57,12 @@ public:
     juce::WaitableEvent& getFadeEvent() noexcept { return mFadeEvent; }
     juce::int64 getExpectedTimelinePosition() const noexcept { return mExpectedTimelinePosition; }
 
+    /** True while the host calls the audio callback: one came within the last 50 ms (or two
+        host blocks, where a block lasts longer). Only then does a whole-state change wait for
+        its fade-out. Any thread. */
+    bool isHostCallingProcess() const noexcept { return mCallbackRecency.wasStampedWithin (mRestoreWaitWindowMs.load (std::memory_order_relaxed)); }
+    ZELCallbackRecency& getCallbackRecency() noexcept { return mCallbackRecency; }
+
     /** The largest block the audio road was prepared for (longer host blocks are split). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
@@ -88,6 +95,8 @@ protected:
     bool mShouldOutputMidi = false;
     std::atomic<bool> mAudioHasRun { false };
     std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
+    ZELCallbackRecency mCallbackRecency;
+    std::atomic<juce::int64> mRestoreWaitWindowMs { ZELCallbackRecency::windowFor (0.0, 0) };
     float mLastBPM = 120.0f;
     juce::int64 mExpectedTimelinePosition = 0;
     bool mTimelineJustSkipped = false;
