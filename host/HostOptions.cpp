@@ -96,6 +96,8 @@ juce::String getUsageText()
            "                    [--state-in FILE] [--state-out FILE] [--state-at SECONDS:FILE] [--block N]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "  orvel-host play   [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
+           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
            "NAME picks one plug-in from a bundle that holds several.\n"
            "--mode (a filter mode by its menu name, e.g. \"Morph 24\"), --oversampling (2x stages, 0 to 2)\n"
@@ -104,7 +106,10 @@ juce::String getUsageText()
            "parameter before every block, cycling through the given texts. --state-at restores a state\n"
            "saved with --state-out while the render plays, SECONDS into the input, as a host does when a\n"
            "state is loaded during playback: the audio then runs on a thread of its own in real time and\n"
-           "the state is restored from the main thread.\n";
+           "the state is restored from the main thread.\n"
+           "bench times the plug-in's process calls on noise and reports the output level, which tells\n"
+           "whether the plug-in runs the settings asked for. play plays noise in real time, as a host\n"
+           "with no editor open, and reports the share of a core each thread of the process used.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -113,11 +118,11 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
     options.plugin.pathOrUri = ORVEL_DEFAULT_VST3_BUNDLE;
 
     if (arguments.isEmpty())
-        throw HostError ("no command given (info, render or bench)");
+        throw HostError ("no command given (info, render, bench or play)");
 
     options.command = arguments[0];
 
-    if (! juce::StringArray { "info", "render", "bench" }.contains (options.command))
+    if (! juce::StringArray { "info", "render", "bench", "play" }.contains (options.command))
         throw HostError ("unknown command: " + options.command.toStdString());
 
     for (int i = 1; i < arguments.size(); ++i)

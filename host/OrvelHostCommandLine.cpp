@@ -4,6 +4,7 @@
 #include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
 #include "host/Renderer.h"
+#include "host/ThreadCpuTimes.h"
 #include "host/WavFile.h"
 
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+
+#include <pthread.h>
 
 namespace orvelhost
 {
@@ -116,6 +119,7 @@ juce::AudioBuffer<float> renderWhileRestoring (Renderer& renderer, juce::AudioPl
     juce::AudioBuffer<float> output;
     std::thread audioThread ([&]
     {
+        pthread_setname_np (pthread_self(), "orvel-audio");
         output = renderer.render (input);
         finished = true;
     });
@@ -125,7 +129,7 @@ juce::AudioBuffer<float> renderWhileRestoring (Renderer& renderer, juce::AudioPl
     while (! finished.load() && rendered.load() < restoreAt)
         messageManager->runDispatchLoopUntil (1);
 
-    if (! finished.load())
+    if (! finished.load() && ! state.isEmpty())
         instance.setStateInformation (state.getData(), (int) state.getSize());
 
     while (! finished.load())
@@ -227,6 +231,43 @@ int runRender (const HostOptions& options)
     return 0;
 }
 
+/** Plays noise through the plug-in in real time, as a playing host with no editor open, and
+    tells how much of a core each thread of the process used meanwhile: the plug-in's message
+    thread should sleep nearly all the time. */
+int runPlay (const HostOptions& options)
+{
+    const auto beforeLoading = ThreadCpuTimes::now();
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    applyStateSettings (plugin, binding, options);
+
+    auto& instance = plugin.getInstance();
+    instance.setNonRealtime (false);
+    instance.prepareToPlay (options.sampleRate, options.blockSize);
+    applyParameters (binding, options);
+
+    Renderer renderer (instance, options.sampleRate, options.blockSize);
+    const auto length = (int) std::ceil (options.seconds * options.sampleRate);
+    juce::AudioBuffer<float> input (2, length);
+    juce::Random random (1234);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            input.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+
+    const auto before = ThreadCpuTimes::now();
+    const auto start = std::chrono::steady_clock::now();
+    renderWhileRestoring (renderer, instance, input, options.sampleRate, {}, 0.0);
+    const auto after = ThreadCpuTimes::now();
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    instance.releaseResources();
+
+    std::cout << "plugin: " << plugin.getDescription().name << " (" << plugin.getDescription().pluginFormatName << ")\n"
+              << "played " << juce::String (seconds, 1) << " s in real time; CPU per thread:\n"
+              << describeThreadLoad (before, after, seconds, beforeLoading).joinIntoString ("\n") << "\n";
+    return 0;
+}
+
 int runBench (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
@@ -312,6 +353,8 @@ int runCommandLine (int argc, char* argv[])
             return runInfo (options);
         if (options.command == "render")
             return runRender (options);
+        if (options.command == "play")
+            return runPlay (options);
         return runBench (options);
     }
     catch (const HostError& error)
