@@ -16,6 +16,9 @@ target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
 
+include(OrvelPluginClient)
+orvel_use_patched_plugin_client()
+
 juce_add_plugin(OrvelFilter
     PRODUCT_NAME "Orvel Filter"
     PLUGIN_NAME "Orvel Filter"
@@ -45,6 +48,14 @@ target_compile_definitions(OrvelFilter PUBLIC
     "JucePlugin_LV2URI=\"${ORVEL_LV2_URI}\"")
 
 target_link_libraries(OrvelFilter PUBLIC orvel_core)
+
+foreach(format IN ITEMS VST3 LV2 Standalone)
+    orvel_add_patched_plugin_client_includes(OrvelFilter_${format})
+endforeach()
+
+# The LV2 bundle's turtle files are written after the plug-in links: a changed helper relinks it,
+# so that the files are written again.
+set_property(TARGET OrvelFilter_LV2 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:juce_lv2_helper>")
 
 # One fixed place for the built bundles, whatever the build type.
 set(ORVEL_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
