@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostBadInput, ::testing::Values (
     BadInputCase { "block_too_large", { "render", "--in", "@IN", "--out", "@OUT", "--block", "2147483647" }, "--block is out of range: 2147483647" },
     BadInputCase { "block_not_a_number", { "render", "--in", "@IN", "--out", "@OUT", "--block", "512k" }, "--block needs a whole number, not \"512k\"" },
     BadInputCase { "missing_output", { "render", "--in", "@IN" }, "render needs --out" },
-    BadInputCase { "unknown_command", { "play" }, "unknown command" },
+    BadInputCase { "unknown_command", { "dance" }, "unknown command" },
     BadInputCase { "missing_state", { "render", "--in", "@IN", "--out", "@OUT", "--state-in", "@IN.state" }, "state file not found" },
     BadInputCase { "state_at_without_time", { "render", "--in", "@IN", "--out", "@OUT", "--state-at", "@IN.state" }, "--state-at takes SECONDS:FILE" },
     BadInputCase { "state_at_bad_time", { "render", "--in", "@IN", "--out", "@OUT", "--state-at", "soon:@IN" }, "needs a time in seconds, not \"soon\"" },
