@@ -86,6 +86,10 @@ protected:
     /** Routes the host's mono or stereo input into the work buffer's two channels. */
     void routeInput (const juce::AudioBuffer<float>& buffer, int numSamples);
 
+    /** Works out which host channels feed the left and right input, from the bus layout. */
+    void updateInputRouting();
+    void processorLayoutsChanged() override;
+
     void logStateOffMessageThread (const char* what);
     void applyPendingSettingsChanges();
     void reportLatency();
@@ -120,6 +124,7 @@ protected:
     bool mProcessedSinceBypass = false;
 
     int mPreparedBlockSize = 0;
+    std::atomic<int> mInputLeft { 0 }, mInputRight { 1 };
     juce::AudioBuffer<float> mProcessingView;
     juce::AudioBuffer<float> mChunkView;
     juce::MidiBuffer mEmptyMidi;
