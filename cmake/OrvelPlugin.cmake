@@ -57,6 +57,16 @@ endforeach()
 # so that the files are written again.
 set_property(TARGET OrvelFilter_LV2 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:juce_lv2_helper>")
 
+# The VST3 and LV2 bundles export the DSP function libraries: linked whole, since nothing in the
+# plug-in calls them, and bound to their own code (-Bsymbolic-functions), so that a host or another
+# plug-in that defines the same names never captures the bundle's calls, vtable slots or function
+# addresses. The Standalone, the tests and the host tool do not export them.
+foreach(orvel_exporting_target OrvelFilter_VST3 OrvelFilter_LV2)
+    target_link_libraries(${orvel_exporting_target} PRIVATE
+        "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvel_dspfunctions>")
+    target_link_options(${orvel_exporting_target} PRIVATE "LINKER:-Bsymbolic-functions")
+endforeach()
+
 # One fixed place for the built bundles, whatever the build type.
 set(ORVEL_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
 set_target_properties(OrvelFilter PROPERTIES
