@@ -341,9 +341,12 @@ TEST_F (Analytics, AnIdleSessionEndsAtTheFirstTickPastTheLimit)
     EXPECT_EQ (analytics->getSessionFunnel(), funnel);   // completed by a posted call, not inside the tick
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([this] { return analytics->getSessionFunnel() == nullptr; }));
 
+    // The start and the end are sent close together, each on a pool thread: either may arrive first.
     const auto bodies = postedEvents (2);
     ASSERT_EQ (bodies.size(), 2u);
-    EXPECT_EQ (bodies[1]["event_json"]["exit_point"], "EngagementTimeout");
+    const auto& end = bodies[0]["event_name"] == "v3_session_end" ? bodies[0] : bodies[1];
+    EXPECT_EQ (end["event_name"], "v3_session_end");
+    EXPECT_EQ (end["event_json"]["exit_point"], "EngagementTimeout");
 }
 
 TEST_F (Analytics, ACompletionPostedForAGoneInstanceIsDropped)
