@@ -368,6 +368,7 @@ void Restore (benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
 /** One whole preparation of the processor with the given number of 2x stages, as a host's
     prepareToPlay (or a settings change in the audio callback) runs it. */
 void Prepare (benchmark::State& state)

@@ -231,6 +231,26 @@ int runRender (const HostOptions& options)
     return 0;
 }
 
+/** Sets the plug-in up as a playing host does: the state settings, the preparation for
+    real-time playing, then the parameters. */
+void prepareForPlaying (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
+{
+    applyStateSettings (plugin, binding, options);
+
+    auto& instance = plugin.getInstance();
+    instance.setNonRealtime (false);
+    instance.prepareToPlay (options.sampleRate, options.blockSize);
+    applyParameters (binding, options);
+}
+
+/** The tool's noise: uniform at ±0.25 (-16.8 dBFS rms), the same sequence for every plug-in. */
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+}
+
 /** Plays noise through the plug-in in real time, as a playing host with no editor open, and
     tells how much of a core each thread of the process used meanwhile: the plug-in's message
     thread should sleep nearly all the time. */
@@ -239,21 +259,13 @@ int runPlay (const HostOptions& options)
     const auto beforeLoading = ThreadCpuTimes::now();
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applyStateSettings (plugin, binding, options);
+    prepareForPlaying (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
-    instance.setNonRealtime (false);
-    instance.prepareToPlay (options.sampleRate, options.blockSize);
-    applyParameters (binding, options);
-
     Renderer renderer (instance, options.sampleRate, options.blockSize);
-    const auto length = (int) std::ceil (options.seconds * options.sampleRate);
-    juce::AudioBuffer<float> input (2, length);
+    juce::AudioBuffer<float> input (2, (int) std::ceil (options.seconds * options.sampleRate));
     juce::Random random (1234);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < length; ++i)
-            input.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+    fillWithNoise (input, random);
 
     const auto before = ThreadCpuTimes::now();
     const auto start = std::chrono::steady_clock::now();
@@ -272,30 +284,19 @@ int runBench (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applyStateSettings (plugin, binding, options);
+    prepareForPlaying (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
-    instance.setNonRealtime (false);
-    instance.prepareToPlay (options.sampleRate, options.blockSize);
-    applyParameters (binding, options);
-
     Renderer renderer (instance, options.sampleRate, options.blockSize);
     automate (renderer, binding, options);
     juce::AudioBuffer<float> block (2, options.blockSize);
     juce::Random random (1234);
 
-    auto fillWithNoise = [&]
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < options.blockSize; ++i)
-                block.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
-    };
-
     // Warm up for half a second of audio so caches, smoothers and lazy set-ups settle.
     const auto warmUpBlocks = (juce::int64) std::ceil (0.5 * options.sampleRate / options.blockSize);
     for (juce::int64 i = 0; i < warmUpBlocks; ++i)
     {
-        fillWithNoise();
+        fillWithNoise (block, random);
         renderer.processBlock (block);
     }
 
@@ -305,7 +306,7 @@ int runBench (const HostOptions& options)
 
     for (juce::int64 i = 0; i < blocks; ++i)
     {
-        fillWithNoise();   // outside the timed part
+        fillWithNoise (block, random);   // outside the timed part
         const auto start = std::chrono::steady_clock::now();
         renderer.processBlock (block);
         elapsed += std::chrono::steady_clock::now() - start;
