@@ -2,7 +2,7 @@
 // object, per filter mode, in steady state and while cutoff and morph sweep (new targets every
 // 256 samples, so every stage recomputes its coefficients on every sample).
 
-#include "dsp/filter/ZELFilterLaws.h"
+#include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -3,7 +3,7 @@
 // built, over a preset library of the argument's number of files (ten packs).
 
 #include "presets/ZELDiskPresetTags.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELPresetXmlReader.h"
 
 #include <benchmark/benchmark.h>

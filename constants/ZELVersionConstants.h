@@ -13,4 +13,7 @@ inline const juce::String REVISION_NUMBER { "13" };
 
 /** The product's own version, three numeric parts. */
 inline const juce::String PRODUCT_VERSION { ORVEL_PRODUCT_VERSION };
+
+/** The product version, "r" and the build revision: "1.4.0r13". */
+inline juce::String getVersionWithRevision() { return PRODUCT_VERSION + "r" + REVISION_NUMBER; }
 } // namespace ZELVersion

@@ -1,6 +1,6 @@
 #include "graph/ZELGraphLog.h"
 
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 namespace ZELGraphLog
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 /** The graph's few log lines: refused edits and repaired saved states. Never called on the
     audio thread. */

@@ -5,7 +5,7 @@
 #include "graph/ZELGraphLog.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "graph/ZELNodeHandler_VoicedMods.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "host/HostedPlugin.h"
 #include "host/HostError.h"
-#include "processor/ZELProcessorOverrides.h"
+#include "constants/ZELProductConstants.h"
 
 namespace orvelhost
 {
@@ -157,6 +157,6 @@ HostedPlugin::~HostedPlugin()
 
 bool HostedPlugin::isOrvelFilter() const
 {
-    return mDescription.name == ZELProcessorOverrides::PRODUCT_NAME;
+    return mDescription.name == ZELProduct::PRODUCT_NAME;
 }
 } // namespace orvelhost

@@ -1,6 +1,6 @@
 #include "parameters/ZELParameter.h"
 #include "platform/ZELApproximatelyEqual.h"
-#include "ui/toolkit/ZELGraphicHelpers.h"
+#include "parameters/ZELMusicNoteText.h"
 
 #include <cmath>
 

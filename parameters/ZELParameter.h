@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 #include "parameters/ZELParamInfo.h"
 #include "parameters/ZELParameterMappingConversion.h"
 #include "parameters/ZELPendingListenerCalls.h"

@@ -1,5 +1,5 @@
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 namespace ZELSafeListenerListDetail
 {

@@ -1,8 +1,8 @@
 #include "presets/ZELDiskPresetFavorites.h"
 
-#include "presets/ZELFileAccess.h"
-#include "presets/ZELFolderManager.h"
-#include "processor/ZELLogger.h"
+#include "presets/base/ZELFileAccess.h"
+#include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELLogger.h"
 
 ZELDiskPresetFavorites::ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 /** The user's favourite preset files, read once from the file "Favorites" in the product folder:
     full paths separated by ";". */

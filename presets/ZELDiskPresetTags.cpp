@@ -1,8 +1,8 @@
 #include "presets/ZELDiskPresetTags.h"
 
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELPresetXmlReader.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 ZELDiskPresetTags::ZELDiskPresetTags (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 /** The notices the preset layer raises for the user, as texts, and the way they reach the
     instance's actionable-issue queue (which shows the pop-up and announces them). Each is also

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "presets/ZELCurrentPresetInfo.h"
+#include "presets/base/ZELCurrentPresetInfo.h"
 #include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/ZELPresetActions.h"
-#include "presets/ZELPresetManagerInterface.h"
+#include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetPacks.h"
 #include "presets/ZELSubPresetActions.h"
 

@@ -1,6 +1,6 @@
 #include "presets/ZELPresetPacks.h"
 
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 
 ZELPresetPacks::ZELPresetPacks (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

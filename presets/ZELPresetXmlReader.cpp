@@ -1,6 +1,6 @@
 #include "presets/ZELPresetXmlReader.h"
 
-#include "presets/ZELFileAccess.h"
+#include "presets/base/ZELFileAccess.h"
 
 #include <cstring>
 #include <limits>

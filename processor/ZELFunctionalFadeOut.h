@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELDSPBase.h"
+#include "dsp/core/ZELDSPBase.h"
 
 #include <algorithm>
 

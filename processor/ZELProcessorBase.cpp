@@ -3,8 +3,8 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageThreadCall.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageThreadCall.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 

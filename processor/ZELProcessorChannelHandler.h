@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 /** The bus names of the processor and the work buffer into which the audio callback routes the
     host's mono or stereo input as two channels. A data holder: the callback does the routing. */

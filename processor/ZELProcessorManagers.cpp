@@ -3,8 +3,9 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELPresetManager.h"
+#include "processor/base/ZELProductFolder.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELPingTestRequest.h"
 
@@ -18,6 +19,10 @@ ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 ZELProcessorManagers::ZELProcessorManagers()
     : ZELProcessorOverrides (getDefaultBuses())
 {
+    // The logger and the global settings find the product folder through the folder layout,
+    // which sits above them.
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+
     // The product folder must be usable; a failure is only logged.
     ZELFolderManager::verifyReadWriteAccess (ZELFolderManager::getAppFolder());
 

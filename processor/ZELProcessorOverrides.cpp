@@ -1,6 +1,6 @@
 #include "processor/ZELProcessorOverrides.h"
 
-const juce::String ZELProcessorOverrides::PRODUCT_NAME { "Orvel Filter" };
+#include "constants/ZELProductConstants.h"
 
 ZELProcessorOverrides::ZELProcessorOverrides (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
@@ -21,7 +21,7 @@ void ZELProcessorOverrides::lockMessageThreadForLifecycle()
 
 const juce::String ZELProcessorOverrides::getName() const
 {
-    return PRODUCT_NAME;
+    return ZELProduct::PRODUCT_NAME;
 }
 
 bool ZELProcessorOverrides::hasEditor() const

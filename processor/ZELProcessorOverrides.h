@@ -37,8 +37,6 @@ public:
         byte by byte and keep its first 31 characters. */
     static juce::String toAAXParameterID (const juce::String& parameterID);
 
-    static const juce::String PRODUCT_NAME;
-
 protected:
     /** Holds JUCE's message thread still while the instance is built or torn down on another
         thread. Plug-in wrappers on Linux build and delete the processor on the host's thread

@@ -2,13 +2,13 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELPresetSections.h"
+#include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
-#include "presets/ZELPresetManagerInterface.h"
+#include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetXmlReader.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELProcessorOverrides.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELSessionInfo.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ void logRefusal (ZELProcessorInterface& processor, const juce::String& reason)
 
 juce::String ZELProcessorStateChunk::getRootTag()
 {
-    return ZELProcessorOverrides::PRODUCT_NAME.removeCharacters (" ");
+    return ZELProduct::PRODUCT_NAME.removeCharacters (" ");
 }
 
 std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELProcessorInterface& processor)

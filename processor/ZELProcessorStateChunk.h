@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 /** The plug-in state the host saves: JUCE's binary XML wrapping of one document whose App_State
     has the form of a preset file, beside the instance's session settings and the record of the

@@ -1,6 +1,6 @@
 #include "samples/ZELProcessorTestAudio.h"
 
-#include "processor/ZELGlobalInfo.h"
+#include "processor/base/ZELGlobalInfo.h"
 #include "samples/ZELGlobalFormatManager.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "samples/ZELSampleBase.h"
 
-#include "presets/ZELFileAccess.h"
+#include "presets/base/ZELFileAccess.h"
 
 #include <cmath>
 #include <limits>

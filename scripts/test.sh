@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+# Source folders are layers: an include cycle between them fails the run before the build.
+python3 scripts/check-layers.py
+
 scripts/build.sh
 
 cd build

@@ -1,7 +1,7 @@
 #include "services/ZELActionableIssueManager.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELMessageManager.h"
 
 #include <functional>
 

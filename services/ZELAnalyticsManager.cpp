@@ -4,13 +4,13 @@
 #include "constants/ZELSessionInfoDefines.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELSystemDescription.h"
-#include "presets/ZELPresetManagerInterface.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELSessionInfo.h"
+#include "presets/base/ZELPresetManagerInterface.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELSessionInfo.h"
 #include "services/ZELEventRequest.h"
 #include "services/ZELRequestManager.h"
 #include "services/ZELSessionFunnel.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 #include <cmath>
 

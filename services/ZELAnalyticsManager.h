@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/ZELMessageManager.h"
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELMessageManager.h"
+#include "processor/base/ZELProcessorInterface.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
 #include <array>

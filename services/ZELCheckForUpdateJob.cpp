@@ -1,14 +1,14 @@
 #include "services/ZELCheckForUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "presets/ZELFolderManager.h"
-#include "processor/ZELGlobalInfo.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELProcessorOverrides.h"
+#include "constants/ZELProductConstants.h"
+#include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELLogger.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 ZELCheckForUpdateJob::ZELCheckForUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),
@@ -26,7 +26,7 @@ juce::File ZELCheckForUpdateJob::getInstallerFile (const juce::String& version)
     if (folder.getFullPathName().isEmpty())
         return {};
 
-    return folder.getChildFile (ZELProcessorOverrides::PRODUCT_NAME + ZELOnlineServicesDefines::INSTALLER_NAME_SEPARATOR
+    return folder.getChildFile (ZELProduct::PRODUCT_NAME + ZELOnlineServicesDefines::INSTALLER_NAME_SEPARATOR
                                 + version + ZELOnlineServicesDefines::INSTALLER_EXTENSION);
 }
 

@@ -2,8 +2,8 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
-#include "processor/ZELLogger.h"
-#include "services/ZELVersionHelpers.h"
+#include "processor/base/ZELLogger.h"
+#include "services/base/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>
 

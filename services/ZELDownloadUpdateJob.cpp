@@ -1,15 +1,15 @@
 #include "services/ZELDownloadUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELDownloadRequest.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 ZELDownloadUpdateJob::ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),

@@ -1,11 +1,11 @@
 #include "services/ZELRequestBase.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
+#include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
-#include "presets/ZELFolderManager.h"
-#include "processor/ZELGlobalInfo.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELProcessorOverrides.h"
+#include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELLogger.h"
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELHttpTransport.h"
 #include "services/ZELRequestManager.h"
@@ -74,7 +74,7 @@ ZELRequestBase::ZELRequestBase (juce::String name, ZELProcessorInterface* proces
       mName (name),
       mRequestId (juce::Uuid().toDashedString())   // random, version 4, lower case
 {
-    mExtraHeaders.add ("User-Agent: " + ZELOnlineServicesDefines::USER_AGENT_PREFIX + ZELProcessorOverrides::PRODUCT_NAME
+    mExtraHeaders.add ("User-Agent: " + ZELOnlineServicesDefines::USER_AGENT_PREFIX + ZELProduct::PRODUCT_NAME
                        + "/" + ZELVersion::PRODUCT_VERSION);
     mExtraHeaders.add ("X-Request-ID: " + mRequestId);
 }

@@ -1,8 +1,8 @@
 #include "services/ZELRequestManager.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELIssues.h"
 #include "services/ZELThreadPoolManager.h"

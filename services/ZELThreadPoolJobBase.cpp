@@ -1,6 +1,6 @@
 #include "services/ZELThreadPoolJobBase.h"
 
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 ZELThreadPoolJobBase::ZELThreadPoolJobBase (const juce::String& name)
     : juce::ThreadPoolJob (name)

@@ -1,7 +1,7 @@
 #include "services/ZELThreadPoolManager.h"
 
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageManager.h"
 
 namespace
 {

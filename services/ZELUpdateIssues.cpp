@@ -2,11 +2,11 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "platform/ZELExternalOpener.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELDownloadUpdateJob.h"
 #include "services/ZELThreadPoolManager.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 
 namespace ZELIssues
 {

@@ -2,8 +2,8 @@
 
 #include "platform/ZELServiceVariables.h"
 
-#include "processor/ZELLogger.h"
-#include "processor/ZELMessageManager.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 
 #include <cmath>

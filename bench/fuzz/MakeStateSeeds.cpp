@@ -9,9 +9,9 @@
 #include "constants/ZELSessionInfoDefines.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
-#include "presets/ZELPresetManagerInterface.h"
+#include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 
 #include <iostream>
 

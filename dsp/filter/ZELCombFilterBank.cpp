@@ -1,6 +1,6 @@
 #include "dsp/filter/ZELCombFilterBank.h"
 
-#include "dsp/filter/ZELFilterLaws.h"
+#include "dsp/core/ZELFilterLaws.h"
 
 #include <cmath>
 

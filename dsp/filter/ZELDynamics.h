@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELDSPBase.h"
+#include "dsp/core/ZELDSPBase.h"
 
 /** Fades values below about -96 dBFS quadratically to 0 and zeroes anything below the smallest
     normal float, so decaying envelopes end at exactly 0. */

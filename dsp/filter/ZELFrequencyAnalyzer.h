@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/filter/ZELFFT.h"
-#include "processor/ZELProcessorInterface.h"
+#include "processor/base/ZELProcessorInterface.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELDSPBase.h"
+#include "dsp/core/ZELDSPBase.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "dsp/filter/ZELCombFilterBank.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELMultiFilter.h"
+#include "dsp/core/ZELMultiFilter.h"
 #include "dsp/filter/ZELPhaserFilter.h"
 #include "dsp/morph/ZELMorphFilter.h"
 

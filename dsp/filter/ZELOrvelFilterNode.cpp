@@ -4,7 +4,7 @@
 #include "parameters/ZELParameter.h"
 #include "platform/ZELSafeNumbers.h"
 #include "platform/ZELVectorOps.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 #include <cmath>
 #include <limits>

@@ -8,7 +8,7 @@
 #include "dsp/filter/ZELNodeFrequencyAnalyzer.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 #include "graph/ZELProcessorNodeBase.h"
-#include "processor/ZELReadOnlyCachedValue.h"
+#include "processor/base/ZELReadOnlyCachedValue.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELMultiFilter.h"
+#include "dsp/core/ZELMultiFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELMultiFilter.h"
+#include "dsp/core/ZELMultiFilter.h"
 
 #include <array>
 #include <complex>

@@ -18,7 +18,8 @@ struct cpx
       later blocks are read only unless a function names them as work space.
     - Complex blocks interleave (re, im); functions named cpx... count complex values.
     - Nothing is allocated except where a function says so (the allocators, the file functions,
-      `fir` and the matrix temporaries); an allocation failure throws std::bad_alloc.
+      `fir`, `hwt`, `ihwt` and the matrix temporaries); an allocation failure throws
+      std::bad_alloc.
 
     Sizes and bad input (the caller's errors; each still has a defined result and no function
     reads or writes outside the blocks its counts describe):
@@ -292,5 +293,64 @@ public:
     /** n >= 1. */
     ZDSP_EXPORT static void med3 (float* d, int n, float* state);
     ZDSP_EXPORT static void med5 (float* d, int n, float* state);
+
+    //==========================================================================================
+    // Signal generators and noise (d receives n values; n <= 0 or a null d writes nothing).
+    // A periods argument counts periods over the n - 1 intervals of the block; a returned float
+    // is the phase after the block in [0, 1), to pass back as the next start phase.
+
+    ZDSP_EXPORT static void linear (float* d, int n, float start, float end);
+    /** tau <= 0 gives start, then end; a tau long against the block gives `linear`. */
+    ZDSP_EXPORT static void exponential (float* d, int n, float start, float end, float tau);
+    /** End points of opposite sign or a zero end point give zeros. */
+    ZDSP_EXPORT static void logspace (float* d, int n, float start, float end);
+    ZDSP_EXPORT static float sine (float* d, int n, float periods, float phase, bool center);
+    /** 2n floats, (cos, sin) pairs. */
+    ZDSP_EXPORT static float cpxphasor (float* d, int n, float periods, float phase, bool center);
+    ZDSP_EXPORT static float chirp (float* d, int n, float start, float end, float phase);
+    /** Non-positive or NaN start and end count as the smallest normal float. */
+    ZDSP_EXPORT static float expchirp (float* d, int n, float start, float end, float phase);
+    /** width limited to [2^-23, 0.99999988] (NaN: the lower limit). */
+    ZDSP_EXPORT static float saw (float* d, int n, float periods, float width, float phase, bool center);
+    /** The process-wide generators: each has its own 32-bit state, 1 when the library is loaded
+        and never reseeded, behind its own mutex held for the whole block, so callers on
+        different threads receive disjoint stretches of one sequence. */
+    ZDSP_EXPORT static void unoise (float* d, int n);
+    /** q limited to [1, 255]. */
+    ZDSP_EXPORT static void gnoise (float* d, int n, int q);
+    ZDSP_EXPORT static void enoise (float* d, int n);
+    ZDSP_EXPORT static void cnoise (float* d, int n);
+    /** f zero crossings on each side; f = 0 gives all ones. */
+    ZDSP_EXPORT static void sinc (float* d, int n, double f);
+
+    //==========================================================================================
+    // Symmetric windows over n - 1 intervals (n <= 0 or a null d writes nothing; n = 1 gives 1,
+    // trigwin2 and trigwin4 the sum of their coefficients)
+
+    ZDSP_EXPORT static void trigwin2 (float* d, int n, double a0, double a1);
+    ZDSP_EXPORT static void trigwin4 (float* d, int n, double a0, double a1, double a2, double a3);
+    ZDSP_EXPORT static void hann (float* d, int n);
+    ZDSP_EXPORT static void hamming (float* d, int n);
+    ZDSP_EXPORT static void blackman (float* d, int n);
+    ZDSP_EXPORT static void bhw3 (float* d, int n);
+    ZDSP_EXPORT static void bhw4 (float* d, int n);
+    ZDSP_EXPORT static void flattop (float* d, int n);
+    ZDSP_EXPORT static void triangle (float* d, int n);
+    /** Standard deviation n sigma / 2 samples. */
+    ZDSP_EXPORT static void gauss (float* d, int n, double sigma);
+    ZDSP_EXPORT static void kaiser (float* d, int n, double alpha);
+    /** I0(x); NaN gives NaN, an infinite or too large |x| (above about 709.78) infinity. */
+    ZDSP_EXPORT static double bessi0 (double x);
+
+    //==========================================================================================
+    // Goertzel and Haar
+
+    /** Bin k of the DFT of d (k and k + n alike); n <= 0 gives 0. */
+    ZDSP_EXPORT static cpx goertzel (float* d, int n, int k);
+    /** Orthonormal Haar transform in place: d[0] the approximation, then the details from the
+        coarsest to the finest. n < 2 or not a power of two leaves the block. Allocates a copy
+        of the block per call. */
+    ZDSP_EXPORT static void hwt (float* d, int n);
+    ZDSP_EXPORT static void ihwt (float* d, int n);
 };
 } // namespace zdsp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELFilterLaws.h"
+#include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "dsp/filter/ZELGain.h"
-#include "dsp/filter/ZELMultiFilter.h"
+#include "dsp/core/ZELMultiFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "graph/ZELNeutralProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
-#include "parameters/ZELParameterManager.h"
+#include "parameters/managers/ZELParameterManager.h"
 #include "parameters/ZELParameterTable.h"
-#include "processor/ZELSessionInfo.h"
+#include "processor/base/ZELSessionInfo.h"
 #include "tests/graph/InstanceGraph.h"
 #include "tests/support/TestProcessorInterface.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "presets/ZELCurrentPresetInfo.h"
+#include "presets/base/ZELCurrentPresetInfo.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELPresetManager.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/ZELProcessorSettings.h"
+#include "processor/base/ZELProcessorSettings.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/support/TestAnalyticsManager.h"
 #include "tests/parameters/ParameterTestRig.h"

@@ -1,6 +1,6 @@
 #include "presets/ZELPresetManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>

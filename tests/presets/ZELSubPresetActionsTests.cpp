@@ -1,5 +1,5 @@
 #include "constants/ZELParameterIdentifiers.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "tests/presets/PresetTestRig.h"
 
 #include <gtest/gtest.h>

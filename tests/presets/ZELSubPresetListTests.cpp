@@ -1,4 +1,4 @@
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "presets/ZELSubPresetActions.h"
 #include "tests/presets/PresetTestSupport.h"
 

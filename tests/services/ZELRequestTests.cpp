@@ -1,7 +1,7 @@
 // HTTP requests against a local server: what goes on the wire, how every kind of answer ends,
 // retries, time-outs, downloads, cancellation and the offline default.
 #include "constants/ZELGlobalInfoDefines.h"
-#include "presets/ZELFileAccess.h"
+#include "presets/base/ZELFileAccess.h"
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELDownloadRequest.h"
 #include "services/ZELHttpTransport.h"

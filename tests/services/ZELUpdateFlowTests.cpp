@@ -1,11 +1,11 @@
 // The update flow against a local update service: the check, the answers it refuses, the
 // installer download and the issues the user walks through, forced and not.
 #include "constants/ZELOnlineServicesDefines.h"
-#include "presets/ZELFolderManager.h"
+#include "presets/base/ZELFolderManager.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELDownloadUpdateJob.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/ZELVersionHelpers.h"
+#include "services/base/ZELVersionHelpers.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ServiceTestProcessor.h"
 

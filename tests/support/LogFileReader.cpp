@@ -1,6 +1,6 @@
 #include "tests/support/LogFileReader.h"
 
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELLogger.h"
 
 #include <regex>
 

@@ -1,6 +1,8 @@
 // Every test process runs with its own empty folder root and with no service address, so no
 // test writes outside a temporary folder or reaches a network. The main thread is JUCE's
 // message thread; tests that need deliveries pump it.
+#include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELProductFolder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,9 @@ int main (int argc, char** argv)
 
     orveltest::clearServiceAddresses();
     orveltest::ScopedVarnockRoot root;
+
+    // As the manager container does: tests build loggers and settings without one.
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     return RUN_ALL_TESTS();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/ZELProcessorInterface.h"
-#include "processor/ZELMessageManager.h"
-#include "processor/ZELLogger.h"
+#include "processor/base/ZELProcessorInterface.h"
+#include "processor/base/ZELMessageManager.h"
+#include "processor/base/ZELLogger.h"
 
 namespace orveltest
 {

@@ -1,10 +1,4 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-namespace ZELGraphicHelpers
-{
-/** A copy of text with the four accidental signs written in ASCII: sharp "#", flat "b",
-    double sharp "##", double flat "bb". Hosts and fonts without the signs read this form. */
-juce::String getEscapedMusicNoteString (const juce::String& text);
-} // namespace ZELGraphicHelpers
+// getEscapedMusicNoteString lives below the parameters, which need it for their texts.
+#include "parameters/ZELMusicNoteText.h"

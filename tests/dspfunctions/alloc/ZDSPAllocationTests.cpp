@@ -1,8 +1,10 @@
 // Which block DSP functions allocate: apart from the allocators and the file functions, only
 // fir and the matrix temporaries may. This executable replaces the process's allocator to
 // count the calls made on the counting thread.
+#include "dspfunctions/blockdsp/AudioSynth.h"
 #include "dspfunctions/blockdsp/BlkDsp.h"
 #include "dspfunctions/blockdsp/FFTKernels.h"
+#include "dspfunctions/oscillator/PolyBLEP.h"
 
 #include <gtest/gtest.h>
 
@@ -154,5 +156,96 @@ TEST (Allocations, OnlyFirAndTheMatrixTemporariesAllocate)
     EXPECT_GE (allocationsDuring ([&] { (void) BlkDsp::minvmulm (c.data(), m.data(), 8, 2); }), 1);
     EXPECT_GE (allocationsDuring ([&] { BlkDsp::mmulm (c.data(), m.data(), a.data(), 8, 8, 4); }), 1);
     EXPECT_EQ (allocationsDuring ([&] { BlkDsp::mxpose (c.data(), 2, 3); }), 1);
+}
+
+TEST (Allocations, UnitGeneratorUpdatesAndTheGeneratorsAllocateNothing)
+{
+    // Construction and table loading may allocate; Update, the setters, the generators and
+    // the windows may not.
+    using namespace zdsp;
+    const int n = 64;
+    std::vector<float> a (4096, 0.25f), b (4096, 0.5f), c (4096), data (4096 + 16, 0.1f);
+    std::vector<int> pm (4096, 1 << 20);
+    std::vector<float> spectrum (254, 0.0f);
+    spectrum[1] = 1.0f;
+
+    WaveOsc wave (256, 4, 20, 20000, 48000);
+    wave.LoadTable (spectrum.data(), 0);
+    SampleOsc sample;
+    SampleOsc::PreComp (data.data(), 4096, 1000, 48000);
+    FMOsc fm (20, 20000, 48000);
+    VAOsc va (20, 20000, 48000);
+    RawSawOsc raw (20, 20000, 48000);
+    AudioToPM audioToPm (48000, 1000);
+    ChambFilter chamb (48000, 20);
+    MoogFilter moog (48000, 20);
+    Lowpass1 low (48000, 20);
+    Highpass1 high (48000, 20);
+    Hilbert hilbert;
+    RingMod ring (48000);
+    Noise noise;
+    Delay delay (4096, 48000, 0.5f);
+    VarDelay varDelay (1000);
+    Envelope envelope (48000, 10, 4);
+    Amp amp;
+    PolyBLEP blep;
+
+    const long quiet = allocationsDuring ([&]
+    {
+        for (int block = 0; block < 8; ++block)
+        {
+            const float c0 = 1.0f / n;
+            wave.SetPhase (0.25f);
+            wave.Update (a.data(), n, c0, 0.5f, 0.1f, 0.5f, pm.data());
+            sample.Update (a.data(), data.data(), n, c0, 1.5f, 4096, block == 0 ? 0 : -1, 1000.0f);
+            fm.SetPhase (0.5f);
+            fm.UpdateCar (a.data(), n, c0, 0.5f, 1.0f, 0.3f, pm.data(), false);
+            fm.UpdateMod (pm.data(), n, c0, 0.5f, 1.0f, 0.3f, nullptr, true);
+            va.SetShape (block % 2);
+            va.Update (a.data(), n, c0, 0.5f, 0.3f, pm.data());
+            raw.Update (a.data(), n, c0, 0.5f, pm.data());
+            audioToPm.Update (b.data(), pm.data(), n, c0, 0.5f);
+            chamb.SetType (block % 5);
+            chamb.Update (a.data(), n, c0, 0.5f, 0.5f);
+            chamb.UpdateCmp (a.data(), n, c0, 0.5f, 0.9f);
+            moog.Update (a.data(), n, c0, 0.5f, 0.5f);
+            low.Update (a.data(), n, c0, 0.5f);
+            high.Update (a.data(), n, c0, 0.5f);
+            hilbert.Update (a.data(), b.data(), c.data(), n);
+            ring.Update (a.data(), b.data(), c.data(), n);
+            noise.SetType (block % 2);
+            noise.Update (a.data(), n);
+            delay.SetType (100 * block);
+            delay.Update (b.data(), a.data(), n);
+            varDelay.Update (a.data(), a.data(), n, c0, 10.3f + block);
+            envelope.Preset (block % 2);
+            envelope.Event (block % 3);
+            envelope.SetParam (0, 0.3f, 1);
+            envelope.Update (a.data(), n, 0.0f, 1.0f);
+            amp.SetType (block % 3);
+            amp.Update (a.data(), n, c0, 0.5f);
+            for (int i = 0; i < n; ++i)
+                a[(std::size_t) i] = (float) blep.getAndInc();
+        }
+        BlkDsp::sine (a.data(), 4096, 3, 0.1f, true);
+        BlkDsp::cpxphasor (a.data(), 2048, 3, 0.1f, false);
+        BlkDsp::chirp (a.data(), 4096, 1, 30, 0);
+        BlkDsp::expchirp (a.data(), 4096, 1, 30, 0);
+        BlkDsp::saw (a.data(), 4096, 5, 0.3f, 0, false);
+        BlkDsp::unoise (a.data(), 4096);
+        BlkDsp::gnoise (a.data(), 4096, 4);
+        BlkDsp::enoise (a.data(), 4096);
+        BlkDsp::cnoise (a.data(), 4096);
+        BlkDsp::sinc (a.data(), 4096, 3.5);
+        BlkDsp::kaiser (a.data(), 4096, 9.0);
+        BlkDsp::gauss (a.data(), 4096, 0.3);
+        BlkDsp::flattop (a.data(), 4096);
+        (void) BlkDsp::goertzel (a.data(), 4096, 7);
+    });
+    EXPECT_EQ (quiet, 0);
+
+    // The Haar transforms copy their block.
+    EXPECT_EQ (allocationsDuring ([&] { BlkDsp::hwt (a.data(), 1024); }), 1);
+    EXPECT_EQ (allocationsDuring ([&] { BlkDsp::ihwt (a.data(), 1024); }), 1);
 }
 } // namespace

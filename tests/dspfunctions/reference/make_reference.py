@@ -15,45 +15,10 @@ import numpy as np
 import scipy.fft
 import scipy.signal
 
+from reference_writer import Writer, signal
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "ZDSPReferenceTables.h")
-
-rng = np.random.RandomState(20240611)
-
-
-def signal(n):
-    return rng.uniform(-1.0, 1.0, n).astype(np.float32)
-
-
-def floats(values):
-    return ", ".join(repr(float(np.float32(v))) + "f" for v in values)
-
-
-def doubles(values):
-    return ", ".join(repr(float(v)) for v in values)
-
-
-class Writer:
-    def __init__(self):
-        self.lines = []
-        self.count = 0
-
-    def array(self, kind, values):
-        self.count += 1
-        name = "v%d" % self.count
-        body = floats(values) if kind == "float" else doubles(values)
-        if len(values) == 0:
-            body = "0"
-        self.lines.append("inline constexpr %s %s[] = { %s };" % (kind, name, body))
-        return name
-
-    def table(self, struct, name, rows):
-        self.lines.append("inline constexpr %s %s[] = {" % (struct, name))
-        for row in rows:
-            self.lines.append("    { %s }," % ", ".join(str(field) for field in row))
-        self.lines.append("};")
-        self.lines.append("")
-
 
 w = Writer()
 
@@ -183,8 +148,4 @@ struct FilterCase
 
 """ % (np.__version__, scipy.__version__)
 
-with open(OUT, "w") as out:
-    out.write(header)
-    out.write("\n".join(w.lines))
-    out.write("\n} // namespace zdspref\n")
-print("wrote", OUT)
+w.write(OUT, header, "zdspref")

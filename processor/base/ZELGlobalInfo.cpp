@@ -1,0 +1,343 @@
+#include "processor/base/ZELGlobalInfo.h"
+
+#include "constants/ZELGlobalInfoDefines.h"
+#include "processor/base/ZELFileReplacement.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELProductFolder.h"
+
+namespace
+{
+// Every instance in the process saves the same file; one save at a time.
+juce::CriticalSection settingsFileLock;
+} // namespace
+
+ZELGlobalInfo::ZELGlobalInfo (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface)
+{
+    // The weak-reference anchor is made here, so that setters on other threads only share it.
+    juce::WeakReference<ZELGlobalInfo> anchor (this);
+
+    mGlobalValueTree.addListener (this);
+    loadFromDiskNow();
+}
+
+ZELGlobalInfo::~ZELGlobalInfo()
+{
+    // A host may construct and destroy an instance on a thread that is not JUCE's message
+    // thread; changes queued for that thread would then be lost. Nothing else uses this
+    // instance any more, so they run here.
+    masterReference.clear();
+    mFinalising = true;
+    runPendingCalls();
+    mGlobalValueTree.removeListener (this);
+}
+
+bool ZELGlobalInfo::isTreeThread() const
+{
+    if (mFinalising)
+        return true;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
+}
+
+void ZELGlobalInfo::callOnTreeThread (std::function<void (ZELGlobalInfo&)> call)
+{
+    {
+        const std::lock_guard<std::mutex> guard (mPendingLock);
+        mPendingCalls.push_back (std::move (call));
+
+        if (mPendingRunPosted)
+            return;
+
+        mPendingRunPosted = true;
+    }
+
+    juce::WeakReference<ZELGlobalInfo> weak (this);
+
+    juce::MessageManager::callAsync ([weak]
+    {
+        if (auto* self = weak.get())
+            self->runPendingCalls();
+    });
+}
+
+void ZELGlobalInfo::runPendingCalls()
+{
+    std::vector<std::function<void (ZELGlobalInfo&)>> calls;
+
+    {
+        const std::lock_guard<std::mutex> guard (mPendingLock);
+        calls.swap (mPendingCalls);
+        mPendingRunPosted = false;
+    }
+
+    for (auto& call : calls)
+        call (*this);
+}
+
+//==============================================================================
+void ZELGlobalInfo::loadFromDisk()
+{
+    if (! isTreeThread())
+        return callOnTreeThread ([] (ZELGlobalInfo& self) { self.loadFromDiskNow(); });
+
+    loadFromDiskNow();
+}
+
+void ZELGlobalInfo::loadFromDiskNow()
+{
+    const auto file = getGlobalSettingsFile();
+
+    if (file.getFullPathName().isNotEmpty() && file.exists())
+    {
+        juce::ValueTree loaded;
+
+        if (auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
+            loaded = juce::ValueTree::fromXml (*xml);
+
+        if (loaded.isValid())
+        {
+            const juce::ScopedLock sl (mTreeLock);
+            mGlobalValueTree = loaded;   // listeners on our tree stay and are told of the change
+        }
+        else
+        {
+            ZELLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName(),
+                                         ZELLogLevel::ERROR);
+        }
+
+        if (mGlobalValueTree.hasProperty (ZELGlobalInfoDefines::FRAME_RATE_INDEX))
+            updateFrameRate();
+    }
+
+    {
+        const juce::ScopedLock sl (mTreeLock);
+
+        const bool devMode = mGlobalValueTree.hasProperty (ZELGlobalInfoDefines::DEV_FEATURES_MODE)
+                             && (bool) mGlobalValueTree[ZELGlobalInfoDefines::DEV_FEATURES_MODE];
+        mDevFeaturesModeOn = devMode;
+
+        if (devMode && ! mGlobalValueTree.getChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE).isValid())
+            mGlobalValueTree.appendChild (juce::ValueTree (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE), nullptr);
+    }
+
+    refreshSnapshot();
+}
+
+void ZELGlobalInfo::saveToDisk()
+{
+    if (! isTreeThread())
+        return callOnTreeThread ([] (ZELGlobalInfo& self) { self.saveToDisk(); });
+
+    const auto file = getGlobalSettingsFile();
+
+    if (file == juce::File())
+        return;
+
+    ZELProductFolder::verifyReadWriteAccess (file);
+
+    bool saved;
+
+    {
+        const juce::ScopedLock fileLock (settingsFileLock);
+        const juce::ScopedLock sl (mTreeLock);
+
+        // Start from the file as it is now, when it is readable, and put our own changes on
+        // top; otherwise write our whole tree.
+        juce::ValueTree merged;
+
+        if (file.existsAsFile())
+            if (auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
+                merged = juce::ValueTree::fromXml (*xml);
+
+        if (merged.isValid() && merged.hasType (mGlobalValueTree.getType()))
+        {
+            for (const auto& key : mChangedKeys)
+                if (const auto* value = mGlobalValueTree.getPropertyPointer (key))
+                    merged.setProperty (key, *value, nullptr);
+
+            const auto ourDevFeatures = mGlobalValueTree.getChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE);
+
+            for (const auto& feature : mChangedDevFeatures)
+                if (const auto* value = ourDevFeatures.getPropertyPointer (feature))
+                    merged.getOrCreateChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE, nullptr)
+                          .setProperty (feature, *value, nullptr);
+        }
+        else
+        {
+            merged = mGlobalValueTree.createCopy();
+        }
+
+        juce::String text;
+
+        if (auto xml = merged.createXml())
+            text = xml->toString();
+
+        saved = ZELFileReplacement::replace (file, [&text] (juce::OutputStream& stream)
+        {
+            return stream.writeText (text, false, false, "\r\n");
+        });
+
+        if (saved)
+        {
+            mChangedKeys.clearQuick();
+            mChangedDevFeatures.clearQuick();
+        }
+    }
+
+    if (! saved)
+        ZELLogger::writeToLogStatic ("Failed to save global.settings file. path=" + file.getFullPathName(), ZELLogLevel::ERROR);
+}
+
+//==============================================================================
+juce::var ZELGlobalInfo::getSetting (const juce::Identifier& key, const juce::var& defaultValue) const
+{
+    const juce::ScopedLock sl (mTreeLock);
+
+    const auto* value = isTreeThread() ? mGlobalValueTree.getPropertyPointer (key)
+                                       : mSnapshot.getVarPointer (key);
+
+    return value != nullptr ? *value : defaultValue;
+}
+
+bool ZELGlobalInfo::isPointingToStaging() const
+{
+    return (bool) getSetting (ZELGlobalInfoDefines::POINT_TO_STAGING, false);
+}
+
+void ZELGlobalInfo::setSetting (const juce::Identifier& key, const juce::var& value)
+{
+    if (! isTreeThread())
+        return callOnTreeThread ([key, value] (ZELGlobalInfo& self) { self.setSetting (key, value); });
+
+    bool changed;
+
+    {
+        const juce::ScopedLock sl (mTreeLock);
+        const auto* previous = mGlobalValueTree.getPropertyPointer (key);
+        changed = previous == nullptr || *previous != value;
+        mGlobalValueTree.setProperty (key, value, nullptr);
+
+        if (changed)
+            mChangedKeys.addIfNotAlreadyThere (key);
+    }
+
+    if (changed)
+        saveToDisk();
+}
+
+void ZELGlobalInfo::setDefaultSetting (const juce::Identifier& key, const juce::var& value)
+{
+    if (! isTreeThread())
+        return callOnTreeThread ([key, value] (ZELGlobalInfo& self) { self.setDefaultSetting (key, value); });
+
+    bool present;
+
+    {
+        const juce::ScopedLock sl (mTreeLock);
+        present = mGlobalValueTree.hasProperty (key);
+    }
+
+    if (! present)
+        setSetting (key, value);
+}
+
+//==============================================================================
+bool ZELGlobalInfo::hasDevFeature (const juce::Identifier& feature) const
+{
+    if (! isDevFeaturesModeOn())
+        return false;
+
+    const juce::ScopedLock sl (mTreeLock);
+
+    if (! isTreeThread())
+        return mDevFeaturesSnapshot.contains (feature);
+
+    return mGlobalValueTree.getChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE).hasProperty (feature);
+}
+
+bool ZELGlobalInfo::getDevFeatureValue (const juce::Identifier& feature) const
+{
+    if (! isDevFeaturesModeOn())
+        return false;
+
+    const juce::ScopedLock sl (mTreeLock);
+
+    const auto* value = isTreeThread()
+                            ? mGlobalValueTree.getChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE).getPropertyPointer (feature)
+                            : mDevFeaturesSnapshot.getVarPointer (feature);
+
+    return value != nullptr && (bool) *value;
+}
+
+void ZELGlobalInfo::setDevFeatureValue (const juce::Identifier& feature, bool value)
+{
+    if (! isDevFeaturesModeOn())
+        return;
+
+    if (! isTreeThread())
+        return callOnTreeThread ([feature, value] (ZELGlobalInfo& self) { self.setDevFeatureValue (feature, value); });
+
+    bool changed;
+
+    {
+        const juce::ScopedLock sl (mTreeLock);
+        auto devFeatures = mGlobalValueTree.getOrCreateChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE, nullptr);
+        const auto* previous = devFeatures.getPropertyPointer (feature);
+        changed = previous == nullptr || (bool) *previous != value;
+        devFeatures.setProperty (feature, value, nullptr);
+
+        if (changed)
+            mChangedDevFeatures.addIfNotAlreadyThere (feature);
+    }
+
+    if (changed)
+        saveToDisk();
+}
+
+juce::File ZELGlobalInfo::getGlobalSettingsFile()
+{
+    const auto productFolder = ZELProductFolder::get();
+    return productFolder == juce::File() ? juce::File() : productFolder.getChildFile ("global.settings");
+}
+
+//==============================================================================
+void ZELGlobalInfo::updateFrameRate()
+{
+    // Only a hand-edited file holds an index outside 0 to 2; it is held to the nearest rate.
+    const int index = juce::jlimit (0, (int) ZELGlobalInfoDefines::FRAME_RATES.size() - 1,
+                                    (int) getSetting (ZELGlobalInfoDefines::FRAME_RATE_INDEX, juce::String()));
+
+    const double rate = ZELGlobalInfoDefines::FRAME_RATES[(size_t) index];
+    mFrameRateHz = rate;
+    mFrameIntervalMs = 1000.0 / rate;
+}
+
+void ZELGlobalInfo::refreshSnapshot()
+{
+    auto propertiesOf = [] (const juce::ValueTree& tree)
+    {
+        juce::NamedValueSet properties;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            properties.set (name, tree[name]);
+        }
+
+        return properties;
+    };
+
+    const juce::ScopedLock sl (mTreeLock);
+    mSnapshot = propertiesOf (mGlobalValueTree);
+    mDevFeaturesSnapshot = propertiesOf (mGlobalValueTree.getChildWithName (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE));
+}
+
+void ZELGlobalInfo::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
+{
+    refreshSnapshot();
+
+    if (tree == mGlobalValueTree && key == ZELGlobalInfoDefines::FRAME_RATE_INDEX)
+        updateFrameRate();
+}

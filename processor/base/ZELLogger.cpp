@@ -1,0 +1,332 @@
+#include "processor/base/ZELLogger.h"
+
+#include "constants/ZELGlobalInfoDefines.h"
+#include "constants/ZELProductConstants.h"
+#include "constants/ZELVersionConstants.h"
+#include "platform/ZELSystemDescription.h"
+#include "processor/base/ZELCrashReporter.h"
+#include "processor/base/ZELFileReplacement.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "processor/base/ZELLogTimeStamp.h"
+#include "processor/base/ZELProductFolder.h"
+
+namespace
+{
+ZELGlobalInfoInterface* globalInfoOf (ZELProcessorInterface* processorInterface)
+{
+    return processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
+}
+
+const juce::String bannerRule = juce::String::repeatedString ("=", 61);
+} // namespace
+
+juce::String getLogLevelName (ZELLogLevel level)
+{
+    switch (level)
+    {
+        case ZELLogLevel::TRACE: return "TRACE";
+        case ZELLogLevel::DEBUG: return "DEBUG";
+        case ZELLogLevel::INFO:  return "INFO ";
+        case ZELLogLevel::WARN:  return "WARN ";
+        case ZELLogLevel::ERROR: return "ERROR";
+        case ZELLogLevel::FOCUS: return "FOCUS";
+    }
+
+    return "INVLD";
+}
+
+//==============================================================================
+ZELLogger::ZELLogger (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface),
+      mInstanceId (juce::Uuid().toString().getLastCharacters (8))
+{
+    auto* globalInfo = globalInfoOf (mProcessorInterface);
+
+    if (globalInfo != nullptr && (bool) globalInfo->getSetting (ZELGlobalInfoDefines::CRASH_LOG, false))
+        setCrashReportsEnabled (true);
+
+    const int storedLevel = globalInfo != nullptr ? (int) globalInfo->getSetting (ZELGlobalInfoDefines::LOG_LEVEL, 2) : 2;
+    setLogLevel ((ZELLogLevel) storedLevel);
+
+    const auto logFile = getLogFile();
+
+    if (logFile != juce::File())
+    {
+        {
+            const juce::ScopedLock sl (mFileLock);
+
+            // The crash handler writes through a descriptor opened earlier; after a trim the
+            // file is a new one.
+            if (_createOrTrimLogFile (logFile))
+                ZELCrashReporter::reopenLogFile (logFile);
+        }
+
+        ZELProductFolder::verifyReadWriteAccess (logFile);
+    }
+
+    writeToLog (buildStartBanner(), ZELLogLevel::INFO);
+}
+
+ZELLogger::~ZELLogger()
+{
+    writeToLog (bannerRule + "\n"
+                + "====================       END LOG       ====================\n"
+                + bannerRule + "\n",
+                ZELLogLevel::INFO);
+
+    const juce::ScopedLock sl (mLock);
+
+    if (mCrashHandlerInstalled)
+        ZELCrashReporter::release();
+}
+
+juce::String ZELLogger::buildStartBanner()
+{
+    auto* processor = mProcessorInterface != nullptr ? mProcessorInterface->getProcessor() : nullptr;
+    const auto wrapperType = processor != nullptr ? processor->wrapperType : juce::AudioProcessor::wrapperType_Undefined;
+
+    bool crashReports;
+    ZELLogLevel level;
+
+    {
+        const juce::ScopedLock sl (mLock);
+        crashReports = mCrashHandlerInstalled;
+        level = getLogLevel();
+    }
+
+    juce::StringArray lines;
+    lines.add (bannerRule);
+    lines.add ("====================      BEGIN LOG      ====================");
+    lines.add (bannerRule);
+    lines.add (ZELProduct::PRODUCT_NAME + " " + ZELVersion::getVersionWithRevision() + " "
+               + juce::AudioProcessor::getWrapperTypeDescription (wrapperType));
+    lines.add ("Instance ID: " + mInstanceId);
+    lines.add (ZELSystemDescription::getOperatingSystemText());
+    lines.add ((juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim());
+    lines.add ("Memory: " + juce::String (juce::SystemStats::getMemorySizeInMegabytes() / 1024) + " GB");
+    lines.add (juce::SystemStats::getDeviceDescription().trim());
+    lines.add (juce::SystemStats::getJUCEVersion());
+    lines.add ({});
+    lines.add ("Host App: " + juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName());
+    lines.add ("Executable: " + juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+    lines.add ({});
+    lines.add ("Log Level: " + getLogLevelName (level));
+    lines.add (juce::String ("Log Crash Reports: ") + (crashReports ? "true" : "false"));
+    lines.add ({});
+    lines.add (bannerRule);
+
+    return lines.joinIntoString ("\n") + "\n";
+}
+
+//==============================================================================
+void ZELLogger::writeToLog (const juce::String& text, ZELLogLevel level)
+{
+    const int current = mLogLevel.load (std::memory_order_relaxed);
+    const int focus = (int) ZELLogLevel::FOCUS;
+
+    if ((int) level < current || ((current == focus) != ((int) level == focus)))
+        return;
+
+    _writeStringToLogFile (_getFormattedLogMessage (text, level, mInstanceId));
+}
+
+void ZELLogger::writeToLogStatic (const juce::String& text, ZELLogLevel level)
+{
+    _writeStringToLogFile (_getFormattedLogMessage (text, level, std::nullopt));
+}
+
+void ZELLogger::setLogLevel (ZELLogLevel level)
+{
+    const juce::ScopedLock sl (mLock);
+    mLogLevel.store ((int) level, std::memory_order_relaxed);
+
+    if (auto* globalInfo = globalInfoOf (mProcessorInterface))
+        globalInfo->setSetting (ZELGlobalInfoDefines::LOG_LEVEL, (int) level);
+}
+
+void ZELLogger::setCrashReportsEnabled (bool enabled)
+{
+    const juce::ScopedLock sl (mLock);
+
+    if (mCrashHandlerInstalled == enabled)
+        return;
+
+    mCrashHandlerInstalled = enabled;
+
+    if (enabled)
+    {
+        ZELCrashReporter::install (getLogFile());
+    }
+    else
+    {
+        ZELCrashReporter::release();
+        ZELCrashReporter::uninstall();   // signal handlers belong to the whole process
+    }
+}
+
+juce::File ZELLogger::getLogFile()
+{
+    const auto productFolder = ZELProductFolder::get();
+
+    if (productFolder == juce::File())
+        return {};
+
+    return productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
+}
+
+//==============================================================================
+juce::String ZELLogger::_getFormattedLogMessage (const juce::String& text, ZELLogLevel level,
+                                                 std::optional<const juce::String> instanceId)
+{
+    return _getFormattedLogMessageAt (ZELLogTimeStamp::now(), text, level, std::move (instanceId));
+}
+
+juce::String ZELLogger::_getFormattedLogMessageAt (juce::int64 millisecondsSinceEpoch, const juce::String& text,
+                                                   ZELLogLevel level, std::optional<const juce::String> instanceId)
+{
+    // Broken down in UTC directly: subtracting the UTC offset and breaking down in local time
+    // is an hour off next to a daylight-saving change.
+    char stamp[ZELLogTimeStamp::length + 1];
+    ZELLogTimeStamp::format (millisecondsSinceEpoch, stamp);
+
+    juce::String prefix;
+    prefix << "[" << stamp << "]";
+
+    if (instanceId.has_value())
+        prefix << "[" << *instanceId << "]";
+
+    prefix << "[" << getLogLevelName (level) << "]";
+
+    // Line breaks at the end of a message add no empty lines.
+    auto normalised = text.replace ("\r\n", "\n");
+
+    while (normalised.endsWithChar ('\n'))
+        normalised = normalised.dropLastCharacters (1);
+
+    const auto pieces = juce::StringArray::fromTokens (normalised, "\n", "");
+    juce::String result;
+
+    for (int i = 0; i < pieces.size(); ++i)
+    {
+        result << prefix << " " << pieces[i];
+
+        if (i < pieces.size() - 1)
+            result << "\n";
+    }
+
+    result = result.trim();
+    return result.isEmpty() ? prefix : result;
+}
+
+void ZELLogger::_writeStringToLogFile (const juce::String& entry)
+{
+    const juce::ScopedLock sl (mFileLock);
+
+    const auto logFile = getLogFile();
+
+    if (logFile == juce::File())
+        return;
+
+    // Lines logged before the first logger was built (a settings file that fails to parse)
+    // need the folder too.
+    if (! logFile.getParentDirectory().isDirectory())
+        logFile.getParentDirectory().createDirectory();
+
+    juce::FileOutputStream stream (logFile, 1024);
+
+    if (! stream.openedOk())
+        return;
+
+    stream.write (entry.toRawUTF8(), entry.getNumBytesAsUTF8());
+    stream.write ("\n", 1);
+}
+
+bool ZELLogger::_createOrTrimLogFile (const juce::File& logFile)
+{
+    const juce::ScopedLock sl (mFileLock);
+
+    if (! logFile.existsAsFile())
+    {
+        logFile.create();
+        return false;
+    }
+
+    const auto size = logFile.getSize();
+
+    if (size <= trimThreshold)
+        return false;
+
+    juce::MemoryBlock tail;
+
+    {
+        juce::FileInputStream input (logFile);
+
+        if (! input.openedOk() || ! input.setPosition (size - trimmedSize))
+            return false;
+
+        if (input.readIntoMemoryBlock (tail, (ssize_t) trimmedSize) != (size_t) trimmedSize)
+            return false;
+    }
+
+    return ZELFileReplacement::replace (logFile, [&tail] (juce::OutputStream& output)
+    {
+        return output.write (tail.getData(), tail.getSize());
+    });
+}
+
+//==============================================================================
+ZELLoggerStream::ZELLoggerStream (ZELLoggerStream&& other) noexcept
+    : mLogger (other.mLogger),
+      mSegments (std::move (other.mSegments)),
+      mLastLevel (other.mLastLevel)
+{
+    other.mSegments.clear();
+}
+
+ZELLoggerStream::~ZELLoggerStream()
+{
+    flush();
+}
+
+ZELLoggerStream& ZELLoggerStream::operator<< (const juce::String& text)
+{
+    if (mSegments.empty())
+        mSegments.emplace_back (mLastLevel.value_or (ZELLogLevel::ERROR), juce::String());
+
+    mSegments.back().second += text;
+    return *this;
+}
+
+void ZELLoggerStream::_changeLogLevel (ZELLogLevel level)
+{
+    if (! mSegments.empty() && mSegments.back().first == level)
+        return;
+
+    mSegments.emplace_back (level, juce::String());
+}
+
+void ZELLoggerStream::flush()
+{
+    if (mSegments.empty())
+        return;
+
+    mLastLevel = mSegments.back().first;
+
+    if (mLogger != nullptr)
+        for (const auto& [level, text] : mSegments)
+            mLogger->writeToLog (text, level);
+
+    mSegments.clear();
+}
+
+//==============================================================================
+namespace ZELLog
+{
+ZELLoggerStream& trace (ZELLoggerStream& s) { s._changeLogLevel (ZELLogLevel::TRACE); return s; }
+ZELLoggerStream& debug (ZELLoggerStream& s) { s._changeLogLevel (ZELLogLevel::DEBUG); return s; }
+ZELLoggerStream& info (ZELLoggerStream& s)  { s._changeLogLevel (ZELLogLevel::INFO);  return s; }
+ZELLoggerStream& warn (ZELLoggerStream& s)  { s._changeLogLevel (ZELLogLevel::WARN);  return s; }
+ZELLoggerStream& error (ZELLoggerStream& s) { s._changeLogLevel (ZELLogLevel::ERROR); return s; }
+ZELLoggerStream& focus (ZELLoggerStream& s) { s._changeLogLevel (ZELLogLevel::FOCUS); return s; }
+ZELLoggerStream& flush (ZELLoggerStream& s) { s.flush(); return s; }
+} // namespace ZELLog

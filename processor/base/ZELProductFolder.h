@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The product folder of the machine-wide tree ("Orvel Filter" below the root) as the logger
+    and the global settings reach it: the log file and global.settings live in it. The folder
+    layout that knows where it is (ZELFolderManager) logs through the logger, so it sits in a
+    layer above them; the manager container hands its folder getter and its access check in here
+    before it builds any service. Until then there is no product folder: get() gives an empty
+    file, the check fails, and nothing is read from it or written to it.
+
+    Threads: any. Every instance hands in the same two functions, so a reader never sees a
+    mismatched pair. */
+class ZELProductFolder
+{
+public:
+    ZELProductFolder() = delete;
+
+    using FolderGetter = juce::File (*)();
+    using AccessCheck = bool (*) (const juce::File&);
+
+    /** getFolder returns the product folder (creating it when missing); verifyAccess tells
+        whether a file in the tree may be created or rewritten, repairing and logging as the
+        layout does. */
+    static void install (FolderGetter getFolder, AccessCheck verifyAccess) noexcept;
+
+    /** The product folder; empty while nothing is installed. */
+    static juce::File get();
+
+    /** The installed access check of file; false while nothing is installed. */
+    static bool verifyReadWriteAccess (const juce::File& file);
+};
