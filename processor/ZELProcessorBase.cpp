@@ -338,10 +338,16 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
 void ZELProcessorBase::applyPendingSettingsChanges()
 {
     if (mProcessorSettings->consumeBlockSizeChanged())
+    {
+        mSettingsPreparations.fetch_add (1, std::memory_order_relaxed);
         mGraphManager->prepareToPlay (mOversampler->getOversampledRate(), getInternalBlockSize());
+    }
 
     if (mProcessorSettings->consumeOversamplingChanged())
+    {
+        mSettingsPreparations.fetch_add (1, std::memory_order_relaxed);
         prepareForProcessing (getSampleRate(), getBlockSize());
+    }
 }
 
 void ZELProcessorBase::followTimeline (const PlayHeadPosition& position, int n)

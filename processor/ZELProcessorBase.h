@@ -63,6 +63,10 @@ public:
     bool isHostCallingProcess() const noexcept { return mCallbackRecency.wasStampedWithin (mRestoreWaitWindowMs.load (std::memory_order_relaxed)); }
     ZELCallbackRecency& getCallbackRecency() noexcept { return mCallbackRecency; }
 
+    /** How many times the audio callback has re-prepared for a settings change (oversampling or
+        internal block size) so far. Any thread. */
+    juce::uint32 getSettingsPreparationCount() const noexcept { return mSettingsPreparations.load (std::memory_order_relaxed); }
+
     /** The largest block the audio road was prepared for (longer host blocks are split). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
@@ -113,6 +117,7 @@ protected:
     std::atomic<bool> mAudioHasRun { false };
     std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
     ZELCallbackRecency mCallbackRecency;
+    std::atomic<juce::uint32> mSettingsPreparations { 0 };
     std::atomic<juce::int64> mRestoreWaitWindowMs { ZELCallbackRecency::windowFor (0.0, 0) };
     float mLastBPM = 120.0f;
     juce::int64 mExpectedTimelinePosition = 0;
