@@ -1,4 +1,5 @@
 #include "host/OrvelHostCommandLine.h"
+#include "host/Gallery.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
 #include "host/OurStateSettings.h"
@@ -356,6 +357,8 @@ int runCommandLine (int argc, char* argv[])
             return runRender (options);
         if (options.command == "play")
             return runPlay (options);
+        if (options.command == "gallery")
+            return runGallery (options.output);
         return runBench (options);
     }
     catch (const HostError& error)
