@@ -2,6 +2,7 @@
 #include "platform/ZELExternalOpener.h"
 #include "services/ZELIssueIcons.h"
 #include "tests/presets/PresetTestRig.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -508,5 +509,33 @@ INSTANTIATE_TEST_SUITE_P (Presets, DiskPresetBadFiles, ::testing::Values (
     BadFileCase { "not_xml", "\x7f" "ELF garbage", "Error loading preset" },
     BadFileCase { "no_app_state", "<OrvelFilter><Meta VERSION=\"1.4.0\"/></OrvelFilter>", "Error loading preset" },
     BadFileCase { "doctype", "<!DOCTYPE r [<!ENTITY e \"x\">]><OrvelFilter><App_State/></OrvelFilter>", "Error loading preset" }));
+
+// A preset the user picks may be anything: each hostile thing is refused with the guarded
+// reader's reason before JUCE's parser sees it, the user is asked whether to reveal it, and
+// nothing changes.
+class DiskPresetHostileFiles : public DiskPresetTest,
+                               public ::testing::WithParamInterface<orveltest::HostileFile> {};
+
+TEST_P (DiskPresetHostileFiles, AreRefusedWithTheirReason)
+{
+    const auto file = presetFile ("Hostile.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (GetParam().make (file));
+    rig.node->getPropertyTree().setProperty (colour, "red", nullptr);
+    rig.pi.events.clear();
+
+    rig.actions().loadDiskBasedPresetFile (file, "Artist");
+
+    EXPECT_TRUE (rig.pi.events.empty());
+    EXPECT_EQ (rig.node->getPropertyTree()[colour].toString(), "red");
+    EXPECT_TRUE (orveltest::logHasLine ("", { "Preset file " + file.getFullPathName() + " not loaded: " + juce::String (GetParam().reason) }));
+
+    const auto issue = rig.onlyIssue<ZELIssues::YesNo>();
+    ASSERT_NE (issue, nullptr);
+    EXPECT_EQ (issue->getMessageToUser(), "Error loading preset");
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, DiskPresetHostileFiles, ::testing::ValuesIn (orveltest::hostileXmlFilesToOpen()),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace

@@ -195,6 +195,44 @@ TEST_F (PresetManagerTest, GarbagePresetFilesGetNoTagsAndAreLogged)
     EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Deep.xml", "nested deeper" }));
 }
 
+// The tag scan reads every file in the packs while each instance is built: a hostile thing
+// among them is refused with its reason (a link to a device is not even followed: it leads out
+// of the content root), logged, and the scan goes on to the good file beside it.
+class HostilePresetTagScan : public PresetManagerTest,
+                             public ::testing::WithParamInterface<orveltest::HostileFile> {};
+
+TEST_P (HostilePresetTagScan, SkipsTheFileAndReadsTheRest)
+{
+    const auto hostile = pack ("Factory").getChildFile ("Hostile.xml");
+    const auto good = writeText (pack ("Factory").getChildFile ("Good.xml"), presetText ("TAGS=\"keys\""));
+    ASSERT_TRUE (GetParam().make (hostile));
+
+    ZELPresetManager manager (&processor);
+    const auto& tags = manager.getPresetTags()->getTags();
+
+    EXPECT_EQ (manager.getPresetTags()->getTagsForFile (good), juce::StringArray ("KEYS"));
+    EXPECT_TRUE (manager.getPresetTags()->getTagsForFile (hostile).isEmpty());
+
+    if (hostile.isSymbolicLink())
+    {
+        EXPECT_EQ (tags.count (hostile), 0u);
+        EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Not following a link out of the content root: " + hostile.getFullPathName() }));
+    }
+    else if (hostile.isDirectory())
+    {
+        EXPECT_EQ (tags.count (hostile), 0u);
+    }
+    else
+    {
+        EXPECT_EQ (tags.count (hostile), 1u);
+        EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Preset tags not read from " + hostile.getFullPathName() + ": "
+                                                       + juce::String (GetParam().reason) }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, HostilePresetTagScan, ::testing::ValuesIn (orveltest::hostileXmlFiles()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 TEST_F (PresetManagerTest, TagsCoverNestedFilesOfPackFoldersOnly)
 {
     const auto nestedFile = writeText (pack ("Artist").getChildFile ("Sub/Deeper/Pad.XML"), presetText ("TAGS=\"pad\""));

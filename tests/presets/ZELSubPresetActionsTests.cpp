@@ -1,6 +1,7 @@
 #include "constants/ZELParameterIdentifiers.h"
 #include "presets/base/ZELFolderManager.h"
 #include "tests/presets/PresetTestRig.h"
+#include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,30 @@ INSTANTIATE_TEST_SUITE_P (SubPresets, SubPresetBadFiles, ::testing::Values (
     BadSubPresetCase { "empty", "", "Bad.xml not loaded" },
     BadSubPresetCase { "not_xml", "\x89PNG\r\n\x1a\n binary", "Bad.xml not loaded" },
     BadSubPresetCase { "truncated", "<ZELOrvelFilterNode><Node_Properties Colour=\"green\"", "Bad.xml not loaded" }));
+
+// A sub-preset the user picks may be anything: each hostile thing is refused with the guarded
+// reader's reason, before any fade, and the load function never runs.
+class SubPresetHostileFiles : public SubPresetActionsTest,
+                              public ::testing::WithParamInterface<orveltest::HostileFile> {};
+
+TEST_P (SubPresetHostileFiles, AreRefusedWithTheirReason)
+{
+    auto file = userFile ("Hostile.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (GetParam().make (file));
+
+    int calls = 0;
+    rig.pi.events.clear();
+    rig.subPresets().loadSubPreset (file, [&calls] (juce::ValueTree&) { ++calls; }, group, true);
+
+    EXPECT_EQ (calls, 0);
+    EXPECT_TRUE (rig.pi.events.empty());
+    EXPECT_EQ (rig.pi.waitForFadeoutCalls, 0);
+    EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "Sub-preset " + file.getFullPathName() + " not loaded: " + juce::String (GetParam().reason) }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, SubPresetHostileFiles, ::testing::ValuesIn (orveltest::hostileXmlFilesToOpen()),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (SubPresetActionsTest, DeeplyNestedFileIsRefusedWithoutCrashing)
 {

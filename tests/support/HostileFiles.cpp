@@ -2,6 +2,7 @@
 
 #include "processor/base/ZELGuardedReader.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,14 @@ std::vector<HostileFile> hostileXmlFiles()
     for (auto& c : hostileXmlDocuments())
         cases.push_back (std::move (c));
 
+    return cases;
+}
+
+std::vector<HostileFile> hostileXmlFilesToOpen()
+{
+    auto cases = hostileXmlFiles();
+    cases.erase (std::remove_if (cases.begin(), cases.end(), [] (const HostileFile& c) { return juce::String (c.name) == "folder"; }),
+                 cases.end());
     return cases;
 }
 

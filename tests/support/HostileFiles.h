@@ -31,6 +31,10 @@ std::vector<HostileFile> hostileXmlDocuments();
 /** Both of the above. */
 std::vector<HostileFile> hostileXmlFiles();
 
+/** Both of the above but the folder: what a reader meets at a path it was handed as a file
+    (a preset or sub-preset the user picked), where a folder counts as no file at all. */
+std::vector<HostileFile> hostileXmlFilesToOpen();
+
 /** depth nested <a> elements. */
 juce::String nestedElements (int depth);
 
