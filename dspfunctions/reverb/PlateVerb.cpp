@@ -95,6 +95,48 @@ void deleteLines (PlateVerb* verb)
     for (const auto& layout : lineLayout)
         DelayBuffer_delete (&(verb->*layout.line));
 }
+/** One term of an output: a line's tap read at the counter, added or subtracted. Reads from
+    the all-pass lines give their stored internal value, not the all-pass output. */
+struct OutputTerm
+{
+    DelayBuffer PlateVerb::*line;
+    unsigned int tap;
+    bool subtract;
+};
+
+constexpr OutputTerm leftOutput[] = {
+    { &PlateVerb::tank2Delay1, 1, false },
+    { &PlateVerb::tank2Delay1, 2, false },
+    { &PlateVerb::tank2AllPass2, 2, true },
+    { &PlateVerb::tank2Delay2, 2, false },
+    { &PlateVerb::tank1Delay1, 3, true },
+    { &PlateVerb::tank1AllPass2, 1, true },
+    { &PlateVerb::tank1Delay2, 1, false },
+};
+
+constexpr OutputTerm rightOutput[] = {
+    { &PlateVerb::tank1Delay1, 1, false },
+    { &PlateVerb::tank1Delay1, 2, false },
+    { &PlateVerb::tank1AllPass2, 2, true },
+    { &PlateVerb::tank1Delay2, 2, false },
+    { &PlateVerb::tank2Delay1, 3, true },
+    { &PlateVerb::tank2AllPass2, 1, true },
+    { &PlateVerb::tank2Delay2, 1, false },
+};
+
+/** The terms summed in their order, from the first term (no output gain). */
+template <std::size_t N>
+double outputSum (const PlateVerb& h, const OutputTerm (&terms)[N])
+{
+    const uint32_t t = h.time;
+    double y = readTap (h.*terms[0].line, terms[0].tap, t);
+    for (std::size_t k = 1; k < N; ++k)
+    {
+        const double v = readTap (h.*terms[k].line, terms[k].tap, t);
+        y = terms[k].subtract ? y - v : y + v;
+    }
+    return y;
+}
 } // namespace
 
 extern "C"
@@ -292,33 +334,11 @@ void PlateVerb_process (PlateVerb* verb, double input)
 
 double PlateVerb_getLeft (PlateVerb* verb)
 {
-    if (verb == nullptr || ! allLinesReady (verb))
-        return 0.0;
-    const PlateVerb& h = *verb;
-    const uint32_t t = h.time;
-    double y = readTap (h.tank2Delay1, 1, t);
-    y += readTap (h.tank2Delay1, 2, t);
-    y -= readTap (h.tank2AllPass2, 2, t);
-    y += readTap (h.tank2Delay2, 2, t);
-    y -= readTap (h.tank1Delay1, 3, t);
-    y -= readTap (h.tank1AllPass2, 1, t);
-    y += readTap (h.tank1Delay2, 1, t);
-    return y;
+    return verb != nullptr && allLinesReady (verb) ? outputSum (*verb, leftOutput) : 0.0;
 }
 
 double PlateVerb_getRight (PlateVerb* verb)
 {
-    if (verb == nullptr || ! allLinesReady (verb))
-        return 0.0;
-    const PlateVerb& h = *verb;
-    const uint32_t t = h.time;
-    double y = readTap (h.tank1Delay1, 1, t);
-    y += readTap (h.tank1Delay1, 2, t);
-    y -= readTap (h.tank1AllPass2, 2, t);
-    y += readTap (h.tank1Delay2, 2, t);
-    y -= readTap (h.tank2Delay1, 3, t);
-    y -= readTap (h.tank2AllPass2, 1, t);
-    y += readTap (h.tank2Delay2, 1, t);
-    return y;
+    return verb != nullptr && allLinesReady (verb) ? outputSum (*verb, rightOutput) : 0.0;
 }
 }
