@@ -28,6 +28,7 @@ target_include_directories(orvel_core SYSTEM PUBLIC "${ORVEL_XSIMD_INCLUDE_DIR}"
 target_link_libraries(orvel_core
     PUBLIC
         orvel_juce
+        BinaryData
         nlohmann_json::nlohmann_json
         PkgConfig::ORVEL_FFTW3F)
 
