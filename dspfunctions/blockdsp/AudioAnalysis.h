@@ -31,6 +31,12 @@ public:
     //==========================================================================================
     // Frame spectra, cepstrum and MFCC
 
+    /** Prepares a window w of n + 1 values (n >= 16, a power of two) for spec: scales it so that
+        its first n values sum to 1, writes its derivative dw and time-weighted form tw (n + 1
+        values each) and the 4 coefficients corr of the amplitude correction, an even power
+        series in the offset from the bin centre fitted from a 1024-point transform of the
+        window. Other n writes nothing. The Chebyshev fit allocates its temporaries. */
+    ZDSP_EXPORT static void prespec (float* w, float* dw, float* tw, float* corr, int n);
     /** x: n samples (n >= 4, a power of two), replaced by its spectrum (x[1] = 0). fdev and tdev
         (n floats, or null) receive per bin the reassigned frequency k/n + Im (X_dw / X_w) and
         time Re (X_tw / X_w) in frame lengths from the centre (bins h .. n-1 of fdev keep k/n);
@@ -69,6 +75,12 @@ public:
     /** The lattice whose coefficients go from k1 (first sample) to k2 (last) across the block
         (n = 1: their mean). p < 1 leaves x. Allocates p or 2p doubles. */
     ZDSP_EXPORT static void lplsynth (float* x, double* state, double* k1, double* k2, int n, int p);
+    /** Line spectral frequencies of a[0..p] (p values in cycles per sample, alternately roots of
+        the symmetric and the antisymmetric polynomial) by a sign search on a grid of at least
+        res frequencies refined by parabolas. True when p strictly increasing frequencies were
+        found (always for p <= 0); otherwise lsf holds what was found. An odd p leaves a[p]
+        unused. Allocates two grids of floats. */
+    ZDSP_EXPORT static bool lpctolsf (float* lsf, double* a, int p, int res);
     /** Synthesis from p line spectral frequencies (p even; an odd p leaves x); state: 2p + 1
         doubles. p <= 0 passes x through its output stage. Allocates p doubles. */
     ZDSP_EXPORT static void lpssynth (float* x, float* lsf, double* state, int n, int p);
@@ -79,6 +91,12 @@ public:
     //==========================================================================================
     // Pitch and partial tracking
 
+    /** Fundamental frequency (re, 1 / period in cycles per sample) and reliability (im, 0 to 1)
+        of n samples: types 0 to 2 from the normalised autocorrelation (type 2 takes the first
+        clear peak), type 3 and any other type from the cumulative mean normalised difference.
+        A frame without a usable period (silence, DC: no refinement possible at the last lags)
+        gives reliability 0; n < 4 gives (0, 0). Allocates nexthipow2 (2n) + n floats. */
+    ZDSP_EXPORT static cpx fundamental (float* x, int n, int type);
     /** Octave check of a fundamental f (n f / 2 is its bin) against the first twelve harmonics
         of a magnitude spectrum of at least n/2 values: the bin of the fundamental it settles
         on. n < 2 returns 0. */
@@ -130,6 +148,10 @@ public:
     /** Zero crossings per sample, interpolated, from the first crossing to the last (0 with
         fewer than two); last holds the previous block's last sample. */
     ZDSP_EXPORT static float zerocross (float* x, float& last, int n);
+    /** Geometric over arithmetic mean of the band f1 .. f2 (either order) of a spectrum of n
+        values, bins 1 .. n - 1; 1 when the band's mean is below the smallest normal float and
+        for n < 2 (no band above DC). */
+    ZDSP_EXPORT static float spectralflatness (float* s, int n, float f1, float f2);
     /** The frequency below which frac of the spectrum's sum (bins 1 .. n-1) lies: 0 for an
         empty spectrum. */
     ZDSP_EXPORT static float ufc (float* s, int n, float frac);

@@ -77,6 +77,25 @@ float AudioAnalysis::zerocross (float* x, float& last, int n)
     return (float) crossings / ((x[lastIndex] / (x[lastIndex - 1] - x[lastIndex]) + o) - first);
 }
 
+float AudioAnalysis::spectralflatness (float* s, int n, float f1, float f2)
+{
+    if (s == nullptr || n < 2)
+        return 1.0f;
+    // Band edges as bins 1 .. n - 1 (fmin and fmax pass over one NaN frequency; two give bin 1).
+    auto edge = [n] (float f)
+    {
+        const float bin = f * (float) (2 * n) + 0.5f;
+        if (! (bin >= 2.0f))
+            return 1;
+        return bin < (float) (n - 1) ? (int) bin : n - 1;
+    };
+    const int lo = edge (std::fmin (f1, f2)), hi = edge (std::fmax (f1, f2));
+    const float mean = BlkDsp::mean (s + lo, hi - lo + 1);
+    if (mean < smallestNormal)
+        return 1.0f;
+    return BlkDsp::gmean (s + lo, hi - lo + 1) / mean;
+}
+
 float AudioAnalysis::ufc (float* s, int n, float frac)
 {
     if (! usable (s, n))

@@ -1,5 +1,6 @@
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "dspfunctions/blockdsp/BlkDspSums.h"
+#include "dspfunctions/blockdsp/SpecMath.h"
 
 #include <cfloat>
 #include <cmath>
@@ -78,6 +79,187 @@ void addByDifferences (float* y, int n, double phase, double first, double secon
 constexpr float piF = 3.1415927f;
 constexpr float twoPiF = 6.2831855f;
 } // namespace
+
+namespace
+{
+/** The refined value of a parabola's extremum through three neighbours of index L. */
+inline float refinedPeak (const float* v, int L)
+{
+    const float m = (v[L + 1] - v[L - 1]) * 0.25f;
+    return v[L] - m * m / ((v[L - 1] + v[L + 1]) * 0.5f - v[L]);
+}
+
+inline bool isPeak (const float* R, int L)
+{
+    return R[L] > 0.0f && R[L] > R[L - 1] && R[L] >= R[L + 1];
+}
+
+/** The best lag so far, compared as value / denominator without dividing. */
+struct BestLag
+{
+    float value = 0.0f, denominator = 1.0f;
+    int lag;
+
+    bool beatenBy (float v, float d) const { return denominator * v > value * d; }
+
+    void take (int L, float v, float d)
+    {
+        lag = L;
+        value = v;
+        denominator = d;
+    }
+};
+
+/** Types 0 to 2: the normalised autocorrelation peaks from lag D on. */
+int autocorrelationLag (const float* R, const float* A, const float* B, int j, int D, int type)
+{
+    BestLag best;
+    best.lag = D;
+    int L = D;
+    bool settled = false;
+    while (L < j)
+    {
+        if (! isPeak (R, L))
+        {
+            ++L;
+            continue;
+        }
+        const float a = refinedPeak (R, L);
+        const float value = type == 0 ? a : a * a;
+        const float denominator = type == 0 ? A[L] + B[L] : A[L] * B[L];
+        if (best.beatenBy (value, denominator))
+        {
+            best.take (L, value, denominator);
+            if (type == 2 && a * a > 0.25f * A[L] * B[L])
+            {
+                settled = true;
+                break;
+            }
+        }
+        L += 2;
+    }
+    if (! settled)
+        return best.lag;
+
+    // Type 2: later peaks may still win, each weighted down by 0.1 / f more than the last.
+    const int f = best.lag;
+    const float loss = 0.1f / (float) f;
+    int end = f + 2 + (int) (0.5f / loss);
+    if (end > j)
+        end = j;
+    float g = 1.0f;
+    for (L = f + 2; L < end;)
+    {
+        if (! isPeak (R, L))
+        {
+            ++L;
+            continue;
+        }
+        g -= loss;
+        const float a = g * refinedPeak (R, L);
+        if (best.beatenBy (a * a, A[L] * B[L]))
+            best.take (L, a * a, A[L] * B[L]);
+        L += 2;
+    }
+    return best.lag;
+}
+} // namespace
+
+cpx AudioAnalysis::fundamental (float* x, int n, int type)
+{
+    if (x == nullptr || n < 4 || n > (1 << 29))
+        return { 0.0f, 0.0f };
+    const int j = n / 2;
+    const int v = BlkDsp::nexthipow2 (2 * n);
+    std::unique_ptr<float[]> R (new float[(std::size_t) v]), A (new float[(std::size_t) j]), B (new float[(std::size_t) j]);
+    BlkDsp::copy (R.get(), x, n);
+    BlkDsp::facorr (R.get(), n);
+
+    // The energies of the two overlapping parts at each lag, x[0 .. n-L-1] and x[L .. n-1].
+    float E = 0.0f;
+    for (int i = 0; i < n; ++i)
+        E += x[i] * x[i];
+    float EA = E, EB = E;
+    for (int L = 0; L < j; ++L)
+    {
+        A[L] = EA;
+        B[L] = EB;
+        EA -= x[n - 1 - L] * x[n - 1 - L];
+        EB -= x[L] * x[L];
+    }
+
+    int D = 1;
+    if (type != 3)
+    {
+        D = 1;
+        while (D < j && ! (R[D] < 0.0f))
+            ++D;
+    }
+
+    int f;
+    float offset = 0.0f, reliability = 0.0f;
+    if (type == 0 || type == 1 || type == 2)
+    {
+        f = autocorrelationLag (R.get(), A.get(), B.get(), j, D, type);
+        // Without a negative autocorrelation (silence, DC) or at the last lags there are no
+        // neighbours to refine with.
+        if (f < j - 1)
+        {
+            auto d = [&] (int L) { return A[L] + B[L] - 2.0f * R[L]; };
+            const cpx extremum = SpecMath::paraext (d (f - 1), d (f), d (f + 1));
+            offset = extremum.re;
+            const float energy = A[f] + B[f];
+            reliability = energy >= smallestNormal ? 1.0f - extremum.im / energy : 0.0f;
+        }
+    }
+    else
+    {
+        // The cumulative mean normalised difference, its terms weighted by a cubic in the lag.
+        float s = 0.0f, T = 0.0f;
+        const float step = 1.0f / (float) j;
+        for (int l = 1; l < j; ++l)
+        {
+            s += step;
+            const float q = ((s * 0.4624f - 0.0152f) * s + 0.5528f) * s + 1.0f;
+            const float F = (A[l] + B[l] - 2.0f * R[l]) * q;
+            R[l] = F;
+            T += F;
+            A[l] = T > 0.0f ? F * (float) l / T : 1.0f; // silence: no difference at any lag
+        }
+        A[0] = 1.0f;
+        float best = 1.0f;
+        f = D;
+        int limit = j - 1;
+        for (int L = D; L < limit;)
+        {
+            if (! (A[L - 1] > A[L] && A[L + 1] >= A[L]))
+            {
+                ++L;
+                continue;
+            }
+            const float c = refinedPeak (A.get(), L);
+            if (c < best)
+            {
+                f = L;
+                best = c;
+                if (c < 0.1f && L + 1 + L / 5 < limit)
+                    limit = L + 1 + L / 5;
+            }
+            L += 2;
+        }
+        if (f < j - 1)
+        {
+            offset = SpecMath::paraext (R[f - 1], R[f], R[f + 1]).re;
+            reliability = 1.0f - best;
+        }
+    }
+
+    if (reliability > 1.0f)
+        reliability = 1.0f;
+    if (reliability < 0.0f)
+        reliability = 0.0f;
+    return { 1.0f / ((float) f + offset), reliability };
+}
 
 int AudioAnalysis::fundverify (float* s, int n, float f)
 {

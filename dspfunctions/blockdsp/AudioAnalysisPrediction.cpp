@@ -1,5 +1,6 @@
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "dspfunctions/blockdsp/BlkDspSums.h"
+#include "dspfunctions/blockdsp/SpecMath.h"
 
 #include <cmath>
 #include <memory>
@@ -168,6 +169,95 @@ void AudioAnalysis::lplsynth (float* x, double* state, double* k1, double* k2, i
     }
     for (int i = 0; i < n; ++i)
         x[i] = latticeSample (x[i], state, kc.get(), step.get(), p);
+}
+
+namespace
+{
+/** A root between grid points: the offset of the parabola's extremum through three squares. */
+inline float rootAt (int grid, float below, float at, float above, int F)
+{
+    const float d = SpecMath::paraext (below, at, above).re;
+    return ((float) grid + d) * 0.5f / (float) F;
+}
+} // namespace
+
+bool AudioAnalysis::lpctolsf (float* lsf, double* a, int p, int res)
+{
+    if (p <= 0)
+        return true;
+    if (lsf == nullptr || a == nullptr)
+        return false;
+    const int h = p / 2;
+    const int F = BlkDsp::nexthipow2 (res > h + 1 ? res : h + 1);
+    if (F < 3)
+        return false;
+
+    // The symmetric and antisymmetric polynomials as cosine and sine series over a grid of F
+    // frequencies from 0 to half the rate.
+    std::unique_ptr<float[]> P (new float[(std::size_t) F]), Q (new float[(std::size_t) F]);
+    for (int m = 0; m < h; ++m)
+    {
+        P[m] = (float) (a[h + m + 1] + a[h - m]);
+        Q[m] = (float) (a[h + m + 1] - a[h - m]);
+    }
+    P[h] = 1.0f;
+    Q[h] = -1.0f;
+    for (int m = h + 1; m < F; ++m)
+        P[m] = Q[m] = 0.0f;
+    BlkDsp::dct (P.get(), F);
+    BlkDsp::dst (Q.get(), F);
+    auto square = [] (float v) { return v * v; };
+
+    // Their sign changes alternate: a symmetric root, then an antisymmetric one above it.
+    int found = 0, q = 1;
+    while (found < p && q < F - 1)
+    {
+        int j = q;
+        while (j < F - 1 && ! (P[j] * P[j + 1] <= 0.0f))
+            ++j;
+        if (j >= F - 1)
+            break;
+        int b;
+        if (square (P[j + 1]) >= square (P[j]))
+        {
+            b = j;
+            lsf[found] = rootAt (b, square (P[j - 1]), square (P[j]), square (P[j + 1]), F);
+        }
+        else
+        {
+            b = j + 1;
+            lsf[found] = rootAt (b, square (P[j]), square (P[j + 1]), b >= F - 1 ? 0.0f : square (P[j + 2]), F);
+        }
+        ++found;
+        if (found == p || b >= F - 1)
+            break;
+
+        int c = b;
+        while (c < F - 1 && ! (Q[c - 1] * Q[c] <= 0.0f))
+            ++c;
+        if (c >= F - 1)
+            break;
+        int g;
+        if (square (Q[c]) >= square (Q[c - 1]))
+        {
+            g = c;
+            lsf[found] = rootAt (g, c < 2 ? 0.0f : square (Q[c - 2]), square (Q[c - 1]), square (Q[c]), F);
+        }
+        else
+        {
+            g = c + 1;
+            lsf[found] = rootAt (g, square (Q[c - 1]), square (Q[c]), square (Q[c + 1]), F);
+        }
+        ++found;
+        q = g + 1;
+    }
+
+    if (found < p)
+        return false;
+    for (int i = 1; i < p; ++i)
+        if (! (lsf[i - 1] < lsf[i]))
+            return false;
+    return true;
 }
 
 void AudioAnalysis::lpssynth (float* x, float* lsf, double* state, int n, int p)

@@ -1,5 +1,6 @@
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "dspfunctions/blockdsp/BlkDspSums.h"
+#include "dspfunctions/blockdsp/SpecMath.h"
 #include "dspfunctions/blockdsp/SplitRadixFFT.h"
 
 #include <cmath>
@@ -74,6 +75,46 @@ void peakAmplitudes (float* amp, const float* x, const float* fdev, const float*
     }
 }
 } // namespace
+
+void AudioAnalysis::prespec (float* w, float* dw, float* tw, float* corr, int n)
+{
+    if (w == nullptr || dw == nullptr || tw == nullptr || corr == nullptr || ! isPowerOfTwoIn (n, 16, maxTransform))
+        return;
+
+    // The window sums to 1 over its first n values.
+    BlkDsp::mul (w, 1.0f / BlkDsp::sum (w, n), n + 1);
+
+    // Its derivative, in cycles per sample of the n-point transform's bins.
+    BlkDsp::copy (dw, w, n + 1);
+    BlkDsp::diff (dw, n + 1);
+    BlkDsp::mul (dw, -1.0f / ((float) n * 6.2831855f), n);
+
+    // Time-weighted: (k/n - 0.5) w[k].
+    BlkDsp::linear (tw, n + 1, -0.5f, 0.5f);
+    BlkDsp::mul (tw, w, n);
+
+    // The window's transform between -1 and +1 bin, sampled at 1/64 bin from the decimated
+    // window centred in 1024 points; the ratio of its centre to it, as an even power series in
+    // the offset, corrects a peak's amplitude for the window's loss off the bin centre.
+    float B[1024];
+    BlkDsp::set (B, 0.0f, 1024);
+    BlkDsp::deinterleave (B + 504, w, 17, n / 16, 0);
+    BlkDsp::realfft (B, 1024);
+    B[1] = 0.0f;
+    BlkDsp::cpxmag (B, B, 65);
+    float V[129];
+    for (int i = 0; i < 64; ++i)
+        V[i] = B[64 - i];
+    for (int i = 0; i <= 64; ++i)
+        V[64 + i] = B[i];
+    for (float& v : V)
+        v = B[0] / v;
+    double c[9];
+    SpecMath::chebyapprox (c, 8, V, 129);
+    SpecMath::chebytops (c, 8);
+    for (int i = 0; i < 4; ++i)
+        corr[i] = (float) (c[2 * i + 2] / c[0]);
+}
 
 void AudioAnalysis::spec (float* x, float* fdev, float* amp, float* tdev, int n, float* w, float* dw, float* tw, float* tmp, float* corr)
 {

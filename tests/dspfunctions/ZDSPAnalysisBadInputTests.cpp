@@ -18,6 +18,9 @@ std::vector<BadInputCase> cases()
 {
     return {
         // Frame spectra: sizes the transforms cannot take, missing windows and scratch.
+        { "prespecTooShort", v ([] (Blocks& k) { AudioAnalysis::prespec (k.A(), k.B(), k.C(), k.C(), 8); }) },
+        { "prespecNotPowerOfTwo", v ([] (Blocks& k) { AudioAnalysis::prespec (k.A(), k.B(), k.C(), k.C(), 24); }) },
+        { "prespecNoCorrection", v ([] (Blocks& k) { AudioAnalysis::prespec (k.A(), k.B(), k.C(), nullptr, 16); }) },
         { "specTooShort", v ([] (Blocks& k) { AudioAnalysis::spec (k.A(), k.B(), k.C(), nullptr, 2, k.B(), k.C(), k.C(), k.C(), k.C()); }) },
         { "specNotPowerOfTwo", v ([] (Blocks& k) { AudioAnalysis::spec (k.A(), nullptr, k.B(), nullptr, 12, k.C(), nullptr, nullptr, nullptr, k.C()); }) },
         { "specNegative", v ([] (Blocks& k) { AudioAnalysis::spec (k.A(), nullptr, nullptr, nullptr, -16, k.B(), nullptr, nullptr, nullptr, nullptr); }) },
@@ -41,8 +44,12 @@ std::vector<BadInputCase> cases()
         { "lpssynthOddOrder", v ([] (Blocks& k) { AudioAnalysis::lpssynth (k.A(), k.B(), k.e.data(), 8, 3); }) },
         { "lpssynthNegativeOrder", v ([] (Blocks& k) { AudioAnalysis::lpssynth (k.A(), k.B(), k.e.data(), 8, -2); }) },
         { "lpssynthGlidingOddOrder", v ([] (Blocks& k) { AudioAnalysis::lpssynth (k.A(), k.B(), k.C(), k.e.data(), 8, 5); }) },
+        { "lpctolsfOrderZero", [] (Blocks& k) { return AudioAnalysis::lpctolsf (k.A(), k.d.data(), 0, 64); }, 1.0 },
+        { "lpctolsfNoCoefficients", [] (Blocks& k) { return AudioAnalysis::lpctolsf (k.A(), nullptr, 4, 64); } },
         { "lpssynthEmpty", v ([] (Blocks& k) { AudioAnalysis::lpssynth (k.A(), k.B(), k.e.data(), 0, 2); }) },
         // Pitch and partials.
+        { "fundamentalTooShort", [] (Blocks& k) { return AudioAnalysis::fundamental (k.A(), 3, 3).re; } },
+        { "fundamentalNegative", [] (Blocks& k) { return AudioAnalysis::fundamental (k.A(), -10, 0).im; } },
         { "fundverify", [] (Blocks& k) { return AudioAnalysis::fundverify (k.A(), 1, 0.1f); } },
         { "harmonicsNone", [] (Blocks& k) { return AudioAnalysis::harmonics (k.i.data(), 0, k.A(), k.B(), 32, 0.05f); } },
         { "harmonicsShort", [] (Blocks& k) { return AudioAnalysis::harmonics (k.i.data(), 4, k.A(), k.B(), 1, 0.05f); } },
@@ -72,6 +79,8 @@ std::vector<BadInputCase> cases()
               AudioAnalysis::zerocross (k.A(), last, -1);
               return (double) last - 1.0;
           } },
+        { "spectralflatnessOneBin", [] (Blocks& k) { return AudioAnalysis::spectralflatness (k.A(), 1, 0.1f, 0.3f); }, 1.0 },
+        { "spectralflatnessNull", [] (Blocks&) { return AudioAnalysis::spectralflatness (nullptr, 16, 0.1f, 0.3f); }, 1.0 },
         { "ufc", [] (Blocks& k) { return AudioAnalysis::ufc (k.A(), 0, 0.5f); } },
         { "lfc", [] (Blocks& k) { return AudioAnalysis::lfc (k.A(), -1, 0.5f); }, 0.5 },
         { "spectralflux", [] (Blocks& k) { return AudioAnalysis::spectralflux (k.A(), k.B(), 0); } },

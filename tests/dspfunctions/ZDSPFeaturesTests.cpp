@@ -1,6 +1,8 @@
-// Envelope, zero crossings, cutoff frequencies, flux and the two transient detectors.
+// Envelope, zero crossings, spectral flatness against scipy, cutoff frequencies, flux and the
+// two transient detectors.
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "tests/dspfunctions/ZDSPTestSupport.h"
+#include "tests/dspfunctions/reference/ZDSPAnalysisReferenceTables.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +173,33 @@ TEST (TransientDetectors, ASpectrumThatStaysGivesNoSpectralTransient)
         v = std::fabs (v);
     EXPECT_GT (AudioAnalysis::transspec (changed.data(), state.data(), 32), 1.0f);
 }
+class FlatnessReference : public ::testing::TestWithParam<zdspanaref::FlatnessCase>
+{
+};
+
+TEST_P (FlatnessReference, IsTheBandsGeometricOverArithmeticMean)
+{
+    const auto& c = GetParam();
+    std::vector<float> s (c.spectrum, c.spectrum + c.n);
+    EXPECT_NEAR (AudioAnalysis::spectralflatness (s.data(), c.n, c.f1, c.f2), c.flatness, 1e-5 * c.flatness);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scipy, FlatnessReference, ::testing::ValuesIn (zdspanaref::flatnessCases));
+
+TEST (Flatness, FlatAndEmptySpectraAreFlat)
+{
+    std::vector<float> flat (64, 0.3f), empty (64, 0.0f);
+    EXPECT_NEAR (AudioAnalysis::spectralflatness (flat.data(), 64, 0.1f, 0.4f), 1.0f, 1e-6);
+    EXPECT_EQ (AudioAnalysis::spectralflatness (empty.data(), 64, 0.1f, 0.4f), 1.0f);
+}
+
+// With fewer than two bins there is no band above DC, yet s[1] was read.
+TEST (Flatness, ASpectrumWithoutBandsIsFlatAndUnread)
+{
+    zdsptest::GuardedBlock<float> one (1, 2.0f);
+    EXPECT_EQ (AudioAnalysis::spectralflatness (one.data(), 1, 0.1f, 0.4f), 1.0f);
+    EXPECT_EQ (AudioAnalysis::spectralflatness (one.data(), 0, 0.1f, 0.4f), 1.0f);
+    EXPECT_TRUE (one.guardsIntact());
+}
+
 } // namespace

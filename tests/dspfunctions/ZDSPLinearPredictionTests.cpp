@@ -1,6 +1,7 @@
 // Linear prediction: the Levinson-Durbin recursion against scipy's Toeplitz solver and its
-// defining cases; analysis followed by each synthesis filter gives the input back; the line
-// spectral synthesis fed numpy's root angles equals the direct form; block lengths do not
+// defining cases; analysis followed by each synthesis filter gives the input back; line
+// spectral frequencies against numpy's roots, and the line spectral synthesis fed them equals
+// the direct form; block lengths do not
 // change the output; tiny outputs are flushed to exact zeros.
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "tests/dspfunctions/ZDSPTestSupport.h"
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -157,22 +160,24 @@ TEST_P (PredictionFilters, BlockLengthsOneAndSixtyFourAgreeOnOneState)
     for (int i = 0; i < p; ++i)
         lsf[(std::size_t) i] = (float) c.lsf[i];
 
+    // The gliding variants with equal ends must equal the fixed ones.
     struct Filter
     {
-        const char* name;
+        std::string name;
         std::size_t stateSize;
         std::function<void (float*, int, double*)> run;
+        std::string equals;
     };
     std::vector<float> floatState;
     const std::vector<Filter> filters = {
-        { "lpdsynth", (std::size_t) p, [&] (float* x, int n, double* s) { AudioAnalysis::lpdsynth (x, s, P.a.data(), n, p); } },
-        { "lplsynth", (std::size_t) p, [&] (float* x, int n, double* s) { AudioAnalysis::lplsynth (x, s, P.k.data(), n, p); } },
-        { "lplsynthGliding", (std::size_t) p, [&] (float* x, int n, double* s) { AudioAnalysis::lplsynth (x, s, P.k.data(), P.k.data(), n, p); } },
-        { "lpssynth", (std::size_t) (2 * p + 1), [&] (float* x, int n, double* s) { AudioAnalysis::lpssynth (x, lsf.data(), s, n, p); } },
-        { "lpssynthGliding", (std::size_t) (2 * p + 1), [&] (float* x, int n, double* s) { AudioAnalysis::lpssynth (x, lsf.data(), lsf.data(), s, n, p); } },
-        { "lpanalyze", 0, [&] (float* x, int n, double*) { AudioAnalysis::lpanalyze (x, floatState.data(), P.a.data(), n, p); } },
+        { "lpdsynth", (std::size_t) p, [&] (float* x, int n, double* s) { AudioAnalysis::lpdsynth (x, s, P.a.data(), n, p); }, "" },
+        { "lplsynth", (std::size_t) p, [&] (float* x, int n, double* s) { AudioAnalysis::lplsynth (x, s, P.k.data(), n, p); }, "" },
+        { "lplsynthGliding", (std::size_t) p, [&] (float* x, int n, double* s) { AudioAnalysis::lplsynth (x, s, P.k.data(), P.k.data(), n, p); }, "lplsynth" },
+        { "lpssynth", (std::size_t) (2 * p + 1), [&] (float* x, int n, double* s) { AudioAnalysis::lpssynth (x, lsf.data(), s, n, p); }, "" },
+        { "lpssynthGliding", (std::size_t) (2 * p + 1), [&] (float* x, int n, double* s) { AudioAnalysis::lpssynth (x, lsf.data(), lsf.data(), s, n, p); }, "lpssynth" },
+        { "lpanalyze", 0, [&] (float* x, int n, double*) { AudioAnalysis::lpanalyze (x, floatState.data(), P.a.data(), n, p); }, "" },
     };
-    std::vector<float> reference;
+    std::map<std::string, std::vector<float>> results;
     for (const auto& filter : filters)
     {
         std::vector<std::vector<float>> outputs;
@@ -183,15 +188,55 @@ TEST_P (PredictionFilters, BlockLengthsOneAndSixtyFourAgreeOnOneState)
             outputs.push_back (inBlocks (P.x, block, [&] (float* x, int n) { filter.run (x, n, state.data()); }));
         }
         EXPECT_EQ (outputs[0], outputs[1]) << filter.name;
-        if (std::string (filter.name).find ("synth") != std::string::npos)
+        if (! filter.equals.empty())
         {
-            // The gliding variants with equal ends are the fixed ones.
-            if (reference.empty() || std::string (filter.name) == "lplsynth" || std::string (filter.name) == "lpssynth")
-                reference = outputs[1];
-            else
-                EXPECT_EQ (outputs[1], reference) << filter.name;
+            EXPECT_EQ (outputs[1], results[filter.equals]) << filter.name;
         }
+        results[filter.name] = outputs[1];
     }
+}
+
+TEST_P (PredictionFilters, LineSpectralFrequenciesMatchTheRootsOfTheSumAndDifferencePolynomials)
+{
+    const auto& c = GetParam();
+    std::vector<double> a (c.a, c.a + c.p + 1);
+    std::vector<float> lsf ((std::size_t) c.p);
+    ASSERT_TRUE (AudioAnalysis::lpctolsf (lsf.data(), a.data(), c.p, 1024));
+    for (int i = 0; i < c.p; ++i)
+        EXPECT_NEAR (lsf[(std::size_t) i], c.lsf[i], 2e-5) << i;
+}
+
+struct LsfGridCase
+{
+    int res;
+    double tolerance;
+};
+
+class LsfGrid : public ::testing::TestWithParam<LsfGridCase>
+{
+};
+
+TEST_P (LsfGrid, SecondOrderWhiteGivesASixthAndAThird)
+{
+    // a = (1, 0, 0): the roots of 1 + z^-3 and 1 - z^-3 on the upper half circle.
+    std::vector<double> a { 1.0, 0.0, 0.0 };
+    std::vector<float> lsf (2);
+    ASSERT_TRUE (AudioAnalysis::lpctolsf (lsf.data(), a.data(), 2, GetParam().res));
+    EXPECT_NEAR (lsf[0], 1.0 / 6.0, GetParam().tolerance);
+    EXPECT_NEAR (lsf[1], 1.0 / 3.0, GetParam().tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P (Resolutions, LsfGrid, ::testing::Values (LsfGridCase { 64, 1e-5 }, LsfGridCase { 8, 2e-3 }));
+
+TEST (LineSpectralFrequencies, EmptyOrdersSucceedAndTooCoarseGridsFail)
+{
+    std::vector<double> a { 1.0, 0.3, 0.1 };
+    zdsptest::GuardedBlock<float> lsf (2, 0.0f);
+    EXPECT_TRUE (AudioAnalysis::lpctolsf (lsf.data(), a.data(), 0, 64));
+    EXPECT_TRUE (AudioAnalysis::lpctolsf (lsf.data(), a.data(), -1, 64));
+    std::vector<double> first { 1.0, 0.5 };
+    EXPECT_FALSE (AudioAnalysis::lpctolsf (lsf.data(), first.data(), 1, 1)); // a grid of 2 points
+    EXPECT_TRUE (lsf.guardsIntact());
 }
 
 INSTANTIATE_TEST_SUITE_P (Numpy, PredictionFilters, ::testing::ValuesIn (zdspanaref::lineSpectralCases));

@@ -1,4 +1,5 @@
-// The octave check, partial tracking from frame to frame, and the two partial oscillators.
+// The fundamental frequency of its four kinds, the inharmonicity of a stiff string from spec,
+// the octave check, partial tracking from frame to frame, and the two partial oscillators.
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "tests/dspfunctions/ZDSPTestSupport.h"
 
@@ -11,6 +12,105 @@
 namespace
 {
 using zdsp::AudioAnalysis;
+using zdsp::BlkDsp;
+
+std::vector<float> periodic (int n, double period, double phase = 0.3)
+{
+    std::vector<float> x ((std::size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(std::size_t) i] = (float) std::sin (2.0 * M_PI * i / period + phase);
+    return x;
+}
+
+class FundamentalTypes : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (FundamentalTypes, FindsThePeriodOfASine)
+{
+    // Period 40 in 1024 samples: types 2 and 3 find it; types 0 and 1 rate every multiple of
+    // the period nearly alike and may return a lower octave.
+    const int type = GetParam();
+    auto x = periodic (1024, 40.0);
+    const auto result = AudioAnalysis::fundamental (x.data(), 1024, type);
+    if (type >= 2)
+    {
+        EXPECT_NEAR (result.re, 1.0 / 40.0, 1e-4);
+        EXPECT_GT (result.im, 0.9f);
+    }
+    else
+    {
+        const double multiple = 1.0 / (40.0 * result.re);
+        EXPECT_NEAR (multiple, std::round (multiple), 0.02);
+        EXPECT_GE (std::round (multiple), 1.0);
+    }
+    EXPECT_EQ (x, periodic (1024, 40.0)); // read only
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, FundamentalTypes, ::testing::Values (0, 1, 2, 3, 7));
+
+// Without a negative autocorrelation (silence, DC) the chosen lag is the last, and refining it
+// read A and B beyond their n/2 entries; type 3 on silence formed 0/0. Such frames give a
+// finite period with reliability 0. (Type 3 on DC works on the rounding noise of its
+// differences, which the difference function defines: its result is finite and in range.)
+TEST_P (FundamentalTypes, SilenceAndDcHaveNoReliablePeriod)
+{
+    const int type = GetParam();
+    for (float level : { 0.0f, 0.5f })
+    {
+        zdsptest::GuardedBlock<float> x (256, 0.0f);
+        for (int i = 0; i < 256; ++i)
+            x.data()[i] = level;
+        const auto result = AudioAnalysis::fundamental (x.data(), 256, type);
+        EXPECT_TRUE (std::isfinite (result.re)) << level;
+        if (type == 3 && level != 0.0f)
+        {
+            EXPECT_TRUE (result.im >= 0.0f && result.im <= 1.0f);
+        }
+        else
+        {
+            EXPECT_EQ (result.im, 0.0f) << level;
+        }
+        EXPECT_TRUE (x.guardsIntact());
+    }
+}
+
+TEST (Fundamental, FramesShorterThanFourHaveNoPeriod)
+{
+    zdsptest::GuardedBlock<float> x (3, 1.0f);
+    for (int n : { 3, 1, 0, -8 })
+    {
+        const auto result = AudioAnalysis::fundamental (x.data(), n, 2);
+        EXPECT_EQ (result.re, 0.0f);
+        EXPECT_EQ (result.im, 0.0f);
+    }
+    EXPECT_TRUE (x.guardsIntact());
+}
+
+TEST (Harmonics, RecoversTheInharmonicityOfAStiffString)
+{
+    // Fifteen partials k f0 (1 + B (k^2 - 1)) with B = 5e-4, amplitudes 1/k, analysed by spec;
+    // from the sixth harmonic on the running estimate widens the search windows.
+    const int n = 4096;
+    const double f0 = 0.01, B = 5e-4;
+    std::vector<float> x ((std::size_t) n, 0.0f);
+    for (int k = 1; k <= 15; ++k)
+    {
+        const double f = k * f0 * (1.0 + B * (k * k - 1.0));
+        for (int i = 0; i < n; ++i)
+            x[(std::size_t) i] += (float) (std::cos (2.0 * M_PI * f * i + k) / k);
+    }
+    std::vector<float> w ((std::size_t) n + 1), dw ((std::size_t) n + 1), tw ((std::size_t) n + 1), corr (4), tmp ((std::size_t) n);
+    BlkDsp::hann (w.data(), n + 1);
+    AudioAnalysis::prespec (w.data(), dw.data(), tw.data(), corr.data(), n);
+    std::vector<float> fdev ((std::size_t) n), amp ((std::size_t) n / 2);
+    AudioAnalysis::spec (x.data(), fdev.data(), amp.data(), nullptr, n, w.data(), dw.data(), tw.data(), tmp.data(), corr.data());
+
+    std::vector<int> idx (15);
+    const float estimate = AudioAnalysis::harmonics (idx.data(), 15, amp.data(), fdev.data(), n, (float) f0);
+    EXPECT_NEAR (estimate, B, 0.1 * B);
+    EXPECT_NEAR (idx[14], 15 * f0 * (1 + B * 224) * n, 1.0);
+}
 
 struct VerifyCase
 {
