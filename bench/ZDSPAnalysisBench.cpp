@@ -1,12 +1,14 @@
-// The analysis functions, the ring buffer and the plate reverb: the reverb per sample with both
-// outputs, NLMS per sample at order 32, and a ring buffer's write and read of 64 floats beside
-// two memcpy.
+// The analysis functions, the ring buffer and the plate reverb: spec with every output beside
+// the three real transforms it needs, the fundamental (type 3) of a frame, the reverb per sample
+// with both outputs, NLMS per sample at order 32, and a ring buffer's write and read of 64
+// floats beside two memcpy.
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "dspfunctions/blockdsp/CircBuffer.h"
 #include "dspfunctions/reverb/PlateVerb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -24,6 +26,56 @@ std::vector<float> noise (std::size_t n, unsigned seed)
         x = distribution (generator);
     return v;
 }
+
+// spec at n = 1024 with frequencies, times and amplitudes, the frame copied in afresh.
+void SpecAllOutputs (benchmark::State& state)
+{
+    constexpr int n = 1024;
+    std::vector<float> w (n + 1), dw (n + 1), tw (n + 1), corr (4), tmp (n), fdev (n), amp (n / 2), tdev (n);
+    zdsp::BlkDsp::hann (w.data(), n + 1);
+    AudioAnalysis::prespec (w.data(), dw.data(), tw.data(), corr.data(), n);
+    const auto input = noise (n, 7);
+    std::vector<float> x (input);
+    for (auto _ : state)
+    {
+        std::memcpy (x.data(), input.data(), n * sizeof (float));
+        AudioAnalysis::spec (x.data(), fdev.data(), amp.data(), tdev.data(), n, w.data(), dw.data(), tw.data(), tmp.data(), corr.data());
+        benchmark::DoNotOptimize (amp.data());
+    }
+}
+BENCHMARK (SpecAllOutputs);
+
+void ThreeRealFfts (benchmark::State& state)
+{
+    constexpr int n = 1024;
+    const auto input = noise (n, 7);
+    std::vector<float> a (input), b (input), c (input);
+    for (auto _ : state)
+    {
+        for (auto* v : { &a, &b, &c })
+        {
+            std::memcpy (v->data(), input.data(), n * sizeof (float));
+            zdsp::BlkDsp::realfft (v->data(), n);
+        }
+        benchmark::DoNotOptimize (c.data());
+    }
+}
+BENCHMARK (ThreeRealFfts);
+
+// A tone of period 73.3 samples with its second harmonic and a little noise.
+void FundamentalType3 (benchmark::State& state)
+{
+    constexpr int n = 1024;
+    auto x = noise (n, 8);
+    for (int i = 0; i < n; ++i)
+    {
+        const double phase = 2.0 * M_PI * i / 73.3;
+        x[(std::size_t) i] = (float) (std::sin (phase) + 0.5 * std::sin (2.0 * phase) + 0.1 * x[(std::size_t) i]);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize (AudioAnalysis::fundamental (x.data(), n, 3));
+}
+BENCHMARK (FundamentalType3);
 
 void PlateVerbPerSample (benchmark::State& state)
 {
