@@ -13,14 +13,6 @@ namespace
 {
 using zdsp::AudioAnalysis;
 
-std::vector<float> sine (int n, double period, double phase = 0.0)
-{
-    std::vector<float> x ((std::size_t) n);
-    for (int i = 0; i < n; ++i)
-        x[(std::size_t) i] = (float) std::sin (2.0 * M_PI * i / period + phase);
-    return x;
-}
-
 struct EnvelopeCase
 {
     int mode;
@@ -69,7 +61,7 @@ TEST (Envelope, AttacksAndReleasesAtTheirOwnRates)
 
 TEST (ZeroCrossings, ASineOfPeriodTwentyCrossesTwiceAPeriod)
 {
-    auto x = sine (100, 20.0);
+    auto x = zdsptest::sineWave (100, 20.0, 0.0);
     float last = 0.0f;
     EXPECT_NEAR (AudioAnalysis::zerocross (x.data(), last, 100), 0.1f, 1e-4);
     EXPECT_EQ (last, x.back());
@@ -78,7 +70,7 @@ TEST (ZeroCrossings, ASineOfPeriodTwentyCrossesTwiceAPeriod)
 TEST (ZeroCrossings, BlocksContinueFromTheLastSample)
 {
     // A sine of 12.5 samples per period in blocks of 37: the crossing between blocks counts.
-    auto x = sine (37 * 20, 12.5, 0.3);
+    auto x = zdsptest::sineWave (37 * 20, 12.5, 0.3);
     float last = 0.0f;
     for (int b = 0; b < 20; ++b)
     {

@@ -14,14 +14,6 @@ namespace
 using zdsp::AudioAnalysis;
 using zdsp::BlkDsp;
 
-std::vector<float> periodic (int n, double period, double phase = 0.3)
-{
-    std::vector<float> x ((std::size_t) n);
-    for (int i = 0; i < n; ++i)
-        x[(std::size_t) i] = (float) std::sin (2.0 * M_PI * i / period + phase);
-    return x;
-}
-
 class FundamentalTypes : public ::testing::TestWithParam<int>
 {
 };
@@ -31,7 +23,7 @@ TEST_P (FundamentalTypes, FindsThePeriodOfASine)
     // Period 40 in 1024 samples: types 2 and 3 find it; types 0 and 1 rate every multiple of
     // the period nearly alike and may return a lower octave.
     const int type = GetParam();
-    auto x = periodic (1024, 40.0);
+    auto x = zdsptest::sineWave (1024, 40.0, 0.3);
     const auto result = AudioAnalysis::fundamental (x.data(), 1024, type);
     if (type >= 2)
     {
@@ -44,7 +36,7 @@ TEST_P (FundamentalTypes, FindsThePeriodOfASine)
         EXPECT_NEAR (multiple, std::round (multiple), 0.02);
         EXPECT_GE (std::round (multiple), 1.0);
     }
-    EXPECT_EQ (x, periodic (1024, 40.0)); // read only
+    EXPECT_EQ (x, zdsptest::sineWave (1024, 40.0, 0.3)); // read only
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, FundamentalTypes, ::testing::Values (0, 1, 2, 3, 7));

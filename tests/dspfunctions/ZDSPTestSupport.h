@@ -39,6 +39,15 @@ inline std::vector<float> randomFloats (std::size_t n, unsigned seed)
     return values;
 }
 
+/** n samples of sin (2 pi i / period + phase). */
+inline std::vector<float> sineWave (int n, double period, double phase)
+{
+    std::vector<float> x ((std::size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(std::size_t) i] = (float) std::sin (2.0 * M_PI * i / period + phase);
+    return x;
+}
+
 inline uint32_t bitsOf (float x)
 {
     uint32_t b;
