@@ -25,7 +25,18 @@ inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
 
 inline float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
 {
-    return buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (channel, 0, numSamples);
+    if (buffer.hasBeenCleared())
+        return 0.0f;
+
+    // A plain loop: a call into the library's minimum-and-maximum search costs more than the
+    // search itself for the short chunks of small host blocks.
+    const float* data = buffer.getReadPointer (channel);
+    float peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+        peak = std::max (peak, std::abs (data[i]));
+
+    return peak;
 }
 
 inline float wrapPhase (double phase) noexcept
@@ -210,11 +221,12 @@ void ZELOrvelFilterNode::applyModeChangeRequests()
 {
     auto& handler = getParameterHandler();
 
-    if (mResonanceRequest.exchange (false))
+    // Plain reads first: a request that is not there, as nearly always, costs no locked exchange.
+    if (mResonanceRequest.load() && mResonanceRequest.exchange (false))
         if (auto* resonance = handler.getParameter (NormResonanceSlot))
             resonance->setMappedValueIgnoringListenerNotifyingHost (std::abs (mResonanceRequestValue.load()), nullptr);
 
-    if (mMorphRequest.exchange (false))
+    if (mMorphRequest.load() && mMorphRequest.exchange (false))
         if (auto* morph = handler.getParameter (MorphSlot))
             morph->setMappedValueIgnoringListenerNotifyingHost (0.0f, nullptr);
 }
