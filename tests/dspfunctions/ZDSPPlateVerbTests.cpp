@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -56,6 +58,30 @@ const std::vector<LineCase> lines = {
     { &PlateVerb::tank1Delay2, 3720, { 1066, 2673 } },
     { &PlateVerb::tank2Delay2, 3163, { 121, 1996 } },
 };
+
+// The records are the exported interface's: their fields in this order and of these widths.
+TEST (PlateVerb, RecordsHoldTheirFieldsInOrder)
+{
+    static_assert (std::is_same_v<decltype (DelayBuffer::buffer), double*>);
+    static_assert (std::is_same_v<decltype (DelayBuffer::mask), uint16_t>);
+    static_assert (std::is_same_v<decltype (DelayBuffer::taps), uint16_t[4]>);
+    static_assert (std::is_same_v<decltype (PlateVerb::time), uint16_t>);
+    EXPECT_LT (offsetof (DelayBuffer, buffer), offsetof (DelayBuffer, mask));
+    EXPECT_LT (offsetof (DelayBuffer, mask), offsetof (DelayBuffer, taps));
+
+    const std::size_t order[] = {
+        offsetof (PlateVerb, inputDiffuser1), offsetof (PlateVerb, inputDiffuser2), offsetof (PlateVerb, inputDiffuser3),
+        offsetof (PlateVerb, inputDiffuser4), offsetof (PlateVerb, tank1AllPass1), offsetof (PlateVerb, tank2AllPass1),
+        offsetof (PlateVerb, tank1Delay1), offsetof (PlateVerb, tank2Delay1), offsetof (PlateVerb, tank1Damping),
+        offsetof (PlateVerb, tank2Damping), offsetof (PlateVerb, tank1AllPass2), offsetof (PlateVerb, tank2AllPass2),
+        offsetof (PlateVerb, tank1Delay2), offsetof (PlateVerb, tank2Delay2), offsetof (PlateVerb, inputDiffusion1),
+        offsetof (PlateVerb, inputDiffusion2), offsetof (PlateVerb, decayDiffusion), offsetof (PlateVerb, damping),
+        offsetof (PlateVerb, decay), offsetof (PlateVerb, decayDiffusion2), offsetof (PlateVerb, sampleRate),
+        offsetof (PlateVerb, time),
+    };
+    for (std::size_t i = 1; i < std::size (order); ++i)
+        EXPECT_LT (order[i - 1], order[i]) << "field " << i + 1;
+}
 
 TEST (PlateVerb, AtTheDesignRateEveryLengthAndTapIsItsCount)
 {
