@@ -2,6 +2,7 @@
 // the three real transforms it needs, the fundamental (type 3) of a frame, the reverb per sample
 // with both outputs, NLMS per sample at order 32, and a ring buffer's write and read of 64
 // floats beside two memcpy.
+#include "bench/BenchNoise.h"
 #include "dspfunctions/blockdsp/AudioAnalysis.h"
 #include "dspfunctions/blockdsp/CircBuffer.h"
 #include "dspfunctions/reverb/PlateVerb.h"
@@ -10,22 +11,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
 {
+using orvelbench::uniformNoise;
 using zdsp::AudioAnalysis;
-
-std::vector<float> noise (std::size_t n, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = distribution (generator);
-    return v;
-}
 
 // spec at n = 1024 with frequencies, times and amplitudes, the frame copied in afresh.
 void SpecAllOutputs (benchmark::State& state)
@@ -34,7 +25,7 @@ void SpecAllOutputs (benchmark::State& state)
     std::vector<float> w (n + 1), dw (n + 1), tw (n + 1), corr (4), tmp (n), fdev (n), amp (n / 2), tdev (n);
     zdsp::BlkDsp::hann (w.data(), n + 1);
     AudioAnalysis::prespec (w.data(), dw.data(), tw.data(), corr.data(), n);
-    const auto input = noise (n, 7);
+    const auto input = uniformNoise (n, 7);
     std::vector<float> x (input);
     for (auto _ : state)
     {
@@ -48,7 +39,7 @@ BENCHMARK (SpecAllOutputs);
 void ThreeRealFfts (benchmark::State& state)
 {
     constexpr int n = 1024;
-    const auto input = noise (n, 7);
+    const auto input = uniformNoise (n, 7);
     std::vector<float> a (input), b (input), c (input);
     for (auto _ : state)
     {
@@ -66,7 +57,7 @@ BENCHMARK (ThreeRealFfts);
 void FundamentalType3 (benchmark::State& state)
 {
     constexpr int n = 1024;
-    auto x = noise (n, 8);
+    auto x = uniformNoise (n, 8);
     for (int i = 0; i < n; ++i)
     {
         const double phase = 2.0 * M_PI * i / 73.3;
@@ -80,7 +71,7 @@ BENCHMARK (FundamentalType3);
 void PlateVerbPerSample (benchmark::State& state)
 {
     PlateVerb* verb = PlateVerb_create (48000.0);
-    const auto input = noise (4096, 3);
+    const auto input = uniformNoise (4096, 3);
     std::size_t i = 0;
     double sum = 0.0;
     for (auto _ : state)
@@ -98,7 +89,7 @@ BENCHMARK (PlateVerbPerSample);
 void NlmsOrder32 (benchmark::State& state)
 {
     constexpr int p = 32, n = 256;
-    const auto x = noise (n, 4), d = noise (n, 5);
+    const auto x = uniformNoise (n, 4), d = uniformNoise (n, 5);
     std::vector<float> w (p + 1, 0.0f), h (p, 0.0f), e (n), xs (x), ds (d);
     for (auto _ : state)
     {
@@ -114,7 +105,7 @@ BENCHMARK (NlmsOrder32);
 void CircBufferWriteRead64 (benchmark::State& state)
 {
     zdsp::CircBuffer ring (1000);
-    auto in = noise (64, 6);
+    auto in = uniformNoise (64, 6);
     std::vector<float> out (64);
     for (auto _ : state)
     {
@@ -129,7 +120,7 @@ BENCHMARK (CircBufferWriteRead64);
 // The same copies as plain memcpy of a count the compiler does not see (as the ring's is not).
 void MemcpyTwice64 (benchmark::State& state)
 {
-    std::vector<float> storage (1001), in = noise (64, 6), out (64);
+    std::vector<float> storage (1001), in = uniformNoise (64, 6), out (64);
     std::size_t at = 0, count = 64;
     benchmark::DoNotOptimize (count);
     for (auto _ : state)
