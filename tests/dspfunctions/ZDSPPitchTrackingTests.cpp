@@ -222,6 +222,18 @@ TEST (PartialTracking, TheLastTrackHasNoSuccessorToLoseItsPeakTo)
     EXPECT_EQ (tracker.next ({ { 21, 21.0f } }), (Tracks { { 21, 0 } }));
 }
 
+// Reassigned frequencies need not rise with the bin, so continuations may cross: the track at 40
+// takes bin 42 (40.0), the one at 42 takes bin 40 (42.0). The output passes then went back over
+// bin 41 and emitted it twice (with enough crossings, more entries than idx holds). Every peak
+// comes out once.
+TEST (PartialTracking, CrossingContinuationsEmitEveryPeakOnce)
+{
+    Tracker tracker;
+    tracker.next ({ { 40, 40 }, { 42, 42 } });
+    EXPECT_EQ (tracker.next ({ { 39, 39 }, { 40, 42 }, { 41, 50 }, { 42, 40 }, { 60, 60 } }),
+               (Tracks { { 39, -1 }, { 41, -1 }, { 42, 0 }, { 40, 1 }, { 60, -1 } }));
+}
+
 TEST (PartialTracking, OutOfRangeFrequenciesNeverBecomeIndices)
 {
     Tracker tracker;
