@@ -11,8 +11,9 @@ namespace zdsp
     Blocks may cross the end of the storage (copied in two pieces).
 
     A buffer of capacity n has n + 1 slots and holds at most n unread values. Without storage
-    (capacity 0 or less, INT32_MAX whose slot count has no int, or a failed allocation) it reports GetReadSize() = 0 and
-    GetWriteSize() = -1 and refuses every Read, Write and ReadPassive.
+    (capacity 0 or less, INT32_MAX, whose slot count is no int, or a failed allocation) it
+    reports GetReadSize() = 0 and GetWriteSize() = -1 and refuses every Read, Write and
+    ReadPassive.
 
     Bad input: a negative count, or a null block with a positive count, is refused (false,
     nothing changes); a count of 0 succeeds on a buffer with storage and changes nothing.

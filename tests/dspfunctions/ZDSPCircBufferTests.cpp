@@ -228,9 +228,10 @@ TEST (CircBuffer, ZeroCountsSucceedWithStorageAndNegativeOnesAreRefused)
     EXPECT_EQ (ring.GetWriteSize(), 3);
 }
 
+// INT32_MAX has no slot count (capacity + 1) in an int: it gets no storage either.
 TEST (CircBuffer, WithoutStorageEverythingIsRefused)
 {
-    for (int capacity : { 0, -5 })
+    for (int capacity : { 0, -5, INT32_MAX })
     {
         CircBuffer ring (capacity);
         float x = 1;
