@@ -1,12 +1,12 @@
 // The block DSP library: its table-free FFT beside FFTW's single-precision plans, the vector
 // operations beside plain loops, and the filters and convolutions per sample.
+#include "bench/BenchNoise.h"
 #include "dspfunctions/blockdsp/BlkDsp.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
@@ -15,12 +15,7 @@ using zdsp::BlkDsp;
 
 std::vector<float> noise (std::size_t n)
 {
-    std::mt19937 generator (17);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = distribution (generator);
-    return v;
+    return orvelbench::uniformNoise (n, 17);
 }
 
 // Every FFT iteration restores its input first (an unscaled transform repeated would overflow),

@@ -5,3 +5,7 @@
 // tables, vtables and typeinfo must stay hidden) and define it out of line, so that the
 // definition is emitted whether or not anything in the bundle calls it.
 #define ZDSP_EXPORT __attribute__ ((visibility ("default")))
+
+// A library function kept out of the bundle's dynamic symbol table on purpose (a generic C name
+// that must not land in a host's global scope), hidden whatever the build's default visibility.
+#define ZDSP_HIDDEN __attribute__ ((visibility ("hidden")))

@@ -1,4 +1,5 @@
 #include "dspfunctions/blockdsp/BlkDsp.h"
+#include "dspfunctions/blockdsp/BlkDspDither.h"
 #include "dspfunctions/blockdsp/BlkDspSums.h"
 
 #include <atomic>
@@ -9,32 +10,11 @@
 
 namespace zdsp
 {
+using blkdetail::Dither;
 using blkdetail::usable;
 
 namespace
 {
-/** The per-call dither of the recursive sections: the function's seed advanced once (an atomic
-    compare-exchange, so concurrent calls never lose a step), t in [2, 4) from its top bits,
-    P = (2 + t) 2.5e-16 and Q = -1.5e-16 t. */
-struct Dither
-{
-    float t, P, Q;
-
-    explicit Dither (std::atomic<uint32_t>& seed)
-    {
-        uint32_t old = seed.load (std::memory_order_relaxed);
-        uint32_t next;
-        do
-            next = old * 663608941u;
-        while (! seed.compare_exchange_weak (old, next, std::memory_order_relaxed));
-
-        const uint32_t bits = (next >> 9) | 0x40000000u;
-        std::memcpy (&t, &bits, sizeof t);
-        P = (2.0f + t) * 2.5e-16f;
-        Q = t * -1.5e-16f;
-    }
-};
-
 void copyForward (float* out, const float* in, int n)
 {
     std::memmove (out, in, (std::size_t) n * sizeof (float));

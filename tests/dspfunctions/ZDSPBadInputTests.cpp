@@ -15,34 +15,11 @@ namespace
 using zdsp::BlkDsp;
 using zdsp::cpx;
 
-struct Blocks
-{
-    zdsptest::GuardedBlock<float> a { 32 }, b { 32, 100.0f }, c { 32, -50.0f };
-    zdsptest::GuardedBlock<int> i { 32 }, j { 32 };
-    zdsptest::GuardedBlock<double> d { 32 }, e { 32 };
-    int pos = 3;
-
-    float* A() { return a.data(); }
-    float* B() { return b.data(); }
-    float* C() { return c.data(); }
-};
-
-struct BadInputCase
-{
-    std::string name;
-    std::function<double (Blocks&)> call;
-    double expected = 0.0;
-};
+using Blocks = zdsptest::BadInputBlocks;
+using zdsptest::BadInputCase;
 
 /** For functions without a result. */
-std::function<double (Blocks&)> v (std::function<void (Blocks&)> f)
-{
-    return [f] (Blocks& blocks)
-    {
-        f (blocks);
-        return 0.0;
-    };
-}
+const auto v = zdsptest::returnsNothing;
 
 std::vector<BadInputCase> cases()
 {
@@ -201,23 +178,8 @@ class BadInput : public ::testing::TestWithParam<BadInputCase>
 TEST_P (BadInput, TouchesNothingAndReturnsTheDocumentedValue)
 {
     Blocks blocks;
-    const auto a = blocks.a.contents(), b = blocks.b.contents(), c = blocks.c.contents();
-    const auto i = blocks.i.contents(), j = blocks.j.contents();
-    const auto d = blocks.d.contents(), e = blocks.e.contents();
-
     EXPECT_EQ (GetParam().call (blocks), GetParam().expected);
-
-    EXPECT_EQ (blocks.a.contents(), a);
-    EXPECT_EQ (blocks.b.contents(), b);
-    EXPECT_EQ (blocks.c.contents(), c);
-    EXPECT_EQ (blocks.i.contents(), i);
-    EXPECT_EQ (blocks.j.contents(), j);
-    EXPECT_EQ (blocks.d.contents(), d);
-    EXPECT_EQ (blocks.e.contents(), e);
-    EXPECT_EQ (blocks.pos, 3);
-    EXPECT_TRUE (blocks.a.guardsIntact() && blocks.b.guardsIntact() && blocks.c.guardsIntact());
-    EXPECT_TRUE (blocks.i.guardsIntact() && blocks.j.guardsIntact());
-    EXPECT_TRUE (blocks.d.guardsIntact() && blocks.e.guardsIntact());
+    EXPECT_TRUE (blocks.untouched());
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, BadInput, ::testing::ValuesIn (cases()),

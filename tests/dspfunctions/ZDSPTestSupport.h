@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace zdsptest
@@ -35,6 +37,15 @@ inline std::vector<float> randomFloats (std::size_t n, unsigned seed)
     for (auto& v : values)
         v = distribution (generator);
     return values;
+}
+
+/** n samples of sin (2 pi i / period + phase). */
+inline std::vector<float> sineWave (int n, double period, double phase)
+{
+    std::vector<float> x ((std::size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(std::size_t) i] = (float) std::sin (2.0 * M_PI * i / period + phase);
+    return x;
 }
 
 inline uint32_t bitsOf (float x)
@@ -80,4 +91,48 @@ struct GuardedBlock
         return std::vector<T> (storage.begin() + guard, storage.begin() + guard + size);
     }
 };
+
+/** The blocks a bad-input table hands to each call: guarded float, int and double blocks and a
+    position, none of which a call with a bad count or a null block may change. */
+struct BadInputBlocks
+{
+    GuardedBlock<float> a { 32 }, b { 32, 100.0f }, c { 32, -50.0f };
+    GuardedBlock<int> i { 32 }, j { 32 };
+    GuardedBlock<double> d { 32 }, e { 32 };
+    int pos = 3;
+
+    float* A() { return a.data(); }
+    float* B() { return b.data(); }
+    float* C() { return c.data(); }
+
+    /** True when the blocks hold what a fresh set holds and every guard is intact. */
+    bool untouched() const
+    {
+        const BadInputBlocks fresh;
+        return a.contents() == fresh.a.contents() && b.contents() == fresh.b.contents()
+               && c.contents() == fresh.c.contents() && i.contents() == fresh.i.contents()
+               && j.contents() == fresh.j.contents() && d.contents() == fresh.d.contents()
+               && e.contents() == fresh.e.contents() && pos == fresh.pos && a.guardsIntact()
+               && b.guardsIntact() && c.guardsIntact() && i.guardsIntact() && j.guardsIntact()
+               && d.guardsIntact() && e.guardsIntact();
+    }
+};
+
+/** A row of a bad-input table: the call and the value it must return. */
+struct BadInputCase
+{
+    std::string name;
+    std::function<double (BadInputBlocks&)> call;
+    double expected = 0.0;
+};
+
+/** A call without a result, as a row's call. */
+inline std::function<double (BadInputBlocks&)> returnsNothing (std::function<void (BadInputBlocks&)> f)
+{
+    return [f] (BadInputBlocks& blocks)
+    {
+        f (blocks);
+        return 0.0;
+    };
+}
 } // namespace zdsptest

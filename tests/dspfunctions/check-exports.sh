@@ -5,7 +5,9 @@
 #     no data object (static data, tables, vtables, typeinfo, guard variables);
 #   - no dynamic relocation names one of those symbols: the bundle binds its own calls and
 #     function addresses to its own code (a missing -Bsymbolic-functions shows up here as
-#     JUMP_SLOT, GLOB_DAT or R_X86_64_64 entries).
+#     JUMP_SLOT, GLOB_DAT or R_X86_64_64 entries);
+#   - the names in exports/hidden (generic C names the libraries define but keep hidden) are not
+#     in the dynamic symbol table at all, neither defined nor undefined.
 # Usage: check-exports.sh <shared object> <folder of the lists>
 set -euo pipefail
 
@@ -58,7 +60,15 @@ if [ -n "$relocations" ]; then
     status=1
 fi
 
+hidden=$(grep -v '^#' "$lists/hidden" | sed '/^$/d' | sort -u)
+present=$(comm -12 <(printf '%s\n' "$hidden") <(nm -D "$library" | awk '{ print $NF }' | sort -u))
+if [ -n "$present" ]; then
+    echo "Names that must stay out of the dynamic symbol table:"
+    printf '  %s\n' "$present"
+    status=1
+fi
+
 if [ $status -eq 0 ]; then
-    echo "$(printf '%s\n' "$expected" | wc -l) functions exported, no data objects, no relocations against them."
+    echo "$(printf '%s\n' "$expected" | wc -l) functions exported, no data objects, no relocations against them, $(printf '%s\n' "$hidden" | wc -l) names hidden."
 fi
 exit $status
