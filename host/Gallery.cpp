@@ -1,5 +1,6 @@
 #include "host/Gallery.h"
 
+#include "host/GalleryKnobSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -18,6 +19,7 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "shadows", createShadowsSheet },
         { "icons", createIconsSheet },
         { "widgets", createWidgetsSheet },
+        { "knobs", createKnobsSheet },
     };
 
     return sheets;

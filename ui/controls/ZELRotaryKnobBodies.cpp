@@ -1,0 +1,304 @@
+#include "ui/controls/ZELRotaryKnobBodies.h"
+
+#include "constants/ZELInterfaceColors.h"
+#include "ui/controls/ZELParameterKnob.h"
+#include "ui/toolkit/ZELGraphicHelpers.h"
+
+#include <BinaryData.h>
+
+namespace Colors = ZELInterfaceDefines::Colors;
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+
+// The two light edges every body draws in its own way: a purple glow down-right, a pale one up-left.
+constexpr juce::uint32 lightEdgePurple = 0xb29280fe;
+constexpr juce::uint32 lightEdgePale = 0xffa3aec2;
+
+// The cap gradient of the macro bodies.
+constexpr juce::uint32 capLight = 0xff424750;
+constexpr juce::uint32 capDark = 0xff17191b;
+
+/** The gear asset's outline fitted to the 32 × 32 square about (0, 0); parsed once. Parsing
+    builds drawables (components), so it happens on the message thread, at the first gear. */
+const juce::Path& getUnitGearOutline()
+{
+    static const juce::Path outline = []
+    {
+        juce::Path path;
+
+        if (auto drawable = juce::Drawable::createFromImageData (BinaryData::Small_Knob_Gear_svg,
+                                                                 BinaryData::Small_Knob_Gear_svgSize))
+            path = drawable->getOutlineAsPath();
+
+        const auto box = path.getBounds();
+
+        if (box.getWidth() > 0.0f && box.getHeight() > 0.0f)
+            path.applyTransform (juce::AffineTransform::translation (-box.getX(), -box.getY())
+                                     .scaled (32.0f / box.getWidth(), 32.0f / box.getHeight())
+                                     .translated (-16.0f, -16.0f));
+
+        return path;
+    }();
+
+    return outline;
+}
+} // namespace
+
+//==============================================================================
+ZELRotaryKnobBody::ZELRotaryKnobBody (ZELParameterKnob* parameterKnob, juce::Point<float> centre, float diameter)
+    : ZELKnobLayerBase (parameterKnob),
+      mCentre (centre),
+      mDiameter (diameter)
+{
+}
+
+void ZELRotaryKnobBody::updateValue()
+{
+    auto& knob = *mParameterKnob;
+    const auto rotary = knob.getRotaryParameters();
+    mValueProportion = (float) knob.valueToProportionOfLength (knob.getValue());
+    mValueAngle = juce::jlimit (rotary.startAngleRadians, rotary.endAngleRadians,
+                                rotary.startAngleRadians + mValueProportion * (rotary.endAngleRadians - rotary.startAngleRadians));
+}
+
+juce::Path ZELRotaryKnobBody::circle (float diameter) const
+{
+    juce::Path path;
+    path.addEllipse (mCentre.x - diameter * 0.5f, mCentre.y - diameter * 0.5f, diameter, diameter);
+    return path;
+}
+
+float ZELRotaryKnobBody::getShadowInset() const
+{
+    return 0.005f * (float) mParameterKnob->getWidth();
+}
+
+void ZELRotaryKnobBody::fillVertically (juce::Graphics& g, const juce::Path& shape, juce::uint32 top, juce::uint32 bottom) const
+{
+    const auto box = shape.getBounds();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (top), mCentre.x, box.getY(), juce::Colour (bottom), mCentre.x, box.getBottom(), false));
+    g.fillPath (shape);
+}
+
+void ZELRotaryKnobBody::fillLinear (juce::Graphics& g, const juce::Path& shape, juce::uint32 from, juce::Point<float> fromOffset,
+                                    juce::uint32 to, juce::Point<float> toOffset) const
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (from), mCentre + fromOffset, juce::Colour (to), mCentre + toOffset, false));
+    g.fillPath (shape);
+}
+
+void ZELRotaryKnobBody::paintSheen (juce::Graphics& g, float discDiameter, std::initializer_list<SheenStop> stops,
+                                    float halfSize, float v) const
+{
+    const auto radius = discDiameter * 0.5f;
+    juce::ColourGradient gradient;
+    gradient.point1 = { mCentre.x - radius, mCentre.y };
+    gradient.point2 = { mCentre.x + radius, mCentre.y };
+    gradient.isRadial = false;
+
+    for (const auto& stop : stops)
+        gradient.addColour (stop.position, stop.colour);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (circle (discDiameter));
+
+    const auto size = (int) (2.0f * halfSize);
+    ZELGraphicHelpers::fillAngleGradient (g, gradient, { (int) (mCentre.x - halfSize), (int) (mCentre.y - halfSize), size, size }, v);
+}
+
+void ZELRotaryKnobBody::paintPointer (juce::Graphics& g, float r1, float r2, float width) const
+{
+    const auto along = [this] (float r)
+    {
+        return juce::Point<float> (mCentre.x + r * std::sin (mValueAngle), mCentre.y - r * std::cos (mValueAngle));
+    };
+
+    juce::Path line;
+    line.startNewSubPath (along (r1));
+    line.lineTo (along (r2));
+
+    // The inner shadow needs an area: it shades the stroked pointer, not the bare line.
+    juce::Path pointer;
+    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded).createStrokedPath (pointer, line);
+
+    g.setColour (Colors::MONO_200);
+    g.fillPath (pointer);
+    ZELGraphicHelpers::drawInnerShadow (g, pointer, juce::Colour (0x40000000));
+}
+
+void ZELRotaryKnobBody::renderShadow (juce::Graphics& g, ZELNewShadows& shadow, const juce::Path& shape)
+{
+    shadow.renderForPath (g, getLocalBounds(), shape);
+}
+
+void ZELRotaryKnobBody::setSingleLayer (ZELNewShadows& shadow, juce::uint32 colour, int x, int y, int radius)
+{
+    shadow.addLayer ({ colour, x, y, radius, 0, false });
+}
+
+//==============================================================================
+ZELRotaryMacroSmallKnob::ZELRotaryMacroSmallKnob (ZELParameterKnob* parameterKnob)
+    : ZELRotaryKnobBody (parameterKnob, { 52.0f, 53.0f }, 60.0f)
+{
+    setSingleLayer (mDropShadow1, 0x73000000, 1, 3, 5);
+    setSingleLayer (mDropShadow2, 0x73000000, 12, 2, 9);
+    setSingleLayer (mCapShadow, 0xd9000000, 2, 2, 6);
+}
+
+void ZELRotaryMacroSmallKnob::paint (juce::Graphics& g)
+{
+    updateValue();
+
+    const auto dropShape = circle (juce::jmax (60.0f - 2.0f * getShadowInset(), 0.0f));
+    renderShadow (g, mDropShadow1, dropShape);
+    renderShadow (g, mDropShadow2, dropShape);
+
+    fillVertically (g, circle (60.0f), 0xff4c5563, 0xff39404a);
+    fillVertically (g, circle (54.0f), 0xff2b3038, 0xff2b2f36);
+
+    const auto cap = circle (44.0f);
+    renderShadow (g, mCapShadow, cap);
+    fillLinear (g, cap, capLight, { -11.0f, 0.0f }, capDark, { 11.0f, 22.0f });
+
+    g.setColour (juce::Colour (lightEdgePurple));
+    g.fillPath (cap, juce::AffineTransform::translation (0.5f, 0.5f));
+    g.setColour (juce::Colour (lightEdgePale));
+    g.fillPath (cap, juce::AffineTransform::translation (-0.5f, -0.5f));
+    fillLinear (g, cap, capLight, { -11.0f, 0.0f }, capDark, { 11.0f, 22.0f });
+
+    paintSheen (g, 42.0f, { { Colors::MONO_800, 0.0 }, { Colors::MONO_600, 0.25 }, { Colors::MONO_800, 0.5 },
+                            { Colors::MONO_600, 0.75 }, { Colors::MONO_800, 1.0 } },
+                23.0f, (1.0f - mValueProportion) * 0.9f);
+
+    paintPointer (g, 17.0f, 13.5f, 3.0f);
+}
+
+//==============================================================================
+ZELRotaryMacroLargeKnob::ZELRotaryMacroLargeKnob (ZELParameterKnob* parameterKnob)
+    : ZELRotaryKnobBody (parameterKnob, { 79.0f, 78.0f }, 92.0f)
+{
+    setSingleLayer (mDropShadow1, 0x73000000, 1, 3, 5);
+    setSingleLayer (mDropShadow2, 0x73000000, 12, 4, 12);
+    setSingleLayer (mCapShadow, 0xd9000000, 2, 2, 6);
+}
+
+void ZELRotaryMacroLargeKnob::paint (juce::Graphics& g)
+{
+    updateValue();
+
+    const auto dropShape = circle (juce::jmax (92.0f - 2.0f * getShadowInset(), 0.0f));
+    renderShadow (g, mDropShadow1, dropShape);
+    renderShadow (g, mDropShadow2, dropShape);
+
+    fillVertically (g, circle (92.0f), 0xff4e5766, 0xff39404a);
+    fillVertically (g, circle (83.0f), 0xff2b3038, 0xff2b2f36);
+
+    const auto cap = circle (67.0f);
+    renderShadow (g, mCapShadow, cap);
+    fillLinear (g, cap, capLight, { -16.75f, 0.0f }, capDark, { 16.75f, 33.5f });
+
+    g.setColour (juce::Colour (lightEdgePurple));
+    g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, 32.5f, 33.5f, pi * 0.25f));
+    g.setColour (juce::Colour (lightEdgePale));
+    g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, 32.5f, 33.5f, pi * 1.25f));
+
+    paintSheen (g, 62.0f, { { Colors::MONO_800, 0.0 }, { Colors::MONO_600, 0.25 }, { Colors::MONO_800, 0.5 },
+                            { Colors::MONO_600, 0.75 }, { Colors::MONO_800, 1.0 } },
+                33.0f, (1.0f - mValueProportion) * 0.9f);
+
+    paintPointer (g, 27.0f, 21.5f, 4.0f);
+}
+
+//==============================================================================
+ZELRotaryDarkSteelMiniKnob::ZELRotaryDarkSteelMiniKnob (ZELParameterKnob* parameterKnob)
+    : ZELRotaryKnobBody (parameterKnob, { 23.0f, 23.0f }, 30.0f),
+      mSheenOuter (Colors::MONO_600),
+      mSheenInner (Colors::MONO_800)
+{
+    setSingleLayer (mDropShadow1, 0x73000000, 3, 5, 5);
+    setSingleLayer (mDropShadow2, 0x73000000, 4, 6, 9);
+    setSingleLayer (mCapShadow, 0xa6000000, 2, 2, 6);
+}
+
+void ZELRotaryDarkSteelMiniKnob::paint (juce::Graphics& g)
+{
+    updateValue();
+
+    const auto dropShape = circle (juce::jmax (30.0f - 2.0f * getShadowInset(), 0.0f));
+    renderShadow (g, mDropShadow1, dropShape);
+    renderShadow (g, mDropShadow2, dropShape);
+
+    fillVertically (g, circle (30.0f), 0xff99a7be, 0xff656f81);
+    fillVertically (g, circle (28.0f), 0xff4b5461, 0xff1d2127);
+
+    renderShadow (g, mCapShadow, circle (20.0f));
+    paintSheen (g, 20.0f, { { mSheenOuter, 0.0 }, { mSheenInner, 0.25 }, { mSheenOuter, 0.5 },
+                            { mSheenInner, 0.75 }, { mSheenOuter, 1.0 } },
+                12.0f, (1.0f - mValueProportion) * 0.9f);
+
+    g.setColour (juce::Colour (lightEdgePurple));
+    g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, 9.0f, 10.0f, pi * 0.25f));
+    g.setColour (juce::Colour (lightEdgePale));
+    g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, 9.5f, 10.0f, pi * 1.25f));
+
+    paintPointer (g, 9.0f, 5.5f, 2.0f);
+}
+
+ZELRotaryLightSteelMiniKnob::ZELRotaryLightSteelMiniKnob (ZELParameterKnob* parameterKnob)
+    : ZELRotaryDarkSteelMiniKnob (parameterKnob)
+{
+    mSheenOuter = juce::Colour (0xff4e5766);
+    mSheenInner = juce::Colour (0xffa3aec2);
+}
+
+//==============================================================================
+ZELRotaryGearKnob::ZELRotaryGearKnob (ZELParameterKnob* parameterKnob)
+    : ZELRotaryKnobBody (parameterKnob, { 55.0f, 42.0f }, 42.0f),
+      mGearOutline (getUnitGearOutline())
+{
+    mGearOutline.applyTransform (juce::AffineTransform::translation (mCentre));
+    setSingleLayer (mRimShadow, 0x73000000, 1, 4, 8);
+    setSingleLayer (mGearShadow, 0xd9000000, 2, 2, 6);
+}
+
+void ZELRotaryGearKnob::paint (juce::Graphics& g)
+{
+    updateValue();
+
+    const auto rim = circle (42.0f);
+    renderShadow (g, mRimShadow, rim);
+    fillVertically (g, rim, 0xff5a6475, 0xff444d59);
+
+    const auto v = 1.0f - mValueProportion;
+    paintSheen (g, 40.0f, { { Colors::MONO_700, 0.0 }, { Colors::MONO_800, 0.2 }, { Colors::MONO_700, 0.4 },
+                            { Colors::MONO_800, 0.6 }, { Colors::MONO_700, 0.8 }, { Colors::MONO_800, 0.9 },
+                            { Colors::MONO_700, 1.0 } },
+                20.0f, v);
+
+    auto gear = mGearOutline;
+    gear.applyTransform (juce::AffineTransform::rotation (mValueAngle, mCentre.x, mCentre.y));
+
+    // The gear's shadow turns with it: blur it again only when the angle moved.
+    if (mGearShadowAngle != mValueAngle)
+    {
+        mGearShadow.mCacheValid = false;
+        mGearShadowAngle = mValueAngle;
+    }
+
+    renderShadow (g, mGearShadow, gear);
+
+    g.setColour (Colors::PURPS_200);
+    g.fillPath (gear, juce::AffineTransform::translation (0.5f, 0.5f));
+    g.setColour (Colors::MONO_100.withAlpha ((juce::uint8) 0xbf));
+    g.fillPath (gear, juce::AffineTransform::translation (-0.5f, -0.5f));
+    fillLinear (g, gear, 0xff6c788c, { -16.0f, -16.0f }, 0xff0b0c0e, { 16.0f, 16.0f });
+
+    paintSheen (g, 26.0f, { { Colors::MONO_600, 0.0 }, { Colors::MONO_800, 0.2 }, { Colors::MONO_600, 0.4 },
+                            { Colors::MONO_800, 0.6 }, { Colors::MONO_600, 0.8 }, { Colors::MONO_800, 0.9 },
+                            { Colors::MONO_600, 1.0 } },
+                13.0f, v);
+
+    paintPointer (g, 10.0f, 6.0f, 2.5f);
+}
