@@ -115,22 +115,98 @@ void ZELRotaryKnobBody::paintPointer (juce::Graphics& g, float r1, float r2, flo
         return juce::Point<float> (mCentre.x + r * std::sin (mValueAngle), mCentre.y - r * std::cos (mValueAngle));
     };
 
-    juce::Path line;
-    line.startNewSubPath (along (r1));
-    line.lineTo (along (r2));
-
-    // The inner shadow needs an area: it shades the stroked pointer, not the bare line.
     juce::Path pointer;
-    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded).createStrokedPath (pointer, line);
+    pointer.startNewSubPath (along (r1));
+    pointer.lineTo (along (r2));
 
     g.setColour (Colors::MONO_200);
-    g.fillPath (pointer);
-    ZELGraphicHelpers::drawInnerShadow (g, pointer, juce::Colour (0x40000000));
+    g.strokePath (pointer, juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+
+    // An inner shadow of the pointer's line would be clipped to the line, which encloses nothing:
+    // it shades no pixel, so it is not drawn at all (it would only cost a blur per paint).
 }
 
 void ZELRotaryKnobBody::renderShadow (juce::Graphics& g, ZELNewShadows& shadow, const juce::Path& shape)
 {
-    shadow.renderForPath (g, getLocalBounds(), shape);
+    // The cache covers only where the shadow can reach within the knob: less to blend per paint.
+    auto area = juce::Rectangle<int>();
+
+    for (const auto& layer : shadow.getLayers())
+        area = area.getUnion (shape.getBounds().getSmallestIntegerContainer()
+                                  .translated (layer.xOffset, layer.yOffset)
+                                  .expanded (juce::jlimit (2, 254, layer.radius) + layer.spread + 2));
+
+    area = area.getIntersection (getLocalBounds());
+
+    if (area.isEmpty())
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto cacheShape = shape;
+
+    if (scale <= 1.0f)
+    {
+        cacheShape.applyTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+        shadow.renderForPath (g, area, cacheShape);
+        return;
+    }
+
+    auto& device = getDeviceShadow (shadow, scale);
+
+    if (! device.shadow.mCacheValid)
+    {
+        const auto deviceArea = (area.toFloat() * scale).getSmallestIntegerContainer();
+        cacheShape.applyTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+
+        // Rendered into the cache only: a graphics context whose clip is empty draws nothing.
+        juce::Image nowhere (juce::Image::ARGB, 1, 1, false);
+        juce::Graphics offscreen (nowhere);
+        offscreen.excludeClipRegion ({ 0, 0, 1, 1 });
+        device.shadow.renderForPath (offscreen, deviceArea.withZeroOrigin(), cacheShape);
+    }
+
+    g.drawImageTransformed (device.shadow.getCachedImage(),
+                            juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+}
+
+ZELRotaryKnobBody::DeviceShadow& ZELRotaryKnobBody::getDeviceShadow (const ZELNewShadows& source, float scale)
+{
+    // One device cache per renderer: a new scale replaces the old one.
+    for (auto& device : mDeviceShadows)
+        if (device->source == &source)
+        {
+            if (device->scale == scale)
+                return *device;
+
+            device.reset();
+        }
+
+    mDeviceShadows.erase (std::remove (mDeviceShadows.begin(), mDeviceShadows.end(), nullptr), mDeviceShadows.end());
+
+    auto device = std::make_unique<DeviceShadow>();
+    device->source = &source;
+    device->scale = scale;
+
+    for (auto layer : source.getLayers())
+    {
+        layer.xOffset = juce::roundToInt ((float) layer.xOffset * scale);
+        layer.yOffset = juce::roundToInt ((float) layer.yOffset * scale);
+        layer.radius = juce::roundToInt ((float) layer.radius * scale);
+        layer.spread = juce::roundToInt ((float) layer.spread * scale);
+        device->shadow.addLayer (layer);
+    }
+
+    mDeviceShadows.push_back (std::move (device));
+    return *mDeviceShadows.back();
+}
+
+void ZELRotaryKnobBody::invalidateShadow (ZELNewShadows& shadow)
+{
+    shadow.mCacheValid = false;
+
+    for (auto& device : mDeviceShadows)
+        if (device->source == &shadow)
+            device->shadow.mCacheValid = false;
 }
 
 void ZELRotaryKnobBody::setSingleLayer (ZELNewShadows& shadow, juce::uint32 colour, int x, int y, int radius)
@@ -283,7 +359,7 @@ void ZELRotaryGearKnob::paint (juce::Graphics& g)
     // The gear's shadow turns with it: blur it again only when the angle moved.
     if (mGearShadowAngle != mValueAngle)
     {
-        mGearShadow.mCacheValid = false;
+        invalidateShadow (mGearShadow);
         mGearShadowAngle = mValueAngle;
     }
 

@@ -56,11 +56,28 @@ protected:
         rounded ends, shaded inside by a faint inner shadow. */
     void paintPointer (juce::Graphics& g, float r1, float r2, float width) const;
 
+    /** Draws the renderer's shadow of the shape over the whole knob. Painted at a larger scale
+        (a scaled editor), the same layer is blurred once at that scale and drawn pixel for
+        pixel, instead of stretching the logical-size cache on every repaint. */
     void renderShadow (juce::Graphics& g, ZELNewShadows& shadow, const juce::Path& shape);
+
+    /** Drops a renderer's cached images: its shape changed. */
+    void invalidateShadow (ZELNewShadows& shadow);
 
     static void setSingleLayer (ZELNewShadows& shadow, juce::uint32 colour, int x, int y, int radius);
 
 private:
+    struct DeviceShadow
+    {
+        const ZELNewShadows* source;
+        float scale;
+        ZELNewShadows shadow;
+    };
+
+    DeviceShadow& getDeviceShadow (const ZELNewShadows& source, float scale);
+
+    std::vector<std::unique_ptr<DeviceShadow>> mDeviceShadows;
+
     JUCE_DECLARE_NON_COPYABLE (ZELRotaryKnobBody)
 };
 

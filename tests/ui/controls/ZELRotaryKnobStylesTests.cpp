@@ -311,6 +311,37 @@ TEST_F (RotaryBodies, PointerAnglesRunFromLowerLeftToLowerRight)
     }
 }
 
+TEST_F (RotaryBodies, ShadowsAtScaleTwoFallWhereTheyFallAtScaleOne)
+{
+    // Painted larger, the bodies blur their shadows at that scale: the same shadow, placed alike.
+    for (int style = 0; style <= 5; ++style)
+    {
+        const auto knob = makeKnob (&pi, style, 0.0);
+        const auto one = snapshot (*knob, 1.0f);
+        const auto two = snapshot (*knob, 2.0f);
+        EXPECT_TRUE (orveltest::imagesNear (two, snapshot (*knob, 2.0f)));   // drawn again from the caches
+
+        const auto& row = *findRotaryKnobStyle (style);
+        auto& body = dynamic_cast<ZELRotaryKnobBody&> (dynamic_cast<ZELRotaryKnobLayerGroup&> (*knob->getLayerGroup()).getKnobBody());
+        const auto radius = (body.mDiameter * 0.5f + row.trackRadius - row.trackThickness * 0.5f) * 0.5f;
+
+        for (int step = 0; step < 16; ++step)
+        {
+            const auto angle = (float) step * halfTurn / 8.0f;
+
+            if (std::abs (angle - 1.25f * halfTurn) < 0.3f)
+                continue;   // the rings' pointer at the minimum
+
+            const juce::Point<float> point (row.ringCentre.x + radius * std::sin (angle), row.ringCentre.y - radius * std::cos (angle));
+            const auto x = (int) point.x, y = (int) point.y;
+            const auto atOne = (int) one.getPixelAt (x, y).getAlpha();
+            const auto atTwo = ((int) two.getPixelAt (2 * x, 2 * y).getAlpha() + two.getPixelAt (2 * x + 1, 2 * y).getAlpha()
+                                + two.getPixelAt (2 * x, 2 * y + 1).getAlpha() + two.getPixelAt (2 * x + 1, 2 * y + 1).getAlpha()) / 4;
+            EXPECT_NEAR (atTwo, atOne, 24) << "style " << style << " at " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F (RotaryBodies, TheGearTurnsWithTheValueAndItsShadowIsBlurredAgainOnlyWhenItMoved)
 {
     const auto knob = makeKnob (&pi, Gear, 0.0);
