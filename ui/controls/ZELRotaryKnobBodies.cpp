@@ -215,76 +215,79 @@ void ZELRotaryKnobBody::setSingleLayer (ZELNewShadows& shadow, juce::uint32 colo
 }
 
 //==============================================================================
+namespace
+{
+const ZELRotaryMacroKnob::Constants macroSmall {
+    { 52.0f, 53.0f }, 60.0f, 0xff4c5563, 0xff39404a, 54.0f, 44.0f, { 0x73000000, 12, 2, 9, 0, false },
+    false, 0.0f, 0.0f, 42.0f, 23.0f, 17.0f, 13.5f, 3.0f
+};
+
+const ZELRotaryMacroKnob::Constants macroLarge {
+    { 79.0f, 78.0f }, 92.0f, 0xff4e5766, 0xff39404a, 83.0f, 67.0f, { 0x73000000, 12, 4, 12, 0, false },
+    true, 32.5f, 33.5f, 62.0f, 33.0f, 27.0f, 21.5f, 4.0f
+};
+} // namespace
+
+ZELRotaryMacroKnob::ZELRotaryMacroKnob (ZELParameterKnob* parameterKnob, const Constants& constants)
+    : ZELRotaryKnobBody (parameterKnob, constants.centre, constants.rimDiameter),
+      mConstants (constants)
+{
+    setSingleLayer (mDropShadow1, 0x73000000, 1, 3, 5);
+    mDropShadow2.addLayer (constants.secondDropShadow);
+    setSingleLayer (mCapShadow, 0xd9000000, 2, 2, 6);
+}
+
+void ZELRotaryMacroKnob::paint (juce::Graphics& g)
+{
+    const auto& c = mConstants;
+    updateValue();
+
+    const auto dropShape = circle (juce::jmax (c.rimDiameter - 2.0f * getShadowInset(), 0.0f));
+    renderShadow (g, mDropShadow1, dropShape);
+    renderShadow (g, mDropShadow2, dropShape);
+
+    fillVertically (g, circle (c.rimDiameter), c.rimTop, c.rimBottom);
+    fillVertically (g, circle (c.faceDiameter), 0xff2b3038, 0xff2b2f36);
+
+    // The cap's gradient runs from the middle of its left half to the bottom of its right half.
+    const auto cap = circle (c.capDiameter);
+    const auto quarter = c.capDiameter * 0.25f;
+    const auto fillCap = [&] { fillLinear (g, cap, capLight, { -quarter, 0.0f }, capDark, { quarter, 2.0f * quarter }); };
+
+    renderShadow (g, mCapShadow, cap);
+    fillCap();
+
+    if (c.crescentEdges)
+    {
+        g.setColour (juce::Colour (lightEdgePurple));
+        g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, c.crescentInner, c.crescentOuter, pi * 0.25f));
+        g.setColour (juce::Colour (lightEdgePale));
+        g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, c.crescentInner, c.crescentOuter, pi * 1.25f));
+    }
+    else
+    {
+        g.setColour (juce::Colour (lightEdgePurple));
+        g.fillPath (cap, juce::AffineTransform::translation (0.5f, 0.5f));
+        g.setColour (juce::Colour (lightEdgePale));
+        g.fillPath (cap, juce::AffineTransform::translation (-0.5f, -0.5f));
+        fillCap();
+    }
+
+    paintSheen (g, c.sheenDiameter, { { Colors::MONO_800, 0.0 }, { Colors::MONO_600, 0.25 }, { Colors::MONO_800, 0.5 },
+                                      { Colors::MONO_600, 0.75 }, { Colors::MONO_800, 1.0 } },
+                c.sheenHalfSize, (1.0f - mValueProportion) * 0.9f);
+
+    paintPointer (g, c.pointerFrom, c.pointerTo, c.pointerWidth);
+}
+
 ZELRotaryMacroSmallKnob::ZELRotaryMacroSmallKnob (ZELParameterKnob* parameterKnob)
-    : ZELRotaryKnobBody (parameterKnob, { 52.0f, 53.0f }, 60.0f)
+    : ZELRotaryMacroKnob (parameterKnob, macroSmall)
 {
-    setSingleLayer (mDropShadow1, 0x73000000, 1, 3, 5);
-    setSingleLayer (mDropShadow2, 0x73000000, 12, 2, 9);
-    setSingleLayer (mCapShadow, 0xd9000000, 2, 2, 6);
 }
 
-void ZELRotaryMacroSmallKnob::paint (juce::Graphics& g)
-{
-    updateValue();
-
-    const auto dropShape = circle (juce::jmax (60.0f - 2.0f * getShadowInset(), 0.0f));
-    renderShadow (g, mDropShadow1, dropShape);
-    renderShadow (g, mDropShadow2, dropShape);
-
-    fillVertically (g, circle (60.0f), 0xff4c5563, 0xff39404a);
-    fillVertically (g, circle (54.0f), 0xff2b3038, 0xff2b2f36);
-
-    const auto cap = circle (44.0f);
-    renderShadow (g, mCapShadow, cap);
-    fillLinear (g, cap, capLight, { -11.0f, 0.0f }, capDark, { 11.0f, 22.0f });
-
-    g.setColour (juce::Colour (lightEdgePurple));
-    g.fillPath (cap, juce::AffineTransform::translation (0.5f, 0.5f));
-    g.setColour (juce::Colour (lightEdgePale));
-    g.fillPath (cap, juce::AffineTransform::translation (-0.5f, -0.5f));
-    fillLinear (g, cap, capLight, { -11.0f, 0.0f }, capDark, { 11.0f, 22.0f });
-
-    paintSheen (g, 42.0f, { { Colors::MONO_800, 0.0 }, { Colors::MONO_600, 0.25 }, { Colors::MONO_800, 0.5 },
-                            { Colors::MONO_600, 0.75 }, { Colors::MONO_800, 1.0 } },
-                23.0f, (1.0f - mValueProportion) * 0.9f);
-
-    paintPointer (g, 17.0f, 13.5f, 3.0f);
-}
-
-//==============================================================================
 ZELRotaryMacroLargeKnob::ZELRotaryMacroLargeKnob (ZELParameterKnob* parameterKnob)
-    : ZELRotaryKnobBody (parameterKnob, { 79.0f, 78.0f }, 92.0f)
+    : ZELRotaryMacroKnob (parameterKnob, macroLarge)
 {
-    setSingleLayer (mDropShadow1, 0x73000000, 1, 3, 5);
-    setSingleLayer (mDropShadow2, 0x73000000, 12, 4, 12);
-    setSingleLayer (mCapShadow, 0xd9000000, 2, 2, 6);
-}
-
-void ZELRotaryMacroLargeKnob::paint (juce::Graphics& g)
-{
-    updateValue();
-
-    const auto dropShape = circle (juce::jmax (92.0f - 2.0f * getShadowInset(), 0.0f));
-    renderShadow (g, mDropShadow1, dropShape);
-    renderShadow (g, mDropShadow2, dropShape);
-
-    fillVertically (g, circle (92.0f), 0xff4e5766, 0xff39404a);
-    fillVertically (g, circle (83.0f), 0xff2b3038, 0xff2b2f36);
-
-    const auto cap = circle (67.0f);
-    renderShadow (g, mCapShadow, cap);
-    fillLinear (g, cap, capLight, { -16.75f, 0.0f }, capDark, { 16.75f, 33.5f });
-
-    g.setColour (juce::Colour (lightEdgePurple));
-    g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, 32.5f, 33.5f, pi * 0.25f));
-    g.setColour (juce::Colour (lightEdgePale));
-    g.fillPath (ZELGraphicHelpers::createCrescent (mCentre.x, mCentre.y, 32.5f, 33.5f, pi * 1.25f));
-
-    paintSheen (g, 62.0f, { { Colors::MONO_800, 0.0 }, { Colors::MONO_600, 0.25 }, { Colors::MONO_800, 0.5 },
-                            { Colors::MONO_600, 0.75 }, { Colors::MONO_800, 1.0 } },
-                33.0f, (1.0f - mValueProportion) * 0.9f);
-
-    paintPointer (g, 27.0f, 21.5f, 4.0f);
 }
 
 //==============================================================================

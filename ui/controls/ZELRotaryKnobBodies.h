@@ -82,24 +82,44 @@ private:
 };
 
 //==============================================================================
-/** MacroSmall: rim 60, face 54, cap 44 with offset light edges, sheen 42, pointer 17 → 13.5. */
-class ZELRotaryMacroSmallKnob : public ZELRotaryKnobBody
+/** The two macro bodies: drop shadows, a rim and a face with vertical gradients, a cap with its
+    shadow and a diagonal gradient, light edges, the sheen and the pointer. They differ in their
+    constants and in how the cap's light edges are drawn. */
+class ZELRotaryMacroKnob : public ZELRotaryKnobBody
 {
 public:
-    explicit ZELRotaryMacroSmallKnob (ZELParameterKnob* parameterKnob);
+    struct Constants
+    {
+        juce::Point<float> centre;
+        float rimDiameter;
+        juce::uint32 rimTop, rimBottom;
+        float faceDiameter, capDiameter;
+        ZELStackShadow secondDropShadow;
+        bool crescentEdges;              // crescents; otherwise the cap offset by half a pixel
+        float crescentInner, crescentOuter;
+        float sheenDiameter, sheenHalfSize;
+        float pointerFrom, pointerTo, pointerWidth;
+    };
+
+    ZELRotaryMacroKnob (ZELParameterKnob* parameterKnob, const Constants& constants);
     void paint (juce::Graphics& g) override;
 
+    const Constants& mConstants;
     ZELNewShadows mDropShadow1, mDropShadow2, mCapShadow;
 };
 
+/** MacroSmall: rim 60, face 54, cap 44 with offset light edges, sheen 42, pointer 17 → 13.5. */
+class ZELRotaryMacroSmallKnob : public ZELRotaryMacroKnob
+{
+public:
+    explicit ZELRotaryMacroSmallKnob (ZELParameterKnob* parameterKnob);
+};
+
 /** MacroLarge: rim 92, face 83, cap 67 with crescent light edges, sheen 62, pointer 27 → 21.5. */
-class ZELRotaryMacroLargeKnob : public ZELRotaryKnobBody
+class ZELRotaryMacroLargeKnob : public ZELRotaryMacroKnob
 {
 public:
     explicit ZELRotaryMacroLargeKnob (ZELParameterKnob* parameterKnob);
-    void paint (juce::Graphics& g) override;
-
-    ZELNewShadows mDropShadow1, mDropShadow2, mCapShadow;
 };
 
 /** The steel mini body of DarkSteelMini and MacroMini: rim 30, face 28, a cap shadow of 20 with
