@@ -114,7 +114,8 @@ protected:
     void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, std::mt19937& random)
     {
         const bool mayAllocate = blockMayAllocate();
-        tally.blocksAllowedToAllocate += mayAllocate ? 1 : 0;
+        const auto preparationsBefore = processor.getSettingsPreparationCount();
+        const long allocationsBefore = audioThreadAllocations.load();
 
         // Automation reaches the parameters on the audio thread, as VST3 hosts deliver it.
         std::uniform_int_distribution<int> parameterIndex (0, ZELOrvelFilterNode::NumSlots - 1);
@@ -136,6 +137,15 @@ protected:
             else
                 processor.processBlock (buffer, midi);
         }
+
+        // A settings change the message thread made between the look at the flags and the block
+        // re-prepared in this block after all: its allocations are allowed too.
+        const bool rePrepared = processor.getSettingsPreparationCount() != preparationsBefore;
+
+        if (rePrepared && ! mayAllocate)
+            audioThreadAllocations.fetch_sub (audioThreadAllocations.load() - allocationsBefore);
+
+        tally.blocksAllowedToAllocate += (mayAllocate || rePrepared) ? 1 : 0;
 
         playHead.position.store (playHead.position.load() + buffer.getNumSamples());
         ++tally.blocks;
