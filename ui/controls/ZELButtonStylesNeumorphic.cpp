@@ -42,9 +42,9 @@ void paintLamp (juce::Graphics& g, juce::Point<float> centre, float diameter, bo
 
     if (lit)
     {
-        g.setColour (Colors::PURPS_100.withAlpha (0.35f));
-        g.fillEllipse (disc.expanded (diameter * 0.5f));
-        g.setColour (Colors::PURPS_100);
+        g.setColour (Colors::MONO_000.withAlpha (0.3f));
+        g.fillEllipse (disc.expanded (diameter * 0.4f));
+        g.setColour (Colors::MONO_000);
         g.fillEllipse (disc);
         return;
     }
@@ -148,7 +148,9 @@ ZELBS_NeumorphicV2::ZELBS_NeumorphicV2 (ZELButton* owner)
     : ZELButtonStyleBase (owner)
 {
     attachShadow (true, roundedBodyShadowMode);
-    mFont = Fonts::INTERTEXT_SM();
+    // The loading button measures its spinner's place in this font and draws its loading text in
+    // INTERTEXT_BASE: the same font keeps the gap between them at 8 pixels.
+    mFont = Fonts::INTERTEXT_BASE();
     mCornerRadius = 4.0f;
     mColours = { Colors::MONO_100, Colors::MONO_000, Colors::MONO_000, Colors::MONO_000 };
 }

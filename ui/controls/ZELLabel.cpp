@@ -93,6 +93,17 @@ void ZELLabel::paint (juce::Graphics& g)
 
 void ZELLabel::paintLabel (juce::Graphics& g, bool mouseOver)
 {
+    const auto shown = createShownText (mouseOver);
+
+    // While the inline editor is open it is all there is to see.
+    if (isBeingEdited())
+        return;
+
+    shown.draw (g, getLocalBounds().toFloat());
+}
+
+juce::AttributedString ZELLabel::createShownText (bool mouseOver)
+{
     auto text = getText();
 
     for (const auto& unwanted : mStringsToRemove)
@@ -113,9 +124,6 @@ void ZELLabel::paintLabel (juce::Graphics& g, bool mouseOver)
         text = text.toUpperCase();
     }
 
-    if (isBeingEdited())
-        return;
-
     const auto& font = getFont();
     juce::AttributedString shown;
 
@@ -133,7 +141,7 @@ void ZELLabel::paintLabel (juce::Graphics& g, bool mouseOver)
     }
 
     shown.setJustification (getJustificationType());
-    shown.draw (g, getLocalBounds().toFloat());
+    return shown;
 }
 
 void ZELLabel::resized()

@@ -43,6 +43,10 @@ public:
     /** What paint draws, with the mouse over the label or not (the gallery shows both). */
     void paintLabel (juce::Graphics& g, bool mouseOver);
 
+    /** The text as paint lays it out, with the mouse over the label or not. In upper-case mode
+        this rewrites mPrefixText in capitals. */
+    juce::AttributedString createShownText (bool mouseOver);
+
     /** Whether the label is a dropdown's text box whose bound property or parameter the session
         holds locked (the dropdown's own lock-marker flag not considered). */
     bool isOwnerSettingLocked() const;
