@@ -2,9 +2,9 @@
 
 namespace orveltest
 {
-TestWindow::TestWindow (juce::Component& content, int width, int height)
+TestWindow::TestWindow (juce::Component& content, int width, int height, juce::Point<int> position)
 {
-    mWindow.setBounds (0, 0, width, height);
+    mWindow.setBounds (position.x, position.y, width, height);
     mWindow.addAndMakeVisible (content);
     content.setTopLeftPosition (0, 0);
     mWindow.addToDesktop (juce::ComponentPeer::windowIsTemporary);

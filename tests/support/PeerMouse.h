@@ -5,12 +5,15 @@
 namespace orveltest
 {
 /** A window on the X display for tests that drive components with real peer events: the content
-    sits at the window's top-left corner, away from the middle of the screen where a bare Xvfb
-    keeps its pointer. Needs a display (ORVEL_REQUIRE_DISPLAY). */
+    sits at the window's top-left corner. JUCE drops a peer event at a point that another window
+    covers, so the windows of one test must not overlap, and tests using them run one at a time
+    (tests/ui/controls/window/). The default place, low on the left of the screen, is away from the
+    middle where a bare Xvfb keeps its pointer and from the top-left corner where other tests'
+    windows open. Needs a display (ORVEL_REQUIRE_DISPLAY). */
 class TestWindow
 {
 public:
-    TestWindow (juce::Component& content, int width, int height);
+    TestWindow (juce::Component& content, int width, int height, juce::Point<int> position = { 40, 700 });
     ~TestWindow();
 
     juce::Component& getWindow() noexcept { return mWindow; }

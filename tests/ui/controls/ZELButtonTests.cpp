@@ -1,13 +1,9 @@
-// The button: clicks driven through its window's peer, what it writes to a parameter or a
-// property of the real processor, how it follows them back, and its painter's replacement.
+// The button: how it follows a parameter or a property of the real processor, the click
+// helpers, and its painter's replacement. Its clicks are in window/ZELButtonClickTests.cpp.
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
-#include "parameters/ZELParameterManagerInterface.h"
 #include "processor/base/ZELSessionInfo.h"
-#include "tests/support/PeerMouse.h"
-#include "tests/support/RecordingProcessor.h"
-#include "tests/support/XDisplaySupport.h"
-#include "ui/controls/ZELButton.h"
+#include "tests/ui/controls/ButtonTestSupport.h"
 #include "ui/controls/ZELButtonStylesNeumorphic.h"
 #include "ui/toolkit/ZELMouseHelpers.h"
 
@@ -19,145 +15,8 @@
 
 namespace
 {
-using Info = ZELOrvelFilterNodeInfo;
-constexpr int dryWet = 2;
-
-/** The real processor, a button bound to nothing yet, and a log of everything in order: fades,
-    the host's gestures and values, property writes and the handlers. */
-struct ButtonRig : juce::ValueTree::Listener
-{
-    ButtonRig()
-    {
-        content.setSize (120, 60);
-        content.addAndMakeVisible (button);
-        button.setBounds (20, 18, 80, 24);
-        nodeTree().addListener (this);
-        button.onClick = [this] { log().add ("onClick"); };
-    }
-
-    ~ButtonRig() override { nodeTree().removeListener (this); }
-
-    juce::StringArray& log() { return recorded.log; }
-    juce::ValueTree& nodeTree() { return recorded.processor.getParameterManagerInterface()->getNodeValueTree (3); }
-    ZELParameter& parameter (int index) { return *recorded.processor.getParameterManagerInterface()->getParameterForID (index); }
-
-    void bindToDryWetAtZero()
-    {
-        parameter (dryWet).setValueNotifyingHost (0.0f);
-        button.connectToParameter (dryWet);
-    }
-
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
-    {
-        log().add ("write " + property.toString() + "=" + tree.getProperty (property).toString());
-    }
-
-    orveltest::RecordedProcessor recorded;
-    juce::Component content;
-    ZELButton button { &recorded.recorder };
-};
-
-//==============================================================================
-struct ClickCase
-{
-    const char* name;
-    std::function<void (ButtonRig&)> setUp;
-    std::function<void (ButtonRig&, orveltest::PeerMouse&)> events;
-    std::vector<const char*> expectedLog;
-    bool expectedToggle;
-
-    friend void PrintTo (const ClickCase& c, std::ostream* os) { *os << c.name; }
-};
-
-void leftClick (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.click (rig.button); }
-void rightClick (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.click (rig.button, {}, true); }
-void ctrlLeftClick (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.click (rig.button, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)); }
-
-const ClickCase clickCases[] {
-    { "ParameterBoundClickAndTheNext",
-      [] (ButtonRig& rig) { rig.bindToDryWetAtZero(); },
-      [] (ButtonRig& rig, orveltest::PeerMouse& mouse) { leftClick (rig, mouse); rig.log().add ("|"); leftClick (rig, mouse); },
-      { "begin 2", "value 2 1.0000", "end 2", "onClick", "|", "begin 2", "value 2 0.0000", "end 2", "onClick" }, false },
-
-    { "FadeAroundChangeRunsTheHookInsideTheFade",
-      [] (ButtonRig& rig)
-      {
-          rig.bindToDryWetAtZero();
-          rig.button.mFadeAroundChange = true;
-          rig.button.mOnFadedChange = [&rig] { rig.log().add ("hook"); };
-      },
-      leftClick,
-      { "fade-out", "begin 2", "value 2 1.0000", "end 2", "hook", "fade-in", "onClick" }, true },
-
-    { "PropertyBoundWithFadeOnWrite",
-      [] (ButtonRig& rig)
-      {
-          rig.button.setNodePropertyID (3, Info::MonoLowBandActivePropertyIdentifier);
-          rig.button.mFadeOnWrite = true;
-      },
-      leftClick,
-      { "fade-out", "write MonoLowBandActive=1", "fade-in", "onClick" }, true },
-
-    { "InvertWritesTheInverse",
-      [] (ButtonRig& rig) { rig.button.mInvert = true; rig.bindToDryWetAtZero(); },   // 0 shows as on
-      leftClick,
-      { "begin 2", "value 2 1.0000", "end 2", "onClick" }, false },
-
-    { "RightClickWithoutHandlerToggles", nullptr, rightClick, { "onClick" }, true },
-
-    { "RightClickWithHandlerRunsOnlyTheHandler",
-      [] (ButtonRig& rig) { rig.button.mOnPopupMenuClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("popup"); }; },
-      rightClick, { "popup" }, false },
-
-    { "CtrlLeftClickGoesToThePopupHandler",
-      [] (ButtonRig& rig)
-      {
-          rig.button.mOnPopupMenuClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("popup"); };
-          rig.button.mOnCommandClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("command"); };
-      },
-      ctrlLeftClick, { "popup" }, false },
-
-    { "CtrlLeftClickWithoutPopupHandlerIsACommandClick",
-      [] (ButtonRig& rig) { rig.button.mOnCommandClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("command"); }; },
-      ctrlLeftClick, { "command" }, false },
-
-    { "DoubleClickWithTheSuppressFlagTogglesWithoutOnClick",
-      [] (ButtonRig& rig)
-      {
-          rig.button.mSuppressClickOnDoubleClick = true;
-          rig.button.mOnDoubleClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("double"); };
-      },
-      [] (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.doubleClick (rig.button); },
-      { "onClick", "double" }, false },
-
-    { "DoubleClickWithoutTheFlagClicksTwice",
-      [] (ButtonRig& rig) { rig.button.mOnDoubleClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("double"); }; },
-      [] (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.doubleClick (rig.button); },
-      { "onClick", "onClick", "double" }, false },
-};
-
-class ButtonClicks : public ::testing::TestWithParam<ClickCase> {};
-
-TEST_P (ButtonClicks, WriteAndCallInOrder)
-{
-    ORVEL_REQUIRE_DISPLAY();
-
-    ButtonRig rig;
-    const orveltest::TestWindow window (rig.content, 120, 60);
-    orveltest::PeerMouse mouse;
-
-    if (GetParam().setUp)
-        GetParam().setUp (rig);
-
-    rig.log().clear();
-    GetParam().events (rig, mouse);
-
-    EXPECT_EQ (rig.log(), juce::StringArray (GetParam().expectedLog.data(), (int) GetParam().expectedLog.size()));
-    EXPECT_EQ (rig.button.getToggleState(), GetParam().expectedToggle);
-}
-
-INSTANTIATE_TEST_SUITE_P (Sequences, ButtonClicks, ::testing::ValuesIn (clickCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+using orveltest::ButtonRig;
+constexpr int dryWet = orveltest::dryWetIndex;
 
 //==============================================================================
 struct ModifierCase

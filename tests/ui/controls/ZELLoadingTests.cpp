@@ -117,7 +117,7 @@ TEST (Spinner, AdvancesByTheFrameIntervalWhileShowingAndWraps)
     spinner.onVBlankCallback();   // not showing: it keeps its frame
     EXPECT_FLOAT_EQ (spinner.mAnimationTime, 990.0f);
 
-    const orveltest::TestWindow window (spinner, 16, 16);
+    const orveltest::TestWindow window (spinner, 16, 16, { 900, 100 });   // clear of the window tests' windows
     spinner.onVBlankCallback();
     EXPECT_NEAR (spinner.mAnimationTime, 23.333f, 1.0e-3f);
 
@@ -146,25 +146,6 @@ struct LoadingButtonRig
     ZELLoadingButton button { &pi };
     int actions = 0;
 };
-
-TEST (LoadingButton, ADoubleClickStartsLoadingOnce)
-{
-    ORVEL_REQUIRE_DISPLAY();
-    LoadingButtonRig rig;
-    const orveltest::TestWindow window (rig.button, 160, 32);
-    orveltest::PeerMouse mouse;
-
-    mouse.doubleClick (*rig.button.mButton);
-
-    EXPECT_EQ (rig.actions, 1);
-    EXPECT_TRUE (rig.button.mIsLoading);
-    EXPECT_FALSE (rig.button.mButton->isEnabled());
-    EXPECT_EQ (rig.button.mButton->getAlpha(), 1.0f);     // disabled but not dimmed
-    EXPECT_TRUE (rig.button.mButton->getButtonText().isEmpty());
-    EXPECT_TRUE (rig.button.mLoadingAnimation->isVisible());
-    EXPECT_TRUE (rig.button.mLoadingAnimation->mCallVBlankCallback);
-    EXPECT_FALSE (rig.button.mButton->getToggleState());
-}
 
 TEST (LoadingButton, StopWhileIdleChangesNothingAndStopRestoresTheIdleText)
 {
