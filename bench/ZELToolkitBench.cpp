@@ -228,6 +228,19 @@ struct ScaledCanvas
 
 constexpr float frameScale = 2.0f;   // the editor at twice its size: the costly case
 
+/** Times one paint into a canvas of the size at scale 2, again and again. */
+template <typename Paint>
+void timePaints (benchmark::State& state, int width, int height, Paint&& paint)
+{
+    ScaledCanvas canvas (width, height, frameScale);
+
+    for (auto _ : state)
+    {
+        paint (canvas.g);
+        benchmark::ClobberMemory();
+    }
+}
+
 /** One button painter's whole paint (off, not hovered) at scale 2. */
 void paintButtonStyle (benchmark::State& state, ZELButtonStyle style, int width, int height, const juce::String& text, bool withIcon)
 {
@@ -241,14 +254,8 @@ void paintButtonStyle (benchmark::State& state, ZELButtonStyle style, int width,
     if (withIcon)
         button.getButtonStyle().mIcon1.setData (BinaryData::Send_Icon_svg, BinaryData::Send_Icon_svgSize);
 
-    ScaledCanvas canvas (width, height, frameScale);
     auto& painter = button.getButtonStyle();
-
-    for (auto _ : state)
-    {
-        painter.paint (canvas.g, false, false);
-        benchmark::ClobberMemory();
-    }
+    timePaints (state, width, height, [&] (juce::Graphics& g) { painter.paint (g, false, false); });
 }
 
 /** The default button, 80 x 24 with a short text: its pill and text (the shadow is cached apart). */
@@ -275,13 +282,7 @@ void DropdownPaint (benchmark::State& state)
     for (auto* child : dropdown.mDropdownBase->getChildren())
         child->setBufferedToImage (false);
 
-    ScaledCanvas canvas (174, 22, frameScale);
-
-    for (auto _ : state)
-    {
-        dropdown.paintEntireComponent (canvas.g, false);
-        benchmark::ClobberMemory();
-    }
+    timePaints (state, 174, 22, [&] (juce::Graphics& g) { dropdown.paintEntireComponent (g, false); });
 }
 
 void LabelPaint (benchmark::State& state)
@@ -291,13 +292,7 @@ void LabelPaint (benchmark::State& state)
     ZELLabel label (&processor);
     label.setBounds (0, 0, 104, 22);
     label.setText ("Morph 24", juce::dontSendNotification);
-    ScaledCanvas canvas (104, 22, frameScale);
-
-    for (auto _ : state)
-    {
-        label.paintLabel (canvas.g, false);
-        benchmark::ClobberMemory();
-    }
+    timePaints (state, 104, 22, [&] (juce::Graphics& g) { label.paintLabel (g, false); });
 }
 
 /** One frame of the loading button's spinner: eight dots, seven colour mixes. */
@@ -308,14 +303,12 @@ void SpinnerFrame (benchmark::State& state)
     ZELLoadingAnimation spinner (&processor);
     spinner.mDotSize = 3.0f;
     spinner.setBounds (0, 0, 16, 16);
-    ScaledCanvas canvas (16, 16, frameScale);
 
-    for (auto _ : state)
+    timePaints (state, 16, 16, [&] (juce::Graphics& g)
     {
-        spinner.paint (canvas.g);
+        spinner.paint (g);
         spinner.mAnimationTime = std::fmod (spinner.mAnimationTime + 16.67f, 1000.0f);
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 /** An icon of about 1.5 KB: fourteen shapes, each with its own fill and stroke. */

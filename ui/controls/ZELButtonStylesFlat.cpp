@@ -78,15 +78,9 @@ void ZELBS_FlatSVGBackplate::paint (juce::Graphics& g, bool highlighted, bool do
 
 //==============================================================================
 ZELBS_FlatSVGPrimaryColor::ZELBS_FlatSVGPrimaryColor (ZELButton* owner)
-    : ZELButtonStyleBase (owner)
+    : ZELBS_FlatSVG (owner)
 {
     mColours = { Colors::PURPS_200, Colors::PURPS_100, Colors::MONO_400, Colors::MONO_300 };
-}
-
-void ZELBS_FlatSVGPrimaryColor::paint (juce::Graphics& g, bool highlighted, bool)
-{
-    mIcon1.setColour (mColours.getToggleColour (isToggled(), highlighted));
-    drawIconAt (g, mIcon1, { (float) getWidth() * 0.5f, (float) getHeight() * 0.5f });
 }
 
 //==============================================================================

@@ -46,13 +46,11 @@ public:
     void paint (juce::Graphics& g, bool highlighted, bool down) override;
 };
 
-/** Style 9: the icon alone in the accent colour while off and grey while on. */
-class ZELBS_FlatSVGPrimaryColor : public ZELButtonStyleBase
+/** Style 9: style 5 in the accent colour while off and grey while on. */
+class ZELBS_FlatSVGPrimaryColor : public ZELBS_FlatSVG
 {
 public:
     explicit ZELBS_FlatSVGPrimaryColor (ZELButton* owner);
-
-    void paint (juce::Graphics& g, bool highlighted, bool down) override;
 };
 
 /** Style 10: the first icon while off, the second while on, in the state colour. */

@@ -3,7 +3,8 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELParameterIdentifiers.h"
-#include "parameters/ZELParameterManagerInterface.h"
+#include "graph/ZELNeutralProcessor.h"
+#include "tests/support/NullParameterManager.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/RecordingProcessor.h"
 #include "tests/support/TestEnvironment.h"
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P (Values, DropdownFollowsParameter, ::testing::Values (
 
 //==============================================================================
 /** Two parameters with skewed mappings on a processor of their own, so that gestures reach a host. */
-struct SkewedParameters : juce::AudioProcessor, ZELParameterManagerInterface
+struct SkewedParameters : ZELNeutralProcessor<juce::AudioProcessor>, orveltest::NullParameterManager
 {
     SkewedParameters()
     {
@@ -103,36 +104,15 @@ struct SkewedParameters : juce::AudioProcessor, ZELParameterManagerInterface
     }
 
     ZELParameter* getParameterForID (int index) override { return index == 0 ? skewed : index == 1 ? symmetric : nullptr; }
-    float getLiveParameterValue (int) override { return 0.0f; }
-    float getLiveParameterMappedValue (int) override { return 0.0f; }
-    ZELParameter* getParameterForIdString (juce::String) override { return nullptr; }
-    juce::ValueTree getParameterValueTree() override { return {}; }
-    juce::ValueTree getParameterSubPresetValueTree (int) override { return {}; }
-    void setParameterValueTree (juce::ValueTree, bool) override {}
-    void setParameterSubPresetValueTree (juce::ValueTree, int) override {}
-    juce::ValueTree& getNodeValueTree (int) override { return noTree; }
 
     const juce::String getName() const override { return "Skewed"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     orveltest::UiTestProcessor pi;
     ZELParameter* skewed = nullptr;
     ZELParameter* symmetric = nullptr;
-    juce::ValueTree noTree;
     juce::StringArray log;
     orveltest::HostRecorder host { log };
 };

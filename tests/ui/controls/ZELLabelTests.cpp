@@ -229,6 +229,19 @@ struct PropertyLabelRig
 
     juce::ValueTree& session() { return pi.session.mSessionTree; }
 
+    /** Opens the inline editor and returns it. */
+    juce::TextEditor& openEditor()
+    {
+        label.showEditor();
+
+        if (auto* editor = label.getCurrentTextEditor())
+            return *editor;
+
+        ADD_FAILURE() << "the editor did not open";
+        static juce::TextEditor none;
+        return none;
+    }
+
     orveltest::UiTestProcessor pi;
     ZELPropertyLabel label { &pi };
 };
@@ -245,12 +258,9 @@ TEST (PropertyLabel, ShowsThePropertyInItsCase)
 TEST (PropertyLabel, ReturnWritesTheTypedTextInItsCaseAndEndsTheEditing)
 {
     PropertyLabelRig rig;
-    rig.label.showEditor();
-    auto* editor = rig.label.getCurrentTextEditor();
-    ASSERT_NE (editor, nullptr);
-
-    editor->setText ("bright", false);
-    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    auto& editor = rig.openEditor();
+    editor.setText ("bright", false);
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return rig.session()["Tone"] == juce::var ("BRIGHT"); }));
     EXPECT_EQ (rig.label.getText(), "BRIGHT");
@@ -263,21 +273,17 @@ TEST (PropertyLabel, TheEditorShowsSharpSignsInAscii)
     rig.label.mTextCase = ZELTextCase::Unchanged;
     rig.session().setProperty ("Tone", "C" + sharp + "4", nullptr);
 
-    rig.label.showEditor();
-    ASSERT_NE (rig.label.getCurrentTextEditor(), nullptr);
-    EXPECT_EQ (rig.label.getCurrentTextEditor()->getText(), "C#4");
-    EXPECT_EQ (rig.label.getCurrentTextEditor()->getJustificationType(), rig.label.getJustificationType());
+    const auto& editor = rig.openEditor();
+    EXPECT_EQ (editor.getText(), "C#4");
+    EXPECT_EQ (editor.getJustificationType(), rig.label.getJustificationType());
 }
 
 TEST (PropertyLabel, LosingTheFocusWritesTheText)
 {
     PropertyLabelRig rig;
-    rig.label.showEditor();
-    auto* editor = rig.label.getCurrentTextEditor();
-    ASSERT_NE (editor, nullptr);
-
-    editor->setText ("warm", false);
-    static_cast<juce::Component*> (editor)->focusLost (juce::Component::focusChangedDirectly);
+    auto& editor = rig.openEditor();
+    editor.setText ("warm", false);
+    static_cast<juce::Component&> (editor).focusLost (juce::Component::focusChangedDirectly);
 
     // JUCE's label takes the loss through its text-changed handling to its Return handling.
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return rig.session()["Tone"] == juce::var ("WARM"); }));

@@ -54,6 +54,21 @@ struct FocusRig
         return ::testing::AssertionSuccess();
     }
 
+    /** Shows the field's window (and the other one when asked), gives it the X focus and clicks
+        into the field. */
+    ::testing::AssertionResult openAndClickIntoTheField (bool withOtherWindow)
+    {
+        fieldWindow = std::make_unique<orveltest::TestWindow> (fieldContent, 160, 60);
+
+        if (withOtherWindow)
+            otherWindow = std::make_unique<orveltest::TestWindow> (elsewhere, 100, 40, juce::Point<int> (340, 700));
+
+        if (! focusWindow (fieldWindow->getWindow()))
+            return ::testing::AssertionFailure() << "the window did not take the X focus";
+
+        return clickIntoTheField();
+    }
+
     /** Whether the field gave the focus up and stopped wanting it. */
     ::testing::AssertionResult released()
     {
@@ -68,24 +83,22 @@ struct FocusRig
     std::unique_ptr<ZELTextEditor> fieldOwner = std::make_unique<ZELTextEditor> (&pi);
     ZELTextEditor& field = *fieldOwner;
     orveltest::PeerMouse mouse;
+    std::unique_ptr<orveltest::TestWindow> fieldWindow, otherWindow;
 };
 
 TEST (TextFieldFocus, AClickInsideTakesItAndAClickInAnotherWindowGivesItUp)
 {
     ORVEL_REQUIRE_DISPLAY();
     FocusRig rig;
-    orveltest::TestWindow fieldWindow (rig.fieldContent, 160, 60);
-    const orveltest::TestWindow otherWindow (rig.elsewhere, 100, 40, { 340, 700 });
-    ASSERT_TRUE (focusWindow (fieldWindow.getWindow()));
     EXPECT_FALSE (rig.field.getEditor().getWantsKeyboardFocus());
 
-    ASSERT_TRUE (rig.clickIntoTheField());
+    ASSERT_TRUE (rig.openAndClickIntoTheField (true));
     EXPECT_TRUE (rig.field.getEditor().getWantsKeyboardFocus());
 
     rig.mouse.click (rig.elsewhere);
     EXPECT_TRUE (rig.released());
 
-    ASSERT_TRUE (focusWindow (fieldWindow.getWindow()));
+    ASSERT_TRUE (focusWindow (rig.fieldWindow->getWindow()));
     ASSERT_TRUE (rig.clickIntoTheField());   // and again
 }
 
@@ -101,9 +114,7 @@ TEST_P (TextFieldRelease, GivesUpTheFocusAndKeepsTheText)
 {
     ORVEL_REQUIRE_DISPLAY();
     FocusRig rig;
-    orveltest::TestWindow fieldWindow (rig.fieldContent, 160, 60);
-    ASSERT_TRUE (focusWindow (fieldWindow.getWindow()));
-    ASSERT_TRUE (rig.clickIntoTheField());
+    ASSERT_TRUE (rig.openAndClickIntoTheField (false));
     rig.field.getEditor().insertTextAtCaret ("Typed");
 
     GetParam().release (rig);
@@ -123,10 +134,7 @@ TEST (TextFieldFocus, TheProcessWideListenerGoesWithTheField)
 {
     ORVEL_REQUIRE_DISPLAY();
     FocusRig rig;
-    orveltest::TestWindow fieldWindow (rig.fieldContent, 160, 60);
-    const orveltest::TestWindow otherWindow (rig.elsewhere, 100, 40, { 340, 700 });
-    ASSERT_TRUE (focusWindow (fieldWindow.getWindow()));
-    ASSERT_TRUE (rig.clickIntoTheField());
+    ASSERT_TRUE (rig.openAndClickIntoTheField (true));
 
     rig.fieldOwner.reset();
 
