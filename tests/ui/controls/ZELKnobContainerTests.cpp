@@ -83,6 +83,51 @@ TEST (ContainerStyles, GearByDefaultAndAStyleWithoutGroupKeepsTheLook)
     EXPECT_EQ (container.mKnob.getBounds(), juce::Rectangle<int> (0, 0, 110, 72));
 }
 
+TEST (ContainerBinding, ReachesKnobAndLabelAndRebindingLeavesTheOldParameter)
+{
+    orveltest::RecordedProcessor recorded;
+    auto& manager = *recorded.processor.getParameterManagerInterface();
+    auto& cutoff = *manager.getParameterForID (cutoffIndex);
+    auto& dryWet = *manager.getParameterForID (dryWetIndex);
+    dryWet.setValue (0.25f);
+
+    ZELKnobContainer container (&recorded.recorder), twin (&recorded.recorder);
+    container.connectToParameter (cutoffIndex);
+    twin.connectToParameter (cutoffIndex);
+    EXPECT_EQ (container.mKnob.mParameterIndex, cutoffIndex);
+    EXPECT_EQ (container.mParameterLabel->mParameterIndex, cutoffIndex);
+
+    cutoff.setValue (cutoff.normaliseValue (1000.0f));
+    EXPECT_NEAR (container.mKnob.getValue(), 1000.0, 0.5);
+    EXPECT_NEAR (twin.mKnob.getValue(), 1000.0, 0.5);
+
+    container.connectToParameter (dryWetIndex);
+    EXPECT_DOUBLE_EQ (container.mKnob.getValue(), 0.25);   // shown at once
+    EXPECT_EQ (container.mParameterLabel->getText(), "Dry Wet");
+
+    cutoff.setValue (cutoff.normaliseValue (300.0f));   // the old parameter reaches it no more
+    EXPECT_DOUBLE_EQ (container.mKnob.getValue(), 0.25);
+    EXPECT_NEAR (twin.mKnob.getValue(), 300.0, 0.5);
+
+    {
+        ZELKnobContainer doomed (&recorded.recorder);
+        doomed.connectToParameter (dryWetIndex);
+    }
+    dryWet.setValue (0.5f);   // the destroyed container is not called
+    EXPECT_DOUBLE_EQ (container.mKnob.getValue(), 0.5);
+}
+
+TEST (ContainerBinding, ATooltipGoesToTheKnobAndTheLabels)
+{
+    orveltest::RecordedProcessor recorded;
+    ZELKnobContainer container (&recorded.recorder);
+    container.setTooltip ("Cutoff frequency");
+
+    EXPECT_EQ (container.getTooltip(), "Cutoff frequency");
+    EXPECT_EQ (container.mKnob.getTooltip(), "Cutoff frequency");
+    EXPECT_EQ (container.mParameterLabel->getTooltip(), "Cutoff frequency");
+}
+
 //==============================================================================
 class ContainerLabel : public KnobContainerTest
 {
