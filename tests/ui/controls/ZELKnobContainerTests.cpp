@@ -4,6 +4,7 @@
 #include "processor/base/ZELSessionInfo.h"
 #include "tests/ui/controls/KnobTestSupport.h"
 #include "ui/controls/ZELControlValues.h"
+#include "ui/controls/ZELModulationContainer.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 
 namespace
@@ -368,5 +369,69 @@ TEST (ModulationAssignmentDropdown, APressWithTheMatrixOffOpensNothing)
     EXPECT_EQ (shown, 1);
     EXPECT_EQ (viewed, 1);
     ZELMenuPresenter::showSynchronously = nullptr;
+}
+} // namespace
+
+namespace
+{
+//==============================================================================
+class ModulationDropLayer : public ::testing::Test
+{
+protected:
+    ModulationDropLayer()
+    {
+        layer.setBounds (0, 0, 80, 20);
+        layer.setVisible (true);
+    }
+
+    void TearDown() override { juce::ModifierKeys::currentModifiers = {}; }
+
+    orveltest::RecordedProcessor recorded;
+    ZELModulationContainer layer { &recorded.recorder };
+};
+
+TEST_F (ModulationDropLayer, IsTransparentToClicksUnlessCommandIsHeld)
+{
+    EXPECT_FALSE (layer.hitTest (10, 10));
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
+    EXPECT_TRUE (layer.hitTest (10, 10));
+}
+
+TEST_F (ModulationDropLayer, ACommandClickSelectsTheParameterAndAsksForTheMatrix)
+{
+    struct Bus : ZELMessageListener
+    {
+        using ZELMessageListener::ZELMessageListener;
+        void messageReceived (const ZELMessage* message) override { ids.add (message->id); }
+        juce::StringArray ids;
+    } bus (&recorded.recorder);
+    bus.listenToMessage ("OPEN_MOD_MATRIX");
+
+    const auto& matrix = recorded.processor.getModulationManager()->getMatrixState();
+    layer.mouseDown (pressOn (layer, juce::ModifierKeys::leftButtonModifier));   // no parameter: ignored
+    EXPECT_EQ (matrix.mSelectedParameter, -1);
+
+    auto* cutoff = recorded.processor.getParameterManagerInterface()->getParameterForID (cutoffIndex);
+    layer.mParameter = cutoff;
+    cutoff->addListener (&layer);
+    layer.mouseDown (pressOn (layer, juce::ModifierKeys::leftButtonModifier));
+
+    EXPECT_EQ (matrix.mSelectedParameter, cutoffIndex);
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return bus.ids.contains ("OPEN_MOD_MATRIX"); }));
+}
+
+TEST_F (ModulationDropLayer, RefusesDragsWithoutAParameterOrOfAnotherKind)
+{
+    juce::Component source;
+    const auto details = [&] (juce::var description) { return juce::DragAndDropTarget::SourceDetails (description, &source, {}); };
+    juce::Array<juce::var> modulator { "modulation source", 0 };
+
+    EXPECT_FALSE (layer.isInterestedInDragSource (details (modulator)));
+
+    layer.mParameter = recorded.processor.getParameterManagerInterface()->getParameterForID (cutoffIndex);
+    layer.mParameter->addListener (&layer);
+    EXPECT_FALSE (layer.isInterestedInDragSource (details ("modulation source")));
+    EXPECT_FALSE (layer.isInterestedInDragSource (details (juce::Array<juce::var> { "preset", 0 })));
 }
 } // namespace
