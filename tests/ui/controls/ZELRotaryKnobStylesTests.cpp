@@ -3,6 +3,9 @@
 #include "tests/support/PixelProbes.h"
 #include "tests/support/UiTestProcessor.h"
 #include "parameters/ZELParameterTable.h"
+#include "parameters/ZELParameterManagerInterface.h"
+#include "tests/support/RecordingProcessor.h"
+#include "ui/controls/ZELKnobContainer.h"
 #include "ui/controls/ZELParameterKnob.h"
 #include "ui/controls/ZELRotaryKnobBodies.h"
 #include "ui/controls/ZELRotaryKnobLayerGroups.h"
@@ -198,16 +201,21 @@ struct PaintCase
     double p;
 };
 
+/** A container of the style bound to the dry/wet parameter (0..1) at p. */
 class RotaryPainting : public ::testing::TestWithParam<PaintCase>
 {
 protected:
-    orveltest::UiTestProcessor pi;
+    orveltest::RecordedProcessor recorded;
 };
 
 TEST_P (RotaryPainting, TrackIsBrightUpToTheValueAndThePointerStandsUpAtTheMiddle)
 {
     const auto [style, scale, p] = GetParam();
-    const auto knob = makeKnob (&pi, style, p);
+    ZELKnobContainer container (&recorded.recorder);
+    container.setKnobStyle ((ZELParameterKnobStyle) style);
+    container.connectToParameter (2);
+    recorded.processor.getParameterManagerInterface()->getParameterForID (2)->setValue ((float) p);
+    auto* const knob = &container.mKnob;
     const auto image = snapshot (*knob, scale);
     ASSERT_EQ (image.getWidth(), juce::roundToInt ((float) knob->getWidth() * scale));
 
