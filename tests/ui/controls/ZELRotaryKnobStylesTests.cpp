@@ -230,9 +230,13 @@ TEST_P (RotaryPainting, TrackIsBrightUpToTheValueAndThePointerStandsUpAtTheMiddl
     // The rings' pointer between the body's edge and the track, straight up only at the middle.
     const auto up = at (image, scale, { c.x, c.y - (row.knobDiameter * 0.5f + r) * 0.5f });
     if (p == 0.5)
+    {
         EXPECT_GT (luminance (up), 0.5f) << up.toString();
+    }
     else
+    {
         EXPECT_LT (luminance (up), 0.35f) << up.toString();
+    }
 }
 
 std::vector<PaintCase> paintCases()

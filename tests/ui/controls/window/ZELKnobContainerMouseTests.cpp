@@ -90,12 +90,18 @@ TEST_P (KnobDrag, IsOneGestureWithAValuePerChangedStep)
     EXPECT_NEAR (p.getValue(), expected, 2.0e-4f);
 
     if (c.expectedNormalised == -1.0f)
+    {
         EXPECT_TRUE (valuesOnly().isEmpty()) << recorded.log.joinIntoString (", ");
+    }
     else
+    {
         EXPECT_LE (valuesOnly().size(), c.steps);
+    }
 
     if (c.parameter == inputIndex)
+    {
         EXPECT_NEAR (p.getMappedValue(), -36.0f, 0.01f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, KnobDrag, ::testing::ValuesIn (dragCases), [] (const auto& info) { return std::string (info.param.name); });
