@@ -161,7 +161,7 @@ TEST (NeumorphicSVG, TheIconIsMono000InEveryStateAndPressesChangeNothing)
 }
 
 //==============================================================================
-// The flat icon styles, 5 and 6, with a square icon on a 25 x 25 button.
+// The flat icon styles 5, 6 and 9, with a square icon on a 25 x 25 button.
 struct FlatCase
 {
     const char* name;
@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P (States, FlatColours, ::testing::Values (
     FlatCase { "AltOn", ZELButtonStyle::FlatSVGAlt, true, false, false, Colors::YELLOW_100 },
     FlatCase { "AltOnHover", ZELButtonStyle::FlatSVGAlt, true, true, false, Colors::YELLOW_200 },
     FlatCase { "AltPressedOff", ZELButtonStyle::FlatSVGAlt, false, false, true, Colors::YELLOW_200 },
-    FlatCase { "AltPressedOn", ZELButtonStyle::FlatSVGAlt, true, false, true, Colors::YELLOW_200 }),
+    FlatCase { "AltPressedOn", ZELButtonStyle::FlatSVGAlt, true, false, true, Colors::YELLOW_200 },
+    FlatCase { "PrimaryOff", ZELButtonStyle::FlatSVGPrimaryColor, false, false, false, Colors::PURPS_200 },
+    FlatCase { "PrimaryOnHover", ZELButtonStyle::FlatSVGPrimaryColor, true, true, false, Colors::MONO_300 },
+    FlatCase { "PrimaryPressedIsNotShown", ZELButtonStyle::FlatSVGPrimaryColor, true, false, true, Colors::MONO_400 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 using FlatGeometry = AtBothScales;
@@ -359,6 +362,41 @@ TEST (IssueButton, APressWithoutHoverIsActiveAndAClickNeverToggles)
     b.button.triggerClick();
     orveltest::pumpMessages (20);
     EXPECT_FALSE (b.button.getToggleState());
+}
+
+TEST (IssueButton, FillsAndWritesOnlyInsideItsShape)
+{
+    // An 8 px high button in a larger image: its 14 pt text is taller than the button, so any
+    // ink outside the button's rectangle means the text was not clipped to the shape.
+    StyledButton b (ZELButtonStyle::ActionableIssuePanelButton, { 0, 0, 120, 8 });
+    b.button.setButtonText ("Close Hg");
+    auto& style = dynamic_cast<ZELBS_ActionableIssuePanelButton&> (b.style());
+    style.mRoundBottomLeft = style.mRoundBottomRight = true;
+
+    const juce::Rectangle<int> area (20, 20, 120, 8);
+    const auto inImage = [&] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        return orveltest::paintImage (160, 48, [&] (juce::Graphics& g)
+        {
+            g.setOrigin (area.getPosition());
+            paint (g);
+        });
+    };
+
+    // The case is only meaningful while the unclipped text reaches out of the button.
+    const auto unclipped = inImage ([&] (juce::Graphics& g)
+    {
+        g.setColour (Colors::MONO_000);
+        g.setFont (Fonts::INTERTEXT_LG());
+        g.drawText (b.button.getButtonText(), juce::Rectangle<float> (120.0f, 8.0f), juce::Justification::centred, true);
+    });
+    ASSERT_FALSE (area.contains (orveltest::paintedBounds (unclipped)));
+
+    const auto image = inImage ([&] (juce::Graphics& g) { style.paint (g, true, false); });
+    EXPECT_TRUE (area.contains (orveltest::paintedBounds (image)));
+    EXPECT_TRUE (colourNear (pixel (image, 22, 21), Colors::PURPS_200, 1));
+    EXPECT_TRUE (colourNear (orveltest::mostDistinctColour (image, area.reduced (6, 0), Colors::PURPS_200), Colors::MONO_000, 2));
+    EXPECT_EQ (pixel (image, 20, 27).getAlpha(), 0);   // a rounded bottom corner stays empty
 }
 
 TEST (PresetBrowserTag, AToggledTagBeingPressedLooksOff)
