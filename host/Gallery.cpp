@@ -1,5 +1,7 @@
 #include "host/Gallery.h"
 
+#include "host/GalleryKnobSheets.h"
+#include "host/GalleryControlsSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -18,6 +20,11 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "shadows", createShadowsSheet },
         { "icons", createIconsSheet },
         { "widgets", createWidgetsSheet },
+        { "knobs", createKnobsSheet },
+        { "buttons", createButtonsSheet },
+        { "dropdowns", createDropdownsSheet },
+        { "labels", createLabelsSheet },
+        { "loading", createLoadingSheet },
     };
 
     return sheets;

@@ -1,0 +1,6 @@
+#include "ui/controls/ZELKnobLayerGroupBase.h"
+
+ZELKnobLayerGroupBase::ZELKnobLayerGroupBase()
+{
+    setInterceptsMouseClicks (false, false);
+}
