@@ -1,5 +1,6 @@
 #include "host/Gallery.h"
 
+#include "host/GalleryControlsSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -18,6 +19,10 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "shadows", createShadowsSheet },
         { "icons", createIconsSheet },
         { "widgets", createWidgetsSheet },
+        { "buttons", createButtonsSheet },
+        { "dropdowns", createDropdownsSheet },
+        { "labels", createLabelsSheet },
+        { "loading", createLoadingSheet },
     };
 
     return sheets;
