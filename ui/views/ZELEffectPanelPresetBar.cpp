@@ -7,11 +7,10 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "platform/ZELExternalOpener.h"
-#include "presets/ZELSubPresetActions.h"
 #include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
 #include "processor/base/ZELStringHelpers.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
+#include "ui/views/ZELSubPresetAccess.h"
 
 #include <BinaryData.h>
 
@@ -31,12 +30,6 @@ void styleTopBarButton (ZELButton& button, ZELButtonStyle style)
 void setIcon (ZELButton& button, const char* data, int size)
 {
     button.getButtonStyle().mIcon1.setData (data, (size_t) size);
-}
-
-ZELSubPresetActions* getSubPresetActions (ZELProcessorInterface* processorInterface)
-{
-    auto* presets = processorInterface->getPresetManagerInterface();
-    return presets != nullptr ? presets->getSubPresetActions() : nullptr;
 }
 
 const juce::String PRESET_LOAD_FINISHED { "PRESET_LOAD_FINISHED" };

@@ -9,10 +9,8 @@
 #include "constants/ZELUrlDefines.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELExternalOpener.h"
-#include "presets/ZELPresetXmlReader.h"
-#include "presets/ZELSubPresetActions.h"
 #include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "presets/ZELPresetXmlReader.h"
 #include "processor/base/ZELGlobalInfo.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageManager.h"
@@ -22,18 +20,13 @@
 #include "services/ZELIssues.h"
 #include "ui/toolkit/ZELCPUMeter.h"
 #include "ui/views/ZELFileChooserPresenter.h"
+#include "ui/views/ZELSubPresetAccess.h"
 #include "ui/views/ZELSubPresetFileWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
-ZELSubPresetActions* getSubPresetActions (ZELProcessorInterface* processorInterface)
-{
-    auto* presets = processorInterface->getPresetManagerInterface();
-    return presets != nullptr ? presets->getSubPresetActions() : nullptr;
-}
-
 bool isUserFolderName (const juce::String& name)
 {
     return name.equalsIgnoreCase ("User");

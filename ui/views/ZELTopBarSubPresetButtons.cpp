@@ -3,25 +3,15 @@
 #include "constants/ZELNodeDefines.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
-#include "presets/ZELSubPresetActions.h"
 #include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
 #include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 #include "services/ZELAnalyticsTypes.h"
 #include "services/ZELIssues.h"
 #include "ui/views/ZELFileChooserPresenter.h"
+#include "ui/views/ZELSubPresetAccess.h"
 #include "ui/views/ZELSubPresetFileWriter.h"
-
-namespace
-{
-ZELSubPresetActions* getSubPresetActions (ZELProcessorInterface* processorInterface)
-{
-    auto* presets = processorInterface->getPresetManagerInterface();
-    return presets != nullptr ? presets->getSubPresetActions() : nullptr;
-}
-} // namespace
 
 //==============================================================================
 ZELTopBarSaveButton::ZELTopBarSaveButton (ZELProcessorInterface* processorInterface)

@@ -124,6 +124,17 @@ struct ScopedFileAnswer
     ZELFileChooserPresenter::Mode mode = ZELFileChooserPresenter::Mode::Open;
 };
 
+/** The queued issues as "message / sub-message", in queue order. */
+inline juce::StringArray issueTexts (ZELProcessorInterface& processor)
+{
+    juce::StringArray texts;
+
+    for (const auto& issue : processor.getActionableIssueManager()->getAllIssues())
+        texts.add (issue->getMessageToUser() + " / " + issue->getSubMessageToUser());
+
+    return texts;
+}
+
 /** Every item of a menu, submenus included, as "id text [x]" (x when ticked), submenu entries as
     "> text". */
 inline juce::StringArray describeMenu (const juce::PopupMenu& menu)

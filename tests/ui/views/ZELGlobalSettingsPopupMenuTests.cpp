@@ -186,15 +186,7 @@ protected:
         menu.build ("Orvel Filter", 3, {});
     }
 
-    juce::StringArray issueTexts()
-    {
-        juce::StringArray texts;
-
-        for (const auto& issue : rig.processor.getActionableIssueManager()->getAllIssues())
-            texts.add (issue->getMessageToUser() + " / " + issue->getSubMessageToUser());
-
-        return texts;
-    }
+    juce::StringArray issueTexts() { return orveltest::issueTexts (rig.processor); }
 
     orveltest::PanelRig rig;
     juce::StringArray log;

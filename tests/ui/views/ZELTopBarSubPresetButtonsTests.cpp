@@ -20,15 +20,7 @@ protected:
         userFolder.createDirectory();
     }
 
-    juce::StringArray issueTexts()
-    {
-        juce::StringArray texts;
-
-        for (const auto& issue : rig.processor.getActionableIssueManager()->getAllIssues())
-            texts.add (issue->getMessageToUser() + " / " + issue->getSubMessageToUser());
-
-        return texts;
-    }
+    juce::StringArray issueTexts() { return orveltest::issueTexts (rig.processor); }
 
     orveltest::PanelRig rig;
     ZELTopBarSaveButton saver { &rig.processor };
