@@ -1,6 +1,7 @@
 #include "host/Gallery.h"
 
 #include "host/GalleryControlsSheets.h"
+#include "host/GalleryPanelsSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -23,6 +24,8 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "dropdowns", createDropdownsSheet },
         { "labels", createLabelsSheet },
         { "loading", createLoadingSheet },
+        { "panel", createPanelSheet },
+        { "overlays", createOverlaysSheet },
     };
 
     return sheets;
