@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace orveltest
 {
@@ -21,7 +23,17 @@ const char* const windowManagerAtoms[] = {
     if (name == nullptr || *name == '\0')
         return nullptr;
 
-    auto* display = XOpenDisplay (name);
+    // Under a heavily loaded machine the server may refuse a connection for a moment (it was
+    // seen once in a parallel suite run, which then skipped a window test): try again briefly.
+    ::Display* display = nullptr;
+
+    for (int attempt = 0; attempt < 10 && display == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+        display = XOpenDisplay (name);
+    }
 
     if (display == nullptr)
         return nullptr;

@@ -177,7 +177,9 @@ TEST (ButtonStyleChange, EveryValueBuildsItsPainterAndAValueAbove40KeepsIt)
 
         // Only the check box brings its own icon.
         if (value != (int) ZELButtonStyle::CheckBox)
+        {
             EXPECT_TRUE (rig.button.getButtonStyle().mIcon1.getSvgText().isEmpty()) << value;
+        }
     }
 
     auto* kept = &rig.button.getButtonStyle();
