@@ -20,18 +20,6 @@ namespace
 {
 constexpr int buttonSize = 24;
 
-void styleTopBarButton (ZELButton& button, ZELButtonStyle style)
-{
-    button.setClickingTogglesState (false);
-    button.setButtonStyle (style);
-    button.getButtonStyle().mColours = { Colors::MONO_300, Colors::MONO_100, Colors::YELLOW_100, Colors::YELLOW_200 };
-}
-
-void setIcon (ZELButton& button, const char* data, int size)
-{
-    button.getButtonStyle().mIcon1.setData (data, (size_t) size);
-}
-
 const juce::String PRESET_LOAD_FINISHED { "PRESET_LOAD_FINISHED" };
 const juce::String SUB_PRESET_LOAD_FINISHED { "SUB_PRESET_LOAD_FINISHED" };
 } // namespace
@@ -44,40 +32,33 @@ ZELEffectPanelPresetBar::ZELEffectPanelPresetBar (ZELProcessorInterface* process
     const auto group = mPanel->getSubPresetGroupName();
 
     mSaveButton = std::make_unique<ZELTopBarSaveButton> (processorInterface);
-    styleTopBarButton (*mSaveButton, ZELButtonStyle::FlatSVG);
-    setIcon (*mSaveButton, BinaryData::Save_Effect_Topbar_svg, BinaryData::Save_Effect_Topbar_svgSize);
-    mSaveButton->setTooltip (type == ZELEffectPanelType::SubPreset ? ZELGlobalTooltips::SaveSubPreset : ZELGlobalTooltips::SavePreset);
+    setUpTopBarButton (*mSaveButton, ZELButtonStyle::FlatSVG, BinaryData::Save_Effect_Topbar_svg, BinaryData::Save_Effect_Topbar_svgSize,
+                       type == ZELEffectPanelType::SubPreset ? ZELGlobalTooltips::SaveSubPreset : ZELGlobalTooltips::SavePreset);
     mSaveButton->mNodeId = mPanel->mNodeId;
     mSaveButton->mSubPresetGroupName = group;
     addAndMakeVisible (*mSaveButton);
 
     mPresetNameButton = std::make_unique<ZELButton> (processorInterface);
-    styleTopBarButton (*mPresetNameButton, ZELButtonStyle::TextOne);
+    setUpTopBarButton (*mPresetNameButton, ZELButtonStyle::TextOne, nullptr, 0, "Current Preset");
     mPresetNameButton->getButtonStyle().mFont = ZELInterfaceDefines::Fonts::INTERTEXT_BASE();
     mPresetNameButton->setButtonText (getCurrentSubPresetName());
-    mPresetNameButton->setTooltip ("Current Preset");
     mPresetNameButton->onClick = [this] { showBrowser(); };
     addAndMakeVisible (*mPresetNameButton);
 
     mRandomButton = std::make_unique<ZELTopBarRandomPresetButton> (processorInterface);
-    styleTopBarButton (*mRandomButton, ZELButtonStyle::FlatSVG);
-    setIcon (*mRandomButton, BinaryData::Randomize_Effect_Topbar_svg, BinaryData::Randomize_Effect_Topbar_svgSize);
-    mRandomButton->setTooltip (type == ZELEffectPanelType::SubPreset ? ZELGlobalTooltips::RandomSubPreset : ZELGlobalTooltips::RandomPreset);
+    setUpTopBarButton (*mRandomButton, ZELButtonStyle::FlatSVG, BinaryData::Randomize_Effect_Topbar_svg, BinaryData::Randomize_Effect_Topbar_svgSize,
+                       type == ZELEffectPanelType::SubPreset ? ZELGlobalTooltips::RandomSubPreset : ZELGlobalTooltips::RandomPreset);
     mRandomButton->mNodeId = mPanel->mNodeId;
     mRandomButton->mSubPresetGroupName = group;
     addAndMakeVisible (*mRandomButton);
 
     mPreviousButton = std::make_unique<ZELButton> (processorInterface);
-    styleTopBarButton (*mPreviousButton, ZELButtonStyle::FlatSVG);
-    setIcon (*mPreviousButton, BinaryData::Arrow_Icon_Left_svg, BinaryData::Arrow_Icon_Left_svgSize);
-    mPreviousButton->setTooltip ("Previous Preset");
+    setUpTopBarButton (*mPreviousButton, ZELButtonStyle::FlatSVG, BinaryData::Arrow_Icon_Left_svg, BinaryData::Arrow_Icon_Left_svgSize, "Previous Preset");
     mPreviousButton->onClick = [this] { navigateSubPreset (-1); };
     addAndMakeVisible (*mPreviousButton);
 
     mNextButton = std::make_unique<ZELButton> (processorInterface);
-    styleTopBarButton (*mNextButton, ZELButtonStyle::FlatSVG);
-    setIcon (*mNextButton, BinaryData::Arrow_Icon_Right_svg, BinaryData::Arrow_Icon_Right_svgSize);
-    mNextButton->setTooltip ("Next Preset");
+    setUpTopBarButton (*mNextButton, ZELButtonStyle::FlatSVG, BinaryData::Arrow_Icon_Right_svg, BinaryData::Arrow_Icon_Right_svgSize, "Next Preset");
     mNextButton->onClick = [this] { navigateSubPreset (+1); };
     addAndMakeVisible (*mNextButton);
 
@@ -93,9 +74,8 @@ ZELEffectPanelPresetBar::ZELEffectPanelPresetBar (ZELProcessorInterface* process
         addAndMakeVisible (*mTooltipButton);
 
         mSettingsButton = std::make_unique<ZELTopBarSettingsButton> (processorInterface);
-        styleTopBarButton (*mSettingsButton, ZELButtonStyle::FlatSVG);
-        setIcon (*mSettingsButton, BinaryData::Lumerin_TopBar_Global_Settings_Icon_svg, BinaryData::Lumerin_TopBar_Global_Settings_Icon_svgSize);
-        mSettingsButton->setTooltip ("Settings");
+        setUpTopBarButton (*mSettingsButton, ZELButtonStyle::FlatSVG, BinaryData::Lumerin_TopBar_Global_Settings_Icon_svg,
+                           BinaryData::Lumerin_TopBar_Global_Settings_Icon_svgSize, "Settings");
         mSettingsButton->onClick = [this] { showSettingsMenu(); };
         addAndMakeVisible (*mSettingsButton);
 

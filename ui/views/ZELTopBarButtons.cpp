@@ -12,13 +12,17 @@
 
 namespace Colors = ZELInterfaceDefines::Colors;
 
-namespace
+void setUpTopBarButton (ZELButton& button, ZELButtonStyle style, const char* icon, int iconSize, const juce::String& tooltip)
 {
-void applyTopBarColours (ZELButton& button)
-{
+    button.setClickingTogglesState (false);
+    button.setButtonStyle (style);
     button.getButtonStyle().mColours = { Colors::MONO_300, Colors::MONO_100, Colors::YELLOW_100, Colors::YELLOW_200 };
+
+    if (icon != nullptr)
+        button.getButtonStyle().mIcon1.setData (icon, (size_t) iconSize);
+
+    button.setTooltip (tooltip);
 }
-} // namespace
 
 //==============================================================================
 ZELTopBarAnimatedButton::ZELTopBarAnimatedButton (ZELProcessorInterface* processorInterface)
@@ -82,14 +86,12 @@ ZELTopBarNotificationButton::ZELTopBarNotificationButton (ZELProcessorInterface*
     : ZELTopBarAnimatedButton (processorInterface),
       ZELMessageListener (processorInterface)
 {
-    setButtonStyle (ZELButtonStyle::FlatSVG);
-    getButtonStyle().mIcon1.setData (BinaryData::Lumerin_TopBar_Notification_Bell_svg, BinaryData::Lumerin_TopBar_Notification_Bell_svgSize);
-    applyTopBarColours (*this);
+    setUpTopBarButton (*this, ZELButtonStyle::FlatSVG, BinaryData::Lumerin_TopBar_Notification_Bell_svg,
+                       BinaryData::Lumerin_TopBar_Notification_Bell_svgSize, "Notifications");
 
     listenToMessage (ZELActionableIssueView::ACTIONABLE_ISSUE_QUEUE_CHANGED);
     listenToMessage (ZELActionableIssueView::SHOW_ACTIONABLE_ISSUE_POPUP);
     listenToMessage (ZELActionableIssueView::HIDE_ACTIONABLE_ISSUE_POPUP);
-    setTooltip ("Notifications");
 }
 
 ZELTopBarNotificationButton::~ZELTopBarNotificationButton() = default;
@@ -140,10 +142,8 @@ ZELTopBarTooltipButton::ZELTopBarTooltipButton (ZELProcessorInterface* processor
     : ZELButton (processorInterface),
       ZELMessageListener (processorInterface)
 {
-    setButtonStyle (ZELButtonStyle::FlatSVGAlt);
-    applyTopBarColours (*this);
-    setTooltip (ZELGlobalTooltips::TooltipMode);
-    getButtonStyle().mIcon1.setData (BinaryData::Question_Effect_Topbar_svg, BinaryData::Question_Effect_Topbar_svgSize);
+    setUpTopBarButton (*this, ZELButtonStyle::FlatSVGAlt, BinaryData::Question_Effect_Topbar_svg, BinaryData::Question_Effect_Topbar_svgSize,
+                       ZELGlobalTooltips::TooltipMode);
     setToggleState (readSetting(), juce::dontSendNotification);
     listenToMessage (TOOLTIP_STATE_CHANGED);
 }

@@ -3,6 +3,11 @@
 #include "ui/controls/ZELButton.h"
 #include "ui/controls/ZELLoadingAnimation.h"
 
+/** The look the preset bar's buttons share: clicks do not toggle, the style, the colours MONO_300,
+    MONO_100, YELLOW_100, YELLOW_200 (off, off under the mouse, on, on under the mouse), the icon
+    (none when null) and the tooltip. */
+void setUpTopBarButton (ZELButton& button, ZELButtonStyle style, const char* icon, int iconSize, const juce::String& tooltip);
+
 /** A top-bar button that polls a busy predicate every 100 ms and, while busy, hides its own
     drawing behind a 14 x 14 spinner. The state is polled, never pushed: a job that starts and
     ends between two ticks never shows. Message thread only. */
