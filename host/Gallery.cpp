@@ -2,6 +2,7 @@
 
 #include "host/GalleryKnobSheets.h"
 #include "host/GalleryControlsSheets.h"
+#include "host/GalleryPanelsSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -25,6 +26,8 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "dropdowns", createDropdownsSheet },
         { "labels", createLabelsSheet },
         { "loading", createLoadingSheet },
+        { "panel", createPanelSheet },
+        { "overlays", createOverlaysSheet },
     };
 
     return sheets;

@@ -8,6 +8,8 @@
 #include "services/base/ZELVersionHelpers.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ServiceTestProcessor.h"
+#include "ui/views/ZELActionableIssueView.h"
+#include "ui/views/ZELTopBarButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -310,8 +312,17 @@ TEST_F (UpdateFlow, FromAnnouncementToDownloadedInstallerShownInTheFileManager)
     // While the transfer runs the editor shows a downloading state.
     ASSERT_TRUE (service.server.waitForNumRequests (3));
     EXPECT_TRUE (processor->threadPoolManager->anyActiveJobsMatchingType<ZELDownloadUpdateJob>());
+    ZELActionableIssueView::Panel upToDateCard (processor.get(), nullptr);
+    ZELTopBarNotificationButton bell (processor.get());
+    bell.timerCallback();
+    EXPECT_EQ (upToDateCard.getMessage(), "Downloading update...");
+    EXPECT_TRUE (bell.mIsBusy);
+    EXPECT_TRUE (bell.mLoadingAnimation->isVisible());
     service.installerReleased.signal();
     settle();
+    bell.timerCallback();
+    EXPECT_EQ (upToDateCard.getMessage(), "You're up to date!");
+    EXPECT_FALSE (bell.mLoadingAnimation->isVisible());
 
     const auto installer = versionFolder ("1.5.0").getChildFile ("Orvel Filter v1.5.0.pkg");
     EXPECT_EQ (installer.loadFileAsString(), "PKG-BYTES");

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "constants/ZELOrvelFilterNodeInfo.h"
+#include "graph/ZELAudioGraphManagerInterface.h"
+#include "graph/ZELProcessorNodeBase.h"
+#include "presets/ZELSubPresetActions.h"
+#include "presets/base/ZELFolderManager.h"
+#include "presets/base/ZELPresetManagerInterface.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+#include "ui/toolkit/ZELMenuPresenter.h"
+#include "ui/views/ZELFileChooserPresenter.h"
+#include "ui/views/ZELSubPresetFileWriter.h"
+#include "tests/support/ServiceTestProcessor.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/views/ZELEffectPanelBase.h"
+#include "ui/views/ZELEffectPanelPresetBar.h"
+
+namespace orveltest
+{
+/** The smallest effect panel: the frame with the filter node's group and its send button bound,
+    as the filter view binds it. */
+class TestEffectPanel : public ZELEffectPanelBase
+{
+public:
+    using ZELEffectPanelBase::ZELEffectPanelBase;
+
+    void resetNode() override {}
+
+    void connectToNode() override
+    {
+        mInputSendButton->setNodePropertyID (mNodeId, ZELOrvelFilterNodeInfo::InputSendModePropertyIdentifier);
+        verifyEnablementStates();
+    }
+
+    juce::String getSubPresetGroupName() override { return "Orvel Filter"; }
+};
+
+/** A real processor in a temporary VARNOCK_ROOT with a test panel built as the editor builds
+    one: node id 3, its preset bar, the meters bound, connected, at the base size. */
+struct PanelRig
+{
+    explicit PanelRig (bool withPresetBar = true)
+    {
+        panel.mNodeId = 3;
+
+        if (withPresetBar)
+            panel.setPresetBar (std::make_unique<ZELEffectPanelPresetBar> (&processor, &panel, panel.mGlobalOptionsConfig));
+
+        panel.mInputMeter->setNodeAndIO (panel.mNodeId, ZELMiniMeterTarget::Input);
+        panel.mOutputMeter->setNodeAndIO (panel.mNodeId, ZELMiniMeterTarget::Output);
+        panel.connectToNode();
+        panel.setSize (746, 431);
+    }
+
+    ZELProcessorNodeBase* node() { return processor.getAudioGraphManagerInterface()->getNodeProcessor (3); }
+
+    ZELSubPresetActions& actions() { return *processor.getPresetManagerInterface()->getSubPresetActions(); }
+
+    juce::File groupFolder() { return ZELFolderManager::getSubPresetsFolder ("Orvel Filter"); }
+
+    /** The node's sub-preset name as stored. */
+    juce::String nodeName() { return node()->getPropertyTree().getProperty ("SubPresetName").toString(); }
+
+    void setNodeName (const juce::String& name) { node()->getPropertyTree().setProperty ("SubPresetName", name, nullptr); }
+
+    /** Writes a real sub-preset of the node (named by the file) at a path below the group
+        folder, leaving the node's name as it was. */
+    juce::File writeSubPreset (const juce::String& relativePath)
+    {
+        const auto before = nodeName();
+        const auto file = groupFolder().getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        auto tree = actions().getStandardSubPreset (3, file.getFileNameWithoutExtension());
+        ZELSubPresetFileWriter::write (tree, file);
+        setNodeName (before);
+        return file;
+    }
+
+    ScopedVarnockRoot root;
+    OrvelFilterAudioProcessor processor;
+    TestEffectPanel panel { &processor };
+};
+/** Answers every menu with a chosen id (0: dismissed) and keeps the last menu shown. */
+struct ScopedMenuAnswer
+{
+    explicit ScopedMenuAnswer (std::function<int (const juce::PopupMenu&)> answer)
+    {
+        ZELMenuPresenter::showSynchronously = [this, answer] (const juce::PopupMenu& menu, juce::Component* target)
+        {
+            shown = menu;
+            shownOn = target;
+            ++count;
+            return answer (menu);
+        };
+    }
+
+    ~ScopedMenuAnswer() { ZELMenuPresenter::showSynchronously = nullptr; }
+
+    juce::PopupMenu shown;
+    juce::Component* shownOn = nullptr;
+    int count = 0;
+};
+
+/** Answers every file dialog with a file and records what was asked. */
+struct ScopedFileAnswer
+{
+    explicit ScopedFileAnswer (juce::File answerToGive) : answer (std::move (answerToGive))
+    {
+        ZELFileChooserPresenter::chooseSynchronously = [this] (const juce::String& t, const juce::File& s, const juce::String& p,
+                                                               ZELFileChooserPresenter::Mode m)
+        {
+            title = t;
+            start = s;
+            patterns = p;
+            mode = m;
+            return answer;
+        };
+    }
+
+    ~ScopedFileAnswer() { ZELFileChooserPresenter::chooseSynchronously = nullptr; }
+
+    juce::File answer, start;
+    juce::String title, patterns;
+    ZELFileChooserPresenter::Mode mode = ZELFileChooserPresenter::Mode::Open;
+};
+
+/** The queued issues as "message / sub-message", in queue order. */
+inline juce::StringArray issueTexts (ZELProcessorInterface& processor)
+{
+    juce::StringArray texts;
+
+    for (const auto& issue : processor.getActionableIssueManager()->getAllIssues())
+        texts.add (issue->getMessageToUser() + " / " + issue->getSubMessageToUser());
+
+    return texts;
+}
+
+/** Every item of a menu, submenus included, as "id text [x]" (x when ticked), submenu entries as
+    "> text". */
+inline juce::StringArray describeMenu (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            lines.add ("-");
+        else if (item.subMenu != nullptr)
+            lines.add ("> " + item.text + (item.isTicked ? " [x]" : ""));
+        else
+            lines.add (juce::String (item.itemID) + " " + item.text + (item.isTicked ? " [x]" : ""));
+    }
+
+    return lines;
+}
+
+/** The id of the first item with this text, 0 when none. */
+inline int findMenuItem (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
+            return it.getItem().itemID;
+
+    return 0;
+}
+} // namespace orveltest

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/toolkit/ZELComponent.h"
+#include "ui/toolkit/ZELMeterBallistics.h"
+
+/** Which side of a node a mini meter shows: its input or its output. */
+enum class ZELMiniMeterTarget : int
+{
+    Input = 0,
+    Output = 1
+};
+
+/** The small stereo level meter of an effect panel's bottom row: two slanted bars (left channel
+    leftmost) lit from the bottom in proportion to the peak level in dB (-60 dB empty, 0 dB full),
+    purple, turning red on a clip and back to purple within a second. Input bars lean right
+    ("//"), output bars left ("\\").
+
+    Message thread only: the ballistics read the node's block peaks, which the audio thread
+    writes, without a lock. Once per frame at most; it repaints only when a drawn value moved. */
+class ZELEffectPanelMiniMeter : public ZELComponent
+{
+public:
+    explicit ZELEffectPanelMiniMeter (ZELProcessorInterface* processorInterface);
+    ~ZELEffectPanelMiniMeter() override;
+
+    /** Binds the meter to a node's input or output peaks; a node id without a node leaves it
+        unbound (empty bars, no repaints of its own). */
+    void setNodeAndIO (int nodeId, ZELMiniMeterTarget target);
+
+    void onVBlankCallback() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The colour of a lit bar for a clip amount: PURPS_200 towards RED_100 by min(1, 2 a^2). */
+    static juce::Colour getLitColour (float clipAmount);
+
+    /** Back to silence: what a hidden meter does on every frame, so it starts from the floor. */
+    void resetLevels();
+
+    ZELMeterBallistics mBallistics;
+    juce::Path mLeftPath;
+    juce::Path mRightPath;
+    int mNodeId = -1;
+    ZELMiniMeterTarget mTarget = ZELMiniMeterTarget::Input;
+
+private:
+    void paintBar (juce::Graphics& g, const juce::Path& bar, float level, float clipAmount) const;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELEffectPanelMiniMeter)
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "processor/base/ZELProcessorInterface.h"
+
+/** Whether the instance is downloading an update installer right now (read under the thread
+    pool manager's lock). */
+bool isUpdateDownloadRunning (ZELProcessorInterface* processorInterface);
