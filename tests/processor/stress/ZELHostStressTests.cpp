@@ -115,7 +115,7 @@ protected:
     {
         const bool mayAllocate = blockMayAllocate();
         const auto preparationsBefore = processor.getSettingsPreparationCount();
-        const long allocationsBefore = audioThreadAllocations.load();
+        const long allocationsBefore = orveltest::countedAllocations();
 
         // Automation reaches the parameters on the audio thread, as VST3 hosts deliver it.
         std::uniform_int_distribution<int> parameterIndex (0, ZELOrvelFilterNode::NumSlots - 1);
@@ -143,7 +143,7 @@ protected:
         const bool rePrepared = processor.getSettingsPreparationCount() != preparationsBefore;
 
         if (rePrepared && ! mayAllocate)
-            audioThreadAllocations.fetch_sub (audioThreadAllocations.load() - allocationsBefore);
+            orveltest::setCountedAllocations (allocationsBefore);
 
         tally.blocksAllowedToAllocate += (mayAllocate || rePrepared) ? 1 : 0;
 
