@@ -1,5 +1,6 @@
 #include "host/Gallery.h"
 
+#include "host/GalleryControlsSheets.h"
 #include "host/GalleryKnobSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
@@ -20,6 +21,10 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "icons", createIconsSheet },
         { "widgets", createWidgetsSheet },
         { "knobs", createKnobsSheet },
+        { "buttons", createButtonsSheet },
+        { "dropdowns", createDropdownsSheet },
+        { "labels", createLabelsSheet },
+        { "loading", createLoadingSheet },
     };
 
     return sheets;

@@ -163,4 +163,11 @@ void setPresetScrollBarStyle (juce::Viewport& viewport)
     // The viewport lays its area out again only when the thickness changes.
     viewport.setScrollBarThickness (4);
 }
+
+float getTextWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
 } // namespace ZELGraphicHelpers

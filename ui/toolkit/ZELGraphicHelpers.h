@@ -43,6 +43,10 @@ juce::AttributedString escapeMusicalNotes (const juce::String& text, const juce:
     (x, y). With rx equal to r the path has no area. */
 juce::Path createCrescent (float x, float y, float rx, float r, float angle);
 
+/** The width of one line of text in the font: the bounding box of its glyphs, as laid out by
+    juce::GlyphArrangement::addLineOfText (JUCE 7 has no static string-width helper). */
+float getTextWidth (const juce::Font& font, const juce::String& text);
+
 /** The scrollbar of scrolling lists: a MONO_100 track, a MONO_400 thumb, 4 px thick. */
 void setPresetScrollBarStyle (juce::Viewport& viewport);
 } // namespace ZELGraphicHelpers

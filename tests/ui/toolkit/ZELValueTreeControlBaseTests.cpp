@@ -1,5 +1,5 @@
 // Binding a control to a property of the session, global or a node's tree.
-#include "parameters/ZELParameterManagerInterface.h"
+#include "tests/support/NullParameterManager.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiTestProcessor.h"
 #include "ui/toolkit/ZELValueTreeControlBase.h"
@@ -11,27 +11,14 @@
 namespace
 {
 /** Node trees by id; an unknown id gives an invalid tree, as the parameter manager does. */
-struct NodeTrees : ZELParameterManagerInterface
+struct NodeTrees : orveltest::NullParameterManager
 {
-    ZELParameter* getParameterForID (int) override { return nullptr; }
-    float getLiveParameterValue (int) override { return 0.0f; }
-    float getLiveParameterMappedValue (int) override { return 0.0f; }
-    ZELParameter* getParameterForIdString (juce::String) override { return nullptr; }
-    juce::ValueTree getParameterValueTree() override { return {}; }
-    juce::ValueTree getParameterSubPresetValueTree (int) override { return {}; }
-    void setParameterValueTree (juce::ValueTree, bool) override {}
-    void setParameterSubPresetValueTree (juce::ValueTree, int) override {}
-
     juce::ValueTree& getNodeValueTree (int nodeId) override
     {
-        if (nodeId == 3)
-            return filterNode;
-
-        missing = {};
-        return missing;
+        return nodeId == 3 ? filterNode : NullParameterManager::getNodeValueTree (nodeId);
     }
 
-    juce::ValueTree filterNode { "ZELOrvelFilterNode" }, missing;
+    juce::ValueTree filterNode { "ZELOrvelFilterNode" };
 };
 
 /** Records every refresh and the thread it ran on; the log outlives the control. */

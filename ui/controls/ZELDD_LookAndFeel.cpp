@@ -1,0 +1,62 @@
+#include "ui/controls/ZELDD_LookAndFeel.h"
+
+#include "constants/ZELInterfaceColors.h"
+#include "constants/ZELInterfaceFonts.h"
+#include "ui/controls/ZELDropdownBase.h"
+#include "ui/controls/ZELLabel.h"
+
+ZELDD_LookAndFeel::ZELDD_LookAndFeel()
+    : mFont (ZELInterfaceDefines::Fonts::INTERTEXT_SM()),
+      mTextColour (ZELInterfaceDefines::Colors::MONO_000)
+{
+}
+
+void ZELDD_LookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&)
+{
+}
+
+juce::Font ZELDD_LookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return mFont;
+}
+
+juce::Label* ZELDD_LookAndFeel::createComboBoxTextBox (juce::ComboBox& box)
+{
+    auto* label = new ZELLabel (mProcessorInterface);
+    label->mTextColour = mTextColour;
+    label->setRepaintsOnMouseActivity (true);
+    label->setFont (mFont);
+    label->mPrefixText = mPrefixText;
+    label->mPrefixColour = mPrefixColour;
+    label->mUpperCase = false;
+    label->mDarkenOnHover = true;
+
+    if (auto* dropdown = dynamic_cast<ZELDropdownBase*> (&box))
+    {
+        label->mDarkenOnHover = dropdown->mDimTextOnHover;
+        label->mStringsToRemove = dropdown->mStringsToStrip;
+    }
+
+    return label;
+}
+
+void ZELDD_LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (0, 0, box.getWidth(), box.getHeight());
+
+    if (label.getFont() != mFont)
+        label.setFont (mFont);   // repaints
+
+    if (label.getJustificationType() != juce::Justification (mTextJustification))
+        label.setJustificationType (juce::Justification (mTextJustification));   // repaints
+}
+
+juce::PopupMenu::Options ZELDD_LookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The text box as the screen shows it (every ancestor's transform applied), moved by the offsets.
+    const auto area = label.getScreenBounds().translated (mPopupOffsetX, mPopupOffsetY);
+
+    return ZELLookAndFeel::getOptionsForComboBoxPopupMenu (box, label)
+        .withPreferredPopupDirection ((juce::PopupMenu::Options::PopupDirection) mPopupDirection)
+        .withTargetScreenArea (area);
+}
