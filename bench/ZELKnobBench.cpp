@@ -1,8 +1,9 @@
-// What a rotary knob costs per frame: the whole knob repainted into an ARGB image per style at
-// scale 1 and 2 (shadows warm, the value moving), the modulation rings alone, and an idle frame.
+// What a rotary knob costs per frame: a bound container (knob and label) repainted whole into an
+// ARGB image per style at scale 1 and 2 (shadows warm, the value moving), the modulation rings
+// alone, and an idle frame.
 
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "ui/controls/ZELParameterKnob.h"
+#include "ui/controls/ZELKnobContainer.h"
 #include "ui/controls/ZELRotaryKnobLayerGroups.h"
 #include "ui/controls/ZELRotaryModulationRings.h"
 
@@ -10,19 +11,22 @@
 
 namespace
 {
-/** A knob of a style on a 0..1 range, painted once so that its shadows are cached. */
+/** A container of a style bound to the dry/wet parameter (0..1), painted once so that its
+    shadows are cached. */
 struct KnobRig
 {
     explicit KnobRig (int style)
     {
-        knob.setKnobStyle ((ZELParameterKnobStyle) style);
-        knob.setRange (0.0, 1.0);
+        container.setKnobStyle ((ZELParameterKnobStyle) style);
+        container.connectToParameter (2);
+        container.setBufferedToImage (false);   // as the per-frame refresh has it while the value moves
         knob.setValue (0.3, juce::dontSendNotification);
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
     OrvelFilterAudioProcessor processor;
-    ZELParameterKnob knob { &processor };
+    ZELKnobContainer container { &processor };
+    ZELParameterKnob& knob = container.mKnob;
 };
 
 /** Paints the component into a cleared ARGB image at the scale, as a repaint does, each time
@@ -55,7 +59,7 @@ void paintMoving (benchmark::State& state, KnobRig& rig, juce::Component& compon
 void KnobFullRepaint (benchmark::State& state)
 {
     KnobRig rig ((int) state.range (0));
-    paintMoving (state, rig, rig.knob, (float) state.range (1));
+    paintMoving (state, rig, rig.container, (float) state.range (1));
 }
 
 void KnobRingsRepaint (benchmark::State& state)

@@ -1,14 +1,16 @@
 #include "host/GalleryKnobSheets.h"
 
 #include "host/GallerySheet.h"
-#include "ui/controls/ZELParameterKnob.h"
+#include "ui/controls/ZELKnobContainer.h"
 #include "ui/controls/ZELRotaryKnobLayerGroups.h"
 
 namespace orvelhost
 {
 namespace
 {
-/** The six rotary styles, a row each: the knob at five values, then disabled, hovered and locked. */
+/** The six rotary styles, a row each: the whole unit (knob and label) at five values, then
+    disabled, hovered (the label shows the value) and locked (the label in brackets). The units
+    are unbound, so the sheet sets what a bound label would show. */
 class KnobsSheet : public GallerySheetBase
 {
 public:
@@ -28,14 +30,19 @@ public:
 
             for (int column = 0; column < columns; ++column)
             {
-                auto knob = std::make_unique<ZELParameterKnob> (processorInterface);
-                knob->setKnobStyle ((ZELParameterKnobStyle) style);
-                knob->setRange (0.0, 1.0);
-                knob->setValue (column < 5 ? values[column] : 0.6, juce::dontSendNotification);
-                knob->setTopLeftPosition (cellOrigin (column, y) + row.knobBounds.getPosition());
-                knob->setEnabled (column != 5);
-                addAndMakeVisible (*knob);
-                mKnobs.push_back (std::move (knob));
+                auto unit = std::make_unique<ZELKnobContainer> (processorInterface);
+                unit->setKnobStyle ((ZELParameterKnobStyle) style);
+                unit->setTopLeftPosition (cellOrigin (column, y));
+
+                const auto value = column < 5 ? values[column] : 0.6f;
+                unit->mKnob.setRange (0.0, 1.0);
+                unit->mKnob.setValue (value, juce::dontSendNotification);
+                unit->setEnabled (column != 5);
+
+                const auto valueText = juce::String (juce::roundToInt (value * 100.0f)) + "%";
+                unit->mParameterLabel->setText (column == 6 ? valueText : (column == 7 ? "[Dry Wet]" : "Dry Wet"), juce::dontSendNotification);
+                addAndMakeVisible (*unit);
+                mUnits.push_back (std::move (unit));
             }
 
             y += row.containerSize.getHeight() + 12;
@@ -74,7 +81,7 @@ private:
     static juce::Point<int> cellOrigin (int column, int y) { return { margin + captionWidth + column * cellWidth, y }; }
 
     std::vector<Row> mRows;
-    std::vector<std::unique_ptr<ZELParameterKnob>> mKnobs;
+    std::vector<std::unique_ptr<ZELKnobContainer>> mUnits;
 };
 } // namespace
 

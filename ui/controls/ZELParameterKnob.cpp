@@ -1,9 +1,11 @@
 #include "ui/controls/ZELParameterKnob.h"
 
 #include "ui/controls/ZELControlValues.h"
+#include "ui/controls/ZELKnobContainer.h"
+#include "ui/toolkit/ZELMouseHelpers.h"
 
 ZELParameterKnob::ZELParameterKnob (ZELProcessorInterface* processorInterface)
-    : mProcessorInterface (processorInterface)
+    : ZELParameterControlBase (processorInterface)
 {
     addListener (this);
 
@@ -86,9 +88,7 @@ void ZELParameterKnob::enablementChanged()
 //==============================================================================
 bool ZELParameterKnob::isDragPress (const juce::MouseEvent& e)
 {
-    const auto& mods = e.mods;
-    const auto isMenuClick = mods.isRightButtonDown() || (mods.isLeftButtonDown() && mods.isCtrlDown());
-    return mods.isLeftButtonDown() && ! isMenuClick;
+    return e.mods.isLeftButtonDown() && ! ZELMouseHelpers::isPopupMenuClick (e.mods);
 }
 
 void ZELParameterKnob::mouseDown (const juce::MouseEvent& e)
@@ -170,5 +170,5 @@ void ZELParameterKnob::repaintAnimatedComponents()
 
 int ZELParameterKnob::getDisplayedModulatorSlot() const
 {
-    return -1;
+    return mOwnerContainer != nullptr && mOwnerContainer->mModSlider != nullptr ? mOwnerContainer->mModSlider->mModulatorSlot : -1;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ui/controls/ZELKnobLayerGroupBase.h"
+#include "ui/controls/ZELParameterControlBase.h"
 #include "ui/controls/ZELParameterKnobStyle.h"
-
-#include "parameters/ZELParameter.h"
 
 #include <vector>
 
@@ -39,23 +38,19 @@ struct ZELPaintableState
     Values are read through ZELControlValues, so a host's NaN or 1.5 shows as 0 or 1.
     Message thread only. */
 class ZELParameterKnob : public juce::Slider,
-                         public juce::Slider::Listener
+                         public juce::Slider::Listener,
+                         public ZELParameterControlBase
 {
 public:
     explicit ZELParameterKnob (ZELProcessorInterface* processorInterface);
     ~ZELParameterKnob() override;
 
     //==============================================================================
-    // The binding.
-    ZELProcessorInterface* const mProcessorInterface;
-    int mParameterIndex = -1;
-    bool mIsConnected = false;
-    ZELParameter* mParameter = nullptr;
-
-    void connectedParameterChanged();
-    void updateParameterMapping();
-    void updateFromParameter (float normalisedValue, float mappedValue);
-    void updateDisplayedModulators();
+    // The binding (ZELParameterControlBase).
+    void connectedParameterChanged() override;
+    void updateParameterMapping() override;
+    void updateFromParameter (float normalisedValue, float mappedValue) override;
+    void updateDisplayedModulators() override;
 
     //==============================================================================
     void paint (juce::Graphics&) override {}

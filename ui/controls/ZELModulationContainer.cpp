@@ -1,0 +1,132 @@
+#include "ui/controls/ZELModulationContainer.h"
+
+#include "graph/ZELAudioGraphManagerInterface.h"
+#include "parameters/managers/ZELModulationManager.h"
+#include "ui/toolkit/ZELMouseHelpers.h"
+
+ZELModulationContainer::ZELModulationContainer (ZELProcessorInterface* processorInterface)
+    : ZELComponent (processorInterface),
+      ZELModulationHighlightState::Listener (processorInterface),
+      mModulationManager (processorInterface != nullptr ? processorInterface->getModulationManager() : nullptr)
+{
+    setInterceptsMouseClicks (false, true);
+}
+
+ZELModulationContainer::~ZELModulationContainer()
+{
+    if (mParameter != nullptr)
+        mParameter->removeListener (this);
+}
+
+bool ZELModulationContainer::hitTest (int x, int y)
+{
+    if (ZELMouseHelpers::isCommandDown (juce::ModifierKeys::currentModifiers))
+        return true;
+
+    if (auto* dragContainer = juce::DragAndDropContainer::findParentDragContainerFor (this))
+        if (dragContainer->isDragAndDropActive())
+            return true;
+
+    return juce::Component::hitTest (x, y);
+}
+
+void ZELModulationContainer::resized()
+{
+    if (mRenderer != nullptr)
+        mRenderer->setBounds (getLocalBounds());
+}
+
+void ZELModulationContainer::selectParameterInMatrix()
+{
+    if (mModulationManager == nullptr)
+        return;
+
+    // No editor frame exists yet to measure against: the layer's place in its window.
+    const auto bounds = getTopLevelComponent()->getLocalArea (this, getLocalBounds()).toFloat();
+    mModulationManager->getMatrixState().setSelectedParameter (mParameter->getParameterIndex(), bounds, bounds);
+
+    if (auto* bus = mProcessorInterface != nullptr ? mProcessorInterface->getMessageManagerInterface() : nullptr)
+        bus->postMessage ("OPEN_MOD_MATRIX");
+}
+
+void ZELModulationContainer::mouseDown (const juce::MouseEvent&)
+{
+    if (mParameter != nullptr)
+        selectParameterInMatrix();
+}
+
+//==============================================================================
+bool ZELModulationContainer::isModulationShown() const
+{
+    if (mParameter == nullptr || mModulationManager == nullptr)
+        return false;
+
+    const auto& highlight = mModulationManager->getHighlightState();
+    const auto candidate = highlight.mHighlightedModulator >= 0 ? highlight.mHighlightedModulator : highlight.mSelectedModulator;
+    const auto& info = mParameter->getParamInfo();
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+
+    return candidate >= 0 && info.isModulatable && graph != nullptr
+           && graph->connectionExists (ZELModulationManager::modulatorNodeID, 0, info.nodeId, info.modulationChannelBase + candidate);
+}
+
+void ZELModulationContainer::updateRenderer()
+{
+    if (mRenderer != nullptr)
+        mRenderer->setVisible (isModulationShown());
+}
+
+void ZELModulationContainer::modulatorConnectionChanged (const juce::String& parameterID, int)
+{
+    if (mParameter != nullptr && parameterID == mParameter->getParamInfo().hostId)
+        updateRenderer();
+}
+
+void ZELModulationContainer::modulatorsHighlightStateChanged()
+{
+    if (mParameter != nullptr)
+        updateRenderer();
+}
+
+//==============================================================================
+bool ZELModulationContainer::isInterestedInDragSource (const SourceDetails& details)
+{
+    const auto* description = details.description.getArray();
+
+    if (mParameter == nullptr || mModulationManager == nullptr || description == nullptr || description->size() < 2
+        || (*description)[0].toString() != "modulation source")
+        return false;
+
+    return mModulationManager->isNewModConnectionAcceptable (mParameter->getParameterIndex(), (int) (*description)[1]);
+}
+
+void ZELModulationContainer::itemDropped (const SourceDetails& details)
+{
+    if (! isInterestedInDragSource (details))
+        return;
+
+    const auto index = mParameter->getParameterIndex();
+    const auto slot = (int) (*details.description.getArray())[1];
+    const auto& mods = juce::ModifierKeys::currentModifiers;
+
+    mModulationManager->createModulationConnection (index, slot);
+    mModulationManager->getPanelState().openModPanelFromConnectionIfPossible (index, slot);
+
+    if (mods.isShiftDown() && mods.isAltDown() && ! mods.isCtrlDown() && ! mods.isRightButtonDown())
+        mModulationManager->setModulationBipolar (index, slot, true);
+
+    if (mOpenModMatrixOnDrop)
+        selectParameterInMatrix();
+}
+
+void ZELModulationContainer::itemDragEnter (const SourceDetails&)
+{
+    if (onDragHover)
+        onDragHover (true);
+}
+
+void ZELModulationContainer::itemDragExit (const SourceDetails&)
+{
+    if (onDragHover)
+        onDragHover (false);
+}

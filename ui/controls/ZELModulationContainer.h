@@ -1,0 +1,55 @@
+#pragma once
+
+#include "parameters/managers/ZELModulationStates.h"
+#include "parameters/ZELParameter.h"
+#include "ui/toolkit/ZELComponent.h"
+
+#include <functional>
+
+class ZELModulationManager;
+
+/** An invisible layer over a control that takes "modulation source" drops for the control's
+    parameter and, on a Command-click, selects the parameter in the modulation matrix and asks
+    for the matrix. Ordinary clicks pass through to the control below: the layer takes the mouse
+    only while Command is held or a drag is in progress in its drag-and-drop container.
+
+    Its owner sets mParameter and registers the layer as that parameter's listener; the layer
+    stops listening when destroyed. Without a parameter it refuses drags and ignores drops,
+    clicks and connection changes. Message thread only. */
+class ZELModulationContainer : public ZELComponent,
+                               public juce::DragAndDropTarget,
+                               public ZELParameter::Listener,
+                               public ZELModulationHighlightState::Listener
+{
+public:
+    explicit ZELModulationContainer (ZELProcessorInterface* processorInterface);
+    ~ZELModulationContainer() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    bool hitTest (int x, int y) override;
+    void resized() override;
+
+    void parameterChanged (const juce::String&) override {}
+    void modulatorConnectionChanged (const juce::String& parameterID, int modulatorSlot) override;
+    void modulatorsHighlightStateChanged() override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+
+    /** Whether the displayed modulator of the parameter is connected and highlighted or selected. */
+    bool isModulationShown() const;
+
+    std::function<void (bool)> onDragHover;
+    ZELModulationManager* mModulationManager = nullptr;
+    ZELParameter* mParameter = nullptr;
+    bool mOpenModMatrixOnDrop = true;
+    std::unique_ptr<juce::Component> mRenderer;   // a modulation display over the control; none here
+
+private:
+    void selectParameterInMatrix();
+    void updateRenderer();
+
+    JUCE_DECLARE_NON_COPYABLE (ZELModulationContainer)
+};
