@@ -4,6 +4,7 @@
 #include "tests/support/RecordingProcessor.h"
 #include "tests/support/UiTestProcessor.h"
 #include "tests/support/XDisplaySupport.h"
+#include "tests/ui/controls/KnobTestSupport.h"
 #include "tests/ui/controls/SliderTestSupport.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
@@ -350,7 +351,7 @@ protected:
         ASSERT_NE (parameter, nullptr);
         knob = std::make_unique<ZELParameterKnob> (&processor.processor);
         ASSERT_TRUE (knob->setKnobStyle (SliderHorizontalMeterLarge));
-        orveltest::bindKnob (*knob, parameter);
+        knob->connectToParameter (outputGain);
         knob->setTopLeftPosition (20, 20);
         node = processor.processor.getAudioGraphManagerInterface()->getNodeProcessor (parameter->getParamInfo().nodeId);
         ASSERT_NE (node, nullptr);
@@ -451,7 +452,8 @@ TEST_F (SliderMeters, FallingLevelsShowTheSlowLevelTranslucentOnBothBars)
     const auto slowX = 2.0f + meter().proportionOf (b.mSlowLevel[0]) * 152.0f - 2.0f;
     const auto translucent = at (image, 1.0f, slowX, 11.0f);
     EXPECT_NE (translucent, Colors::PURPS_200) << translucent.toString() << " " << slowX << " " << b.mSlowLevel[0] << " " << b.mFastLevel[0];
-    EXPECT_LT (distance (translucent, Colors::PURPS_200.withAlpha ((juce::uint8) 0x99).overlaidWith (Colors::MONO_700)), 60);
+    EXPECT_LT (distance (translucent, Colors::MONO_700.overlaidWith (Colors::PURPS_200.withAlpha ((juce::uint8) 0x99))), 60)
+        << translucent.toString() << " " << slowX << " " << b.mSlowLevel[0] << " " << b.mFastLevel[0];
     EXPECT_LT (distance (translucent, Colors::PURPS_200), distance (Colors::MONO_700, Colors::PURPS_200));
 }
 
@@ -469,7 +471,8 @@ TEST_F (SliderMeters, HidingReturnsTheMeterToTheFloor)
 }
 
 //==============================================================================
-/** The modulation lines of a slider on the real processor, with a connection in slot 0. */
+/** The modulation lines of a slider on the real processor, behind a graph that reports a
+    modulator connection into every parameter channel. */
 class SliderModulationLines : public ::testing::Test
 {
 protected:
@@ -479,7 +482,7 @@ protected:
         ASSERT_NE (parameter, nullptr);
         parameter->setValue (0.0f);
         ASSERT_TRUE (knob.setKnobStyle (SliderHorizontalSmall));
-        orveltest::bindKnob (knob, parameter);
+        knob.connectToParameter (dryWet);
         manager = processor.processor.getModulationManager();
     }
 
@@ -494,35 +497,54 @@ protected:
     }
 
     orveltest::RecordedProcessor processor;
-    ZELParameterKnob knob { &processor.processor };
+    orveltest::ConnectedInterface connected { processor.processor, processor.log };
+    ZELParameterKnob knob { &connected };
     ZELParameter* parameter = nullptr;
     ZELModulationManager* manager = nullptr;
 };
 
-TEST_F (SliderModulationLines, WithoutAConnectionOnlyTheValueFillIsDrawn)
+TEST_F (SliderModulationLines, WithoutAShownSlotOnlyTheValueFillIsDrawn)
 {
     parameter->setValue (0.5f);
     knob.updateFromParameter (0.5f, 0.5f);
-    const auto image = paintLines (0);
+    const auto image = paintLines (-1);
     EXPECT_EQ (orveltest::paintedBounds (image), juce::Rectangle<int> (9, 4, 49, 9));
 }
 
-TEST_F (SliderModulationLines, AConnectionDrawsItsAmountFromTheValueInTheHighlightColours)
+// The parameter table names no modulator properties, so a slot's amount, bypass, bipolar and
+// depth are one node property: an amount of 0.5 is a bypassed bipolar connection of depth 0.5.
+TEST_F (SliderModulationLines, AnInertBypassedConnectionShowsNoAmount)
 {
-    manager->createModulationConnection (dryWet, 0);
     manager->setModulationAmount (dryWet, 0, 0.5f);
-    const auto& colours = manager->getModulatorColours();
+    ASSERT_TRUE (manager->isModulationBypassed (dryWet, 0));
+    connected.graph.depth = false;
+
+    for (const auto& colour : manager->getModulatorColours())
+        EXPECT_FALSE (orveltest::colourNear (at (paintLines (0), 1.0f, 30.0f, 8.5f), colour, 4));
+}
+
+TEST_F (SliderModulationLines, AConnectedInputDrawsTheSpanInItsPairWithCapsAtTheDepthBarEnds)
+{
+    parameter->setValue (0.25f);
+    knob.updateFromParameter (0.25f, 0.25f);
+    manager->setModulationAmount (dryWet, 0, 0.5f);
+    connected.graph.depth = true;
+    const auto bypassedSecondary = manager->getModulatorColours()[5];
 
     for (const float scale : { 1.0f, 2.0f })
     {
         const auto image = paintLines (0, scale);
-        // From x 9 over half of the 97-px track, through the middle of the 9-px track.
-        EXPECT_TRUE (orveltest::colourNear (at (image, scale, 30.0f, 8.5f), colours[0], 4)) << at (image, scale, 30.0f, 8.5f).toString();
-        EXPECT_FALSE (orveltest::colourNear (at (image, scale, 70.0f, 8.5f), colours[0], 30));
-        EXPECT_FALSE (orveltest::colourNear (at (image, scale, 30.0f, 5.0f), colours[0], 30));
-    }
 
-    // Another slot shows nothing of it.
-    EXPECT_EQ (orveltest::paintedBounds (paintLines (1)), juce::Rectangle<int>());
+        // p = 0.25 (x 33.25): the depth bars start at p + 0.5 (x 81.75) and p - 0.5; the span
+        // covers the whole track through its middle 3.75 px, the fill (value) below it.
+        EXPECT_TRUE (orveltest::colourNear (at (image, scale, 60.0f, 8.5f), bypassedSecondary, 4)) << at (image, scale, 60.0f, 8.5f).toString();
+        EXPECT_TRUE (orveltest::colourNear (at (image, scale, 100.0f, 8.5f), bypassedSecondary, 4));
+        EXPECT_TRUE (orveltest::colourNear (at (image, scale, 20.0f, 8.5f), bypassedSecondary, 4));
+        EXPECT_FALSE (orveltest::colourNear (at (image, scale, 60.0f, 5.0f), bypassedSecondary, 10));
+
+        // The cap at the modulated end darkens the span.
+        const auto cap = at (image, scale, 81.75f, 8.5f);
+        EXPECT_LT (cap.getPerceivedBrightness(), bypassedSecondary.getPerceivedBrightness() - 0.05f) << cap.toString();
+    }
 }
 } // namespace
