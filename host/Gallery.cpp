@@ -2,6 +2,7 @@
 
 #include "host/GalleryControlsSheets.h"
 #include "host/GalleryKnobSheets.h"
+#include "host/GallerySliderSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -21,6 +22,8 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "icons", createIconsSheet },
         { "widgets", createWidgetsSheet },
         { "knobs", createKnobsSheet },
+        { "sliders", createSlidersSheet },
+        { "readout-pad-button", createReadoutPadButtonSheet },
         { "buttons", createButtonsSheet },
         { "dropdowns", createDropdownsSheet },
         { "labels", createLabelsSheet },

@@ -98,7 +98,11 @@ void ZELThreeStateButton::resized()
 
 void ZELThreeStateButton::paint (juce::Graphics& g)
 {
-    const auto hovered = isMouseOver (false);
+    paintState (g, isMouseOver (false));
+}
+
+void ZELThreeStateButton::paintState (juce::Graphics& g, bool hovered)
+{
     const auto state = getState();
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto gradient = [w, h] (juce::Colour from, juce::Colour to)

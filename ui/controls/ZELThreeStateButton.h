@@ -30,6 +30,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The painting with the hover look given (paint asks the pointer). */
+    void paintState (juce::Graphics& g, bool hovered);
+
     ZELSvg mIcon;
     juce::Path mOutline;
     int mDrawMode = 0;                      // 0: filled disc with outline and white icon; else the icon tinted by state
