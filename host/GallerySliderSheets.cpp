@@ -5,7 +5,10 @@
 #include "ui/controls/ZELParameterKnob.h"
 #include "ui/controls/ZELSliderKnobLayerGroups.h"
 #include "ui/controls/ZELSliderLayers.h"
+#include "parameters/ZELTextToValue.h"
+#include "processor/base/ZELSessionInfo.h"
 #include "ui/controls/ZELThreeStateButton.h"
+#include "ui/controls/ZELValueReadoutSlider.h"
 #include "ui/controls/ZELXYPad.h"
 
 #include <BinaryData.h>
@@ -142,10 +145,40 @@ public:
     static constexpr int padWidth = 150, padHeight = 90, gap = 20;
 
     explicit ReadoutPadButtonSheet (ZELProcessorInterface* processorInterface)
-        : GallerySheetBase ("XY pad handles 1-4 (idle, hovered, dragged: Hz tab, note tab), circular pad; three-state button",
+        : GallerySheetBase ("Readouts; XY pad handles 1-4 (idle, hovered, dragged: Hz tab, note tab), circular pad; three-state button",
                             margin * 2 + 110 + 4 * (padWidth + gap), 0)
     {
         int y = titleHeight + labelHeight;
+
+        // Readouts: idle, hovered, locked (a parameter locked in the session), editing.
+        mReadoutY = y;
+        const juce::NormalisableRange<double> time (0.001, 1.0, 0.0, 0.25);
+        const ZELTextToValue_Time texts (time);
+
+        for (int column = 0; column < 4; ++column)
+        {
+            auto readout = std::make_unique<HoverReadout> (processorInterface);
+            readout->setBounds (cellX (column), y, padWidth, 20);
+            readout->mSlider.setNormalisableRange (time);
+            readout->setMappingType ([texts] (float v, bool unit) { return texts (v, unit); }, [texts] (const juce::String& t) { return texts (t); });
+            readout->mLookAndFeel.mLabelText = "Attack";
+            readout->mLookAndFeel.mLabelColour = ZELInterfaceDefines::Colors::MONO_300;
+            readout->mSlider.setValue (0.005, juce::dontSendNotification);
+            readout->mForceLocked = column == 2;
+
+            if (column == 1)
+                readout->mLookAndFeel.mTextColour = readout->mLookAndFeel.mBaseColour.darker (0.4f);
+
+            addAndMakeVisible (*readout);
+
+            if (column == 3)
+                readout->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                     readout.get(), readout.get(), juce::Time(), { 10.0f, 10.0f }, juce::Time(), 1, false));
+
+            mReadouts.push_back (std::move (readout));
+        }
+
+        y += 20 + gap + labelHeight;
 
         for (int style = 1; style <= 4; ++style)
         {
@@ -207,10 +240,16 @@ public:
 
     void paintSamples (juce::Graphics& g) override
     {
+        static const char* const readoutHeadings[] = { "idle", "hovered", "locked", "editing" };
         static const char* const headings[] = { "idle", "hovered", "dragged (Hz)", "dragged (note)" };
 
         for (int column = 0; column < 4; ++column)
-            drawLabel (g, headings[column], { cellX (column), titleHeight, padWidth, labelHeight });
+        {
+            drawLabel (g, readoutHeadings[column], { cellX (column), titleHeight, padWidth, labelHeight });
+            drawLabel (g, headings[column], { cellX (column), mRowYs.front() - labelHeight, padWidth, labelHeight });
+        }
+
+        drawLabel (g, "readout", { margin, mReadoutY, 110, 20 }, juce::Justification::centredLeft);
 
         for (size_t i = 0; i < mRowYs.size(); ++i)
         {
@@ -266,13 +305,34 @@ private:
         bool mForceHover = false;
     };
 
+    /** A readout shown as locked without touching the session. */
+    struct HoverReadout : ZELValueReadoutSlider
+    {
+        using ZELValueReadoutSlider::ZELValueReadoutSlider;
+
+        void paintOverChildren (juce::Graphics& g) override
+        {
+            if (! mForceLocked)
+                return;
+
+            // Draw the locked text over the slider's own.
+            g.fillAll (juce::Colour (0xff1c1e22));
+            mLookAndFeel.mLabelText = "[Attack]";
+            mLookAndFeel.createText ((float) mSlider.getValue()).draw (g, getLocalBounds().toFloat());
+            mLookAndFeel.mLabelText = "Attack";
+        }
+
+        bool mForceLocked = false;
+    };
+
     static int cellX (int column) { return margin + 110 + column * (padWidth + gap); }
 
     SampleParameters mParameters;
     std::vector<std::unique_ptr<HoverPad>> mPads;
     std::vector<std::unique_ptr<HoverButton>> mButtons;
+    std::vector<std::unique_ptr<HoverReadout>> mReadouts;
     std::vector<int> mRowYs;
-    int mCircularY = 0, mButtonY = 0;
+    int mCircularY = 0, mButtonY = 0, mReadoutY = 0;
 };
 } // namespace
 
