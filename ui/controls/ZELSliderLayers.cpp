@@ -13,6 +13,30 @@ float valueProportion (ZELParameterKnob& knob)
     return (float) knob.valueToProportionOfLength (knob.getValue());
 }
 
+/** Renders the shadow over only the part of the layer it can reach: the cache is smaller, and
+    at scale 2 JUCE stretches less of it per paint. The cache holds the shape relative to that
+    area; with cachedShape given, a shape that differs from it there drops the cache (a moving
+    thumb keeps its cache until the knob's edge cuts its area). */
+void renderShadow (juce::Graphics& g, ZELNewShadows& shadow, const juce::Path& shape, juce::Rectangle<int> layerBounds,
+                   juce::Rectangle<float>* cachedShape = nullptr)
+{
+    const auto area = shadow.getReachOf (shape).getIntersection (layerBounds);
+
+    if (area.isEmpty())
+        return;
+
+    auto cacheShape = shape;
+    cacheShape.applyTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+
+    if (cachedShape != nullptr && *cachedShape != cacheShape.getBounds())
+    {
+        shadow.mCacheValid = false;
+        *cachedShape = cacheShape.getBounds();
+    }
+
+    shadow.renderForPath (g, area, cacheShape);
+}
+
 juce::Path roundedShape (juce::Rectangle<float> rectangle, float corner)
 {
     juce::Path shape;
@@ -44,14 +68,14 @@ void ZELSliderTrack::paint (juce::Graphics& g)
     const auto shape = roundedShape (mTrackRectangle, mRow.trackCorner);
 
     if (mRow.shadowFirst)
-        mTrackShadow.renderForPath (g, getLocalBounds(), shape);
+        renderShadow (g, mTrackShadow, shape, getLocalBounds());
 
     g.setColour (mRow.trackColour);
     g.fillPath (shape);
 
     // An inner shadow darkens the fill's edge.
     if (! mRow.shadowFirst)
-        mTrackShadow.renderForPath (g, getLocalBounds(), shape);
+        renderShadow (g, mTrackShadow, shape, getLocalBounds());
 }
 
 //==============================================================================
@@ -97,15 +121,8 @@ void ZELSliderThumb::paintPill (juce::Graphics& g, float cx)
 {
     const juce::Rectangle<float> body (cx - mRow.pillHalfWidth, 0.0f, mRow.pillHalfWidth * 2.0f, mRow.pillHeight);
 
-    // The shadow's cache holds the body where it was last drawn: a moved body needs a new one.
-    if (body != mShadowedBody)
-    {
-        mThumbShadow.mCacheValid = false;
-        mShadowedBody = body;
-    }
-
     const auto shape = roundedShape (body, 4.0f);
-    mThumbShadow.renderForPath (g, getLocalBounds(), shape);
+    renderShadow (g, mThumbShadow, shape, getLocalBounds(), &mShadowedBody);
 
     g.setColour (Colors::MONO_400);
     g.fillPath (shape);

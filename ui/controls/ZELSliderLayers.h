@@ -44,7 +44,7 @@ private:
     void paintPill (juce::Graphics& g, float cx);
     void paintBar (juce::Graphics& g, float at);
 
-    juce::Rectangle<float> mShadowedBody;
+    juce::Rectangle<float> mShadowedBody;   // the body as the shadow cache holds it, relative to its area
 
     JUCE_DECLARE_NON_COPYABLE (ZELSliderThumb)
 };
