@@ -195,6 +195,17 @@ TEST_F (ValueReadout, TheRightClickMenuResetsAndLocksTheProperty)
     EXPECT_FALSE (readout.mLabel->isBeingEdited());
 }
 
+TEST (ValueReadoutDefaultTexts, NoTypedTextGivesANonFiniteValue)
+{
+    using LookAndFeel = ZELValueReadoutSlider::ZELLookAndFeel;
+    EXPECT_EQ (LookAndFeel::defaultTextToValue ("2.5 units"), 2.5f);
+
+    for (const auto* text : { "nan", "inf", "-inf", "abc", "" })
+        EXPECT_EQ (LookAndFeel::defaultTextToValue (text), 0.0f) << text;
+
+    EXPECT_EQ (LookAndFeel::defaultValueToText (0.25f, true), "0.25");
+}
+
 //==============================================================================
 TEST (ValueReadoutOnAParameter, ADragIsOneGestureAndTypedValuesAndResetsHaveNone)
 {
