@@ -1,8 +1,9 @@
 #include "host/Gallery.h"
 
-#include "host/GalleryKnobSheets.h"
 #include "host/GalleryControlsSheets.h"
+#include "host/GalleryKnobSheets.h"
 #include "host/GalleryPanelsSheets.h"
+#include "host/GallerySliderSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -22,6 +23,8 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "icons", createIconsSheet },
         { "widgets", createWidgetsSheet },
         { "knobs", createKnobsSheet },
+        { "sliders", createSlidersSheet },
+        { "readout-pad-button", createReadoutPadButtonSheet },
         { "buttons", createButtonsSheet },
         { "dropdowns", createDropdownsSheet },
         { "labels", createLabelsSheet },

@@ -25,6 +25,18 @@ float getMappedValue (const ZELParameter* parameter)
     return parameter != nullptr ? parameter->mapValue (getNormalisedValue (parameter)) : 0.0f;
 }
 
+double makeLegal (const juce::NormalisableRange<double>& range, double value)
+{
+    // JUCE's own snapping: the range's function if it has one, else its interval.
+    value = range.snapToLegalValue (value);
+    return juce::jlimit (range.start, std::max (range.start, range.end), value);
+}
+
+float toNormalised (const juce::NormalisableRange<double>& range, double value)
+{
+    return sanitise ((float) range.convertTo0to1 (value));
+}
+
 float getLiveValue (ZELProcessorInterface* processorInterface, int parameterIndex)
 {
     if (processorInterface == nullptr)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 class ZELParameter;
 class ZELProcessorInterface;
 
@@ -19,6 +21,13 @@ float getNormalisedValue (const ZELParameter* parameter);
 
 /** The sanitised normalised value in the units of the parameter's current mapping; 0 for no parameter. */
 float getMappedValue (const ZELParameter* parameter);
+
+/** A value made legal for a range: its snapping function if it has one, else rounded to its
+    interval (when above 0), then clamped to start..end (start when the end does not exceed it). */
+double makeLegal (const juce::NormalisableRange<double>& range, double value);
+
+/** The range's proportion of a value, clamped to 0..1 (NaN gives 0). */
+float toNormalised (const juce::NormalisableRange<double>& range, double value);
 
 /** The live value (value plus modulation) of the parameter at the index, sanitised; 0 when the
     processor has no parameter manager. */

@@ -2,14 +2,17 @@
 
 #include "ui/controls/ZELParameterKnob.h"
 #include "ui/controls/ZELRotaryKnobLayerGroups.h"
+#include "ui/controls/ZELSliderKnobLayerGroups.h"
 
 #include "processor/base/ZELLogger.h"
 
 bool ZELParameterKnob::setKnobStyle (ZELParameterKnobStyle style)
 {
+    // Rows 0..5 are the rotary styles, 6..13 the sliders.
     const auto* rotary = findRotaryKnobStyle (style);
+    const auto* slider = findSliderKnobStyle (style);
 
-    if (rotary == nullptr)
+    if (rotary == nullptr && slider == nullptr)
     {
         if (mProcessorInterface != nullptr)
             mProcessorInterface->getLogStream() << ZELLog::warn << "Knob style " << (int) style
@@ -17,7 +20,7 @@ bool ZELParameterKnob::setKnobStyle (ZELParameterKnobStyle style)
         return false;
     }
 
-    auto group = rotary->createGroup (this);
+    auto group = rotary != nullptr ? rotary->createGroup (this) : slider->createGroup (this);
 
     if (mLayerGroup != nullptr)
         removeChildComponent (mLayerGroup.get());

@@ -116,6 +116,18 @@ void ZELNewShadows::renderForPath (juce::Graphics& g, juce::Rectangle<int> bound
     mLastPath = std::move (path);
 }
 
+juce::Rectangle<int> ZELNewShadows::getReachOf (const juce::Path& shape) const
+{
+    juce::Rectangle<int> area;
+
+    for (const auto& layer : mLayers)
+        area = area.getUnion (shape.getBounds().getSmallestIntegerContainer()
+                                  .translated (layer.xOffset, layer.yOffset)
+                                  .expanded (juce::jlimit (2, 254, layer.radius) + layer.spread + 2));
+
+    return area;
+}
+
 void ZELNewShadows::renderLayer (const juce::Path& path, const ZELStackShadow& layer)
 {
     const auto shapeBox = path.getBounds().getSmallestIntegerContainer();

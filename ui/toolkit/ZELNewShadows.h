@@ -51,6 +51,9 @@ public:
         valid, the path moved by the margins, then draws the cache into the bounds. */
     void renderForPath (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Path path);
 
+    /** The area the layers' shadows of a shape can reach (offsets, blur and spread included). */
+    juce::Rectangle<int> getReachOf (const juce::Path& shape) const;
+
     const juce::Image& getCachedImage() const noexcept { return mCachedImage; }
 
     bool mCacheValid = false;

@@ -78,10 +78,15 @@ TEST (ContainerStyles, GearByDefaultAndAStyleWithoutGroupKeepsTheLook)
     EXPECT_EQ (container.mKnob.mKnobStyle, Gear);
     EXPECT_EQ (container.getBounds(), juce::Rectangle<int> (0, 0, 110, 89));
 
-    container.setKnobStyle (SliderHorizontalSmall);   // refused until the slider styles exist
+    container.setKnobStyle ((ZELParameterKnobStyle) 14);   // no such style
     EXPECT_EQ (container.mKnob.mKnobStyle, Gear);
     EXPECT_EQ (container.getWidth(), 110);
     EXPECT_EQ (container.mKnob.getBounds(), juce::Rectangle<int> (0, 0, 110, 72));
+
+    container.setKnobStyle (SliderHorizontalSmall);
+    EXPECT_EQ (container.mKnob.mKnobStyle, SliderHorizontalSmall);
+    EXPECT_EQ (container.getBounds(), juce::Rectangle<int> (0, 0, 115, 46));
+    EXPECT_EQ (container.mKnob.getBounds(), juce::Rectangle<int> (0, 4, 115, 20));
 }
 
 TEST (ContainerBinding, ReachesKnobAndLabelAndRebindingLeavesTheOldParameter)

@@ -164,7 +164,7 @@ TEST (KnobStyleFactory, RefusesStylesWithoutAGroupAndKeepsThePresentOne)
     ASSERT_TRUE (knob.setKnobStyle (MacroSmall));
     auto* group = knob.getLayerGroup();
 
-    for (const int style : { 6, 9, 10, 13, 14, -1, 99 })
+    for (const int style : { 14, -1, 99 })
     {
         EXPECT_FALSE (knob.setKnobStyle ((ZELParameterKnobStyle) style)) << style;
         EXPECT_EQ (knob.getLayerGroup(), group);
