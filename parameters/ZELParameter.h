@@ -6,6 +6,8 @@
 #include "parameters/ZELPendingListenerCalls.h"
 #include "parameters/ZELSafeListenerList.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 /** One host parameter: the normalised value the host stores and automates, the same value in
     the units of the current mapping, a linear ramp of the normalised value that the audio
     thread reads once per block, and listeners that are always called on the message thread.

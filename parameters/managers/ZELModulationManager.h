@@ -5,6 +5,8 @@
 #include "parameters/ZELSafeListenerList.h"
 #include "processor/base/ZELMessageManager.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <array>
 #include <map>
 #include <memory>

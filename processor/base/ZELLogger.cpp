@@ -10,6 +10,8 @@
 #include "processor/base/ZELLogTimeStamp.h"
 #include "processor/base/ZELProductFolder.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 ZELGlobalInfoInterface* globalInfoOf (ZELProcessorInterface* processorInterface)
