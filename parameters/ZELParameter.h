@@ -26,9 +26,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void parameterChanged (const juce::String& hostId) = 0;
-        virtual void parameterMappingChanged (const juce::String& hostId) {}
-        virtual void modulatorConnectionChanged (const juce::String& hostId, int modulatorSlot) {}
-        virtual void lockStateChanged (const juce::String& hostId) {}
+        virtual void parameterMappingChanged (const juce::String& /*hostId*/) {}
+        virtual void modulatorConnectionChanged (const juce::String& /*hostId*/, int /*modulatorSlot*/) {}
+        virtual void lockStateChanged (const juce::String& /*hostId*/) {}
     };
 
     ZELParameter (int parameterIndex, ZELProcessorInterface* processorInterface, ZELParamInfo paramInfo);

@@ -36,7 +36,7 @@ public:
         explicit Listener (ZELProcessorInterface* processorInterface) : mListenerProcessorInterface (processorInterface) {}
         virtual ~Listener();
 
-        virtual void connectionBypassStateChanged (int parameterIndex, int slot) {}
+        virtual void connectionBypassStateChanged (int /*parameterIndex*/, int /*slot*/) {}
 
     private:
         ZELProcessorInterface* const mListenerProcessorInterface;

@@ -168,7 +168,9 @@ TEST (FilterGolden, EveryModeMatchesItsTableAndItsOwnResponse)
     out << "# label frequency_hz left_db right_db (48 kHz, cutoff 1000 Hz)\n";
 
     if (! regenerate)
+    {
         ASSERT_FALSE (golden.empty()) << "missing " << goldenPath();
+    }
 
     for (const auto& c : cases)
     {

@@ -152,7 +152,9 @@ TEST_P (InstructionsInsideElements, AreAcceptedOnlyBeforeMarkup)
     EXPECT_EQ (element != nullptr, GetParam().accepted) << reason;
 
     if (! GetParam().accepted)
+    {
         EXPECT_EQ (reason, "text after a processing instruction inside an element");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Xml, InstructionsInsideElements, ::testing::Values (
@@ -209,7 +211,9 @@ TEST (PresetXmlReader, DamagedPresetTextNeverGoesDeeperThanTheLimit)
         juce::String reason;
 
         if (const auto element = ZELPresetXmlReader::parseText (text, reason))
+        {
             ASSERT_LE (depthOf (*element), ZELPresetXmlReader::kMaxNestingDepth) << text;
+        }
     }
 }
 

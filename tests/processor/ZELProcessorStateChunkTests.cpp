@@ -315,7 +315,9 @@ TEST (PluginState, AStateOfAnOlderLayoutGivesWhatItLacksItsDefault)
 
     for (int i = 0; i < 11; ++i)
         if (i != ZELOrvelFilterNode::MorphFollowSlot)
+        {
             EXPECT_EQ (target.parameter (i).getValue(), source.parameter (i).getValue()) << "parameter " << i;
+        }
 
     EXPECT_TRUE (target.node->getLiveProperties().monoLowBandActive.get());
 

@@ -133,7 +133,9 @@ TEST_P (BadSavedStates, AreRefusedOrClampedAndLoggedAndTheAudioGoesOn)
                c.applied ? juce::String ("the saved session") : sessionId);
 
     if (! c.applied)
+    {
         EXPECT_NEAR (rig.parameter (Node::CutoffSlot).getMappedValue(), 5000.0f, 1.0f);
+    }
 
     c.check (rig);
 }
