@@ -36,6 +36,6 @@ target_compile_definitions(orvel_core
     PUBLIC
         ORVEL_PRODUCT_VERSION="${PROJECT_VERSION}")
 
-target_compile_options(orvel_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+orvel_add_warnings(orvel_core AS_ERRORS)
 
 orvel_make_plugin_library(orvel_core)
