@@ -4,6 +4,7 @@
 #include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
 #include "host/Renderer.h"
+#include "host/StopSignals.h"
 #include "host/WavFile.h"
 
 #include <atomic>
@@ -48,6 +49,8 @@ juce::MemoryBlock readStateFile (const juce::File& file)
 
 void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
 {
+    StopSignals::throwIfStopRequested();   // loading a plug-in takes a while
+
     if (options.stateIn != juce::File())
     {
         const auto state = readStateFile (options.stateIn);
@@ -164,6 +167,7 @@ int runInfo (const HostOptions& options)
 
     plugin.getInstance().prepareToPlay (options.sampleRate, options.blockSize);
     settleLatency (plugin.getInstance(), options.blockSize);
+    StopSignals::throwIfStopRequested();
     printInfo (plugin, binding);
     return 0;
 }
@@ -189,6 +193,9 @@ int runRender (const HostOptions& options)
                           ? renderWhileRestoring (renderer, instance, input.audio, input.sampleRate,
                                                   readStateFile (options.stateDuringRender), options.stateDuringRenderAt)
                           : renderer.render (input.audio);
+
+    // A render that was stopped is cut short: nothing of it is written.
+    StopSignals::throwIfStopRequested();
 
     juce::MemoryBlock state;
     if (options.stateOut != juce::File())
@@ -235,6 +242,7 @@ int runBench (const HostOptions& options)
     const auto warmUpBlocks = (juce::int64) std::ceil (0.5 * options.sampleRate / options.blockSize);
     for (juce::int64 i = 0; i < warmUpBlocks; ++i)
     {
+        StopSignals::throwIfStopRequested();
         fillWithNoise();
         renderer.processBlock (block);
     }
@@ -244,6 +252,7 @@ int runBench (const HostOptions& options)
 
     for (juce::int64 i = 0; i < blocks; ++i)
     {
+        StopSignals::throwIfStopRequested();
         fillWithNoise();   // outside the timed part
         const auto start = std::chrono::steady_clock::now();
         renderer.processBlock (block);
@@ -279,6 +288,7 @@ int runCommandLine (int argc, char* argv[])
     try
     {
         const auto options = parseHostOptions (arguments);
+        const StopSignals stopSignals;   // before JUCE or a plug-in starts a thread
         const juce::ScopedJuceInitialiser_GUI juce;
 
         if (options.command == "info")
@@ -286,6 +296,11 @@ int runCommandLine (int argc, char* argv[])
         if (options.command == "render")
             return runRender (options);
         return runBench (options);
+    }
+    catch (const HostInterrupted& interrupted)
+    {
+        std::cerr << "orvel-host: " << interrupted.what() << "\n";
+        return 128 + interrupted.signal;
     }
     catch (const HostError& error)
     {
