@@ -100,12 +100,10 @@ std::vector<GoldenCase> goldenCases()
     return cases;
 }
 
-// The table lives beside these tests, in tests/dsp/data (the data folder's sibling).
+// The table lives beside these tests, in tests/dsp/data.
 std::string goldenPath()
 {
-    std::string testsFolder (ORVEL_TEST_DATA_DIR);
-    testsFolder = testsFolder.substr (0, testsFolder.find_last_of ('/'));
-    return testsFolder + "/dsp/data/filter_golden.txt";
+    return ORVEL_FILTER_GOLDEN_FILE;
 }
 
 bool regenerating()
