@@ -10,8 +10,7 @@ set(ORVEL_SOURCE_FOLDERS
     presets
     ui
     services
-    samples
-    dspfunctions)
+    samples)
 
 set(ORVEL_CORE_SOURCES)
 foreach(folder IN LISTS ORVEL_SOURCE_FOLDERS)
@@ -29,6 +28,7 @@ target_include_directories(orvel_core SYSTEM PUBLIC "${ORVEL_XSIMD_INCLUDE_DIR}"
 target_link_libraries(orvel_core
     PUBLIC
         orvel_juce
+        BinaryData
         nlohmann_json::nlohmann_json
         PkgConfig::ORVEL_FFTW3F)
 
@@ -39,3 +39,15 @@ target_compile_definitions(orvel_core
 orvel_add_warnings(orvel_core AS_ERRORS)
 
 orvel_make_plugin_library(orvel_core)
+
+# The DSP function libraries: plain C++ over the math library (no JUCE, no FFTW), a target of
+# their own so that only the plug-in bundles link them whole and export them. Results that fix an
+# order of operations must not be contracted into fused multiply-adds or reordered.
+file(GLOB_RECURSE ORVEL_DSPFUNCTIONS_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/dspfunctions/*.cpp"
+    "${CMAKE_SOURCE_DIR}/dspfunctions/*.h")
+add_library(orvel_dspfunctions STATIC ${ORVEL_DSPFUNCTIONS_SOURCES})
+target_include_directories(orvel_dspfunctions PUBLIC "${CMAKE_SOURCE_DIR}")
+target_compile_options(orvel_dspfunctions PRIVATE
+    -Wall -Wextra -Wno-unused-parameter -ffp-contract=off -fno-fast-math)
+orvel_make_plugin_library(orvel_dspfunctions)

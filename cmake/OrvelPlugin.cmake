@@ -17,6 +17,9 @@ set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 orvel_add_warnings(juce_lv2_helper)
 add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
 
+include(OrvelPluginClient)
+orvel_use_patched_plugin_client()
+
 juce_add_plugin(OrvelFilter
     PRODUCT_NAME "Orvel Filter"
     PLUGIN_NAME "Orvel Filter"
@@ -50,6 +53,24 @@ target_compile_definitions(OrvelFilter PUBLIC
 
 target_link_libraries(OrvelFilter PUBLIC orvel_core)
 
+foreach(format IN ITEMS VST3 LV2 Standalone)
+    orvel_add_patched_plugin_client_includes(OrvelFilter_${format})
+endforeach()
+
+# The LV2 bundle's turtle files are written after the plug-in links: a changed helper relinks it,
+# so that the files are written again.
+set_property(TARGET OrvelFilter_LV2 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:juce_lv2_helper>")
+
+# The VST3 and LV2 bundles export the DSP function libraries: linked whole, since nothing in the
+# plug-in calls them, and bound to their own code (-Bsymbolic-functions), so that a host or another
+# plug-in that defines the same names never captures the bundle's calls, vtable slots or function
+# addresses. The Standalone, the tests and the host tool do not export them.
+foreach(orvel_exporting_target OrvelFilter_VST3 OrvelFilter_LV2)
+    target_link_libraries(${orvel_exporting_target} PRIVATE
+        "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvel_dspfunctions>")
+    target_link_options(${orvel_exporting_target} PRIVATE "LINKER:-Bsymbolic-functions")
+endforeach()
+
 # One fixed place for the built bundles, whatever the build type.
 set(ORVEL_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
 set_target_properties(OrvelFilter PROPERTIES
@@ -58,3 +79,8 @@ set_target_properties(OrvelFilter PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${ORVEL_PLUGIN_DIR}")
 set(ORVEL_VST3_BUNDLE "${ORVEL_PLUGIN_DIR}/VST3/Orvel Filter.vst3")
 set(ORVEL_LV2_BUNDLE "${ORVEL_PLUGIN_DIR}/LV2/Orvel Filter.lv2")
+
+# The embedded fonts' licences travel with every bundle.
+orvel_add_font_licences(OrvelFilter_VST3 "${ORVEL_VST3_BUNDLE}/Contents/Resources/licenses")
+orvel_add_font_licences(OrvelFilter_LV2 "${ORVEL_LV2_BUNDLE}/licenses")
+orvel_add_font_licences(OrvelFilter_Standalone "${ORVEL_PLUGIN_DIR}/Standalone/licenses")

@@ -90,6 +90,7 @@ juce::String getUsageText()
            "                    [--state-in FILE] [--state-out FILE] [--state-at SECONDS:FILE] [--block N]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "  orvel-host gallery --out DIR\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
            "NAME picks one plug-in from a bundle that holds several.\n"
            "--mode (a filter mode by its menu name, e.g. \"Morph 24\"), --oversampling (2x stages, 0 to 2)\n"
@@ -98,7 +99,8 @@ juce::String getUsageText()
            "parameter before every block, cycling through the given texts. --state-at restores a state\n"
            "saved with --state-out while the render plays, SECONDS into the input, as a host does when a\n"
            "state is loaded during playback: the audio then runs on a thread of its own in real time and\n"
-           "the state is restored from the main thread.\n";
+           "the state is restored from the main thread. gallery paints the widget sheets off screen and\n"
+           "writes each as DIR/<sheet>-1x.png and DIR/<sheet>-2x.png (twice the size).\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -107,11 +109,11 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
     options.plugin.pathOrUri = ORVEL_DEFAULT_VST3_BUNDLE;
 
     if (arguments.isEmpty())
-        throw HostError ("no command given (info, render or bench)");
+        throw HostError ("no command given (info, render, bench or gallery)");
 
     options.command = arguments[0];
 
-    if (! juce::StringArray { "info", "render", "bench" }.contains (options.command))
+    if (! juce::StringArray { "info", "render", "bench", "gallery" }.contains (options.command))
         throw HostError ("unknown command: " + options.command.toStdString());
 
     for (int i = 1; i < arguments.size(); ++i)
@@ -148,6 +150,9 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         if (options.output == juce::File())
             throw HostError ("render needs --out OUT.wav");
     }
+
+    if (options.command == "gallery" && options.output == juce::File())
+        throw HostError ("gallery needs --out DIR");
 
     return options;
 }

@@ -4,12 +4,12 @@
 
 namespace orvelhost
 {
-/** Everything the three commands take from the command line. */
+/** Everything the commands take from the command line. */
 struct HostOptions
 {
     juce::String command;
     PluginLocation plugin;
-    juce::File input, output, stateIn, stateOut;
+    juce::File input, output, stateIn, stateOut;   // gallery: output is the folder
     juce::File stateDuringRender;   // restored while the render runs (--state-at)
     double stateDuringRenderAt = 0.0;   // seconds into the input
     juce::StringArray parameters;   // KEY=TEXT, in the order given

@@ -1,4 +1,5 @@
 #include "host/OrvelHostCommandLine.h"
+#include "host/Gallery.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
 #include "host/OurStateSettings.h"
@@ -295,6 +296,8 @@ int runCommandLine (int argc, char* argv[])
             return runInfo (options);
         if (options.command == "render")
             return runRender (options);
+        if (options.command == "gallery")
+            return runGallery (options.output);
         return runBench (options);
     }
     catch (const HostInterrupted& interrupted)

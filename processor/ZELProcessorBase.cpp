@@ -80,6 +80,12 @@ int ZELProcessorBase::getInternalBlockSize() const
 
 void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    prepareForProcessing (sampleRate, maximumExpectedSamplesPerBlock);
+    announceParameterValuesToLV2Host();
+}
+
+void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
     const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     // Wrappers set these before preparing; a direct call (and the settings change of the audio
@@ -308,7 +314,7 @@ void ZELProcessorBase::applyPendingSettingsChanges()
         mGraphManager->prepareToPlay (mOversampler->getOversampledRate(), getInternalBlockSize());
 
     if (mProcessorSettings->consumeOversamplingChanged())
-        prepareToPlay (getSampleRate(), getBlockSize());
+        prepareForProcessing (getSampleRate(), getBlockSize());
 }
 
 void ZELProcessorBase::followTimeline (const PlayHeadPosition& position, int n)
@@ -483,6 +489,17 @@ void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 
     if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
         logStateOffMessageThread ("restored");
+
+    announceParameterValuesToLV2Host();
+}
+
+void ZELProcessorBase::announceParameterValuesToLV2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void ZELProcessorBase::logStateOffMessageThread (const char* what)

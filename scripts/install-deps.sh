@@ -10,7 +10,7 @@ packages=(
     libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev
     nlohmann-json3-dev libxsimd-dev libfftw3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth lilv-utils lv2-dev sordi sox
+    xvfb xauth lilv-utils liblilv-dev lv2-dev sordi sox
     fonts-inter fonts-dejavu-core fonts-jetbrains-mono
 )
 

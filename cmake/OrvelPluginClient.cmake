@@ -1,0 +1,51 @@
+# JUCE's plug-in wrappers, built from a copy of JUCE's plug-in client with one line taken out.
+#
+# On Linux the wrappers start a message thread of their own as soon as the host loads or
+# instantiates the plug-in, and JUCE 7.0.5's thread opens the X display first thing (":0.0" when
+# DISPLAY is unset). A host without an editor open then depends on an X server it never asked
+# for: Xlib ends the whole host process when that server goes away, and renders on machines
+# without a display try to reach one. The copy's message thread leaves X alone; the first editor
+# opens the display instead (ZELDisplayConnection::openForEditor, platform/).
+#
+# Call orvel_use_patched_plugin_client() before juce_add_plugin and
+# orvel_add_patched_plugin_client_includes(<format target>) for every wrapper target after it.
+
+set(ORVEL_PLUGIN_CLIENT_DIR "${CMAKE_BINARY_DIR}/juce-plugin-client")
+
+function(orvel_use_patched_plugin_client)
+    get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(original "${modules}/juce_audio_plugin_client")
+    set(copy "${ORVEL_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client")
+    set(thread_header "utility/juce_LinuxMessageThread.h")
+
+    # Copied files keep their time stamps, so a second configure copies nothing; the patched
+    # header is written only when its text changes, so nothing rebuilds needlessly.
+    file(COPY "${original}" DESTINATION "${ORVEL_PLUGIN_CLIENT_DIR}"
+        PATTERN "juce_LinuxMessageThread.h" EXCLUDE)
+
+    file(READ "${original}/${thread_header}" text)
+    set(opens_display "        XWindowSystem::getInstance();\n")
+    string(REPLACE "${opens_display}" "" patched "${text}")
+
+    if(patched STREQUAL text)
+        message(FATAL_ERROR "${original}/${thread_header} no longer opens the X display the way "
+            "JUCE 7.0.5 does: check what its message thread does now and update ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+
+    file(WRITE "${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${patched}")
+    configure_file("${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${copy}/${thread_header}" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${thread_header}")
+
+    # Every wrapper kind compiles its sources from the copy.
+    foreach(kind IN ITEMS VST3 LV2 Standalone)
+        get_target_property(sources juce_audio_plugin_client_${kind} INTERFACE_SOURCES)
+        list(TRANSFORM sources REPLACE "^${original}/" "${copy}/")
+        set_target_properties(juce_audio_plugin_client_${kind} PROPERTIES INTERFACE_SOURCES "${sources}")
+    endforeach()
+endfunction()
+
+# The LV2 wrapper includes the message thread as <juce_audio_plugin_client/...>: the copy must
+# come before JUCE's own modules folder.
+function(orvel_add_patched_plugin_client_includes target)
+    target_include_directories(${target} BEFORE PRIVATE "${ORVEL_PLUGIN_CLIENT_DIR}")
+endfunction()

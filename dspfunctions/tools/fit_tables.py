@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""Fits the coefficient tables of the DSP function libraries and writes them as C++ headers.
+
+Run offline from the repository root (Debian 12: python3-mpmath):
+
+    /usr/bin/python3 dspfunctions/tools/fit_tables.py [name ...]
+
+with no name every table of the registry is written. The output is committed: neither the build
+nor CI runs this script. Each table is a section of its own: a function that returns the path of
+its header (relative to the repository root) and the header's text, entered in TABLES.
+"""
+import os
+import sys
+
+import mpmath
+from mpmath import mp
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def double_literal(value):
+    """The double nearest an mpmath value, written so that C++ reads back the same double."""
+    return repr(float(value))
+
+
+def fit_relative(f, lo, hi, degree, fixed=None, points=120):
+    """Coefficients (lowest power first) of the polynomial of the given degree in the variable
+    that fits f on [lo, hi] with the least squared relative error at Chebyshev nodes. `fixed`
+    maps powers to coefficients that are kept as given."""
+    fixed = fixed or {}
+    free = [p for p in range(degree + 1) if p not in fixed]
+    rows, rhs = [], []
+    for i in range(points):
+        v = (lo + hi) / 2 + (hi - lo) / 2 * mpmath.cos(mpmath.pi * (2 * i + 1) / (2 * points))
+        target = f(v)
+        rows.append([v ** p / target for p in free])
+        rhs.append(1 - sum(c * v ** p for p, c in fixed.items()) / target)
+    solution = mpmath.qr_solve(mpmath.matrix(rows), mpmath.matrix(rhs))[0]
+    coefficients = dict(fixed)
+    coefficients.update({p: solution[i] for i, p in enumerate(free)})
+    return [mpmath.mpf(coefficients[p]) for p in range(degree + 1)]
+
+
+# --- bessi0 ----------------------------------------------------------------------------------
+# I0(x) from three tables of polynomials, each row evaluated by Horner's scheme in double with
+# the highest power first (the tables store that order):
+#   a: |x| < 8.5, y = x^2/16, row floor(y), degree 12 in y; row 0 keeps the power series' last
+#      coefficients 4, 4, 1 (I0 = sum (4y)^m / (m!)^2).
+#   b: 8.5 <= |x| < 12.5, row floor(|x|) - 8, degree 13 in t = |x| - floor(|x|).
+#   c: |x| >= 12.5, y = 60/|x|, row floor(y), degree 8: I0 = e^|x| sqrt(y) P(y).
+def horner_double(coefficients_high_first, v):
+    result = 0.0
+    for c in coefficients_high_first:
+        result = result * v + c
+    return result
+
+
+def bessi0_rows():
+    mp.dps = 50
+    i0 = lambda x: mpmath.besseli(0, x)
+    a = []
+    for k in range(5):
+        lo, hi = mpmath.mpf(k), mpmath.mpf(min(k + 1, 8.5 ** 2 / 16))
+        fixed = {0: 1, 1: 4, 2: 4} if k == 0 else None
+        a.append(fit_relative(lambda y: i0(4 * mpmath.sqrt(y)), lo, hi, 12, fixed))
+    b = []
+    for k in range(8, 13):
+        lo = mpmath.mpf(0.5) if k == 8 else mpmath.mpf(0)
+        hi = mpmath.mpf(0.5) if k == 12 else mpmath.mpf(1)
+        b.append(fit_relative(lambda t, k=k: i0(k + t), lo, hi, 13))
+    c = []
+    for k in range(5):
+        lo = mpmath.mpf(k) if k > 0 else mpmath.mpf(60) / 710
+        hi = mpmath.mpf(4.8) if k == 4 else mpmath.mpf(k + 1)
+        c.append(fit_relative(lambda y: i0(60 / y) * mpmath.exp(-60 / y) / mpmath.sqrt(y), lo, hi, 8))
+    return a, b, c
+
+
+def bessi0_check(a, b, c):
+    """The largest relative errors of the double evaluation below |x| = 40 and up to 709.78."""
+    import math
+    da = [[float(v) for v in reversed(row)] for row in a]
+    db = [[float(v) for v in reversed(row)] for row in b]
+    dc = [[float(v) for v in reversed(row)] for row in c]
+
+    def evaluate(x):
+        ax = abs(x)
+        if ax < 8.5:
+            y = x * x / 16
+            return horner_double(da[int(y)], y)
+        if ax < 12.5:
+            k = int(ax)
+            return horner_double(db[k - 8], ax - k)
+        y = 60 / ax
+        return math.exp(ax) * math.sqrt(y) * horner_double(dc[int(y)], y)
+
+    below40 = above40 = 0
+    steps = 40000
+    for i in range(steps + 1):
+        x = 709.78 * i / steps
+        exact = mpmath.besseli(0, x)
+        error = float(abs((evaluate(x) - exact) / exact))
+        if x < 40:
+            below40 = max(below40, error)
+        else:
+            above40 = max(above40, error)
+    return below40, above40
+
+
+def bessi0_table():
+    a, b, c = bessi0_rows()
+    below40, above40 = bessi0_check(a, b, c)
+    print("bessi0: largest relative error %.3g below 40, %.3g up to 709.78" % (below40, above40))
+
+    def block(name, rows, comment):
+        lines = ["// %s" % comment,
+                 "inline constexpr double %s[%d][%d] = {" % (name, len(rows), len(rows[0]))]
+        for row in rows:
+            values = [double_literal(v) for v in reversed(row)]
+            lines.append("    { " + ",\n      ".join(", ".join(values[i:i + 4]) for i in range(0, len(values), 4)) + " },")
+        lines.append("};")
+        return "\n".join(lines)
+
+    text = "\n".join([
+        "// Generated by dspfunctions/tools/fit_tables.py (section bessi0) with mpmath %s." % mpmath.__version__,
+        "// Do not edit: change the script and run it again.",
+        "// Coefficients highest power first, for Horner's scheme in double. Largest relative error",
+        "// of the evaluation in double: %.2g below |x| = 40, %.2g up to 709.78." % (below40, above40),
+        "#pragma once",
+        "",
+        "namespace zdsp::besseltables",
+        "{",
+        block("a", a, "|x| < 8.5: polynomials in y = x^2/16, row floor(y)."),
+        "",
+        block("b", b, "8.5 <= |x| < 12.5: polynomials in t = |x| - floor(|x|), row floor(|x|) - 8."),
+        "",
+        block("c", c, "|x| >= 12.5: P(y) in I0 = e^|x| sqrt(y) P(y), y = 60/|x|, row floor(y)."),
+        "} // namespace zdsp::besseltables",
+        "",
+    ])
+    return "dspfunctions/blockdsp/BlkDspBesselTables.h", text
+
+
+TABLES = {
+    "bessi0": bessi0_table,
+}
+
+
+def main(names):
+    for name in names or sorted(TABLES):
+        if name not in TABLES:
+            sys.exit("unknown table %s (known: %s)" % (name, ", ".join(sorted(TABLES))))
+        path, text = TABLES[name]()
+        with open(os.path.join(ROOT, path), "w") as out:
+            out.write(text)
+        print("wrote", path)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
