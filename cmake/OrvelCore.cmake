@@ -48,6 +48,6 @@ file(GLOB_RECURSE ORVEL_DSPFUNCTIONS_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/dspfunctions/*.h")
 add_library(orvel_dspfunctions STATIC ${ORVEL_DSPFUNCTIONS_SOURCES})
 target_include_directories(orvel_dspfunctions PUBLIC "${CMAKE_SOURCE_DIR}")
-target_compile_options(orvel_dspfunctions PRIVATE
-    -Wall -Wextra -Wno-unused-parameter -ffp-contract=off -fno-fast-math)
+target_compile_options(orvel_dspfunctions PRIVATE -ffp-contract=off -fno-fast-math)
+orvel_add_warnings(orvel_dspfunctions AS_ERRORS)
 orvel_make_plugin_library(orvel_dspfunctions)
