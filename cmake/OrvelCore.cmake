@@ -38,6 +38,12 @@ target_compile_definitions(orvel_core
 
 orvel_add_warnings(orvel_core AS_ERRORS)
 
+# The filter engines' output is bit-exact by design (tests/dsp render hashes) and their stereo
+# vector code repeats the scalar arithmetic lane by lane: no multiply and add may be fused into
+# one rounding. PUBLIC, because the engines' inline kernels and designs are compiled into the
+# tests, benchmarks and plug-in wrappers that include them.
+target_compile_options(orvel_core PUBLIC -ffp-contract=off)
+
 orvel_make_plugin_library(orvel_core)
 
 # The DSP function libraries: plain C++ over the math library (no JUCE, no FFTW), a target of

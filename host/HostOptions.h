@@ -18,6 +18,7 @@ struct HostOptions
     juce::String filterMode;        // a filter mode by its menu name; empty: keep the plug-in's
     int oversampling = -1;          // 2x stages 0..2; -1: keep the plug-in's
     int blockSize = 512;
+    static constexpr int maximumBlockSize = 1 << 20;   // a host block of about 22 s at 48 kHz
     double seconds = 10.0;
     double sampleRate = 48000.0;
 };

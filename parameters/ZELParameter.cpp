@@ -123,7 +123,17 @@ void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValu
 
 float ZELParameter::getNextSmoothMappedValue (int numSamples)
 {
-    return mapValue (mSmoothedValue.skip (numSamples));
+    const float normalised = mSmoothedValue.skip (numSamples);
+
+    // A value that rests maps to what it mapped to in the block before: the mapping curves
+    // are pure functions, so the cached result is the same to the bit.
+    if (normalised == mLastSmoothNormalised && mCurrentMappingIndex == mLastSmoothMappingIndex)
+        return mLastSmoothMapped;
+
+    mLastSmoothNormalised = normalised;
+    mLastSmoothMappingIndex = mCurrentMappingIndex;
+    mLastSmoothMapped = mapValue (normalised);
+    return mLastSmoothMapped;
 }
 
 void ZELParameter::setRampLength (int stepsPerRamp)

@@ -111,6 +111,10 @@ private:
     bool mHasNewValue = true;
     bool mKeepsValueAcrossMappings = false;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mSmoothedValue;
+
+    // The last result of getNextSmoothMappedValue, for a value at rest (audio thread).
+    float mLastSmoothNormalised = 0.0f, mLastSmoothMapped = 0.0f;
+    int mLastSmoothMappingIndex = -1;
     ZELSafeListenerList<Listener> mListeners;
     std::unique_ptr<ZELParameterMappingConversion> mMappingConversion;
 

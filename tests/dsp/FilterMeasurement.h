@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 /** Test helpers: the steady-state gain of a filter object measured with sine waves, and the
