@@ -40,7 +40,11 @@ StopSignals::StopSignals()
     sigaddset (&mSignals, SIGTERM);
     pthread_sigmask (SIG_BLOCK, &mSignals, &mPreviousMask);
 
-    mWatcher = std::thread ([this] { watch(); });
+    mWatcher = std::thread ([this]
+    {
+        pthread_setname_np (pthread_self(), "orvel-signals");   // as 'play' lists it
+        watch();
+    });
 }
 
 StopSignals::~StopSignals()
