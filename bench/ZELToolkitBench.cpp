@@ -44,6 +44,10 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
+// The operator new above takes its memory from malloc, so free is its match; GCC cannot tell
+// once it sees the replaced operators inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete (void* memory) noexcept
 {
     std::free (memory);
@@ -53,6 +57,7 @@ void operator delete (void* memory, std::size_t) noexcept
 {
     std::free (memory);
 }
+#pragma GCC diagnostic pop
 
 namespace
 {

@@ -36,7 +36,7 @@ target_compile_definitions(orvel_core
     PUBLIC
         ORVEL_PRODUCT_VERSION="${PROJECT_VERSION}")
 
-target_compile_options(orvel_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+orvel_add_warnings(orvel_core AS_ERRORS)
 
 # The filter engines' output is bit-exact by design (tests/dsp render hashes) and their stereo
 # vector code repeats the scalar arithmetic lane by lane: no multiply and add may be fused into
@@ -54,6 +54,6 @@ file(GLOB_RECURSE ORVEL_DSPFUNCTIONS_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/dspfunctions/*.h")
 add_library(orvel_dspfunctions STATIC ${ORVEL_DSPFUNCTIONS_SOURCES})
 target_include_directories(orvel_dspfunctions PUBLIC "${CMAKE_SOURCE_DIR}")
-target_compile_options(orvel_dspfunctions PRIVATE
-    -Wall -Wextra -Wno-unused-parameter -ffp-contract=off -fno-fast-math)
+target_compile_options(orvel_dspfunctions PRIVATE -ffp-contract=off -fno-fast-math)
+orvel_add_warnings(orvel_dspfunctions AS_ERRORS)
 orvel_make_plugin_library(orvel_dspfunctions)

@@ -14,6 +14,7 @@ target_compile_definitions(juce_lv2_helper PRIVATE
     ORVEL_JUCE_LV2_DUMP_PROGRAM="${orvel_juce_module_path}/juce_audio_plugin_client/LV2/juce_LV2TurtleDumpProgram.cpp")
 target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
 set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+orvel_add_warnings(juce_lv2_helper)
 add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
 
 include(OrvelPluginClient)
@@ -42,6 +43,9 @@ juce_add_plugin(OrvelFilter
     LV2URI "${ORVEL_LV2_URI}")
 
 target_sources(OrvelFilter PRIVATE "${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp")
+
+# The shared-code target also compiles JUCE's plug-in client: only our entry point gets our warnings.
+orvel_add_source_warnings("${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp" AS_ERRORS)
 
 # Debian's JUCE drops the LV2URI argument; the wrapper reads this definition instead.
 target_compile_definitions(OrvelFilter PUBLIC

@@ -145,7 +145,7 @@ void RenderSequenceBuilder::createRenderingOpsForNode (Node& node, int step)
     mSequence.addProcessOp (&node, channelSlots, totalChannels, midiSlot);
 }
 
-int RenderSequenceBuilder::findAudioSlotForInput (Node& node, int step, int channel, int numOuts, int maxLatency,
+int RenderSequenceBuilder::findAudioSlotForInput (Node& /*node*/, int step, int channel, int numOuts, int maxLatency,
                                                   const std::vector<NodeAndChannel>& sources,
                                                   std::map<NodeAndChannel, int>& copyMap, bool& assignAnyway)
 {

@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
 /** The graph's few log lines: refused edits and repaired saved states. Never called on the
     audio thread. */
 namespace ZELGraphLog

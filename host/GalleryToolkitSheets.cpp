@@ -121,6 +121,9 @@ public:
     {
         auto& lf = getLookAndFeel();
 
+        // The rows below name only the fields that differ from an item's defaults.
+       #pragma GCC diagnostic push
+       #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
         struct Item
         {
             juce::String text, label;
@@ -200,6 +203,7 @@ public:
             { "LP 12", "" }, { "LP 24", "", false, true, true }, { "Morph 24", "", false, true, false, true },
             { "", "", true }, { "Vowel Mid 12", "" }, { "Comb +", "", false, false },
         };
+       #pragma GCC diagnostic pop
 
         drawHeading (g, "Combo-box menu (item height 21)", { 560, titleHeight, 300, 20 });
         paintMenu ({ 560, titleHeight + 24 }, 200, 21, comboItems, (int) std::size (comboItems), false);

@@ -5,6 +5,7 @@
 #include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
 #include "host/Renderer.h"
+#include "host/StopSignals.h"
 #include "host/ThreadCpuTimes.h"
 #include "host/WavFile.h"
 
@@ -54,6 +55,8 @@ juce::MemoryBlock readStateFile (const juce::File& file)
     hosting makes a new instance when it prepares and hands it the old one's state). */
 void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
 {
+    StopSignals::throwIfStopRequested();   // loading a plug-in takes a while
+
     if (options.stateIn != juce::File())
     {
         const auto state = readStateFile (options.stateIn);
@@ -186,6 +189,7 @@ int runInfo (const HostOptions& options)
     plugin.getInstance().prepareToPlay (options.sampleRate, options.blockSize);
     applyParameters (binding, options);
     settleLatency (plugin.getInstance(), options.blockSize);
+    StopSignals::throwIfStopRequested();
     printInfo (plugin, binding);
     return 0;
 }
@@ -212,6 +216,9 @@ int runRender (const HostOptions& options)
                           ? renderWhileRestoring (renderer, instance, input.audio, input.sampleRate,
                                                   readStateFile (options.stateDuringRender), options.stateDuringRenderAt)
                           : renderer.render (input.audio);
+
+    // A render that was stopped is cut short: nothing of it is written.
+    StopSignals::throwIfStopRequested();
 
     juce::MemoryBlock state;
     if (options.stateOut != juce::File())
@@ -275,6 +282,9 @@ int runPlay (const HostOptions& options)
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     instance.releaseResources();
 
+    // A play that was stopped is cut short: its figures would mislead.
+    StopSignals::throwIfStopRequested();
+
     std::cout << "plugin: " << plugin.getDescription().name << " (" << plugin.getDescription().pluginFormatName << ")\n"
               << "played " << juce::String (seconds, 1) << " s in real time; CPU per thread:\n"
               << describeThreadLoad (before, after, seconds, beforeLoading).joinIntoString ("\n") << "\n";
@@ -297,6 +307,7 @@ int runBench (const HostOptions& options)
     const auto warmUpBlocks = (juce::int64) std::ceil (0.5 * options.sampleRate / options.blockSize);
     for (juce::int64 i = 0; i < warmUpBlocks; ++i)
     {
+        StopSignals::throwIfStopRequested();
         fillWithNoise (block, random);
         renderer.processBlock (block);
     }
@@ -307,6 +318,7 @@ int runBench (const HostOptions& options)
 
     for (juce::int64 i = 0; i < blocks; ++i)
     {
+        StopSignals::throwIfStopRequested();
         fillWithNoise (block, random);   // outside the timed part
         const auto start = std::chrono::steady_clock::now();
         renderer.processBlock (block);
@@ -349,6 +361,7 @@ int runCommandLine (int argc, char* argv[])
     try
     {
         const auto options = parseHostOptions (arguments);
+        const StopSignals stopSignals;   // before JUCE or a plug-in starts a thread
         const juce::ScopedJuceInitialiser_GUI juce;
 
         if (options.command == "info")
@@ -360,6 +373,11 @@ int runCommandLine (int argc, char* argv[])
         if (options.command == "gallery")
             return runGallery (options.output);
         return runBench (options);
+    }
+    catch (const HostInterrupted& interrupted)
+    {
+        std::cerr << "orvel-host: " << interrupted.what() << "\n";
+        return 128 + interrupted.signal;
     }
     catch (const HostError& error)
     {

@@ -1,4 +1,5 @@
 #include "host/Renderer.h"
+#include "host/StopSignals.h"
 
 namespace orvelhost
 {
@@ -56,6 +57,11 @@ juce::AudioBuffer<float> Renderer::render (const juce::AudioBuffer<float>& input
 
     for (int start = 0; start < length; start += mBlockSize)
     {
+        // Runs on an audio thread of its own too, so it stops without throwing; the caller
+        // finds the stop and throws.
+        if (StopSignals::isStopRequested())
+            break;
+
         const int numSamples = juce::jmin (mBlockSize, length - start);
         block.setSize (2, numSamples, false, false, true);
 

@@ -28,7 +28,8 @@ class Renderer
 public:
     Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
 
-    /** Processes the whole of input; the result has two channels and the input's length. */
+    /** Processes the whole of input; the result has two channels and the input's length. A
+        stop asked for by a signal (StopSignals) ends it early. */
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input);
 
     /** Processes one block in place (channels beyond the plug-in's are left alone). */

@@ -6,6 +6,8 @@
 #include "parameters/ZELPendingListenerCalls.h"
 #include "parameters/ZELSafeListenerList.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 /** One host parameter: the normalised value the host stores and automates, the same value in
     the units of the current mapping, a linear ramp of the normalised value that the audio
     thread reads once per block, and listeners that are always called on the message thread.
@@ -24,9 +26,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void parameterChanged (const juce::String& hostId) = 0;
-        virtual void parameterMappingChanged (const juce::String& hostId) {}
-        virtual void modulatorConnectionChanged (const juce::String& hostId, int modulatorSlot) {}
-        virtual void lockStateChanged (const juce::String& hostId) {}
+        virtual void parameterMappingChanged (const juce::String& /*hostId*/) {}
+        virtual void modulatorConnectionChanged (const juce::String& /*hostId*/, int /*modulatorSlot*/) {}
+        virtual void lockStateChanged (const juce::String& /*hostId*/) {}
     };
 
     ZELParameter (int parameterIndex, ZELProcessorInterface* processorInterface, ZELParamInfo paramInfo);

@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
 /** The user's favourite preset files, read once from the file "Favorites" in the product folder:
     full paths separated by ";". */
 class ZELDiskPresetFavorites : public ZELProcessorAccess

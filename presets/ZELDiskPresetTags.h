@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
 #include <map>
 
 /** The tags of every preset file below the presets folder, read once from each file's

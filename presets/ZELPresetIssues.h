@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
 /** The notices the preset layer raises for the user, as texts, and the way they reach the
     instance's actionable-issue queue (which shows the pop-up and announces them). Each is also
     logged. Raising may happen on any thread: the queue takes its own lock. */

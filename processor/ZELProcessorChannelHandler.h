@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 /** The bus names of the processor and the work buffer into which the audio callback routes the
     host's mono or stereo input as two channels. A data holder: the callback does the routing. */
 struct ZELProcessorChannelHandler

@@ -10,6 +10,8 @@
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELSessionInfo.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 constexpr juce::uint32 chunkMagic = 0x21324356;   // "VC2!" read as a little-endian number

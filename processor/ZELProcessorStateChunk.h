@@ -2,6 +2,10 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
 /** The plug-in state the host saves: JUCE's binary XML wrapping of one document whose App_State
     has the form of a preset file, beside the instance's session settings and the record of the
     current preset. Restoring replaces the session settings, then applies the document as a whole

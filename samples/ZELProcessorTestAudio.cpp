@@ -3,6 +3,8 @@
 #include "processor/base/ZELGlobalInfo.h"
 #include "samples/ZELGlobalFormatManager.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <unistd.h>
 
 std::atomic<int> ZELProcessorTestAudio::sPlayPosition { 0 };

@@ -4,7 +4,8 @@
 Every folder is a layer of its own, sub-folders too: processor/base and processor, dsp/filter and
 dsp/morph are different layers. A file's `#include "..."` of a file in another source folder makes
 its folder depend on that folder; the dependencies must form no cycle. The source folders are the
-ones cmake/OrvelCore.cmake compiles into orvel_core (ORVEL_SOURCE_FOLDERS), plus plugin/.
+ones cmake/OrvelCore.cmake compiles into orvel_core (ORVEL_SOURCE_FOLDERS), plus dspfunctions/,
+resources/ and plugin/.
 
     scripts/check-layers.py [ROOT]            check; print every cycle with its include lines
     scripts/check-layers.py --order [ROOT]    also print the folders, lowest layer first, with
@@ -22,7 +23,9 @@ import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_FOLDER_LIST = re.compile(r'set\s*\(\s*ORVEL_SOURCE_FOLDERS\s+([^)]*)\)', re.S)
-EXTRA_FOLDERS = ['plugin']
+# Source folders built outside orvel_core: the DSP function libraries (a target of their own), the
+# embedded resources and the plug-in entry point.
+EXTRA_FOLDERS = ['dspfunctions', 'resources', 'plugin']
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.c', '.inl')
 
 
@@ -34,7 +37,7 @@ def source_folders_of(root):
     if not match:
         raise ValueError(cmake_file + ' has no set(ORVEL_SOURCE_FOLDERS ...)')
     names = [line.split('#')[0].strip() for line in match.group(1).splitlines()]
-    return [n for n in ' '.join(names).split() if n] + EXTRA_FOLDERS
+    return [n for n in ' '.join(names).split() if n and n not in EXTRA_FOLDERS] + EXTRA_FOLDERS
 
 
 def collect_files(root, top_folders):

@@ -3,6 +3,8 @@
 #include "processor/base/ZELProcessorInterface.h"
 #include "services/ZELIssues.h"
 
+#include <juce_core/juce_core.h>
+
 #include <deque>
 #include <memory>
 #include <vector>

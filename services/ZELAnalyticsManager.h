@@ -4,6 +4,8 @@
 #include "processor/base/ZELProcessorInterface.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <array>
 #include <atomic>
 #include <memory>

@@ -3,6 +3,8 @@
 #include "processor/base/ZELProcessorInterface.h"
 #include "services/ZELIssueIcons.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -39,7 +39,6 @@ public:
 
     /** Whether a failed exchange is tried once more; base: never. */
     virtual bool shouldRetry (const ZELRequestResponse& response);
-    virtual bool requiresFactoryFolder() const { return false; }
 
     /** A silent request does not announce the start of network activity. */
     virtual bool isSilent() const { return false; }

@@ -3,6 +3,8 @@
 #include "processor/base/ZELProcessorInterface.h"
 #include "services/ZELRequestBase.h"
 
+#include <juce_events/juce_events.h>
+
 #include <memory>
 #include <mutex>
 #include <unordered_map>

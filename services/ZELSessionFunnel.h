@@ -4,6 +4,8 @@
 #include "services/ZELAnalyticsTypes.h"
 #include "services/ZELJsonWrap.h"
 
+#include <juce_events/juce_events.h>
+
 #include <functional>
 #include <memory>
 #include <string>

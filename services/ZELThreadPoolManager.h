@@ -3,6 +3,8 @@
 #include "processor/base/ZELProcessorInterface.h"
 #include "services/ZELThreadPoolJobBase.h"
 
+#include <juce_events/juce_events.h>
+
 #include <array>
 #include <memory>
 #include <vector>

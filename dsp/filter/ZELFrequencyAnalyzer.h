@@ -3,11 +3,17 @@
 #include "dsp/filter/ZELFFT.h"
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
 #include <mutex>
 #include <vector>
+
+namespace juce
+{
+class Component;
+}
 
 /** One spectrum analyser of the filter node: the audio thread copies a stereo signal into a
     ring buffer; a thread of its own ("Analyzer") cuts overlapping Hann windows out of it,

@@ -124,7 +124,6 @@ public:
 
     float getBlockValue (int slot) const noexcept { return mBlockValues[(size_t) slot]; }
     ZELOrvelFilter* getFilter() noexcept { return mFilter.get(); }
-    ZELMultiBandBank* getCrossoverBank() noexcept { return mCrossoverBank.get(); }
     ZELNodeFrequencyAnalyzer& getAnalyzers() noexcept { return *mAnalyzers; }
     const BlockFollower* getFollower() const noexcept { return mFollower.get(); }
     ZELAmpModulator& getAmpModulator() noexcept { return mAmpModulator; }

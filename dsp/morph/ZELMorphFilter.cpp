@@ -171,7 +171,7 @@ bool ZELMorphFilter::hasNonFiniteState() const noexcept
     return false;
 }
 
-void ZELMorphFilter::setParameters (int mode, float cutoff, float q, float spread, float morph, bool) noexcept
+void ZELMorphFilter::setParameters (int mode, float cutoff, float q, float spread, float morph) noexcept
 {
     if (mode != mMode)
     {

@@ -51,7 +51,7 @@ public:
 
     /** Stores the mode (clearing every stage state when it changes), sets the stages the mode
         runs and the morph and working-Q targets. Called once per block. */
-    void setParameters (int mode, float cutoff, float q, float spread, float morph, bool = false) noexcept;
+    void setParameters (int mode, float cutoff, float q, float spread, float morph) noexcept;
 
     /** Filters one stereo sample in place. */
     void processSample (float& left, float& right) noexcept { processBlock (&left, &right, 1); }

@@ -5,6 +5,8 @@
 #include "parameters/ZELSafeListenerList.h"
 #include "processor/base/ZELMessageManager.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -34,7 +36,7 @@ public:
         explicit Listener (ZELProcessorInterface* processorInterface) : mListenerProcessorInterface (processorInterface) {}
         virtual ~Listener();
 
-        virtual void connectionBypassStateChanged (int parameterIndex, int slot) {}
+        virtual void connectionBypassStateChanged (int /*parameterIndex*/, int /*slot*/) {}
 
     private:
         ZELProcessorInterface* const mListenerProcessorInterface;

@@ -12,6 +12,8 @@
 #include "processor/base/ZELLogTimeStamp.h"
 #include "processor/base/ZELProductFolder.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>

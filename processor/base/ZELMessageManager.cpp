@@ -1,5 +1,7 @@
 #include "processor/base/ZELMessageManager.h"
 
+#include <juce_events/juce_events.h>
+
 //==============================================================================
 ZELMessageListener::ZELMessageListener (ZELProcessorInterface* processorInterface)
     : mProcessorInterface (processorInterface)

@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 
 /** One message on the bus: an id compared exactly and up to four arguments (void when unused). */

@@ -1,6 +1,11 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+// Declarations only: this header is included nearly everywhere, and most of those files need
+// nothing of JUCE's audio processors.
+namespace juce
+{
+class AudioProcessor;
+}
 
 class ZELProcessorSettings;
 class ZELActionableIssueManager;

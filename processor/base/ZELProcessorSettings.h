@@ -3,6 +3,8 @@
 #include "constants/ZELProcessorSettingsStatics.h"
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <atomic>
 
 /** The two per-instance settings that shape the audio road, the number of 2x oversampling stages

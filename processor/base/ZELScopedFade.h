@@ -2,6 +2,8 @@
 
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <juce_core/juce_core.h>
+
 /** Fades the instance out for its lifetime and back in when it ends, however the scope is left,
     so that a whole-state change that fails half-way can never leave the plug-in silent. */
 class ZELScopedFade

@@ -33,7 +33,7 @@ public:
     int getInLenBeforeOutPos (int reqOutPos) const override;
     int getLatency() const override { return 0; }
     double getLatencyFrac() const override { return mLatencyFrac; }
-    int getMaxOutLen (int maxInLen) const override { return mCurMaxOutLen; }
+    int getMaxOutLen (int /*maxInLen*/) const override { return mCurMaxOutLen; }
     void clear() override;
 
     /** Runs a block through every stage. With equal rates the input comes back unchanged. */

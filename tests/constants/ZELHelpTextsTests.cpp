@@ -195,7 +195,7 @@ std::vector<HelpTextGroup> moduleGroups()
 //==============================================================================
 juce::File sourceRoot()
 {
-    return juce::File (ORVEL_TEST_DATA_DIR).getParentDirectory().getParentDirectory();
+    return juce::File (ORVEL_SOURCE_DIR);
 }
 
 /** The reference help texts, read once. */

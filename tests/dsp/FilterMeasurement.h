@@ -17,14 +17,6 @@ constexpr double twoPi = 6.283185307179586;
 constexpr float sampleRate = 48000.0f;
 constexpr int blockSize = 512;
 
-/** A file in tests/dsp/data (the data folder's sibling holds the test folders). */
-inline std::string dspDataPath (const std::string& name)
-{
-    std::string testsFolder (ORVEL_TEST_DATA_DIR);
-    testsFolder = testsFolder.substr (0, testsFolder.find_last_of ('/'));
-    return testsFolder + "/dsp/data/" + name;
-}
-
 struct Settings
 {
     int mode = 18;

@@ -106,9 +106,10 @@ std::vector<GoldenCase> goldenCases()
     return cases;
 }
 
+// The table lives beside these tests, in tests/dsp/data.
 std::string goldenPath()
 {
-    return dspDataPath ("filter_golden.txt");
+    return ORVEL_FILTER_GOLDEN_FILE;
 }
 
 bool regenerating()
@@ -171,7 +172,9 @@ TEST (FilterGolden, EveryModeMatchesItsTableAndItsOwnResponse)
     out << "# label frequency_hz left_db right_db (48 kHz, cutoff 1000 Hz)\n";
 
     if (! regenerate)
+    {
         ASSERT_FALSE (golden.empty()) << "missing " << goldenPath();
+    }
 
     for (const auto& c : cases)
     {

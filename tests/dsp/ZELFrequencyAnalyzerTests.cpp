@@ -3,6 +3,8 @@
 #include "dsp/filter/ZELFrequencyAnalyzer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

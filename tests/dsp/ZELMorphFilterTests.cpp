@@ -76,7 +76,9 @@ TEST (MorphEngine, MorphStartsAtOneAndGlidesOverTheRampLength)
             float l = 0.0f, r = 0.0f;
             engine.processSample (l, r);
             if (i < length - 1)
+            {
                 ASSERT_GT (engine.getLastMorph(), 0.0f) << i;
+            }
         }
 
         EXPECT_EQ (engine.getLastMorph(), 0.0f);

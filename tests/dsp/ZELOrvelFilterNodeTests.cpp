@@ -1,6 +1,8 @@
 // The filter node: its properties and hooks, and its audio road inside the processor.
 #include "tests/processor/ProcessorTestRig.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace
 {
 using orveltest::ProcessorRig;

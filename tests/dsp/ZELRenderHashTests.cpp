@@ -237,7 +237,7 @@ bool regenerating()
 
 TEST (RenderHashes, EveryModeRendersBitForBitAsRecorded)
 {
-    const std::string path = filtertest::dspDataPath ("render_hashes.txt");
+    const std::string path = ORVEL_RENDER_HASH_FILE;
     const auto cases = renderAll();
 
     if (regenerating())

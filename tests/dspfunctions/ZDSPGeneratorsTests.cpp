@@ -207,7 +207,9 @@ TEST (Generators, SincAgainstNumpy)
         for (int i = 0; i < c.n; ++i)
             EXPECT_NEAR (d[(std::size_t) i], c.expected[i], 1e-6) << c.n << " " << c.f << " " << i;
         if (c.n % 2 == 1)
+        {
             EXPECT_EQ (d[(std::size_t) (c.n / 2)], 1.0f);
+        }
     }
 }
 

@@ -141,7 +141,9 @@ TEST (SpecialFunctions, SymmetriesAndComplements)
     {
         EXPECT_NEAR (SpecMath::erfc (x) + SpecMath::erf (x), 1.0, 1e-15) << x;
         if (x > 0)
+        {
             EXPECT_EQ (SpecMath::erfc (-x), 2.0 - SpecMath::erfc (x)) << x;
+        }
         EXPECT_EQ (SpecMath::erf (-x), -SpecMath::erf (x)) << x;
         EXPECT_EQ (SpecMath::gammaln (-x), SpecMath::gammaln (x)) << x;
         EXPECT_EQ (SpecMath::dbesj0 (-x), SpecMath::dbesj0 (x)) << x;

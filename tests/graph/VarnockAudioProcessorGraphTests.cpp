@@ -216,7 +216,7 @@ TEST_F (GraphTest, BlocksUpToThePreparedSizeRenderInOnePass)
 TEST_F (GraphTest, DelayCompensationLinesUpSourcesAndReportsTheLatency)
 {
     addIONode (1, IO::audioInputNode);
-    auto* direct = addTestNode (2);
+    addTestNode (2);
     auto* late = addTestNode (3);
     addIONode (4, IO::audioOutputNode);
     late->setRealLatency (64);

@@ -189,7 +189,9 @@ TEST_P (HostState, ARoundTripRendersTheSameAudioBitForBit)
 
     for (int i = 0; i < before.getNumProperties(); ++i)
         if (const auto name = before.getPropertyName (i); name != ZELNodeBasePropertyIdentifiers[0] && ! name.toString().endsWith ("CurrentMapping"))
+        {
             EXPECT_NE (after[name], before[name]) << name.toString();
+        }
 
     EXPECT_NE (ours.processor.getGraphManager()->getConnections(), fresh.processor.getGraphManager()->getConnections());
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <stdexcept>
 
+// The LV2 headers JUCE carries, and the iteration macros this file expands, declare with
+// redundant parentheses.
+#pragma GCC diagnostic ignored "-Wparentheses"
+
 namespace orveltest
 {
 LV2_URID UridMapper::map (const char* uri)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <lilv/lilv.h>
+// The LV2 headers JUCE carries declare with redundant parentheses.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
 #include <lv2/atom/forge.h>
+#pragma GCC diagnostic pop
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 

@@ -195,7 +195,9 @@ TEST_P (PresetVersionGate, RefusesOnlyANewerMajorVersion)
         EXPECT_EQ (rig.info()->mPresetName, "Default");
 
         if (const auto issue = rig.onlyIssue<ZELIssues::Notification>())
+        {
             EXPECT_EQ (issue->getMessageToUser(), "Update required");
+        }
     }
 }
 

@@ -200,7 +200,9 @@ TEST_P (SubPresetBadFiles, LoadNothing)
     EXPECT_TRUE (orveltest::logHasLine ("ERROR", { GetParam().logText }));
 
     if (const auto issue = rig.onlyIssue<ZELIssues::YesNo>())
+    {
         EXPECT_EQ (issue->getSubMessageToUser(), "\"Bad.xml\" is either corrupted or unknown file format.");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (SubPresets, SubPresetBadFiles, ::testing::Values (
@@ -254,7 +256,9 @@ TEST_F (SubPresetActionsTest, DocumentWithoutEitherSectionIsRefused)
     EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "neither Node_Properties nor Parameters" }));
 
     if (const auto issue = rig.onlyIssue<ZELIssues::YesNo>())
+    {
         EXPECT_EQ (issue->getMessageToUser(), "Error loading preset");
+    }
 }
 
 // A sub-preset with only one of its sections loads that one.

@@ -144,7 +144,7 @@ namespace
 TEST (SubPresetFuzzFindings, LoadWithoutHarmWhileAudioRuns)
 {
     const orveltest::ScopedVarnockRoot root;
-    const auto folder = juce::File (ORVEL_TEST_DATA_DIR).getSiblingFile ("processor").getChildFile ("data").getChildFile ("fuzz-findings");
+    const auto folder = juce::File (ORVEL_PROCESSOR_TEST_DATA_DIR).getChildFile ("fuzz-findings");
     const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.xml");
     ASSERT_FALSE (files.isEmpty()) << folder.getFullPathName();
 

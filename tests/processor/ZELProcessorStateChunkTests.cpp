@@ -71,7 +71,7 @@ TEST (PluginState, ChunkLayout)
 // The known state's document lives beside these tests, in tests/processor/data.
 juce::File knownStateFile()
 {
-    return juce::File (ORVEL_TEST_DATA_DIR).getSiblingFile ("processor").getChildFile ("data").getChildFile ("known-state.xml");
+    return juce::File (ORVEL_PROCESSOR_TEST_DATA_DIR).getChildFile ("known-state.xml");
 }
 
 TEST (PluginState, ChunkOfAKnownStateByteForByte)
@@ -315,7 +315,9 @@ TEST (PluginState, AStateOfAnOlderLayoutGivesWhatItLacksItsDefault)
 
     for (int i = 0; i < 11; ++i)
         if (i != ZELOrvelFilterNode::MorphFollowSlot)
+        {
             EXPECT_EQ (target.parameter (i).getValue(), source.parameter (i).getValue()) << "parameter " << i;
+        }
 
     EXPECT_TRUE (target.node->getLiveProperties().monoLowBandActive.get());
 

@@ -133,7 +133,9 @@ TEST_P (BadSavedStates, AreRefusedOrClampedAndLoggedAndTheAudioGoesOn)
                c.applied ? juce::String ("the saved session") : sessionId);
 
     if (! c.applied)
+    {
         EXPECT_NEAR (rig.parameter (Node::CutoffSlot).getMappedValue(), 5000.0f, 1.0f);
+    }
 
     c.check (rig);
 }
@@ -328,7 +330,7 @@ namespace
 // the instance plays on with finite output once its fade has ended.
 TEST (StateFuzzFindings, RestoreWithoutHarmWhileAudioRuns)
 {
-    const auto folder = juce::File (ORVEL_TEST_DATA_DIR).getSiblingFile ("processor").getChildFile ("data").getChildFile ("fuzz-findings");
+    const auto folder = juce::File (ORVEL_PROCESSOR_TEST_DATA_DIR).getChildFile ("fuzz-findings");
     const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.chunk");
     ASSERT_FALSE (files.isEmpty()) << folder.getFullPathName();
 

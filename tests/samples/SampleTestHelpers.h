@@ -88,7 +88,9 @@ protected:
         auto file = mFolder.getChildFile (name);
         EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()) || bytes.getSize() == 0);
         if (bytes.getSize() == 0)
+        {
             EXPECT_TRUE (file.create().wasOk());
+        }
         return file;
     }
 

@@ -257,7 +257,9 @@ TEST (BlockConvolver, FirstOutputIsTheFilteredFirstInput)
         ASSERT_NEAR (outputs[0][k], outputs[1][3000 + k], 1e-15) << k;
         ASSERT_NEAR (outputs[1][3000 - k], outputs[1][3000 + k], 1e-15) << k;
         if (k > 0)
+        {
             ASSERT_LT (std::abs (outputs[0][k]), outputs[0][0]);
+        }
     }
 }
 
@@ -327,7 +329,9 @@ TEST_P (HalfBandTest, UpsamplerImpulseIsTheKernelAndImagesAreRejected)
     {
         ASSERT_EQ (out[(size_t) (2 * i + 1)], i < count ? coeffs[i] : 0.0) << i;
         if (i > 0)
+        {
             ASSERT_EQ (out[(size_t) (2 * i)], 0.0) << i;
+        }
     }
 
     // The symmetric response, centred on an impulse placed later.

@@ -107,6 +107,20 @@ protected:
 
         return bodies;
     }
+
+    /** The one posted event of that name. Events go out on pool threads side by side, so their
+        order of arrival says nothing. */
+    static nlohmann::json eventNamed (const std::vector<nlohmann::json>& bodies, const char* name)
+    {
+        std::vector<nlohmann::json> found;
+
+        for (const auto& body : bodies)
+            if (body.is_object() && body.value ("event_name", "") == name)
+                found.push_back (body);
+
+        EXPECT_EQ (found.size(), 1u) << name;
+        return found.empty() ? nlohmann::json() : found.front();
+    }
 };
 
 TEST_F (Analytics, AnEventIsOneCompactPostWithTheEnvironmentKeysFilledIn)
@@ -188,10 +202,10 @@ TEST_F (Analytics, TheFirstActivityOfANewSessionStartsOneFunnel)
 
     const auto all = postedEvents (2);
     ASSERT_EQ (all.size(), 2u);
-    EXPECT_EQ (all[1]["event_name"], "v3_session_end");
-    EXPECT_EQ (all[1]["event_json"]["exit_point"], "ProductExit");
-    EXPECT_EQ (all[1]["event_json"]["plugin_destroyed"], true);
-    EXPECT_EQ (all[1]["event_json"]["presets_loaded"], 1);
+    const auto end = eventNamed (all, "v3_session_end");
+    EXPECT_EQ (end["event_json"]["exit_point"], "ProductExit");
+    EXPECT_EQ (end["event_json"]["plugin_destroyed"], true);
+    EXPECT_EQ (end["event_json"]["presets_loaded"], 1);
 
     // The session has had its funnel.
     analytics->pushEditEvent (ZELCreationEditTypes::ParameterEdit);
@@ -344,9 +358,7 @@ TEST_F (Analytics, AnIdleSessionEndsAtTheFirstTickPastTheLimit)
     // The start and the end are sent close together, each on a pool thread: either may arrive first.
     const auto bodies = postedEvents (2);
     ASSERT_EQ (bodies.size(), 2u);
-    const auto& end = bodies[0]["event_name"] == "v3_session_end" ? bodies[0] : bodies[1];
-    EXPECT_EQ (end["event_name"], "v3_session_end");
-    EXPECT_EQ (end["event_json"]["exit_point"], "EngagementTimeout");
+    EXPECT_EQ (eventNamed (bodies, "v3_session_end")["event_json"]["exit_point"], "EngagementTimeout");
 }
 
 TEST_F (Analytics, ACompletionPostedForAGoneInstanceIsDropped)

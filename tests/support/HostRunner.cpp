@@ -13,7 +13,8 @@ extern char** environ;
 
 namespace orveltest
 {
-HostRun runHost (const juce::String& hostBinary, const juce::StringArray& arguments, int timeoutMs)
+HostRun runHost (const juce::String& hostBinary, const juce::StringArray& arguments, int timeoutMs,
+                 const std::function<void (pid_t)>& whileRunning)
 {
     // Our own spawn and pipe: the output is read to its end before the child is reaped, so no
     // output is ever lost however fast the child exits.
@@ -68,7 +69,10 @@ HostRun runHost (const juce::String& hostBinary, const juce::StringArray& argume
             break;
         }
 
-        if (poll (&descriptor, 1, remaining) <= 0)
+        if (whileRunning)
+            whileRunning (child);
+
+        if (poll (&descriptor, 1, whileRunning ? juce::jmin (remaining, 10) : remaining) <= 0)
             continue;
 
         char buffer[4096];

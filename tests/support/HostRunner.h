@@ -2,6 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+#include <sys/types.h>
+
 namespace orveltest
 {
 /** The outcome of one run of orvel-host. */
@@ -11,8 +14,10 @@ struct HostRun
     juce::String output;   // standard output and standard error together
 };
 
-/** Runs orvel-host with the given arguments and waits for it (at most timeoutMs). */
-HostRun runHost (const juce::String& hostBinary, const juce::StringArray& arguments, int timeoutMs = 120000);
+/** Runs orvel-host with the given arguments and waits for it (at most timeoutMs). While it
+    runs, whileRunning (when given) is called every few milliseconds with the child's process id. */
+HostRun runHost (const juce::String& hostBinary, const juce::StringArray& arguments, int timeoutMs = 120000,
+                 const std::function<void (pid_t)>& whileRunning = {});
 
 /** Writes a 32-bit float WAV file. */
 void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);

@@ -9,8 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+namespace
+{
+void ignorePipeSignal (int) {}
+} // namespace
+
 int main (int argc, char** argv)
 {
+    // A write to a closed X or socket connection fails with EPIPE instead of ending the test (a handler, as SIG_IGN would pass to the programs tests start).
+    struct sigaction onPipe {};
+    onPipe.sa_handler = ignorePipeSignal;
+    onPipe.sa_flags = SA_RESTART;
+    sigemptyset (&onPipe.sa_mask);
+    sigaction (SIGPIPE, &onPipe, nullptr);
+
     ::testing::InitGoogleTest (&argc, argv);
 
     orveltest::clearServiceAddresses();

@@ -146,7 +146,9 @@ TEST_P (InstructionsInsideElements, AreAcceptedOnlyBeforeMarkup)
     EXPECT_EQ (element != nullptr, GetParam().accepted) << reason;
 
     if (! GetParam().accepted)
+    {
         EXPECT_EQ (reason, "text after a processing instruction inside an element");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Xml, InstructionsInsideElements, ::testing::Values (
@@ -216,7 +218,9 @@ TEST (GuardedReader, DamagedPresetTextNeverGoesDeeperThanTheLimit)
         juce::String reason;
 
         if (const auto element = ZELGuardedReader::parseText (text, reason))
+        {
             ASSERT_LE (depthOf (*element), Limits::maxNestingDepth) << text;
+        }
     }
 }
 

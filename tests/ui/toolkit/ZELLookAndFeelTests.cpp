@@ -207,9 +207,13 @@ TEST_P (PopupMenuItem, DrawsItsStateInThePaletteColours)
     const auto dotProbe = pixel (image, 24 * scale, 12 * scale + 2);
 
     if (item.dot)
+    {
         EXPECT_TRUE (colourNear (dotProbe, juce::Colour (item.textColour))) << "dot";
+    }
     else if (! item.icon)
+    {
         EXPECT_TRUE (colourNear (dotProbe, background)) << "no dot";
+    }
 }
 
 TEST_P (PopupMenuItem, IgnoresTheItemsOwnTextColour)

@@ -206,7 +206,9 @@ TEST_P (EmbeddedIcon, ParsesWithItsSizeAndFollowsTheIconRules)
         EXPECT_FALSE (element.hasAttribute ("class"));
 
         if (depth > 2)
+        {
             EXPECT_FALSE (element.hasAttribute ("fill") || element.hasAttribute ("stroke")) << "colour below the grandchildren";
+        }
 
         if (depth > 0)
         {
@@ -221,7 +223,9 @@ TEST_P (EmbeddedIcon, ParsesWithItsSizeAndFollowsTheIconRules)
     check (*xml, 0);
 
     if (strokeOnlyShape)
+    {
         EXPECT_EQ (xml->getStringAttribute ("fill"), "none");
+    }
 
     ZELSvg icon;
     const auto bytes = text();
