@@ -3,6 +3,7 @@
 #include "processor/base/ZELGuardedReader.h"
 
 #include <algorithm>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,12 @@ std::function<bool (const juce::File&)> linkTo (const char* target)
 std::function<bool (const juce::File&)> textFile (const juce::String& text)
 {
     return [text] (const juce::File& file) { return writeTextFile (file, text); };
+}
+
+/** The large documents are made only when a case runs: every test process registers the cases. */
+std::function<bool (const juce::File&)> textFileOf (juce::String (*makeText) (int), int count)
+{
+    return [makeText, count] (const juce::File& file) { return writeTextFile (file, makeText (count)); };
 }
 
 juce::String beyond (int limit)
@@ -46,10 +53,10 @@ std::vector<HostileFile> hostileXmlDocuments()
     static const auto sizeReason = "larger than " + juce::String (Limits::maxXmlFileSize) + " bytes";
 
     return {
-        { "nested_100k", textFile (nestedElements (100000)), nestingReason.toRawUTF8() },
+        { "nested_100k", textFileOf (nestedElements, 100000), nestingReason.toRawUTF8() },
         { "instruction_then_text", textFile ("<GLOBAL_INFO><?pi x?>text</GLOBAL_INFO>"), "text after a processing instruction inside an element" },
-        { "attributes_beyond_limit", textFile (elementWithAttributes (Limits::maxAttributes + 1)), attributesReason.toRawUTF8() },
-        { "nodes_beyond_limit", textFile (elementWithNodes (Limits::maxNodes + 1)), nodesReason.toRawUTF8() },
+        { "attributes_beyond_limit", textFileOf (elementWithAttributes, Limits::maxAttributes + 1), attributesReason.toRawUTF8() },
+        { "nodes_beyond_limit", textFileOf (elementWithNodes, Limits::maxNodes + 1), nodesReason.toRawUTF8() },
         { "doctype", textFile ("<!DOCTYPE r SYSTEM \"/etc/passwd\"><r/>"), "declarations are not accepted" },
         { "larger_than_limit", [] (const juce::File& file) { return makeFileOfSize (file, Limits::maxXmlFileSize + 1); }, sizeReason.toRawUTF8() },
     };
@@ -73,40 +80,41 @@ std::vector<HostileFile> hostileXmlFilesToOpen()
     return cases;
 }
 
+// Built as std::string: each juce::String append finds the end of the text again.
 juce::String nestedElements (int depth)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) depth * 8);
+    std::string text;
+    text.reserve ((size_t) depth * 7);
 
     for (int i = 0; i < depth; ++i)
-        text << "<a>";
+        text += "<a>";
 
     for (int i = 0; i < depth; ++i)
-        text << "</a>";
+        text += "</a>";
 
-    return text;
+    return juce::String (text);
 }
 
 juce::String elementWithAttributes (int count)
 {
-    juce::String text ("<GLOBAL_INFO");
-    text.preallocateBytes ((size_t) count * 12);
+    std::string text ("<GLOBAL_INFO");
+    text.reserve ((size_t) count * 12);
 
     for (int i = 0; i < count; ++i)
-        text << " a" << i << "=\"1\"";
+        text += " a" + std::to_string (i) + "=\"1\"";
 
-    return text + "/>";
+    return juce::String (text + "/>");
 }
 
 juce::String elementWithNodes (int count)
 {
-    juce::String text ("<GLOBAL_INFO>");
-    text.preallocateBytes ((size_t) count * 5);
+    std::string text ("<GLOBAL_INFO>");
+    text.reserve ((size_t) count * 5);
 
     for (int i = 1; i < count; ++i)
-        text << "<a/>";
+        text += "<a/>";
 
-    return text + "</GLOBAL_INFO>";
+    return juce::String (text + "</GLOBAL_INFO>");
 }
 
 bool writeTextFile (const juce::File& file, const juce::String& text)
