@@ -95,7 +95,7 @@ void FilterNodeAlone (benchmark::State& state)
     const double rate = hostRate * factor;
     const int chunk = ZELProcessorOversampling::getInternalBlockSize (5, rate, hostBlock * factor);
 
-    auto* node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+    auto* node = processor.getFilterNode();
     node->releaseResources();
     node->setRateAndBufferSizeDetails (rate, chunk);
     node->prepareToPlay (rate, chunk);

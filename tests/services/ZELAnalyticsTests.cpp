@@ -107,6 +107,26 @@ protected:
 
         return bodies;
     }
+
+    /** The one posted event of this name. Events still in flight together may arrive in any
+        order: each is posted by a thread of its own (the events' pool has several). */
+    static nlohmann::json eventNamed (const std::vector<nlohmann::json>& bodies, const std::string& name)
+    {
+        nlohmann::json found;
+        int count = 0;
+
+        for (const auto& body : bodies)
+        {
+            if (body.is_object() && body.value ("event_name", std::string()) == name)
+            {
+                found = body;
+                ++count;
+            }
+        }
+
+        EXPECT_EQ (count, 1) << "events named " << name;
+        return found;
+    }
 };
 
 TEST_F (Analytics, AnEventIsOneCompactPostWithTheEnvironmentKeysFilledIn)
@@ -188,10 +208,10 @@ TEST_F (Analytics, TheFirstActivityOfANewSessionStartsOneFunnel)
 
     const auto all = postedEvents (2);
     ASSERT_EQ (all.size(), 2u);
-    EXPECT_EQ (all[1]["event_name"], "v3_session_end");
-    EXPECT_EQ (all[1]["event_json"]["exit_point"], "ProductExit");
-    EXPECT_EQ (all[1]["event_json"]["plugin_destroyed"], true);
-    EXPECT_EQ (all[1]["event_json"]["presets_loaded"], 1);
+    const auto end = eventNamed (all, "v3_session_end");
+    EXPECT_EQ (end["event_json"]["exit_point"], "ProductExit");
+    EXPECT_EQ (end["event_json"]["plugin_destroyed"], true);
+    EXPECT_EQ (end["event_json"]["presets_loaded"], 1);
 
     // The session has had its funnel.
     analytics->pushEditEvent (ZELCreationEditTypes::ParameterEdit);
@@ -308,9 +328,12 @@ TEST_F (Analytics, AnIdleSessionEndsAtTheFirstTickPastTheLimit)
     EXPECT_EQ (analytics->getSessionFunnel(), funnel);   // completed by a posted call, not inside the tick
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([this] { return analytics->getSessionFunnel() == nullptr; }));
 
+    // The start event may still be in flight when the end event is posted: two threads post
+    // them, and either may reach the server first.
     const auto bodies = postedEvents (2);
     ASSERT_EQ (bodies.size(), 2u);
-    EXPECT_EQ (bodies[1]["event_json"]["exit_point"], "EngagementTimeout");
+    EXPECT_EQ (eventNamed (bodies, "v3_session_start")["event_json"]["exit_point"], "Uninitialized");
+    EXPECT_EQ (eventNamed (bodies, "v3_session_end")["event_json"]["exit_point"], "EngagementTimeout");
 }
 
 TEST_F (Analytics, ACompletionPostedForAGoneInstanceIsDropped)

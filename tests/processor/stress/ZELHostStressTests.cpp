@@ -1,7 +1,8 @@
 // The processor driven as a demanding host drives it: many sample rates and block sizes, repeated
 // preparation, parameters and filter modes changed every block, the state saved and restored
 // while audio runs, and bad input samples. This executable replaces the allocator so that it can
-// count what the audio thread allocates.
+// count what the audio thread allocates (not in a sanitizer build, whose runtime owns the
+// allocator: there the same runs look for memory errors and races instead).
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -22,6 +23,12 @@
 // the audio thread raises its flag around the calls that must not allocate.
 namespace
 {
+#ifdef ORVEL_SANITIZED_BUILD
+constexpr bool allocationsAreCounted = false;
+#else
+constexpr bool allocationsAreCounted = true;
+#endif
+
 std::atomic<long> audioThreadAllocations { 0 };
 thread_local bool countingThisThread = false;
 
@@ -38,6 +45,7 @@ struct ScopedCounting
 };
 } // namespace
 
+#ifndef ORVEL_SANITIZED_BUILD
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -82,6 +90,7 @@ int posix_memalign (void** result, size_t alignment, size_t size)
     return *result != nullptr ? 0 : ENOMEM;
 }
 }
+#endif
 
 //==============================================================================
 namespace
@@ -142,7 +151,7 @@ protected:
 
     void SetUp() override
     {
-        node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+        node = processor.getFilterNode();
         ASSERT_NE (node, nullptr);
         processor.setPlayHead (&playHead);
         processor.addListener (&wrapper);
@@ -241,6 +250,9 @@ protected:
 
 TEST (AllocationHook, CountsWhatACountingThreadAllocates)
 {
+    if (! allocationsAreCounted)
+        GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
+
     const long before = audioThreadAllocations.load();
     std::unique_ptr<int[]> notCounted (new int[8]);
     EXPECT_EQ (audioThreadAllocations.load(), before);
@@ -347,8 +359,12 @@ TEST_F (HostStress, ManyFormatsChangingSettingsAndStateWhileAudioRuns)
     EXPECT_EQ (tally.nonFiniteOutputs, 0);
     EXPECT_EQ (tally.subnormalOutputs, 0);
     EXPECT_EQ (tally.subnormalStates, 0);
-    EXPECT_EQ (audioThreadAllocations.load(), 0) << "of " << tally.blocks << " blocks, "
-                                                  << tally.blocksAllowedToAllocate << " re-prepared";
+
+    if (allocationsAreCounted)
+    {
+        EXPECT_EQ (audioThreadAllocations.load(), 0) << "of " << tally.blocks << " blocks, "
+                                                      << tally.blocksAllowedToAllocate << " re-prepared";
+    }
 }
 
 TEST_F (HostStress, AfterABadSampleTheOutputIsFiniteAtOnce)

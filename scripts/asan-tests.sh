@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The sanitizer stage: builds the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# (RelWithDebInfo, JUCE's assertions evaluated) into ./build-asan and runs them. Any memory error,
+# leak or undefined behaviour fails the test that caused it.
+#
+#   scripts/asan-tests.sh            the stage as CI runs it: the unit, stress and noise tests
+#   scripts/asan-tests.sh --all      also the plug-in bundles, orvel-host and the tests that run
+#                                    them (slower; the LV2 suppressions below matter there)
+#   scripts/asan-tests.sh -- <ctest arguments>   e.g. -- -R Analytics
+#
+# What the runs tolerate, and why, is in scripts/sanitizers/: leaks inside JUCE's LV2 hosting
+# (lilv's world, loaded by orvel-host) and one report inside JUCE's LV2 wrapper. The crash-report
+# tests raise SIGSEGV on purpose and expect the default action, so they run with ASan's own
+# SEGV handler switched off (handle_segv=0); every other test keeps it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+all=OFF
+ctest_args=()
+
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --all) all=ON; shift ;;
+        --) shift; ctest_args=("$@"); break ;;
+        *) echo "usage: $0 [--all] [-- <ctest arguments>]" >&2; exit 2 ;;
+    esac
+done
+
+jobs=$(nproc)
+build=build-asan
+supp="$PWD/scripts/sanitizers"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVEL_SANITIZERS=address,undefined -DORVEL_JUCE_ASSERTIONS=ON \
+    -DORVEL_BUILD_PLUGINS="$all" -DORVEL_BUILD_BENCH=OFF
+
+if [[ "$all" == ON ]]; then
+    cmake --build "$build" -j "$jobs"
+else
+    cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests orvel_dspfunctions_noise_tests
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+
+cd "$build"
+crash_tests='^CrashReports\.'
+
+xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 900 -E "$crash_tests" "${ctest_args[@]}"
+
+ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" \
+    xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 900 -R "$crash_tests" "${ctest_args[@]}"
