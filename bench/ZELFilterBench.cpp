@@ -1,9 +1,12 @@
 // Cost of the filter engines: one stereo block of 512 samples at 48 kHz through the filter
 // object, per filter mode, in steady state and while cutoff and morph sweep (new targets every
-// 256 samples, so every stage recomputes its coefficients on every sample).
+// 256 samples, so every stage recomputes its coefficients on every sample); and, in the same
+// run, the floors they are measured against: N double biquads in series with both channels in
+// the lanes of one SSE2 register, and the phaser's feedback loop of N all-pass stages.
 
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
+#include "dsp/core/ZELStereoSimd.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -132,6 +135,102 @@ void MorphEngineSteady (benchmark::State& state)
     setFrameCounter (state);
 }
 
+/** The floor of N sections: N stereo biquads in series (the engines' kernel, both channels in
+    one register), steady, with the rounding to float between sections that the engines'
+    arithmetic has (range 1) or without it (range 0: a pure double chain). */
+void BiquadFloor (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    using namespace ZELStereoSimd;
+    const int sections = (int) state.range (0);
+    const bool floatSteps = state.range (1) != 0;
+    ZELStereoCoefficients c[8];
+    ZELStereoBiquad f[8];
+
+    for (int k = 0; k < sections; ++k)
+    {
+        ZELBiquadTerms<D2> terms;
+        ZELBiquadDesign::design (LowPass, D2 (48000.0), D2 (1000.0 + 100.0 * k, 1200.0 + 100.0 * k), D2 (0.8), D2 (1.0), terms);
+        c[k].setTerms (terms);
+    }
+
+    Signal signal;
+
+    auto run = [&]
+    {
+        float* left = signal.left.data();
+        float* right = signal.right.data();
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            __m128d x = load (left + i, right + i);
+
+            for (int k = 0; k < sections; ++k)
+            {
+                x = f[k].process (c[k], x);
+
+                if (floatSteps)
+                    x = roundToFloat (x);
+            }
+
+            store (x, left + i, right + i);
+        }
+    };
+
+    runSteady (state, signal, run);
+    setFrameCounter (state);
+}
+
+/** The phaser's floor: its feedback loop of N all-pass state-variable stages per channel, both
+    channels in the lanes of one register, steady (no smoothing, no coefficient updates). */
+void PhaserLoopFloor (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int stages = (int) state.range (0);
+    const __m128 g = _mm_set1_ps (0.07f), k = _mm_set1_ps (2.0f), h = _mm_set1_ps (0.85f), slope = _mm_set1_ps (0.24f);
+    const __m128 two = _mm_set1_ps (2.0f), one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f);
+    __m128 s1[8], s2[8];
+
+    for (int i = 0; i < 8; ++i)
+        s1[i] = s2[i] = _mm_setzero_ps();
+
+    __m128 feedback = _mm_setzero_ps();
+    Signal signal;
+
+    auto run = [&]
+    {
+        float* left = signal.left.data();
+        float* right = signal.right.data();
+        const __m128 b = _mm_set1_ps (0.5f);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            __m128 y = _mm_add_ps (x, _mm_mul_ps (b, feedback));
+
+            for (int s = 0; s < stages; ++s)
+            {
+                const __m128 u = _mm_add_ps (_mm_mul_ps (_mm_add_ps (g, k), s1[s]), s2[s]);
+                const __m128 out = _mm_add_ps (_mm_mul_ps (y, _mm_sub_ps (one, slope)),
+                                               _mm_sub_ps (_mm_mul_ps (slope, u), _mm_mul_ps (_mm_mul_ps (two, k), s1[s])));
+                const __m128 hp = _mm_mul_ps (_mm_sub_ps (y, u), h);
+                const __m128 bp = _mm_add_ps (_mm_mul_ps (g, hp), s1[s]);
+                s1[s] = _mm_add_ps (_mm_mul_ps (g, hp), bp);
+                s2[s] = _mm_add_ps (_mm_mul_ps (g, bp), _mm_add_ps (_mm_mul_ps (g, bp), s2[s]));
+                y = out;
+            }
+
+            const __m128 out = _mm_mul_ps (_mm_add_ps (x, y), half);
+            feedback = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.975f), y), _mm_mul_ps (_mm_set1_ps (0.024999976f), out));
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 0x55));
+        }
+    };
+
+    runSteady (state, signal, run);
+    setFrameCounter (state);
+}
+
 void allModes (benchmark::internal::Benchmark* b)
 {
     for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
@@ -139,6 +238,8 @@ void allModes (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
+BENCHMARK (BiquadFloor)->ArgsProduct ({ { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 1 } });
+BENCHMARK (PhaserLoopFloor)->DenseRange (2, 8, 2);
 BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
 BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);

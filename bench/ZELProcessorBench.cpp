@@ -62,6 +62,49 @@ void ProcessorDefaults (benchmark::State& state)
     setFrames (state, hostBlock);
 }
 
+/** The whole callback at a host block size, in a filter mode (LP 12 is mode 1, Morph 24 mode
+    18): what a host block costs beyond its samples shows as the difference between small and
+    large blocks. */
+void ProcessorBlockSize (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    const int block = (int) state.range (1);
+    auto* node = processor.getFilterNode();
+    node->selectFilterMode ((int) state.range (0));
+    node->applyModeChangeRequests();
+    processor.prepareToPlay (hostRate, block);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    std::mt19937 random (1);
+
+    for (int i = 0; i < 200 * 512 / block; ++i)
+    {
+        fillNoise (buffer, random);
+        processor.processBlock (buffer, midi);
+    }
+
+    // Noise for many blocks, made beforehand: timing pauses would cost more than a small block.
+    juce::AudioBuffer<float> noise (2, 48000);
+    fillNoise (noise, random);
+    int offset = 0;
+
+    for (auto _ : state)
+    {
+        if (offset + block > noise.getNumSamples())
+            offset = 0;
+
+        buffer.copyFrom (0, 0, noise, 0, offset, block);
+        buffer.copyFrom (1, 0, noise, 1, offset, block);
+        offset += block;
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrames (state, block);
+}
+
 /** The oversampler's up and down stages with nothing between them. */
 void OversamplerAlone (benchmark::State& state)
 {
@@ -135,5 +178,6 @@ void FilterNodeAlone (benchmark::State& state)
 } // namespace
 
 BENCHMARK (ProcessorDefaults)->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (ProcessorBlockSize)->ArgNames ({ "mode", "block" })->ArgsProduct ({ { 1, 18 }, { 16, 512 } });
 BENCHMARK (OversamplerAlone)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (FilterNodeAlone)->Arg (0)->Arg (1)->Arg (2);

@@ -28,6 +28,7 @@ target_include_directories(orvel_core SYSTEM PUBLIC "${ORVEL_XSIMD_INCLUDE_DIR}"
 target_link_libraries(orvel_core
     PUBLIC
         orvel_juce
+        BinaryData
         nlohmann_json::nlohmann_json
         PkgConfig::ORVEL_FFTW3F)
 
@@ -36,6 +37,12 @@ target_compile_definitions(orvel_core
         ORVEL_PRODUCT_VERSION="${PROJECT_VERSION}")
 
 target_compile_options(orvel_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
+
+# The filter engines' output is bit-exact by design (tests/dsp render hashes) and their stereo
+# vector code repeats the scalar arithmetic lane by lane: no multiply and add may be fused into
+# one rounding. PUBLIC, because the engines' inline kernels and designs are compiled into the
+# tests, benchmarks and plug-in wrappers that include them.
+target_compile_options(orvel_core PUBLIC -ffp-contract=off)
 
 orvel_make_plugin_library(orvel_core)
 

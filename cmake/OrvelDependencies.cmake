@@ -12,3 +12,5 @@ find_path(ORVEL_XSIMD_INCLUDE_DIR xsimd/xsimd.hpp REQUIRED)
 pkg_check_modules(ORVEL_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
 pkg_check_modules(ORVEL_FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+# Xlib itself, for the test tools that talk to the X server directly.
+find_package(X11 REQUIRED)

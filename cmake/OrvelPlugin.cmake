@@ -75,3 +75,8 @@ set_target_properties(OrvelFilter PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${ORVEL_PLUGIN_DIR}")
 set(ORVEL_VST3_BUNDLE "${ORVEL_PLUGIN_DIR}/VST3/Orvel Filter.vst3")
 set(ORVEL_LV2_BUNDLE "${ORVEL_PLUGIN_DIR}/LV2/Orvel Filter.lv2")
+
+# The embedded fonts' licences travel with every bundle.
+orvel_add_font_licences(OrvelFilter_VST3 "${ORVEL_VST3_BUNDLE}/Contents/Resources/licenses")
+orvel_add_font_licences(OrvelFilter_LV2 "${ORVEL_LV2_BUNDLE}/licenses")
+orvel_add_font_licences(OrvelFilter_Standalone "${ORVEL_PLUGIN_DIR}/Standalone/licenses")

@@ -1,4 +1,5 @@
-# JUCE's plug-in wrappers, built from a copy of JUCE's plug-in client with one line taken out.
+# JUCE's plug-in wrappers, built from a copy of JUCE's plug-in client with its Linux message
+# thread changed: it leaves X alone, and it sleeps until there is something to do.
 #
 # On Linux the wrappers start a message thread of their own as soon as the host loads or
 # instantiates the plug-in, and JUCE 7.0.5's thread opens the X display first thing (":0.0" when
@@ -31,6 +32,28 @@ function(orvel_use_patched_plugin_client)
         message(FATAL_ERROR "${original}/${thread_header} no longer opens the X display the way "
             "JUCE 7.0.5 does: check what its message thread does now and update ${CMAKE_CURRENT_LIST_FILE}")
     endif()
+
+    # The thread also looked for messages every millisecond (a thousand wake-ups a second, about
+    # 5 % of a core with no editor open). It now sleeps in the event loop's poll until a message
+    # or an event arrives. Whatever stops it sets the exit flag first and then posts a message,
+    # so that the thread wakes and sees the flag (once the quit message is posted, JUCE drops
+    # every later one: the destructor sets the flag before it posts that).
+    set(polls "            if (! dispatchNextMessageOnSystemQueue (true))\n                Thread::sleep (1);\n")
+    set(blocks "            dispatchNextMessageOnSystemQueue (false);\n")
+    set(stops "        signalThreadShouldExit();\n        stopThread (-1);\n")
+    set(wakes_and_stops "        signalThreadShouldExit();\n        MessageManager::callAsync ([] {});\n        stopThread (-1);\n")
+    set(quits "        MessageManager::getInstance()->stopDispatchLoop();\n        stop();\n")
+    set(flags_and_quits "        signalThreadShouldExit();\n        MessageManager::getInstance()->stopDispatchLoop();\n        stop();\n")
+    string(REPLACE "${polls}" "${blocks}" waits "${patched}")
+    string(REPLACE "${stops}" "${wakes_and_stops}" woken "${waits}")
+    string(REPLACE "${quits}" "${flags_and_quits}" flagged "${woken}")
+
+    if(waits STREQUAL patched OR woken STREQUAL waits OR flagged STREQUAL woken)
+        message(FATAL_ERROR "${original}/${thread_header} no longer polls and stops the way JUCE 7.0.5 does: "
+            "check what its message thread does now and update ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+
+    set(patched "${flagged}")
 
     file(WRITE "${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${patched}")
     configure_file("${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${copy}/${thread_header}" COPYONLY)

@@ -114,7 +114,12 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
 
     void perform (const Context& context) override
     {
-        mProcessor.setPlayHead (context.playHead);
+        // The play head is the host's for the sequence's whole life, as a rule: set on a change.
+        if (context.playHead != mPlayHead)
+        {
+            mProcessor.setPlayHead (context.playHead);
+            mPlayHead = context.playHead;
+        }
 
         if (! mViewReady)
         {
@@ -151,6 +156,7 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
     const int mNumChannels;
     const int mMidiSlot;
     bool mViewReady = false;
+    juce::AudioPlayHead* mPlayHead = nullptr;
 };
 } // namespace
 

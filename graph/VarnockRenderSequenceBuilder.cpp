@@ -1,5 +1,7 @@
 #include "graph/VarnockRenderSequenceBuilder.h"
 
+#include "graph/VarnockAudioGraphIOProcessor.h"
+
 namespace VarnockAudio
 {
 RenderSequenceBuilder::RenderSequenceBuilder (Graph& graph, Sequence& sequence)
@@ -131,6 +133,14 @@ void RenderSequenceBuilder::createRenderingOpsForNode (Node& node, int step)
 
     if (numOuts == 0)
         mTotalLatency = juce::jmax (mTotalLatency, delay);
+
+    // The graph's MIDI input and output with no connection have nothing to hand on: their ops
+    // would only cost a lock and a call every block.
+    if (auto* io = dynamic_cast<Graph::AudioGraphIOProcessor*> (&processor))
+        if (io->getType() != Graph::AudioGraphIOProcessor::audioInputNode
+            && io->getType() != Graph::AudioGraphIOProcessor::audioOutputNode
+            && node.getInputs().empty() && node.getOutputs().empty())
+            return;
 
     mSequence.addProcessOp (&node, channelSlots, totalChannels, midiSlot);
 }

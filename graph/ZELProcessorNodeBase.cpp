@@ -25,8 +25,10 @@ ZELProcessorNodeBase::ZELProcessorNodeBase (ZELProcessorInterface* processorInte
 
     mPropertyTree.setProperty (ZELNodeBasePropertyIdentifiers[1], "DEFAULT", nullptr);
 
-    for (const auto* key : { &INPUT_AMP_LEFT, &INPUT_AMP_RIGHT, &OUTPUT_AMP_LEFT, &OUTPUT_AMP_RIGHT })
-        mMeterValues[*key].store (0.0f, std::memory_order_relaxed);
+    const juce::String* keys[] = { &INPUT_AMP_LEFT, &INPUT_AMP_RIGHT, &OUTPUT_AMP_LEFT, &OUTPUT_AMP_RIGHT };
+
+    for (size_t i = 0; i < mMeterValues.size(); ++i)
+        mMeterValues[i].key = *keys[i];
 }
 
 ZELProcessorNodeBase::~ZELProcessorNodeBase()
@@ -42,18 +44,31 @@ juce::AudioProcessor::BusesProperties ZELProcessorNodeBase::defaultBuses()
 }
 
 //==============================================================================
+const std::atomic<float>* ZELProcessorNodeBase::findMeter (const juce::String& key) const noexcept
+{
+    // The audio thread passes the node's own key constants: their text is the very same, so a
+    // pointer comparison finds them without comparing characters.
+    for (const auto& meter : mMeterValues)
+        if (meter.key.getCharPointer() == key.getCharPointer())
+            return &meter.value;
+
+    for (const auto& meter : mMeterValues)
+        if (meter.key == key)
+            return &meter.value;
+
+    return nullptr;
+}
+
 float ZELProcessorNodeBase::getMeterValue (const juce::String& key) const noexcept
 {
-    const auto found = mMeterValues.find (key);
-    return found != mMeterValues.end() ? found->second.load (std::memory_order_relaxed) : 0.0f;
+    const auto* meter = findMeter (key);
+    return meter != nullptr ? meter->load (std::memory_order_relaxed) : 0.0f;
 }
 
 void ZELProcessorNodeBase::setMeterValue (const juce::String& key, float value) noexcept
 {
-    const auto found = mMeterValues.find (key);
-
-    if (found != mMeterValues.end())
-        found->second.store (value, std::memory_order_relaxed);
+    if (auto* meter = const_cast<std::atomic<float>*> (findMeter (key)))
+        meter->store (value, std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "graph/ZELNodeNames.h"
 #include "processor/base/ZELProcessorInterface.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -134,7 +135,14 @@ private:
 
     // Written by the audio thread and read by the meters on the message thread. The key set is
     // fixed at construction; lookups never insert.
-    std::map<juce::String, std::atomic<float>> mMeterValues;
+    struct Meter
+    {
+        juce::String key;
+        std::atomic<float> value { 0.0f };
+    };
+
+    std::array<Meter, 4> mMeterValues;
+    const std::atomic<float>* findMeter (const juce::String& key) const noexcept;
 
     std::vector<ZELCircularBuffer> mCircularBuffers;
     std::atomic<bool> mPrepared { false };

@@ -7,19 +7,25 @@ namespace orvelhost
 {
 namespace
 {
-int parsePositiveInt (const juce::String& option, const juce::String& text)
+int parsePositiveInt (const juce::String& option, const juce::String& text, int maximum)
 {
     const auto trimmed = text.trim();
 
-    if (! trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.length() > 9)
+    if (! trimmed.containsOnly ("0123456789") || trimmed.isEmpty())
         throw HostError (option.toStdString() + " needs a whole number, not \"" + text.toStdString() + "\"");
 
-    const int value = trimmed.getIntValue();
+    // A whole number too long for an int is a whole number all the same: it is out of range.
+    const auto digits = trimmed.trimCharactersAtStart ("0");
+    const auto value = digits.length() > 9 ? (juce::int64) maximum + 1 : digits.getLargeIntValue();
 
     if (value <= 0)
         throw HostError (option.toStdString() + " must be at least 1");
 
-    return value;
+    if (value > maximum)
+        throw HostError (option.toStdString() + " is out of range: " + trimmed.toStdString()
+                         + " (1 to " + std::to_string (maximum) + ")");
+
+    return (int) value;
 }
 
 double parsePositiveDouble (const juce::String& option, const juce::String& text)
@@ -90,6 +96,9 @@ juce::String getUsageText()
            "                    [--state-in FILE] [--state-out FILE] [--state-at SECONDS:FILE] [--block N]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "  orvel-host play   [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
+           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "  orvel-host gallery --out DIR\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
            "NAME picks one plug-in from a bundle that holds several.\n"
            "--mode (a filter mode by its menu name, e.g. \"Morph 24\"), --oversampling (2x stages, 0 to 2)\n"
@@ -98,7 +107,11 @@ juce::String getUsageText()
            "parameter before every block, cycling through the given texts. --state-at restores a state\n"
            "saved with --state-out while the render plays, SECONDS into the input, as a host does when a\n"
            "state is loaded during playback: the audio then runs on a thread of its own in real time and\n"
-           "the state is restored from the main thread.\n";
+           "the state is restored from the main thread. gallery paints the widget sheets off screen and\n"
+           "writes each as DIR/<sheet>-1x.png and DIR/<sheet>-2x.png (twice the size).\n"
+           "bench times the plug-in's process calls on noise and reports the output level, which tells\n"
+           "whether the plug-in runs the settings asked for. play plays noise in real time, as a host\n"
+           "with no editor open, and reports the share of a core each thread of the process used.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -107,11 +120,11 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
     options.plugin.pathOrUri = ORVEL_DEFAULT_VST3_BUNDLE;
 
     if (arguments.isEmpty())
-        throw HostError ("no command given (info, render or bench)");
+        throw HostError ("no command given (info, render, bench, play or gallery)");
 
     options.command = arguments[0];
 
-    if (! juce::StringArray { "info", "render", "bench" }.contains (options.command))
+    if (! juce::StringArray { "info", "render", "bench", "play", "gallery" }.contains (options.command))
         throw HostError ("unknown command: " + options.command.toStdString());
 
     for (int i = 1; i < arguments.size(); ++i)
@@ -135,7 +148,7 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--automate")       options.automations.add (value);
         else if (option == "--mode")           options.filterMode = value;
         else if (option == "--oversampling")   options.oversampling = parseOversampling (option, value);
-        else if (option == "--block")          options.blockSize = parsePositiveInt (option, value);
+        else if (option == "--block")          options.blockSize = parsePositiveInt (option, value, HostOptions::maximumBlockSize);
         else if (option == "--seconds")        options.seconds = parsePositiveDouble (option, value);
         else if (option == "--rate")           options.sampleRate = parsePositiveDouble (option, value);
         else throw HostError ("unknown option: " + option.toStdString());
@@ -148,6 +161,9 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         if (options.output == juce::File())
             throw HostError ("render needs --out OUT.wav");
     }
+
+    if (options.command == "gallery" && options.output == juce::File())
+        throw HostError ("gallery needs --out DIR");
 
     return options;
 }

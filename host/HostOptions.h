@@ -4,12 +4,12 @@
 
 namespace orvelhost
 {
-/** Everything the three commands take from the command line. */
+/** Everything the commands take from the command line. */
 struct HostOptions
 {
     juce::String command;
     PluginLocation plugin;
-    juce::File input, output, stateIn, stateOut;
+    juce::File input, output, stateIn, stateOut;   // gallery: output is the folder
     juce::File stateDuringRender;   // restored while the render runs (--state-at)
     double stateDuringRenderAt = 0.0;   // seconds into the input
     juce::StringArray parameters;   // KEY=TEXT, in the order given
@@ -18,6 +18,7 @@ struct HostOptions
     juce::String filterMode;        // a filter mode by its menu name; empty: keep the plug-in's
     int oversampling = -1;          // 2x stages 0..2; -1: keep the plug-in's
     int blockSize = 512;
+    static constexpr int maximumBlockSize = 1 << 20;   // a host block of about 22 s at 48 kHz
     double seconds = 10.0;
     double sampleRate = 48000.0;
 };

@@ -1,9 +1,11 @@
 #include "host/OrvelHostCommandLine.h"
+#include "host/Gallery.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
 #include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
 #include "host/Renderer.h"
+#include "host/ThreadCpuTimes.h"
 #include "host/WavFile.h"
 
 #include <atomic>
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+
+#include <pthread.h>
 
 namespace orvelhost
 {
@@ -46,7 +50,9 @@ juce::MemoryBlock readStateFile (const juce::File& file)
     return state;
 }
 
-void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
+/** What goes through saved state: applied before preparation, which keeps it (JUCE's LV2
+    hosting makes a new instance when it prepares and hands it the old one's state). */
+void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
 {
     if (options.stateIn != juce::File())
     {
@@ -56,9 +62,23 @@ void applySettings (HostedPlugin& plugin, const ParameterBinding& binding, const
 
     // A mode change can switch mappings, so it comes before any parameter text is read.
     applyOurStateSettings (plugin, binding, options.filterMode, options.oversampling, options.properties);
+}
+
+/** The --param settings, after preparation: a value set before it would be lost with the
+    instance JUCE's LV2 hosting replaces (the port values it saves are those of the last
+    processed block). Each is read back and shown as the plug-in shows it. */
+void applyParameters (const ParameterBinding& binding, const HostOptions& options)
+{
+    std::vector<AppliedSetting> applied;
 
     for (const auto& setting : options.parameters)
-        binding.apply (setting);
+        applied.push_back (binding.apply (setting));
+
+    for (const auto& setting : applied)
+    {
+        const auto shown = ParameterBinding::readBack (setting);
+        std::cout << "parameter " << setting.parameter->name << ": " << shown << "\n";
+    }
 }
 
 void automate (Renderer& renderer, const ParameterBinding& binding, const HostOptions& options)
@@ -100,6 +120,7 @@ juce::AudioBuffer<float> renderWhileRestoring (Renderer& renderer, juce::AudioPl
     juce::AudioBuffer<float> output;
     std::thread audioThread ([&]
     {
+        pthread_setname_np (pthread_self(), "orvel-audio");
         output = renderer.render (input);
         finished = true;
     });
@@ -109,7 +130,7 @@ juce::AudioBuffer<float> renderWhileRestoring (Renderer& renderer, juce::AudioPl
     while (! finished.load() && rendered.load() < restoreAt)
         messageManager->runDispatchLoopUntil (1);
 
-    if (! finished.load())
+    if (! finished.load() && ! state.isEmpty())
         instance.setStateInformation (state.getData(), (int) state.getSize());
 
     while (! finished.load())
@@ -160,9 +181,10 @@ int runInfo (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applySettings (plugin, binding, options);
+    applyStateSettings (plugin, binding, options);
 
     plugin.getInstance().prepareToPlay (options.sampleRate, options.blockSize);
+    applyParameters (binding, options);
     settleLatency (plugin.getInstance(), options.blockSize);
     printInfo (plugin, binding);
     return 0;
@@ -174,12 +196,13 @@ int runRender (const HostOptions& options)
 
     HostedPlugin plugin (options.plugin, input.audio.getNumChannels(), input.sampleRate, options.blockSize);
     ParameterBinding binding (plugin);
-    applySettings (plugin, binding, options);
+    applyStateSettings (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
     // A render that restores a state on the way plays in real time, as a host plays.
     instance.setNonRealtime (options.stateDuringRender == juce::File());
     instance.prepareToPlay (input.sampleRate, options.blockSize);
+    applyParameters (binding, options);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     Renderer renderer (instance, input.sampleRate, options.blockSize);
@@ -209,45 +232,90 @@ int runRender (const HostOptions& options)
     return 0;
 }
 
-int runBench (const HostOptions& options)
+/** Sets the plug-in up as a playing host does: the state settings, the preparation for
+    real-time playing, then the parameters. */
+void prepareForPlaying (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
 {
-    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
-    ParameterBinding binding (plugin);
-    applySettings (plugin, binding, options);
+    applyStateSettings (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
     instance.setNonRealtime (false);
     instance.prepareToPlay (options.sampleRate, options.blockSize);
+    applyParameters (binding, options);
+}
 
+/** The tool's noise: uniform at ±0.25 (-16.8 dBFS rms), the same sequence for every plug-in. */
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+}
+
+/** Plays noise through the plug-in in real time, as a playing host with no editor open, and
+    tells how much of a core each thread of the process used meanwhile: the plug-in's message
+    thread should sleep nearly all the time. */
+int runPlay (const HostOptions& options)
+{
+    const auto beforeLoading = ThreadCpuTimes::now();
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    prepareForPlaying (plugin, binding, options);
+
+    auto& instance = plugin.getInstance();
+    Renderer renderer (instance, options.sampleRate, options.blockSize);
+    juce::AudioBuffer<float> input (2, (int) std::ceil (options.seconds * options.sampleRate));
+    juce::Random random (1234);
+    fillWithNoise (input, random);
+
+    const auto before = ThreadCpuTimes::now();
+    const auto start = std::chrono::steady_clock::now();
+    renderWhileRestoring (renderer, instance, input, options.sampleRate, {}, 0.0);
+    const auto after = ThreadCpuTimes::now();
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    instance.releaseResources();
+
+    std::cout << "plugin: " << plugin.getDescription().name << " (" << plugin.getDescription().pluginFormatName << ")\n"
+              << "played " << juce::String (seconds, 1) << " s in real time; CPU per thread:\n"
+              << describeThreadLoad (before, after, seconds, beforeLoading).joinIntoString ("\n") << "\n";
+    return 0;
+}
+
+int runBench (const HostOptions& options)
+{
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    prepareForPlaying (plugin, binding, options);
+
+    auto& instance = plugin.getInstance();
     Renderer renderer (instance, options.sampleRate, options.blockSize);
     automate (renderer, binding, options);
     juce::AudioBuffer<float> block (2, options.blockSize);
     juce::Random random (1234);
 
-    auto fillWithNoise = [&]
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < options.blockSize; ++i)
-                block.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
-    };
-
     // Warm up for half a second of audio so caches, smoothers and lazy set-ups settle.
     const auto warmUpBlocks = (juce::int64) std::ceil (0.5 * options.sampleRate / options.blockSize);
     for (juce::int64 i = 0; i < warmUpBlocks; ++i)
     {
-        fillWithNoise();
+        fillWithNoise (block, random);
         renderer.processBlock (block);
     }
 
     const auto blocks = (juce::int64) std::ceil (options.seconds * options.sampleRate / options.blockSize);
     std::chrono::nanoseconds elapsed { 0 };
+    double sumOfSquares = 0.0;
 
     for (juce::int64 i = 0; i < blocks; ++i)
     {
-        fillWithNoise();   // outside the timed part
+        fillWithNoise (block, random);   // outside the timed part
         const auto start = std::chrono::steady_clock::now();
         renderer.processBlock (block);
         elapsed += std::chrono::steady_clock::now() - start;
+
+        // The output level tells whether the plug-in runs the configuration asked for.
+        for (int channel = 0; channel < 2; ++channel)
+            for (int s = 0; s < options.blockSize; ++s)
+                sumOfSquares += (double) block.getSample (channel, s) * block.getSample (channel, s);
     }
 
     instance.releaseResources();
@@ -259,7 +327,9 @@ int runBench (const HostOptions& options)
     std::cout << "plugin: " << plugin.getDescription().name << " (" << plugin.getDescription().pluginFormatName << ")\n"
               << "rate: " << options.sampleRate << " Hz, block: " << options.blockSize << "\n"
               << "ns per stereo frame: " << juce::String (nsPerFrame, 2) << "\n"
-              << "real-time factor: " << juce::String (realTimeFactor, 1) << "\n";
+              << "real-time factor: " << juce::String (realTimeFactor, 1) << "\n"
+              << "output rms: " << juce::String (juce::Decibels::gainToDecibels ((float) std::sqrt (sumOfSquares / (2.0 * frames)), -200.0f), 2)
+              << " dBFS\n";
     return 0;
 }
 } // namespace
@@ -285,6 +355,10 @@ int runCommandLine (int argc, char* argv[])
             return runInfo (options);
         if (options.command == "render")
             return runRender (options);
+        if (options.command == "play")
+            return runPlay (options);
+        if (options.command == "gallery")
+            return runGallery (options.output);
         return runBench (options);
     }
     catch (const HostError& error)

@@ -1,8 +1,11 @@
 #include "host/ParameterBinding.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
+#include "host/OtherParameterTexts.h"
 #include "host/OurParameterTexts.h"
 #include "processor/OrvelFilterAudioProcessor.h"
+
+#include <cmath>
 
 namespace orvelhost
 {
@@ -36,7 +39,11 @@ bool hostedParameterMatches (const juce::AudioProcessorParameter& hosted, const 
 float normalisedValueOf (const BoundParameter& parameter, const juce::String& key, const juce::String& text)
 {
     if (! parameter.acceptsText (text))
-        throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.toStdString() + "\"");
+    {
+        const auto accepted = parameter.describeAccepted ? parameter.describeAccepted() : juce::String();
+        throw HostError ("parameter " + key.toStdString() + " cannot read \"" + text.toStdString() + "\""
+                         + (accepted.isNotEmpty() ? " (it takes " + accepted.toStdString() + ")" : std::string()));
+    }
 
     return juce::jlimit (0.0f, 1.0f, parameter.normalisedFromText (text));
 }
@@ -53,6 +60,8 @@ ParameterBinding::ParameterBinding (HostedPlugin& plugin)
 {
     if (plugin.isOrvelFilter())
         bindOurParameters (plugin);
+    else if (plugin.getDescription().pluginFormatName == "LV2")
+        bindOtherLV2Parameters (plugin);
     else
         bindOtherParameters (plugin);
 }
@@ -145,6 +154,21 @@ void ParameterBinding::bindOtherParameters (HostedPlugin& plugin)
     }
 }
 
+void ParameterBinding::bindOtherLV2Parameters (HostedPlugin& plugin)
+{
+    bindOtherParameters (plugin);
+
+    // JUCE's LV2 hosting reads a word as 0 and an unknown label as the port's default: the
+    // tool's own rules refuse such texts instead.
+    for (auto& bound : mParameters)
+    {
+        auto* hosted = bound.hosted;
+        bound.acceptsText = [hosted] (const juce::String& text) { return otherLV2ParameterValueForText (*hosted, text).has_value(); };
+        bound.normalisedFromText = [hosted] (const juce::String& text) { return otherLV2ParameterValueForText (*hosted, text).value_or (0.0f); };
+        bound.describeAccepted = [hosted] { return describeOtherLV2ParameterTexts (*hosted); };
+    }
+}
+
 const BoundParameter& ParameterBinding::find (const juce::String& key) const
 {
     for (const auto& parameter : mParameters)
@@ -170,10 +194,28 @@ std::pair<juce::AudioProcessorParameter*, std::vector<float>> ParameterBinding::
     return { parameter.hosted, values };
 }
 
-void ParameterBinding::apply (const juce::String& keyEqualsText) const
+AppliedSetting ParameterBinding::apply (const juce::String& keyEqualsText) const
 {
     const auto [key, text] = splitKeyAndValue (keyEqualsText, "a parameter setting must read KEY=TEXT");
     const auto& parameter = find (key);
-    parameter.hosted->setValueNotifyingHost (normalisedValueOf (parameter, key, text.trim()));
+    const auto wanted = normalisedValueOf (parameter, key, text.trim());
+    parameter.hosted->setValueNotifyingHost (wanted);
+    return { &parameter, key, text.trim(), wanted };
+}
+
+juce::String ParameterBinding::readBack (const AppliedSetting& setting)
+{
+    auto& hosted = *setting.parameter->hosted;
+    const auto actual = hosted.getValue();
+    const int steps = hosted.getNumSteps();
+    const bool stepped = hosted.isDiscrete() && steps > 1 && steps < 0x7fffffff;
+    const float tolerance = stepped ? 0.5f / (float) (steps - 1) : 1.0e-4f;
+    const auto shown = hosted.getText (actual, 1024);
+
+    if (! (std::abs (actual - setting.wanted) <= tolerance))
+        throw HostError ("parameter " + setting.key.toStdString() + " did not take \"" + setting.text.toStdString()
+                         + "\": it reads back as \"" + shown.toStdString() + "\"");
+
+    return shown;
 }
 } // namespace orvelhost

@@ -15,6 +15,15 @@ struct BoundParameter
     bool addedByWrapper = false;                       // e.g. the VST3 "Bypass"
     std::function<float (const juce::String&)> normalisedFromText;
     std::function<bool (const juce::String&)> acceptsText;
+    std::function<juce::String()> describeAccepted;   // what the texts may be; may be empty
+};
+
+/** A parameter setting as applied: the parameter and the normalised value it was given. */
+struct AppliedSetting
+{
+    const BoundParameter* parameter = nullptr;
+    juce::String key, text;
+    float wanted = 0.0f;
 };
 
 /** The loaded plug-in's parameters with the keys and text conversions the tool accepts: for
@@ -34,7 +43,12 @@ public:
 
     /** Parses "KEY=TEXT" and sets the parameter; throws HostError for a malformed pair, an
         unknown key or a text the parameter cannot read. */
-    void apply (const juce::String& keyEqualsText) const;
+    AppliedSetting apply (const juce::String& keyEqualsText) const;
+
+    /** Reads an applied setting back from the instance: its text as the plug-in shows it.
+        Throws HostError when the instance holds another value than the one given (more than
+        half a step away for a stepped parameter). */
+    static juce::String readBack (const AppliedSetting& setting);
 
     /** Parses "KEY=TEXT,TEXT,..." into the parameter and its normalised values, one per block
         in turn; throws HostError like apply. */
@@ -51,6 +65,7 @@ public:
 private:
     void bindOurParameters (HostedPlugin& plugin);
     void bindOtherParameters (HostedPlugin& plugin);
+    void bindOtherLV2Parameters (HostedPlugin& plugin);
 
     std::unique_ptr<juce::AudioProcessor> mCatalogue;   // our processor, for our own texts
     std::vector<BoundParameter> mParameters;

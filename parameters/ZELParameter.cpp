@@ -121,7 +121,18 @@ void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValu
 float ZELParameter::getNextSmoothMappedValue (int numSamples)
 {
     applyRampRequests();
-    return mapValue (mSmoothedValue.skip (numSamples));
+    const float normalised = mSmoothedValue.skip (numSamples);
+    const int mappingIndex = mCurrentMappingIndex.load();
+
+    // A value that rests maps to what it mapped to in the block before: the mapping curves
+    // are pure functions, so the cached result is the same to the bit.
+    if (normalised == mLastSmoothNormalised && mappingIndex == mLastSmoothMappingIndex)
+        return mLastSmoothMapped;
+
+    mLastSmoothNormalised = normalised;
+    mLastSmoothMappingIndex = mappingIndex;
+    mLastSmoothMapped = mapValue (normalised);
+    return mLastSmoothMapped;
 }
 
 void ZELParameter::applyRampRequests() noexcept

@@ -141,6 +141,11 @@ private:
     std::atomic<int> mRequestedRampLength { noRampLengthRequest };
     std::atomic<float> mRequestedRampStart { 0.0f };
     std::atomic<bool> mRampResetRequested { false };
+
+    // The last result of getNextSmoothMappedValue, for a value at rest (the ramp's thread).
+    float mLastSmoothNormalised = 0.0f, mLastSmoothMapped = 0.0f;
+    int mLastSmoothMappingIndex = -1;
+
     ZELSafeListenerList<Listener> mListeners;
     std::unique_ptr<ZELParameterMappingConversion> mMappingConversion;
 

@@ -94,6 +94,7 @@ void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpec
     // callback) must leave the same state behind.
     setRateAndBufferSizeDetails (sampleRate, blockSize);
 
+    mRestoreWaitWindowMs.store (ZELCallbackRecency::windowFor (sampleRate, blockSize), std::memory_order_relaxed);
     mOversampler->prepare (sampleRate, blockSize, mProcessorSettings->getOversamplingStages());
     mFade->prepareToPlay ((float) sampleRate, (float) blockSize);
 
@@ -109,6 +110,7 @@ void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpec
         mWorkBuffer.setSize (2, blockSize, false, false, true);
 
     mPreparedBlockSize = blockSize;
+    updateInputRouting();
     remakeBypassDelay();
 
     // The instance is about to work for real: start its background services (once).
@@ -122,6 +124,12 @@ void ZELProcessorBase::releaseResources()
 
 void ZELProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
 {
+    // Plug-in wrappers call this before every block: only a change goes on to the graph, which
+    // takes its callback lock for it.
+    if (mGraphManager != nullptr && isNonRealtime == juce::AudioProcessor::isNonRealtime()
+        && isNonRealtime == mGraphManager->isNonRealtime())
+        return;
+
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
 
     if (mGraphManager != nullptr)
@@ -158,6 +166,8 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         buffer.clear();
         return;
     }
+
+    mCallbackRecency.stamp();
 
     if (numSamples <= mPreparedBlockSize)
     {
@@ -265,7 +275,7 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
     mProfiler->blockEnd();
 }
 
-void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n)
+void ZELProcessorBase::updateInputRouting()
 {
     int left = -1;
     int right = -1;
@@ -285,6 +295,23 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
             right = bus->getChannelIndexInProcessBlockBuffer (1);
         }
     }
+
+    mInputLeft.store (left, std::memory_order_relaxed);
+    mInputRight.store (right, std::memory_order_relaxed);
+}
+
+void ZELProcessorBase::processorLayoutsChanged()
+{
+    ZELProcessorManagers::processorLayoutsChanged();
+    updateInputRouting();
+}
+
+void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n)
+{
+    // The channels come from the bus layout, which changes only with a new layout (and never
+    // while a block runs): worked out then, not in every block.
+    int left = mInputLeft.load (std::memory_order_relaxed);
+    int right = mInputRight.load (std::memory_order_relaxed);
 
     if (left >= buffer.getNumChannels())
         left = -1;
@@ -310,10 +337,16 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
 void ZELProcessorBase::applyPendingSettingsChanges()
 {
     if (mProcessorSettings->consumeBlockSizeChanged())
+    {
+        mSettingsPreparations.fetch_add (1, std::memory_order_relaxed);
         mGraphManager->prepareToPlay (mOversampler->getOversampledRate(), getInternalBlockSize());
+    }
 
     if (mProcessorSettings->consumeOversamplingChanged())
+    {
+        mSettingsPreparations.fetch_add (1, std::memory_order_relaxed);
         prepareForProcessing (getSampleRate(), getBlockSize());
+    }
 }
 
 void ZELProcessorBase::followTimeline (const PlayHeadPosition& position, int n)
@@ -335,7 +368,8 @@ void ZELProcessorBase::followTimeline (const PlayHeadPosition& position, int n)
 
 void ZELProcessorBase::followTransport (juce::AudioPlayHead* playHead, const PlayHeadPosition& position)
 {
-    mGraphManager->setPlayHead (playHead);
+    if (mGraphManager->getPlayHead() != playHead)
+        mGraphManager->setPlayHead (playHead);
 
     if (playHead == nullptr)
         return;
@@ -359,15 +393,22 @@ void ZELProcessorBase::reportAudibleOutput (const juce::AudioBuffer<float>& buff
     if (analytics == nullptr || buffer.hasBeenCleared() || n <= 0)
         return;
 
-    float peak = 0.0f;
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    // Only whether anything is audible counts: the scan stops at the first sample that is.
+    auto isAudible = [&]
     {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), n);
-        peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
-    }
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const float* data = buffer.getReadPointer (channel);
 
-    if (peak > 0.0f)
+            for (int i = 0; i < n; ++i)
+                if (std::abs (data[i]) > 0.0f)
+                    return true;
+        }
+
+        return false;
+    };
+
+    if (isAudible())
         analytics->pushActiveAudioGenerated ((float) n / (float) getSampleRate());
 }
 
@@ -447,7 +488,10 @@ void ZELProcessorBase::waitForFadeout()
         mFadeEvent.reset();
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0)
+    // A host that has stopped calling the callback would never run the fade: the change then
+    // applies at once and fades in when the host plays again.
+    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0
+        && isHostCallingProcess())
         mFadeEvent.wait (200);
 }
 

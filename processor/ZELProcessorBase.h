@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ZELCallbackRecency.h"
 #include "processor/ZELFunctionalFadeOut.h"
 #include "processor/ZELProcessorChannelHandler.h"
 #include "processor/ZELProcessorManagers.h"
@@ -77,6 +78,16 @@ public:
     juce::WaitableEvent& getFadeEvent() noexcept { return mFadeEvent; }
     juce::int64 getExpectedTimelinePosition() const noexcept { return mExpectedTimelinePosition; }
 
+    /** True while the host calls the audio callback: one came within the last 50 ms (or two
+        host blocks, where a block lasts longer). Only then does a whole-state change wait for
+        its fade-out. Any thread. */
+    bool isHostCallingProcess() const noexcept { return mCallbackRecency.wasStampedWithin (mRestoreWaitWindowMs.load (std::memory_order_relaxed)); }
+    ZELCallbackRecency& getCallbackRecency() noexcept { return mCallbackRecency; }
+
+    /** How many times the audio callback has re-prepared for a settings change (oversampling or
+        internal block size) so far. Any thread. */
+    juce::uint32 getSettingsPreparationCount() const noexcept { return mSettingsPreparations.load (std::memory_order_relaxed); }
+
     /** The largest block the audio road was prepared for (longer host blocks are split). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
@@ -99,6 +110,10 @@ protected:
 
     /** Routes the host's mono or stereo input into the work buffer's two channels. */
     void routeInput (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    /** Works out which host channels feed the left and right input, from the bus layout. */
+    void updateInputRouting();
+    void processorLayoutsChanged() override;
 
     void logStateOffMessageThread (const char* what);
     void applyPendingSettingsChanges();
@@ -126,6 +141,9 @@ protected:
 
     std::atomic<bool> mAudioHasRun { false };
     std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
+    ZELCallbackRecency mCallbackRecency;
+    std::atomic<juce::uint32> mSettingsPreparations { 0 };
+    std::atomic<juce::int64> mRestoreWaitWindowMs { ZELCallbackRecency::windowFor (0.0, 0) };
 
     // Written by the audio callback, read on any thread (the mapping conversion's tempo).
     std::atomic<float> mLastBPM { 120.0f };
@@ -143,6 +161,7 @@ protected:
     bool mProcessedSinceBypass = false;
 
     int mPreparedBlockSize = 0;
+    std::atomic<int> mInputLeft { 0 }, mInputRight { 1 };
     juce::AudioBuffer<float> mProcessingView;
     juce::AudioBuffer<float> mChunkView;
     juce::MidiBuffer mEmptyMidi;

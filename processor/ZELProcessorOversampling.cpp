@@ -108,13 +108,24 @@ float ZELProcessorOversampling::getEngineLatency() const noexcept
     return mEngine != nullptr ? mEngine->getLatencyInSamples() : 0.0f;
 }
 
-juce::AudioBuffer<float>& ZELProcessorOversampling::processUp (const juce::AudioBuffer<float>& view, int numSamples) noexcept
+juce::AudioBuffer<float>& ZELProcessorOversampling::processUp (juce::AudioBuffer<float>& view, int numSamples) noexcept
 {
     const int channels = juce::jmin (mNumInputChannels, view.getNumChannels());
 
     if (numSamples <= 0 || mEngine == nullptr || channels <= 0)
     {
         mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), juce::jmax (0, channels), 0);
+        return mOversampledBuffer;
+    }
+
+    if (mNumStages == 0)
+    {
+        // Without stages the engine would only copy the samples into its buffer and back: the
+        // graph works on the caller's channels instead, and processDown copies once.
+        for (int c = 0; c < channels; ++c)
+            mChannelPointers[(size_t) c] = view.getWritePointer (c);
+
+        mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), channels, numSamples);
         return mOversampledBuffer;
     }
 
@@ -136,6 +147,15 @@ void ZELProcessorOversampling::processDown (juce::AudioBuffer<float>& buffer, in
 
     if (numSamples <= 0 || mEngine == nullptr || channels <= 0)
         return;
+
+    if (mNumStages == 0)
+    {
+        for (int c = 0; c < juce::jmin (channels, mOversampledBuffer.getNumChannels()); ++c)
+            if (buffer.getReadPointer (c) != mChannelPointers[(size_t) c])
+                juce::FloatVectorOperations::copy (buffer.getWritePointer (c), mChannelPointers[(size_t) c], numSamples);
+
+        return;
+    }
 
     juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
     mEngine->processSamplesDown (output);

@@ -31,8 +31,8 @@ public:
 
     /** Audio thread: up-samples the first channels of view over numSamples samples and returns
         a buffer referring to the oversampled channels (no samples while the engine is not
-        ready or numSamples is 0). */
-    juce::AudioBuffer<float>& processUp (const juce::AudioBuffer<float>& view, int numSamples) noexcept;
+        ready or numSamples is 0). Without stages it refers to view's own channels. */
+    juce::AudioBuffer<float>& processUp (juce::AudioBuffer<float>& view, int numSamples) noexcept;
 
     /** Audio thread: writes the down-sampled result of the last up-sampling into the first
         channels of buffer. */

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing and benchmarking Orvel Filter needs on Debian 12.
+# With --bench it adds the other vendors' plug-ins scripts/host-bench.sh measures beside ours
+# (nothing else needs them: no test does).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,10 @@ packages=(
     xvfb xauth lilv-utils liblilv-dev lv2-dev sordi sox
     fonts-inter fonts-dejavu-core fonts-jetbrains-mono
 )
+
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(calf-plugins lsp-plugins-lv2 x42-plugins)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

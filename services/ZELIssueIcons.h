@@ -2,7 +2,7 @@
 
 #include <utility>
 
-/** Panel icons of the actionable issues, SVG text embedded in the library. Each is a pair of the
+/** Panel icons of the actionable issues, embedded SVG resources. Each is a pair of the
     SVG bytes and their count. */
 namespace ZELIssueIcons
 {

@@ -69,7 +69,9 @@ bool ZELNewSessionFunnel::isEditorOpen() const
     if (processor == nullptr)
         return false;
 
-    const juce::ScopedLock sl (processor->getCallbackLock());
+    // JUCE guards the active editor with a lock of its own. The callback lock is the one the
+    // host's wrapper holds around every audio callback: taken here from a timer every second, it
+    // made a process call wait whenever the message thread was descheduled holding it.
     return processor->getActiveEditor() != nullptr;
 }
 

@@ -11,6 +11,13 @@ constexpr float butterworthQ = 0.70710677f;
 constexpr float maxQ = 36.0f;
 constexpr float qSpan = 35.292892f; // maxQ - butterworthQ
 
+/** The two sections of a fourth-order Butterworth filter: their Qs, and the factors 2 cos (pi/8)
+    and 2 sin (pi/8) (their reciprocals) that the cascades scale by the resonance. */
+constexpr float butterworth4Q1 = 0.5411961f;
+constexpr float butterworth4Q2 = 1.306563f;
+constexpr float butterworth4D1 = 0.76536691f;
+constexpr float butterworth4D2 = 1.84775913f;
+
 /** Resonance r (its magnitude) to Q: 0.70710677 at 0, 36 at 1 or more, exponential between. */
 inline float resonanceToQ (float resonance) noexcept
 {
@@ -55,6 +62,25 @@ inline float spreadFactor4 (float qx) noexcept
 {
     return std::pow (((qx * 12.020816f / qSpan + butterworthQ) - butterworthQ) * 12.477922f / 12.020816f + 0.24999999f,
                      0.25f);
+}
+
+/** The square-root Q laws of the single-section creative modes: sqrt (Qx top / span + 1/2),
+    1/sqrt 2 at no resonance. */
+inline float rootQ (float qx, float top, float span) noexcept
+{
+    return std::sqrt (qx * top / span + 0.49999997f);
+}
+
+/** The formant modes' Q law. */
+inline float vowelQ (float qx) noexcept
+{
+    return std::sqrt (((qx * 107.0f / qSpan + 1.0f) - butterworthQ) * 35.5f / qSpan + 0.49999997f);
+}
+
+/** Q of the one-pole modes' resonance peak (and of LP Aura's). */
+inline float onePolePeakQ (float qx) noexcept
+{
+    return qx * butterworthQ / 13.435029f + butterworthQ;
 }
 
 /** Stereo spread of a frequency: the channel on the spread's side moves up by 2 f |s|, the

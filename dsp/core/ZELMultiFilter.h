@@ -3,6 +3,7 @@
 #include "dsp/core/ZELDSPBase.h"
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/core/ZELIIRCoefficients.h"
+#include "dsp/core/ZELBiquadDesignMemo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,46 +18,77 @@ enum ZELStages : int
     ZELStagesDouble = 1
 };
 
-/** The biquad kernel: transposed direct form II with double states, float in and out. Also
+/** Both channels' coefficient sets in the lanes of SSE2 registers (left in the low lane). The
+    default set passes audio through. */
+struct ZELStereoCoefficients
+{
+    __m128d a1 = _mm_setzero_pd();
+    __m128d a2 = _mm_setzero_pd();
+    __m128d b1 = _mm_setzero_pd();
+    __m128d b2 = _mm_setzero_pd();
+    __m128d b0 = _mm_set1_pd (1.0);
+
+    void setTerms (const ZELBiquadTerms<ZELStereoSimd::D2>& t) noexcept
+    {
+        a1 = t.a1.v;
+        a2 = t.a2.v;
+        b1 = t.b1.v;
+        b2 = t.b2.v;
+        b0 = t.b0.v;
+    }
+};
+
+/** The biquad kernel of both channels: transposed direct form II with double states, one lane
+    per channel, each lane computing exactly what a channel's scalar kernel computes. Also
     remembers the coefficient order it last ran with, so a switch between a biquad kind and a
     one-pole kind clears the states that no longer fit. */
-struct ZELIIRFilter
+struct ZELStereoBiquad
 {
-    double s1 = 0.0;
-    double s2 = 0.0;
+    __m128d s1 = _mm_setzero_pd();
+    __m128d s2 = _mm_setzero_pd();
     std::int64_t order = 0;
 
-    inline float process (const ZELIIRCoefficients& c, float input) noexcept
+    /** One stereo sample (floats widened to doubles); returns the output before its rounding
+        to float. */
+    inline __m128d process (const ZELStereoCoefficients& c, __m128d x) noexcept
     {
-        const double x = (double) input;
-        const double y = c.b0 * x + s1;
-        s1 = c.b1 * x + s2 - c.a1 * y;
-        s2 = c.b2 * x - c.a2 * y;
-        return (float) y;
+        const __m128d y = _mm_add_pd (_mm_mul_pd (c.b0, x), s1);
+        s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (c.b1, x), s2), _mm_mul_pd (c.a1, y));
+        s2 = _mm_sub_pd (_mm_mul_pd (c.b2, x), _mm_mul_pd (c.a2, y));
+        return y;
     }
 
     /** Clears the states and resynchronises the remembered order. */
-    void reset (const ZELIIRCoefficients& c) noexcept
+    void reset (std::int64_t newOrder) noexcept
     {
-        s1 = 0.0;
-        s2 = 0.0;
-        order = c.order;
+        s1 = _mm_setzero_pd();
+        s2 = _mm_setzero_pd();
+        order = newOrder;
     }
 
     /** Clears the states when the coefficient order changed. */
-    void syncOrder (const ZELIIRCoefficients& c) noexcept
+    void syncOrder (std::int64_t newOrder) noexcept
     {
-        if (order != c.order)
-            reset (c);
+        if (order != newOrder)
+            reset (newOrder);
     }
 
-    bool isFinite() const noexcept { return std::isfinite (s1) && std::isfinite (s2); }
+    bool isFinite() const noexcept { return ! (ZELStereoSimd::anyNonFinite (s1) || ZELStereoSimd::anyNonFinite (s2)); }
+
+    double state1 (int channel) const noexcept { return channel == 0 ? ZELStereoSimd::D2 (s1).left() : ZELStereoSimd::D2 (s1).right(); }
+    double state2 (int channel) const noexcept { return channel == 0 ? ZELStereoSimd::D2 (s2).left() : ZELStereoSimd::D2 (s2).right(); }
+};
+
+/** One channel's view of a kernel's states. */
+struct ZELBiquadStates
+{
+    double s1, s2;
 };
 
 /** A stereo biquad block whose cutoff (multiplicative ramp), Q, linear gain and spread (linear
     ramps) are smoothed; coefficients are recomputed per sample only while a ramp runs or after
     a set-up changed something. Spread moves the two channels' cutoffs apart. */
-template <ZELStages Stages, typename Kernel = ZELIIRFilter>
+template <ZELStages Stages>
 class ZELMultiFilter : public ZELDSPBase<4>
 {
 public:
@@ -83,7 +115,7 @@ public:
         mHighestFrequency = sampleRate * 0.5f * 0.995f;
         mKind = LowPass;
         mSmoothed[cutoffIndex].setCurrentAndTargetValue (22000.0f);
-        mSmoothed[qIndex].setCurrentAndTargetValue (0.70710677f);
+        mSmoothed[qIndex].setCurrentAndTargetValue (ZELFilterLaws::butterworthQ);
         mSmoothed[gainIndex].setCurrentAndTargetValue (1.0f);
         mSmoothed[spreadIndex].setCurrentAndTargetValue (0.0f);
         mUpdateNeeded = true;
@@ -127,62 +159,60 @@ public:
     /** The two-stage flavour's set-up (crossovers): Q 0.70710677, no spread, 0 dB. */
     void setParameters (ZELFilterMode kind, float cutoff) noexcept
     {
-        setParameters (kind, cutoff, 0.70710677f, 0.0f, 0.0f, false);
+        setParameters (kind, cutoff, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, false);
     }
 
-    /** Advances the four ramps by one sample and recomputes both channels' coefficients. */
-    void filterUpdateTick (bool = false) noexcept
+    /** Advances the four ramps by one sample and recomputes both channels' coefficients (with
+        a memo: sharing the design terms of stages whose inputs are the same). */
+    void filterUpdateTick (ZELBiquadDesignMemo* memo = nullptr) noexcept
     {
-        const float f = mSmoothed[cutoffIndex].getNextValue();
-        const float q = mSmoothed[qIndex].getNextValue();
-        const float g = mSmoothed[gainIndex].getNextValue();
-        const float s = mSmoothed[spreadIndex].getNextValue();
-
-        float left, right;
-        ZELFilterLaws::applySpread (f, s, left, right);
-        left = std::clamp (left, 2.5f, mHighestFrequency);
-        right = std::clamp (right, 2.5f, mHighestFrequency);
-
-        mLeft.setCoefficients (mKind, (double) mSampleRate, (double) left, (double) q, (double) g);
-
-        if (right != left)
-            mRight.setCoefficients (mKind, (double) mSampleRate, (double) right, (double) q, (double) g);
-        else
-            mRight = mLeft;
-
-        for (int stage = 0; stage < numStages; ++stage)
-        {
-            mFilters[stage][0].syncOrder (mLeft);
-            mFilters[stage][1].syncOrder (mRight);
-        }
-
-        mUpdatedOnce = true;
-        mCoefficientsChanged = true;
-        mUpdateNeeded = isRamping();
+        updateInto (memo, mCoefficients);
     }
 
-    /** Runs the coefficient update when one is due; call once per sample before the kernels. */
-    inline void tick() noexcept
+    /** The update of one sample in a run whose coefficients the owner keeps (see runs of
+        designs in the engines): the coefficients go to destination, or, with no update due,
+        destination takes previous (the run's coefficients of the sample before). After the
+        run the owner hands the last ones back with setStereoCoefficients. */
+    inline void tickInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& destination,
+                          const ZELStereoCoefficients& previous) noexcept
     {
         if (mUpdateNeeded || mTickState != 1)
         {
             mTickState = 1;
-            filterUpdateTick();
+            updateInto (memo, destination);
+        }
+        else
+        {
+            destination = previous;
+        }
+    }
+
+    void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
+
+    /** Runs the coefficient update when one is due; call once per sample before the kernels. */
+    inline void tick (ZELBiquadDesignMemo* memo = nullptr) noexcept
+    {
+        if (mUpdateNeeded || mTickState != 1)
+        {
+            mTickState = 1;
+            filterUpdateTick (memo);
         }
     }
 
     bool needsTick() const noexcept { return mUpdateNeeded || mTickState != 1; }
 
+    /** One stereo sample (floats widened to doubles) through every stage, after the update
+        check; returns the last stage's output before its rounding to float. */
+    inline __m128d processStereo (__m128d x, ZELBiquadDesignMemo* memo = nullptr) noexcept
+    {
+        tick (memo);
+        return runStages (mCoefficients, mFilters, x);
+    }
+
     /** One stereo sample through every stage of both channels, after the update check. */
     inline void processSample (float& left, float& right) noexcept
     {
-        tick();
-
-        for (int stage = 0; stage < numStages; ++stage)
-        {
-            left = mFilters[stage][0].process (mLeft, left);
-            right = mFilters[stage][1].process (mRight, right);
-        }
+        ZELStereoSimd::store (processStereo (ZELStereoSimd::load (&left, &right)), &left, &right);
     }
 
     /** Filters both channels in place. */
@@ -200,47 +230,33 @@ public:
             return;
 
         // Coefficients are settled: run the kernels with locals for the rest of the block.
-        const ZELIIRCoefficients cl = mLeft;
-        const ZELIIRCoefficients cr = mRight;
-        Kernel filters[numStages][2];
+        const ZELStereoCoefficients c = mCoefficients;
+        ZELStereoBiquad filters[numStages];
 
         for (int stage = 0; stage < numStages; ++stage)
-        {
-            filters[stage][0] = mFilters[stage][0];
-            filters[stage][1] = mFilters[stage][1];
-        }
+            filters[stage] = mFilters[stage];
 
         for (; i < numSamples; ++i)
-        {
-            float l = left[i];
-            float r = right[i];
-
-            for (int stage = 0; stage < numStages; ++stage)
-            {
-                l = filters[stage][0].process (cl, l);
-                r = filters[stage][1].process (cr, r);
-            }
-
-            left[i] = l;
-            right[i] = r;
-        }
+            ZELStereoSimd::store (runStages (c, filters, ZELStereoSimd::load (left + i, right + i)), left + i, right + i);
 
         for (int stage = 0; stage < numStages; ++stage)
-        {
-            mFilters[stage][0] = filters[stage][0];
-            mFilters[stage][1] = filters[stage][1];
-        }
+            mFilters[stage] = filters[stage];
     }
 
-    /** One sample of one channel through the first stage only (the caller ticks first). */
-    inline float processLeft (float x) noexcept { return mFilters[0][0].process (mLeft, x); }
-    inline float processRight (float x) noexcept { return mFilters[0][1].process (mRight, x); }
+    /** One stereo sample through the first stage only, without the update check (the caller
+        ticks first); returns the output before its rounding to float. */
+    inline __m128d processFirstStage (__m128d x) noexcept { return mFilters[0].process (mCoefficients, x); }
+
+    /** The settled coefficients and the first stage's kernel, for owners that run several
+        blocks' stages with locals. */
+    const ZELStereoCoefficients& getStereoCoefficients() const noexcept { return mCoefficients; }
+    ZELStereoBiquad& getStereoKernel (int stage = 0) noexcept { return mFilters[stage]; }
 
     /** The present transfer function of each channel (the two-stage flavour squares it). */
     void getComplexResponseForFrequency (float frequency, std::complex<float>& left, std::complex<float>& right) const noexcept
     {
-        auto l = mLeft.getResponse ((double) frequency, (double) mSampleRate);
-        auto r = mRight.getResponse ((double) frequency, (double) mSampleRate);
+        auto l = getLeftCoefficients().getResponse ((double) frequency, (double) mSampleRate);
+        auto r = getRightCoefficients().getResponse ((double) frequency, (double) mSampleRate);
 
         if (numStages == 2)
         {
@@ -256,16 +272,13 @@ public:
     void resetStates() noexcept
     {
         for (int stage = 0; stage < numStages; ++stage)
-        {
-            mFilters[stage][0].reset (mLeft);
-            mFilters[stage][1].reset (mRight);
-        }
+            mFilters[stage].reset (mOrder);
     }
 
     bool hasNonFiniteState() const noexcept
     {
         for (int stage = 0; stage < numStages; ++stage)
-            if (! (mFilters[stage][0].isFinite() && mFilters[stage][1].isFinite()))
+            if (! mFilters[stage].isFinite())
                 return true;
 
         return false;
@@ -278,8 +291,8 @@ public:
         for (int stage = 0; stage < numStages; ++stage)
             for (int channel = 0; channel < 2; ++channel)
             {
-                visitor (mFilters[stage][channel].s1);
-                visitor (mFilters[stage][channel].s2);
+                visitor (mFilters[stage].state1 (channel));
+                visitor (mFilters[stage].state2 (channel));
             }
     }
 
@@ -288,14 +301,11 @@ public:
     void copyFilterState (const ZELMultiFilter& other) noexcept
     {
         prepareBase (other.mSampleRate, other.mMaxBlockSize);
-        mLeft = other.mLeft;
-        mRight = other.mRight;
+        mCoefficients = other.mCoefficients;
+        mOrder = other.mOrder;
 
         for (int stage = 0; stage < numStages; ++stage)
-        {
-            mFilters[stage][0] = other.mFilters[stage][0];
-            mFilters[stage][1] = other.mFilters[stage][1];
-        }
+            mFilters[stage] = other.mFilters[stage];
 
         mUpdateNeeded = true;
     }
@@ -310,11 +320,22 @@ public:
     ZELFilterMode getKind() const noexcept { return mKind; }
     float getHighestFrequency() const noexcept { return mHighestFrequency; }
 
-    const ZELIIRCoefficients& getLeftCoefficients() const noexcept { return mLeft; }
-    const ZELIIRCoefficients& getRightCoefficients() const noexcept { return mRight; }
-    const ZELIIRCoefficients& getCoefficients (int channel) const noexcept { return channel == 0 ? mLeft : mRight; }
-    Kernel& getKernel (int stage, int channel) noexcept { return mFilters[stage][channel]; }
-    const Kernel& getKernel (int stage, int channel) const noexcept { return mFilters[stage][channel]; }
+    /** One channel's coefficient set (its lane of the stereo set). */
+    ZELIIRCoefficients getCoefficients (int channel) const noexcept
+    {
+        auto lane = [channel] (__m128d v) { return channel == 0 ? ZELStereoSimd::D2 (v).left() : ZELStereoSimd::D2 (v).right(); };
+        const auto& c = mCoefficients;
+        ZELIIRCoefficients set;
+        set.setTerms ({ lane (c.a1), lane (c.a2), lane (c.b1), lane (c.b2), lane (c.b0) }, (int) mOrder);
+        return set;
+    }
+
+    ZELIIRCoefficients getLeftCoefficients() const noexcept { return getCoefficients (0); }
+    ZELIIRCoefficients getRightCoefficients() const noexcept { return getCoefficients (1); }
+    ZELBiquadStates getKernel (int stage, int channel) const noexcept
+    {
+        return { mFilters[stage].state1 (channel), mFilters[stage].state2 (channel) };
+    }
 
     bool isUpdateNeeded() const noexcept { return mUpdateNeeded; }
     bool wasUpdatedOnce() const noexcept { return mUpdatedOnce; }
@@ -324,10 +345,55 @@ public:
     void clearCoefficientsChanged() noexcept { mCoefficientsChanged = false; }
 
 private:
+    /** Advances the four ramps by one sample and designs both channels' coefficients into c. */
+    void updateInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& c) noexcept
+    {
+        const float f = mSmoothed[cutoffIndex].getNextValue();
+        const float q = mSmoothed[qIndex].getNextValue();
+        const float g = mSmoothed[gainIndex].getNextValue();
+        const float s = mSmoothed[spreadIndex].getNextValue();
+
+        float left, right;
+        ZELFilterLaws::applySpread (f, s, left, right);
+        left = std::clamp (left, 2.5f, mHighestFrequency);
+        right = std::clamp (right, 2.5f, mHighestFrequency);
+
+        // Both channels' designs in the lanes of one vector (equal lanes when there is no spread).
+        using ZELStereoSimd::D2;
+        ZELBiquadTerms<D2> terms;
+
+        if (memo != nullptr)
+            memo->design (mKind, mSampleRate, left, right, q, g, terms);
+        else
+            ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
+                                     D2 ((double) g), terms);
+
+        c.setTerms (terms);
+        mOrder = ZELBiquadDesign::orderOf (mKind);
+
+        for (int stage = 0; stage < numStages; ++stage)
+            mFilters[stage].syncOrder (mOrder);
+
+        mUpdatedOnce = true;
+        mCoefficientsChanged = true;
+        mUpdateNeeded = isRamping();
+    }
+
+    /** The stages in series; between two stages the value is rounded to float. */
+    static inline __m128d runStages (const ZELStereoCoefficients& c, ZELStereoBiquad* filters, __m128d x) noexcept
+    {
+        __m128d y = filters[0].process (c, x);
+
+        for (int stage = 1; stage < numStages; ++stage)
+            y = filters[stage].process (c, ZELStereoSimd::roundToFloat (y));
+
+        return y;
+    }
+
     bool mSmoothingOn = true;
-    ZELIIRCoefficients mLeft;
-    ZELIIRCoefficients mRight;
-    Kernel mFilters[numStages][2];
+    ZELStereoCoefficients mCoefficients;
+    std::int64_t mOrder = 0;
+    ZELStereoBiquad mFilters[numStages];
     ZELFilterMode mKind = LowPass;
     bool mUpdateNeeded = true;
     bool mUpdatedOnce = false;

@@ -6,7 +6,8 @@
 
 namespace
 {
-constexpr float butterworthQ = 0.70710677f;
+using ZELFilterLaws::butterworthQ;
+using namespace ZELFilterModes;
 
 /** -6 dB for a non-negative feedback, +6 dB for a negative one. */
 float flangeCompensation (float feedback) noexcept
@@ -14,11 +15,10 @@ float flangeCompensation (float feedback) noexcept
     return feedback >= 0.0f ? -6.0f : 6.0f;
 }
 
-inline void filterLoopValue (ZELBiquadStage& filter, float& left, float& right) noexcept
+inline void filterLoopValue (ZELBiquadStage& filter, ZELBiquadDesignMemo& memo, float& left, float& right) noexcept
 {
-    filter.tick();
-    left = filter.processLeft (left);
-    right = filter.processRight (right);
+    filter.tick (&memo);
+    ZELStereoSimd::store (filter.processFirstStage (ZELStereoSimd::load (&left, &right)), &left, &right);
 }
 } // namespace
 
@@ -53,17 +53,17 @@ float ZELCombFilterBank::typeCompensation (float feedback) const noexcept
 {
     switch (mCombType)
     {
-        case 0:
-        case 1:
-        case 4:
+        case CombPlus:
+        case CombMinus:
+        case CombShift:
             return -15.0f;
-        case 2:
-        case 3:
-        case 5:
+        case FlangePlus:
+        case FlangeMinus:
+        case FlangeShift:
             return flangeCompensation (feedback);
-        case 6:
-        case 9:
-        case 11:
+        case LPComb:
+        case HPComb:
+        case BPComb:
             return -6.0f;
         default:
             return 0.0f;
@@ -131,8 +131,8 @@ void ZELCombFilterBank::_setParams_BPComb (bool flanger, float cutoff, float fee
     scaleBankFrequenciesByMorph (morph);
     scaleBankFrequencies (2.0f);
     mRouting = 4;
-    mFilters[filter5].setParameters (BandPassUnity, cutoff, 0.5411961f, spread, 0.0f, false);
-    mFilters[filter6].setParameters (BandPassUnity, cutoff, 1.306563f, spread, 0.0f, false);
+    mFilters[filter5].setParameters (BandPassUnity, cutoff, ZELFilterLaws::butterworth4Q1, spread, 0.0f, false);
+    mFilters[filter6].setParameters (BandPassUnity, cutoff, ZELFilterLaws::butterworth4Q2, spread, 0.0f, false);
     mFilters[filter1].setParameters (BandPassUnity, cutoff, 0.27059805f, spread, 0.0f, false);
     mFilters[filter2].setParameters (BandPassUnity, cutoff, 0.6532815f, spread, 0.0f, false);
     setCommon (flanger, -1.0f, feedback);
@@ -165,10 +165,8 @@ void ZELCombFilterBank::_setParams_Shift (bool flanger, float cutoff, float feed
     setCommon (flanger, 1.0f, feedback);
 }
 
-void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept
+void ZELCombFilterBank::setParametersForType (int type, float cutoff, float resonance, float spread, float morph) noexcept
 {
-    const int type = filterMode - 38;
-
     if (type != mCombType)
     {
         mCombType = type;
@@ -185,14 +183,14 @@ void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, floa
 
     switch (type)
     {
-        case 0:
-        case 1:
+        case CombPlus:
+        case CombMinus:
         {
             mBlockerOn = true;
             mOutputGain = 1.0f;
             float fb = 0.98f * w;
 
-            if (type == 1)
+            if (type == CombMinus)
             {
                 scaleBankFrequencies (2.0f);
                 fb = -0.98f * w;
@@ -204,14 +202,14 @@ void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, floa
             break;
         }
 
-        case 2:
-        case 3:
+        case FlangePlus:
+        case FlangeMinus:
         {
-            const float sign = type == 2 ? 1.0f : -1.0f;
-            mBlockerOn = type == 2;
+            const float sign = type == FlangePlus ? 1.0f : -1.0f;
+            mBlockerOn = type == FlangePlus;
             mOutputGain = 0.5f;
 
-            if (type == 3)
+            if (type == FlangeMinus)
             {
                 scaleBankFrequencies (2.0f);
             }
@@ -222,12 +220,12 @@ void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, floa
             break;
         }
 
-        case 4: _setParams_Shift (false, cutoff, w, morph, spread); break;
-        case 5: _setParams_Shift (true, cutoff, w, morph, spread); break;
-        case 6: _setParams_LPComb (false, cutoff, w, morph, spread); break;
-        case 7: _setParams_LPComb (true, cutoff, w, morph, spread); break;
+        case CombShift: _setParams_Shift (false, cutoff, w, morph, spread); break;
+        case FlangeShift: _setParams_Shift (true, cutoff, w, morph, spread); break;
+        case LPComb: _setParams_LPComb (false, cutoff, w, morph, spread); break;
+        case LPFlange: _setParams_LPComb (true, cutoff, w, morph, spread); break;
 
-        case 8:
+        case LPAura:
         {
             scaleBankFrequenciesByMorph (morph);
             mOutputGain = 0.5f;
@@ -240,15 +238,15 @@ void ZELCombFilterBank::setParametersForMode (int filterMode, float cutoff, floa
             mFilters[filter5].setParameters (OnePoleLowPass, cutoff, butterworthQ, spread, 0.0f, false);
 
             const float qa = ZELFilterLaws::resonanceToQ (w * 0.5f);
-            const float peakQ = (qa - butterworthQ) * butterworthQ / 13.435029f + butterworthQ;
+            const float peakQ = ZELFilterLaws::onePolePeakQ (qa - butterworthQ);
             mFilters[filter6].setParameters (Peak, cutoff, peakQ, spread, ZELFilterLaws::resonancePeakGainDb (qa), false);
             break;
         }
 
-        case 9: _setParams_HPComb (false, cutoff, w, morph, spread); break;
-        case 10: _setParams_HPComb (true, cutoff, w, morph, spread); break;
-        case 11: _setParams_BPComb (false, cutoff, w, morph, spread); break;
-        case 12: _setParams_BPComb (true, cutoff, w, morph, spread); break;
+        case HPComb: _setParams_HPComb (false, cutoff, w, morph, spread); break;
+        case HPFlange: _setParams_HPComb (true, cutoff, w, morph, spread); break;
+        case BPComb: _setParams_BPComb (false, cutoff, w, morph, spread); break;
+        case BPFlange: _setParams_BPComb (true, cutoff, w, morph, spread); break;
         default: break;
     }
 }
@@ -267,18 +265,22 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
     auto loopA = [&] (float& l, float& r) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f1, l, r);
+            filterLoopValue (f1, mDesignMemo, l, r);
         if constexpr (Routing == 2)
-            filterLoopValue (f3, l, r);
+            filterLoopValue (f3, mDesignMemo, l, r);
     };
 
     auto loopB = [&] (float& l, float& r) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f2, l, r);
+            filterLoopValue (f2, mDesignMemo, l, r);
         if constexpr (Routing == 2)
-            filterLoopValue (f4, l, r);
+            filterLoopValue (f4, mDesignMemo, l, r);
     };
+
+    // The delay lines' write guards gather in locals over the block.
+    float guardA = 0.0f;
+    float guardB = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -286,18 +288,21 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
         float r = right[i];
 
         if constexpr (Routing == 3 || Routing == 4)
-            filterLoopValue (f5, l, r);
+            filterLoopValue (f5, mDesignMemo, l, r);
 
-        mCombA.processSample (l, r, loopA);
+        mCombA.processSample (l, r, loopA, guardA);
 
         if constexpr (Routing == 4)
-            filterLoopValue (f6, l, r);
+            filterLoopValue (f6, mDesignMemo, l, r);
 
-        mCombB.processSample (l, r, loopB);
+        mCombB.processSample (l, r, loopB, guardB);
 
         left[i] = l * outputGain;
         right[i] = r * outputGain;
     }
+
+    mCombA.addWriteGuard (guardA);
+    mCombB.addWriteGuard (guardB);
 }
 
 void ZELCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ZELMultiFilter.h"
+#include "dsp/filter/ZELFilterModes.h"
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
 #include <complex>
@@ -29,9 +30,9 @@ public:
     /** Clears both delay lines and every biquad state (the write positions stay). */
     void reset() noexcept;
 
-    /** The block's set-up from the filter object: mode 38..50, cutoff in Hz, resonance -1..1,
-        spread and morph 0..1. */
-    void setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept;
+    /** The block's set-up from the filter object: a comb type (ZELFilterModes::CombType), cutoff
+        in Hz, resonance -1..1, spread and morph 0..1. */
+    void setParametersForType (int type, float cutoff, float resonance, float spread, float morph) noexcept;
 
     void _setParams_LPComb (bool flanger, float cutoff, float feedback, float morph, float spread, bool = false) noexcept;
     void _setParams_HPComb (bool flanger, float cutoff, float feedback, float morph, float spread, bool = false) noexcept;
@@ -87,6 +88,7 @@ private:
     ZELSimpleCombFilter mCombA;
     ZELSimpleCombFilter mCombB;
     std::array<ZELBiquadStage, numFilters> mFilters;
+    ZELBiquadDesignMemo mDesignMemo;
     bool mBlockerOn = false;
     float mBankFeedback = 0.0f;
     float mOutputGain = 1.0f;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "dsp/core/ZELIIRCoefficients.h"
+#include "dsp/morph/ZELMorphModes.h"
+
 #include <array>
 
-/** The 59 filter modes: their menu names and groups, in mode order (mode = menu item id - 1),
-    and the engine family each one runs. */
+/** The 59 filter modes, one row each in mode order (mode = menu item id - 1): the menu name and
+    group, the engine family that runs the mode and what that engine is told, and the mappings
+    of the resonance and morph controls the mode needs. */
 namespace ZELFilterModes
 {
 enum class Family : int
@@ -14,66 +18,214 @@ enum class Family : int
     Phaser = 3
 };
 
+/** The designs of the basic family. */
+enum class BasicShape : int
+{
+    None,
+    OnePole,     // a one-pole filter and a peak that carries the resonance
+    Butterworth, // a cascade of the Butterworth order, its section Qs scaled by the resonance
+    NotchPair,   // two notches and two peaks an octave either side ("Notch 1")
+    NotchPeak,   // two notches an octave either side and a peak at the cutoff ("Notch 2")
+    PeakPair     // two peaks at the cutoff ("Peak")
+};
+
+/** The comb engine's thirteen types, in mode order. */
+enum CombType : int
+{
+    CombPlus = 0,
+    CombMinus,
+    FlangePlus,
+    FlangeMinus,
+    CombShift,
+    FlangeShift,
+    LPComb,
+    LPFlange,
+    LPAura,
+    HPComb,
+    HPFlange,
+    BPComb,
+    BPFlange
+};
+
+/** How the morph family's engine Q follows the resonance Q. */
+enum class QLaw : int
+{
+    Resonance,  // the resonance Q itself
+    Barber,     // root law towards 53.5
+    Creative,   // root law towards 35.5 (Flutter, Snarl, Howl)
+    SeriesOdd,  // root law towards 31.9
+    SeriesEven, // root law towards 33.7
+    Vowel       // the formant law
+};
+
+/** What the morph family's engine receives as its morph. */
+enum class MorphInput : int
+{
+    Control, // the morph control
+    Zero,    // always 0
+    One      // always 1
+};
+
 struct ModeInfo
 {
     const char* name;
     const char* subMenu;
     bool separatorBefore; // a menu separator precedes the item in its sub-menu
+    Family family;
+    int engineMode;          // basic: ZELFilterMode kind; morph: ZELMorphModes::Mode; comb: comb type; phaser: phaser index
+    BasicShape shape;        // basic family only
+    int order;               // basic Butterworth cascades: the filter order (2, 4, 6 or 8)
+    QLaw qLaw;               // morph family only
+    MorphInput morphInput;   // morph family only
+    bool bipolarResonance;   // the resonance control runs -1..1 (comb and phaser modes)
+    bool bipolarMorph;       // the morph control runs -1..1 (phaser modes)
 };
+
+namespace rows
+{
+constexpr ModeInfo basic (const char* name, bool separator, BasicShape shape, ZELFilterMode kind, int order = 0)
+{
+    return { name, "Basic", separator, Family::Basic, kind, shape, order, QLaw::Resonance, MorphInput::Control, false, false };
+}
+
+constexpr ModeInfo morph (const char* name, const char* subMenu, bool separator, ZELMorphModes::Mode engineMode,
+                          QLaw law = QLaw::Resonance, MorphInput input = MorphInput::Control)
+{
+    return { name, subMenu, separator, Family::Morph, engineMode, BasicShape::None, 0, law, input, false, false };
+}
+
+constexpr ModeInfo comb (const char* name, bool separator, CombType type)
+{
+    return { name, "Comb", separator, Family::Comb, type, BasicShape::None, 0, QLaw::Resonance, MorphInput::Control, true, false };
+}
+
+constexpr ModeInfo phaser (const char* name, bool separator, int index)
+{
+    return { name, "Phaser", separator, Family::Phaser, index, BasicShape::None, 0, QLaw::Resonance, MorphInput::Control, true, true };
+}
+} // namespace rows
 
 constexpr int numModes = 59;
 constexpr int defaultMode = 18; // "Morph 24"
+constexpr int lastMode = numModes - 1;
 
-constexpr int firstMorphMode = 17;
-constexpr int firstCombMode = 38;
-constexpr int firstPhaserMode = 51;
-constexpr int lastMode = 58;
+using BS = BasicShape;
+using MM = ZELMorphModes::Mode;
 
 constexpr std::array<ModeInfo, numModes> modes { {
-    { "LP 6", "Basic", false },        { "LP 12", "Basic", false },       { "LP 24", "Basic", false },
-    { "LP 36", "Basic", false },       { "LP 48", "Basic", false },
-    { "HP 6", "Basic", true },         { "HP 12", "Basic", false },       { "HP 24", "Basic", false },
-    { "HP 36", "Basic", false },       { "HP 48", "Basic", false },
-    { "BP 12", "Basic", true },        { "BP 24", "Basic", false },       { "BP 36", "Basic", false },
-    { "BP 48", "Basic", false },
-    { "Notch 1", "Basic", true },      { "Notch 2", "Basic", false },     { "Peak", "Basic", false },
-    { "Morph 12", "Morphing", false }, { "Morph 24", "Morphing", false }, { "Crest", "Morphing", false },
-    { "Bass Morph", "Morphing", false }, { "Shifty", "Morphing", false }, { "Transfer", "Morphing", false },
-    { "Scatter", "Morphing", false },
-    { "Barber", "Creative", false },   { "LP Barber", "Creative", false }, { "Flutter", "Creative", false },
-    { "Snarl", "Creative", false },    { "Howl", "Creative", false },     { "Series Odd", "Creative", false },
-    { "Series Even", "Creative", false },
-    { "Vowel Mid 12", "Formant", false }, { "Vowel LP 12", "Formant", false }, { "Vowel Mid 24", "Formant", false },
-    { "Vowel LP 24", "Formant", false }, { "Vowel Full 24", "Formant", false },
-    { "Vari-Notch", "Formant", true }, { "Dual BP", "Formant", false },
-    { "Comb +", "Comb", false },       { "Comb -", "Comb", false },       { "Flange +", "Comb", false },
-    { "Flange -", "Comb", false },
-    { "Comb Shift", "Comb", true },    { "Flange Shift", "Comb", false },
-    { "LP Comb", "Comb", true },       { "LP Flange", "Comb", false },    { "LP Aura", "Comb", false },
-    { "HP Comb", "Comb", true },       { "HP Flange", "Comb", false },
-    { "BP Comb", "Comb", true },       { "BP Flange", "Comb", false },
-    { "Phaser 2 +", "Phaser", false }, { "Phaser 4 +", "Phaser", false }, { "Phaser 6 +", "Phaser", false },
-    { "Phaser 8 +", "Phaser", false },
-    { "Phaser 2 -", "Phaser", true },  { "Phaser 4 -", "Phaser", false }, { "Phaser 6 -", "Phaser", false },
-    { "Phaser 8 -", "Phaser", false },
+    rows::basic ("LP 6", false, BS::OnePole, OnePoleLowPass),
+    rows::basic ("LP 12", false, BS::Butterworth, LowPass, 2),
+    rows::basic ("LP 24", false, BS::Butterworth, LowPass, 4),
+    rows::basic ("LP 36", false, BS::Butterworth, LowPass, 6),
+    rows::basic ("LP 48", false, BS::Butterworth, LowPass, 8),
+    rows::basic ("HP 6", true, BS::OnePole, OnePoleHighPass),
+    rows::basic ("HP 12", false, BS::Butterworth, HighPass, 2),
+    rows::basic ("HP 24", false, BS::Butterworth, HighPass, 4),
+    rows::basic ("HP 36", false, BS::Butterworth, HighPass, 6),
+    rows::basic ("HP 48", false, BS::Butterworth, HighPass, 8),
+    rows::basic ("BP 12", true, BS::Butterworth, BandPass, 2),
+    rows::basic ("BP 24", false, BS::Butterworth, BandPass, 4),
+    rows::basic ("BP 36", false, BS::Butterworth, BandPass, 6),
+    rows::basic ("BP 48", false, BS::Butterworth, BandPass, 8),
+    rows::basic ("Notch 1", true, BS::NotchPair, Notch),
+    rows::basic ("Notch 2", false, BS::NotchPeak, Notch),
+    rows::basic ("Peak", false, BS::PeakPair, Peak),
+
+    rows::morph ("Morph 12", "Morphing", false, MM::Morph12),
+    rows::morph ("Morph 24", "Morphing", false, MM::Morph24),
+    rows::morph ("Crest", "Morphing", false, MM::Crest),
+    rows::morph ("Bass Morph", "Morphing", false, MM::BassMorph),
+    rows::morph ("Shifty", "Morphing", false, MM::Shifty),
+    rows::morph ("Transfer", "Morphing", false, MM::Transfer),
+    rows::morph ("Scatter", "Morphing", false, MM::Scatter),
+
+    rows::morph ("Barber", "Creative", false, MM::Barber, QLaw::Barber),
+    rows::morph ("LP Barber", "Creative", false, MM::LPBarber, QLaw::Barber),
+    rows::morph ("Flutter", "Creative", false, MM::Flutter, QLaw::Creative),
+    rows::morph ("Snarl", "Creative", false, MM::Snarl, QLaw::Creative),
+    rows::morph ("Howl", "Creative", false, MM::Howl, QLaw::Creative),
+    rows::morph ("Series Odd", "Creative", false, MM::Series, QLaw::SeriesOdd, MorphInput::Zero),
+    rows::morph ("Series Even", "Creative", false, MM::Series, QLaw::SeriesEven, MorphInput::One),
+
+    rows::morph ("Vowel Mid 12", "Formant", false, MM::VowelMid12, QLaw::Vowel),
+    rows::morph ("Vowel LP 12", "Formant", false, MM::VowelLP12, QLaw::Vowel),
+    rows::morph ("Vowel Mid 24", "Formant", false, MM::VowelMid24, QLaw::Vowel),
+    rows::morph ("Vowel LP 24", "Formant", false, MM::VowelLP24, QLaw::Vowel),
+    rows::morph ("Vowel Full 24", "Formant", false, MM::VowelFull24, QLaw::Vowel),
+    rows::morph ("Vari-Notch", "Formant", true, MM::VariNotch),
+    rows::morph ("Dual BP", "Formant", false, MM::DualBP),
+
+    rows::comb ("Comb +", false, CombPlus),
+    rows::comb ("Comb -", false, CombMinus),
+    rows::comb ("Flange +", false, FlangePlus),
+    rows::comb ("Flange -", false, FlangeMinus),
+    rows::comb ("Comb Shift", true, CombShift),
+    rows::comb ("Flange Shift", false, FlangeShift),
+    rows::comb ("LP Comb", true, LPComb),
+    rows::comb ("LP Flange", false, LPFlange),
+    rows::comb ("LP Aura", false, LPAura),
+    rows::comb ("HP Comb", true, HPComb),
+    rows::comb ("HP Flange", false, HPFlange),
+    rows::comb ("BP Comb", true, BPComb),
+    rows::comb ("BP Flange", false, BPFlange),
+
+    rows::phaser ("Phaser 2 +", false, 0),
+    rows::phaser ("Phaser 4 +", false, 1),
+    rows::phaser ("Phaser 6 +", false, 2),
+    rows::phaser ("Phaser 8 +", false, 3),
+    rows::phaser ("Phaser 2 -", true, 4),
+    rows::phaser ("Phaser 4 -", false, 5),
+    rows::phaser ("Phaser 6 -", false, 6),
+    rows::phaser ("Phaser 8 -", false, 7),
 } };
 
 /** The six sub-menus in menu order. */
 constexpr std::array<const char*, 6> subMenus { "Basic", "Morphing", "Creative", "Formant", "Comb", "Phaser" };
 
+/** A mode held to 0..58. */
+constexpr int clampMode (int mode) noexcept
+{
+    return mode < 0 ? 0 : (mode > lastMode ? lastMode : mode);
+}
+
+/** The row of a mode (anything outside 0..58 reads the nearest row's neighbour rules: callers
+    clamp first; an out-of-range value is treated as the first mode). */
+constexpr const ModeInfo& infoFor (int mode) noexcept
+{
+    return modes[(size_t) (mode >= 0 && mode <= lastMode ? mode : 0)];
+}
+
 /** The family that runs a mode 0..58 (anything else runs as Basic). */
 constexpr Family familyOf (int mode) noexcept
 {
-    if (mode < 0)
-        return Family::Basic;
-    if (mode < firstMorphMode)
-        return Family::Basic;
-    if (mode < firstCombMode)
-        return Family::Morph;
-    if (mode < firstPhaserMode)
-        return Family::Comb;
-    if (mode <= lastMode)
-        return Family::Phaser;
-    return Family::Basic;
+    return infoFor (mode).family;
+}
+
+/** A mode by its menu name; numModes when no mode has that name. */
+constexpr int modeNamed (const char* name) noexcept
+{
+    for (int mode = 0; mode < numModes; ++mode)
+    {
+        const char* a = modes[(size_t) mode].name;
+        const char* b = name;
+
+        while (*a != 0 && *a == *b)
+            ++a, ++b;
+
+        if (*a == 0 && *b == 0)
+            return mode;
+    }
+
+    return numModes;
+}
+
+/** The first mode of a family (menus and tests walk the families with it). */
+constexpr int firstModeOf (Family family) noexcept
+{
+    for (int mode = 0; mode < numModes; ++mode)
+        if (modes[(size_t) mode].family == family)
+            return mode;
+
+    return numModes;
 }
 } // namespace ZELFilterModes

@@ -265,6 +265,12 @@ void ZELFrequencyAnalyzer::allowFeed() noexcept
 
 void ZELFrequencyAnalyzer::pushBlock (const float* left, const float* right, int numSamples) noexcept
 {
+    // While no view shows the analysis the feed is closed: a plain look at the flag saves the
+    // two fenced stores of the hand-shake below. A stale "open" only leads into the hand-shake,
+    // which decides exactly; a stale "closed" skips a block of a feed that was just opened.
+    if (! mFeedAllowed.load (std::memory_order_relaxed))
+        return;
+
     mAudioInside.store (true);
 
     if (mFeedAllowed.load() && numSamples > 0)

@@ -46,8 +46,8 @@ void ZELMultiBandBank::setCrossoverFrequency (float frequency) noexcept
         auto* crossover = mCrossovers[i];
         crossover->lowPass.setParameters (LowPass, frequency);
         crossover->highPass.setParameters (HighPass, frequency);
-        crossover->allPassA.setParameters (AllPass, frequency, 0.70710677f, 0.0f, 0.0f, false);
-        crossover->allPassB.setParameters (AllPass, frequency, 0.70710677f, 0.0f, 0.0f, false);
+        crossover->allPassA.setParameters (AllPass, frequency, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, false);
+        crossover->allPassB.setParameters (AllPass, frequency, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, false);
     }
 }
 

@@ -37,151 +37,140 @@ void ZELOrvelFilter::resetEngines() noexcept
 
 int ZELOrvelFilter::morphModeFor (int filterMode, float q, float morph, float& morphQ, float& morphValue) noexcept
 {
-    const float qx = q - butterworthQ;
-    morphQ = q;
-    morphValue = morph;
+    const auto& row = ZELFilterModes::infoFor (filterMode);
 
-    switch (filterMode)
+    if (row.family != ZELFilterModes::Family::Morph)
     {
-        case 17: return ZELMorphFilter::Morph12;
-        case 18: return ZELMorphFilter::Morph24;
-        case 19: return ZELMorphFilter::Crest;
-        case 20: return ZELMorphFilter::BassMorph;
-        case 21: return ZELMorphFilter::Shifty;
-        case 22: return ZELMorphFilter::Transfer;
-        case 23: return ZELMorphFilter::Scatter;
-        case 24:
-        case 25:
-            morphQ = std::sqrt (qx * 53.5f / 53.292892f + 0.49999997f);
-            return filterMode == 24 ? ZELMorphFilter::Barber : ZELMorphFilter::LPBarber;
-        case 26:
-        case 27:
-        case 28:
-            morphQ = std::sqrt (qx * 35.5f / 35.292892f + 0.49999997f);
-            return ZELMorphFilter::Flutter + (filterMode - 26);
-        case 29:
-            morphQ = std::sqrt (qx * 31.899998f / 31.69289f + 0.49999997f);
-            morphValue = 0.0f;
-            return ZELMorphFilter::Series;
-        case 30:
-            morphQ = std::sqrt (qx * 33.7f / 33.492893f + 0.49999997f);
-            morphValue = 1.0f;
-            return ZELMorphFilter::Series;
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-        case 35:
+        morphQ = q;
+        morphValue = morph;
+        return ZELMorphModes::noMode;
+    }
+
+    morphQ = morphQFor (row.qLaw, q);
+    morphValue = row.morphInput == ZELFilterModes::MorphInput::Zero ? 0.0f
+               : row.morphInput == ZELFilterModes::MorphInput::One ? 1.0f
+                                                                    : morph;
+    return row.engineMode;
+}
+
+float ZELOrvelFilter::morphQFor (ZELFilterModes::QLaw law, float q) noexcept
+{
+    using QLaw = ZELFilterModes::QLaw;
+    const float qx = q - butterworthQ;
+
+    switch (law)
+    {
+        case QLaw::Barber: return rootQ (qx, 53.5f, 53.292892f);
+        case QLaw::Creative: return rootQ (qx, 35.5f, qSpan);
+        case QLaw::SeriesOdd: return rootQ (qx, 31.899998f, 31.69289f);
+        case QLaw::SeriesEven: return rootQ (qx, 33.7f, 33.492893f);
+        case QLaw::Vowel: return vowelQ (qx);
+        case QLaw::Resonance: break;
+    }
+
+    return q;
+}
+
+void ZELOrvelFilter::setBasicStage (int index, ZELFilterMode kind, float frequency, float q, float spread, float gainDb) noexcept
+{
+    mBasicStages[(size_t) index].setParameters (kind, frequency, q, spread, gainDb, false);
+    mBasicStageQ[(size_t) index] = q;
+}
+
+void ZELOrvelFilter::setUpButterworth (ZELFilterMode kind, int order, float fc, float q, float spread) noexcept
+{
+    // The Butterworth pole Q values of orders 4, 6 and 8, scaled by the resonance.
+    const float qx = q - butterworthQ;
+
+    switch (order)
+    {
+        case 2:
+            setBasicStage (0, kind, fc, q, spread);
+            mBasicStageCount = 1;
+            break;
+
+        case 4:
         {
-            static constexpr int vowelModes[] = { ZELMorphFilter::VowelMid12, ZELMorphFilter::VowelLP12,
-                                                  ZELMorphFilter::VowelMid24, ZELMorphFilter::VowelLP24,
-                                                  ZELMorphFilter::VowelFull24 };
-            morphQ = std::sqrt (((qx * 107.0f / qSpan + 1.0f) - butterworthQ) * 35.5f / qSpan + 0.49999997f);
-            return vowelModes[filterMode - 31];
+            const float k2 = spreadFactor2 (qx);
+            setBasicStage (0, kind, fc, butterworth4D1 * k2, spread);
+            setBasicStage (1, kind, fc, butterworth4D2 * k2, spread);
+            mBasicStageCount = 2;
+            break;
         }
-        case 36: return ZELMorphFilter::VariNotch;
-        case 37: return ZELMorphFilter::DualBP;
-        default: return ZELMorphFilter::noMode;
+
+        case 6:
+        {
+            const float k3 = spreadFactor3 (qx);
+            setBasicStage (0, kind, fc, 0.73205084f * k3, spread);
+            setBasicStage (1, kind, fc, k3, spread);
+            setBasicStage (2, kind, fc, 2.7320518f * k3, spread);
+            mBasicStageCount = 3;
+            break;
+        }
+
+        default:
+        {
+            const float k4 = spreadFactor4 (qx);
+            setBasicStage (0, kind, fc, 0.7209599f * k4, spread);
+            setBasicStage (1, kind, fc, 0.8504301f * k4, spread);
+            setBasicStage (2, kind, fc, 1.2727587f * k4, spread);
+            setBasicStage (3, kind, fc, 3.6245112f * k4, spread);
+            mBasicStageCount = 4;
+            break;
+        }
     }
 }
 
 void ZELOrvelFilter::setUpBasic (int mode, float fc, float resonance, float spread) noexcept
 {
+    using Shape = ZELFilterModes::BasicShape;
+    const auto& row = ZELFilterModes::infoFor (mode);
+    const auto kind = (ZELFilterMode) row.engineMode;
     const float q = resonanceToQ (resonance);
     const float qx = q - butterworthQ;
     const float gp = resonancePeakGainDb (q);
 
-    auto set = [&] (int index, ZELFilterMode kind, float frequency, float stageQ, float gainDb = 0.0f)
+    switch (row.shape)
     {
-        mBasicStages[(size_t) index].setParameters (kind, frequency, stageQ, spread, gainDb, false);
-        mBasicStageQ[(size_t) index] = stageQ;
-    };
-
-    // The Butterworth pole Q values of orders 4, 6 and 8, scaled by the resonance.
-    auto cascade = [&] (ZELFilterMode kind, int order)
-    {
-        if (order == 2)
-        {
-            set (0, kind, fc, q);
-            mBasicStageCount = 1;
-        }
-        else if (order == 4)
-        {
-            const float k2 = spreadFactor2 (qx);
-            set (0, kind, fc, 0.76536691f * k2);
-            set (1, kind, fc, 1.84775913f * k2);
-            mBasicStageCount = 2;
-        }
-        else if (order == 6)
-        {
-            const float k3 = spreadFactor3 (qx);
-            set (0, kind, fc, 0.73205084f * k3);
-            set (1, kind, fc, k3);
-            set (2, kind, fc, 2.7320518f * k3);
-            mBasicStageCount = 3;
-        }
-        else
-        {
-            const float k4 = spreadFactor4 (qx);
-            set (0, kind, fc, 0.7209599f * k4);
-            set (1, kind, fc, 0.8504301f * k4);
-            set (2, kind, fc, 1.2727587f * k4);
-            set (3, kind, fc, 3.6245112f * k4);
-            mBasicStageCount = 4;
-        }
-    };
-
-    const float onePolePeakQ = qx * butterworthQ / 13.435029f + butterworthQ;
-
-    switch (mode)
-    {
-        case 0:
-        case 5:
-            set (0, mode == 0 ? OnePoleLowPass : OnePoleHighPass, fc, butterworthQ);
-            set (1, Peak, fc, onePolePeakQ, gp);
+        case Shape::OnePole:
+            setBasicStage (0, kind, fc, butterworthQ, spread);
+            setBasicStage (1, Peak, fc, onePolePeakQ (qx), spread, gp);
             mBasicStageCount = 2;
             break;
-        case 1: cascade (LowPass, 2); break;
-        case 2: cascade (LowPass, 4); break;
-        case 3: cascade (LowPass, 6); break;
-        case 4: cascade (LowPass, 8); break;
-        case 6: cascade (HighPass, 2); break;
-        case 7: cascade (HighPass, 4); break;
-        case 8: cascade (HighPass, 6); break;
-        case 9: cascade (HighPass, 8); break;
-        case 10: cascade (BandPass, 2); break;
-        case 11: cascade (BandPass, 4); break;
-        case 12: cascade (BandPass, 6); break;
-        case 13: cascade (BandPass, 8); break;
 
-        case 14:
-            set (0, Notch, fc, 0.5411961f + qx * 0.5411961f / qSpan);
-            set (1, Notch, fc, 1.306563f + qx * 1.306563f / qSpan);
-            set (2, Peak, 2.0f * fc, peakQ (0.5f * q), gp);
-            set (3, Peak, 0.5f * fc, peakQ (0.5f * q), gp);
+        case Shape::Butterworth:
+            setUpButterworth (kind, row.order, fc, q, spread);
+            break;
+
+        case Shape::NotchPair:
+            setBasicStage (0, Notch, fc, butterworth4Q1 + qx * butterworth4Q1 / qSpan, spread);
+            setBasicStage (1, Notch, fc, butterworth4Q2 + qx * butterworth4Q2 / qSpan, spread);
+            setBasicStage (2, Peak, 2.0f * fc, peakQ (0.5f * q), spread, gp);
+            setBasicStage (3, Peak, 0.5f * fc, peakQ (0.5f * q), spread, gp);
             mBasicStageCount = 4;
             break;
 
-        case 15:
-            set (0, Notch, 2.0f * fc, butterworthQ);
-            set (1, Notch, 0.5f * fc, butterworthQ);
-            set (2, Peak, fc, peakQ (0.25f * q), gp + 3.0f);
+        case Shape::NotchPeak:
+            setBasicStage (0, Notch, 2.0f * fc, butterworthQ, spread);
+            setBasicStage (1, Notch, 0.5f * fc, butterworthQ, spread);
+            setBasicStage (2, Peak, fc, peakQ (0.25f * q), spread, gp + 3.0f);
             mBasicStageCount = 3;
             break;
 
-        case 16:
+        case Shape::PeakPair:
         {
+            // The stages carry peak Qs; the display reads the section Qs they come from.
             const float k2 = spreadFactor2 (qx);
             const float gain = std::max (0.0f, 20.0f * std::log10 (q)) * 0.5f;
-            set (0, Peak, fc, peakQ (1.5f * 0.76536691f * k2), gain);
-            set (1, Peak, fc, peakQ (1.5f * 1.84775913f * k2), gain);
-            mBasicStageQ[0] = 0.76536691f * k2;
-            mBasicStageQ[1] = 1.84775913f * k2;
+            setBasicStage (0, Peak, fc, peakQ (1.5f * butterworth4D1 * k2), spread, gain);
+            setBasicStage (1, Peak, fc, peakQ (1.5f * butterworth4D2 * k2), spread, gain);
+            mBasicStageQ[0] = butterworth4D1 * k2;
+            mBasicStageQ[1] = butterworth4D2 * k2;
             mBasicStageCount = 2;
             break;
         }
 
-        default:
+        case Shape::None:
             break;
     }
 }
@@ -189,19 +178,88 @@ void ZELOrvelFilter::setUpBasic (int mode, float fc, float resonance, float spre
 template <int NumStages>
 void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexcept
 {
+    using namespace ZELStereoSimd;
+
     // All used stages per sample: identical results to stage after stage over the block, and
-    // the stages' recursions overlap in the processor.
-    for (int i = 0; i < numSamples; ++i)
+    // the stages' recursions overlap in the processor. While coefficients glide, each stage
+    // updates before it runs.
+    auto ticking = [this]
     {
-        float l = left[i];
-        float r = right[i];
+        for (int s = 0; s < NumStages; ++s)
+            if (mBasicStages[(size_t) s].needsTick())
+                return true;
+
+        return false;
+    };
+
+    int i = 0;
+
+    while (i < numSamples && ticking())
+    {
+        // A run of samples' designs first: they do not depend on the audio, so the processor
+        // overlaps them instead of waiting for each in the audio's recursion.
+        const int count = std::min (designRun, numSamples - i);
+        ZELStereoCoefficients designs[designRun][NumStages];
+
+        // A lone stage has no design to share: its memo would only cost the comparisons.
+        ZELBiquadDesignMemo* memo = NumStages > 1 ? &mDesignMemo : nullptr;
+
+        for (int j = 0; j < count; ++j)
+        {
+            for (int s = 0; s < NumStages; ++s)
+            {
+                auto& stage = mBasicStages[(size_t) s];
+                stage.tickInto (memo, designs[j][s], j == 0 ? stage.getStereoCoefficients() : designs[j - 1][s]);
+            }
+        }
 
         for (int s = 0; s < NumStages; ++s)
-            mBasicStages[(size_t) s].processSample (l, r);
+            mBasicStages[(size_t) s].setStereoCoefficients (designs[count - 1][s]);
 
-        left[i] = l;
-        right[i] = r;
+        ZELStereoBiquad f[NumStages];
+
+        for (int s = 0; s < NumStages; ++s)
+            f[s] = mBasicStages[(size_t) s].getStereoKernel();
+
+        for (int j = 0; j < count; ++j, ++i)
+        {
+            __m128d x = load (left + i, right + i);
+
+            for (int s = 0; s < NumStages; ++s)
+                x = roundToFloat (f[s].process (designs[j][s], x));
+
+            store (x, left + i, right + i);
+        }
+
+        for (int s = 0; s < NumStages; ++s)
+            mBasicStages[(size_t) s].getStereoKernel() = f[s];
     }
+
+    if (i >= numSamples)
+        return;
+
+    // Settled: coefficients and states as locals for the rest of the block.
+    ZELStereoCoefficients c[NumStages];
+    ZELStereoBiquad f[NumStages];
+
+    for (int s = 0; s < NumStages; ++s)
+    {
+        c[s] = mBasicStages[(size_t) s].getStereoCoefficients();
+        f[s] = mBasicStages[(size_t) s].getStereoKernel();
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        __m128d x = load (left + i, right + i);
+
+        for (int s = 0; s < NumStages; ++s)
+            x = roundToFloat (f[s].process (c[s], x));
+
+        store (x, left + i, right + i);
+    }
+
+    for (int s = 0; s < NumStages; ++s)
+        mBasicStages[(size_t) s].getStereoKernel() = f[s];
 }
 
 void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, float spread, float morph,
@@ -209,13 +267,14 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
 {
     // Compare like with like: the mode is clamped where it is taken in, so an out-of-range value
     // does not count as a change in every block.
-    const int mode = juce::jlimit (0, ZELFilterModes::lastMode, filterMode);
+    const int mode = ZELFilterModes::clampMode (filterMode);
+    const auto& row = ZELFilterModes::infoFor (mode);
 
     if (mode != mEngineState.selectedMode)
     {
         mEngineState.selectedMode = mode;
         resetEngines();
-        mEngineState.family = (int) ZELFilterModes::familyOf (mode);
+        mEngineState.family = (int) row.family;
         mEngineState.engineChanged = true;
     }
 
@@ -226,10 +285,8 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
     spread = finiteOr (spread, mEngineState.spread);
     morph = finiteOr (morph, mEngineState.morph);
 
-    const bool bipolarResonance = mode >= ZELFilterModes::firstCombMode;
-    const bool bipolarMorph = mode >= ZELFilterModes::firstPhaserMode;
-    resonance = juce::jlimit (bipolarResonance ? -1.0f : 0.0f, 1.0f, resonance);
-    morph = juce::jlimit (bipolarMorph ? -1.0f : 0.0f, 1.0f, morph);
+    resonance = juce::jlimit (row.bipolarResonance ? -1.0f : 0.0f, 1.0f, resonance);
+    morph = juce::jlimit (row.bipolarMorph ? -1.0f : 0.0f, 1.0f, morph);
 
     mEngineState.displayValue0 = 0.0f;
     mEngineState.displayValue1 = 1.0f;
@@ -241,7 +298,7 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
     mEngineState.displayValue3 = 0.0f;
     mEngineState.displayValue4 = 60.0f;
 
-    const auto family = ZELFilterModes::familyOf (mode);
+    const auto family = row.family;
 
     switch (family)
     {
@@ -258,11 +315,11 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
         }
 
         case ZELFilterModes::Family::Comb:
-            mComb.setParametersForMode (mode, cutoff, resonance, spread, morph);
+            mComb.setParametersForType (row.engineMode, cutoff, resonance, spread, morph);
             break;
 
         case ZELFilterModes::Family::Phaser:
-            mPhaser.setParametersForMode (mode, cutoff, resonance, spread, morph);
+            mPhaser.setParametersForIndex (row.engineMode, cutoff, resonance, spread, morph);
             break;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filter/ZELCombFilterBank.h"
+#include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELFilterModes.h"
 #include "dsp/core/ZELMultiFilter.h"
 #include "dsp/filter/ZELPhaserFilter.h"
@@ -23,6 +24,9 @@ class ZELOrvelFilter : public ZELDSPBase<4>
 {
 public:
     static constexpr int numBasicStages = 4;
+
+    /** Samples whose stage designs run ahead of their audio while coefficients glide. */
+    static constexpr int designRun = 16;
 
     /** The state the engine step writes every block and the display copies. */
     struct EngineState
@@ -92,12 +96,17 @@ public:
     const ZELPhaserFilter& getPhaserFilter() const noexcept { return mPhaser; }
     void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
 
-    /** The morph engine mode, its Q and the morph a filter mode 17..37 runs with, from the
-        resonance law's Q. */
+    /** The morph engine mode, its Q and the morph a filter mode of the morph family runs with,
+        from the resonance law's Q (no mode for the other families). */
     static int morphModeFor (int filterMode, float q, float morph, float& morphQ, float& morphValue) noexcept;
+
+    /** The morph engine's Q under a mode's Q law. */
+    static float morphQFor (ZELFilterModes::QLaw law, float q) noexcept;
 
 private:
     void setUpBasic (int mode, float cutoff, float resonance, float spread) noexcept;
+    void setUpButterworth (ZELFilterMode kind, int order, float fc, float q, float spread) noexcept;
+    void setBasicStage (int index, ZELFilterMode kind, float frequency, float q, float spread, float gainDb = 0.0f) noexcept;
     void publishSnapshot() noexcept;
 
     template <int NumStages>
@@ -105,8 +114,10 @@ private:
 
     bool mSmoothingOn = true;
     int mBasicStageCount = 0;
-    std::array<float, numBasicStages> mBasicStageQ { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
+    std::array<float, numBasicStages> mBasicStageQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
+                                                     ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ };
     std::array<ZELBiquadStage, numBasicStages> mBasicStages;
+    ZELBiquadDesignMemo mDesignMemo;
     ZELMorphFilter mMorph;
     ZELCombFilterBank mComb;
     ZELPhaserFilter mPhaser;

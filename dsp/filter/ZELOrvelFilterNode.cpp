@@ -26,7 +26,18 @@ inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
 
 inline float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
 {
-    return buffer.hasBeenCleared() ? 0.0f : buffer.getMagnitude (channel, 0, numSamples);
+    if (buffer.hasBeenCleared())
+        return 0.0f;
+
+    // A plain loop: a call into the library's minimum-and-maximum search costs more than the
+    // search itself for the short chunks of small host blocks.
+    const float* data = buffer.getReadPointer (channel);
+    float peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+        peak = std::max (peak, std::abs (data[i]));
+
+    return peak;
 }
 
 inline float wrapPhase (double phase) noexcept
@@ -159,7 +170,7 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
     if (! tree.hasProperty (Info::NormResonanceCurrentMappingPropertyIdentifier))
     {
         const int mode = (int) tree.getProperty (Info::FilterModePropertyIdentifier, 0);
-        const int mapping = mode >= ZELFilterModes::firstCombMode && mode <= ZELFilterModes::lastMode ? 1 : 0;
+        const int mapping = ZELFilterModes::infoFor (mode).bipolarResonance ? 1 : 0;
         tree.setProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, mapping, nullptr);
 
         if (auto* resonance = handler.getParameter (NormResonanceSlot))
@@ -181,15 +192,16 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
 
 void ZELOrvelFilterNode::selectFilterMode (int mode)
 {
-    mode = juce::jlimit (0, ZELFilterModes::lastMode, mode);
+    mode = ZELFilterModes::clampMode (mode);
 
     auto& tree = getPropertyTree();
     auto& handler = getParameterHandler();
     auto* resonance = handler.getParameter (NormResonanceSlot);
     const float resonanceBefore = resonance != nullptr ? resonance->getMappedValue() : 0.0f;
 
-    const int morphMapping = mode >= ZELFilterModes::firstPhaserMode ? 1 : 0;
-    const int resonanceMapping = mode >= ZELFilterModes::firstCombMode ? 1 : 0;
+    const auto& row = ZELFilterModes::infoFor (mode);
+    const int morphMapping = row.bipolarMorph ? 1 : 0;
+    const int resonanceMapping = row.bipolarResonance ? 1 : 0;
 
     if ((int) tree.getProperty (Info::MorphCurrentMappingPropertyIdentifier, 0) != morphMapping)
     {
@@ -210,11 +222,12 @@ void ZELOrvelFilterNode::applyModeChangeRequests()
 {
     auto& handler = getParameterHandler();
 
-    if (mResonanceRequest.exchange (false))
+    // Plain reads first: a request that is not there, as nearly always, costs no locked exchange.
+    if (mResonanceRequest.load() && mResonanceRequest.exchange (false))
         if (auto* resonance = handler.getParameter (NormResonanceSlot))
             resonance->setMappedValueIgnoringListenerNotifyingHost (std::abs (mResonanceRequestValue.load()), nullptr);
 
-    if (mMorphRequest.exchange (false))
+    if (mMorphRequest.load() && mMorphRequest.exchange (false))
         if (auto* morph = handler.getParameter (MorphSlot))
             morph->setMappedValueIgnoringListenerNotifyingHost (0.0f, nullptr);
 }
@@ -414,7 +427,6 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
-    // Input analyser.
     if (analyzers.mFeedInput)
     {
         analyzers.getInputAnalyzer().pushBlock (left, right, n);
@@ -422,11 +434,47 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     }
 
     mAmpModAmount.setTargetValue (values[AmpModSlot]);
-    mInputGain.setGainDb (values[InputGainSlot]);
-    mDryWet.setMixTarget (values[DryWetSlot]);
+    applyInputGainAndKeepDry (buffer, n);
 
-    // Input gain and the dry copy: the dry path carries the gain unless the gain only feeds
-    // the filter.
+    float* wetLeft = left;
+    float* wetRight = right;
+    const bool crossoverActive = splitLowBand (left, right, n, wetLeft, wetRight);
+
+    if (values[CutoffFollowSlot] != 0.0f || values[MorphFollowSlot] != 0.0f)
+        applyEnvelopeFollow (buffer, n);
+
+    modulateAmplitude (wetLeft, wetRight, n);
+
+    mFilter->process (mLiveProperties.filterMode.get(), values[CutoffSlot], values[NormResonanceSlot],
+                      values[SpreadSlot], values[MorphSlot], wetLeft, wetRight, n);
+
+    if (crossoverActive)
+        joinBands (buffer, n);
+
+    applyDryWet (buffer, n);
+
+    mOutputGain.setGainDb (values[OutputGainSlot]);
+    mOutputGain.processBlock (buffer);
+
+    mLimiter.setMode (mLiveProperties.outputLimiterMode.get());
+    mLimiter.processBlock (left, right, n);
+
+    if (! analyzers.mFeedInput)
+    {
+        analyzers.getOutputAnalyzer().pushBlock (left, right, n);
+        analyzers.mFeedInput = true;
+    }
+
+    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], blockPeak (buffer, 0, n));
+    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], blockPeak (buffer, 1, n));
+}
+
+void ZELOrvelFilterNode::applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    mInputGain.setGainDb (mBlockValues[InputGainSlot]);
+    mDryWet.setMixTarget (mBlockValues[DryWetSlot]);
+
+    // The dry path carries the gain unless the gain only feeds the filter.
     auto& dry = mDryWet.getDryBuffer();
     const bool inputSendMode = mLiveProperties.inputSendMode.get();
 
@@ -441,8 +489,10 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
 
     mInputPeaks[0] = juce::jmax (mInputPeaks[0], blockPeak (buffer, 0, n));
     mInputPeaks[1] = juce::jmax (mInputPeaks[1], blockPeak (buffer, 1, n));
+}
 
-    // Low-band split.
+bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*& wetLeft, float*& wetRight) noexcept
+{
     const bool crossoverActive = ! mLiveProperties.lowBandBypass.get();
 
     if (crossoverActive != mCrossoverActive.load (std::memory_order_relaxed))
@@ -451,42 +501,40 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
         mCrossoverChanged.store (true, std::memory_order_relaxed);
     }
 
-    float* wetLeft = left;
-    float* wetRight = right;
+    if (! crossoverActive)
+        return false;
+
     auto& bank = *mCrossoverBank;
+    auto& dry = mDryWet.getDryBuffer();
+    bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
+    bank.setCrossoverFrequency (mBlockValues[LowCrossoverFreqSlot]);
+    bank.split (left, right, n);
+    bank.matchPhase (dry.getWritePointer (0), dry.getWritePointer (1), n);
 
-    if (crossoverActive)
+    auto& bands = bank.getBandBuffer();
+
+    if (mLiveProperties.monoLowBandActive.get())
     {
-        bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
-        bank.setCrossoverFrequency (values[LowCrossoverFreqSlot]);
-        bank.split (left, right, n);
-        bank.matchPhase (dry.getWritePointer (0), dry.getWritePointer (1), n);
+        float* lowLeft = bands.getWritePointer (0);
+        float* lowRight = bands.getWritePointer (1);
 
-        auto& bands = bank.getBandBuffer();
-
-        if (mLiveProperties.monoLowBandActive.get())
+        for (int i = 0; i < n; ++i)
         {
-            float* lowLeft = bands.getWritePointer (0);
-            float* lowRight = bands.getWritePointer (1);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const float mono = (lowLeft[i] + lowRight[i]) * 0.5f;
-                lowLeft[i] = mono;
-                lowRight[i] = mono;
-            }
+            const float mono = (lowLeft[i] + lowRight[i]) * 0.5f;
+            lowLeft[i] = mono;
+            lowRight[i] = mono;
         }
-
-        wetLeft = bands.getWritePointer (2);
-        wetRight = bands.getWritePointer (3);
     }
 
-    // Envelope follow of cutoff and morph.
-    if (values[CutoffFollowSlot] != 0.0f || values[MorphFollowSlot] != 0.0f)
-        applyEnvelopeFollow (buffer, n);
+    wetLeft = bands.getWritePointer (2);
+    wetRight = bands.getWritePointer (3);
+    return true;
+}
 
-    // Amplitude modulation: full depth up to 625 Hz, silent from 10 kHz.
-    const float cutoff = values[CutoffSlot];
+void ZELOrvelFilterNode::modulateAmplitude (float* wetLeft, float* wetRight, int n) noexcept
+{
+    // Full depth up to 625 Hz, silent from 10 kHz.
+    const float cutoff = mBlockValues[CutoffSlot];
     const bool modulatorPrepared = mAmpModulator.isPrepared();
 
     for (int channel = 0; channel < 2; ++channel)
@@ -504,46 +552,27 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
         advanceAmpModulationWithoutEffect (n);
     else
         applyAmpModulation (wetLeft, wetRight, n);
+}
 
-    // The filter engine.
-    mFilter->process (mLiveProperties.filterMode.get(), values[CutoffSlot], values[NormResonanceSlot],
-                      values[SpreadSlot], values[MorphSlot], wetLeft, wetRight, n);
-
+void ZELOrvelFilterNode::joinBands (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
     // The low band (untouched) plus the processed high band.
-    if (crossoverActive)
+    auto& bank = *mCrossoverBank;
+    auto& bands = bank.getBandBuffer();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    if (! buffer.hasBeenCleared())
     {
-        auto& bands = bank.getBandBuffer();
-
-        if (! buffer.hasBeenCleared())
-        {
-            ZELVectorOps::clear (left, n);
-            ZELVectorOps::clear (right, n);
-        }
-
-        for (int band = 0; band < bank.getNumBands(); ++band)
-        {
-            ZELVectorOps::add (left, bands.getReadPointer (2 * band), left, n);
-            ZELVectorOps::add (right, bands.getReadPointer (2 * band + 1), right, n);
-        }
+        ZELVectorOps::clear (left, n);
+        ZELVectorOps::clear (right, n);
     }
 
-    applyDryWet (buffer, n);
-
-    mOutputGain.setGainDb (values[OutputGainSlot]);
-    mOutputGain.processBlock (buffer);
-
-    mLimiter.setMode (mLiveProperties.outputLimiterMode.get());
-    mLimiter.processBlock (left, right, n);
-
-    // Output analyser.
-    if (! analyzers.mFeedInput)
+    for (int band = 0; band < bank.getNumBands(); ++band)
     {
-        analyzers.getOutputAnalyzer().pushBlock (left, right, n);
-        analyzers.mFeedInput = true;
+        ZELVectorOps::add (left, bands.getReadPointer (2 * band), left, n);
+        ZELVectorOps::add (right, bands.getReadPointer (2 * band + 1), right, n);
     }
-
-    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], blockPeak (buffer, 0, n));
-    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], blockPeak (buffer, 1, n));
 }
 
 void ZELOrvelFilterNode::applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int n) noexcept
@@ -605,37 +634,79 @@ void ZELOrvelFilterNode::applyAmpModulation (float* left, float* right, int n) n
 void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
 {
     // At an amount of 0 the signal passes unchanged: only the modulator's state moves on, each
-    // oscillator by the block's phase increment in one step.
+    // oscillator by the block's phase increment in one step. While the frequencies glide (the
+    // cutoff moved), both channels' sums run in one loop: two independent additions per sample
+    // instead of one chain after the other.
+    double cycles[2] = { 0.0, 0.0 };
+    bool gliding[2];
+
     for (int channel = 0; channel < 2; ++channel)
     {
         auto side = mAmpModulator.getSide (channel);
-        double cycles = 0.0;
+        gliding[channel] = side.frequency.isSmoothing() || side.phaseOffset.isSmoothing();
+    }
 
-        if (side.frequency.isSmoothing() || side.phaseOffset.isSmoothing())
+    auto left = mAmpModulator.getSide (0);
+    auto right = mAmpModulator.getSide (1);
+
+    if (gliding[0] && gliding[1])
+    {
+        // Local copies keep the ramps in registers; the values are the same.
+        ZELSmoothedValue frequency[2] = { left.frequency, right.frequency };
+        ZELSmoothedValue offset[2] = { left.phaseOffset, right.phaseOffset };
+
+        for (int i = 0; i < n; ++i)
         {
-            for (int i = 0; i < n; ++i)
+            cycles[0] += (double) frequency[0].getNextValue();
+            offset[0].getNextValue();
+            cycles[1] += (double) frequency[1].getNextValue();
+            offset[1].getNextValue();
+        }
+
+        left.frequency = frequency[0];
+        right.frequency = frequency[1];
+        left.phaseOffset = offset[0];
+        right.phaseOffset = offset[1];
+    }
+    else
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto side = mAmpModulator.getSide (channel);
+
+            if (gliding[channel])
             {
-                cycles += (double) side.frequency.getNextValue();
-                side.phaseOffset.getNextValue();
+                for (int i = 0; i < n; ++i)
+                {
+                    cycles[channel] += (double) side.frequency.getNextValue();
+                    side.phaseOffset.getNextValue();
+                }
+            }
+            else
+            {
+                cycles[channel] = (double) n * (double) side.frequency.getNextValue();
             }
         }
-        else
-        {
-            cycles = (double) n * (double) side.frequency.getNextValue();
-        }
+    }
 
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto side = mAmpModulator.getSide (channel);
         auto& oscillator = side.oscillator;
         oscillator.setFrequency (side.frequency.getCurrentValue());
         oscillator.setPhaseOffset (side.phaseOffset.getCurrentValue());
-        oscillator.setPhase (wrapPhase ((double) oscillator.getPhase() + cycles / (double) oscillator.getSampleRate()));
+        oscillator.setPhase (wrapPhase ((double) oscillator.getPhase() + cycles[channel] / (double) oscillator.getSampleRate()));
     }
 
     if (mAmpModDepthGain.isRamping() && n > 0)
     {
         auto& depth = mAmpModDepthGain.getSmoothedValue (0);
+        ZELSmoothedValue ramp = depth; // a local copy stays in registers
 
         for (int i = 1; i < n; ++i)
-            depth.getNextValue();
+            ramp.getNextValue();
+
+        depth = ramp;
 
         mAmpModDepthGain._updateGain();
     }

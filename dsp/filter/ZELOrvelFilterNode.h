@@ -165,6 +165,13 @@ private:
 
     /** The road over one chunk of at most the prepared block size. */
     void processChunk (juce::AudioBuffer<float>& buffer, int numSamples);
+    void applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** The low-band split when it is on: points wetLeft and wetRight at the high band the filter
+        processes and returns true. */
+    bool splitLowBand (float* left, float* right, int numSamples, float*& wetLeft, float*& wetRight) noexcept;
+    void modulateAmplitude (float* wetLeft, float* wetRight, int numSamples) noexcept;
+    void joinBands (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void applyAmpModulation (float* left, float* right, int numSamples) noexcept;
     void advanceAmpModulationWithoutEffect (int numSamples) noexcept;
     void applyDryWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

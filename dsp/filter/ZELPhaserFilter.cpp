@@ -49,7 +49,7 @@ void ZELMonoTPTFilter::prepareToPlay (float sampleRate, float maxBlockSize)
 {
     prepareBase (sampleRate, maxBlockSize);
     mSmoothed[0].setCurrentAndTargetValue (1000.0f);
-    mSmoothed[1].setCurrentAndTargetValue (0.70710677f);
+    mSmoothed[1].setCurrentAndTargetValue (ZELFilterLaws::butterworthQ);
     mS1 = 0.0f;
     mS2 = 0.0f;
     mUpdateNeeded = true;
@@ -102,7 +102,7 @@ void ZELPhaserFilter::prepareToPlay (float sampleRate, float maxBlockSize)
             stage.prepareToPlay (sampleRate, maxBlockSize);
 
     mBlocker.prepareToPlay (sampleRate, maxBlockSize);
-    mBlocker.setParameters (OnePoleHighPass, 5.0f, 0.70710677f, 0.0f, 0.0f, true);
+    mBlocker.setParameters (OnePoleHighPass, 5.0f, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, true);
 }
 
 float ZELPhaserFilter::feedbackForResonance (float resonance) noexcept
@@ -125,10 +125,9 @@ void ZELPhaserFilter::clearStages() noexcept
     mBlocker.resetStates();
 }
 
-void ZELPhaserFilter::setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept
+void ZELPhaserFilter::setParametersForIndex (int index, float cutoff, float resonance, float spread, float morph) noexcept
 {
     const float amount = feedbackForResonance (resonance);
-    const int index = filterMode - 51;
 
     if (index != mPhaserIndex)
     {
@@ -186,57 +185,130 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
         processStages<NumStages, false> (left, right, numSamples);
 }
 
+namespace
+{
+/** The all-pass stage kernel of both channels in the low lanes of an SSE register: exactly
+    ZELMonoTPTFilter::processAllPassWithoutUpdate on each lane. */
+struct StereoAllPass
+{
+    __m128 g, k, h, slope;
+    __m128 s1, s2;
+
+    void setCoefficients (const ZELTPTFilter& left, const ZELTPTFilter& right) noexcept
+    {
+        g = _mm_setr_ps (left.g, right.g, 0.0f, 0.0f);
+        k = _mm_setr_ps (left.k, right.k, 0.0f, 0.0f);
+        h = _mm_setr_ps (left.h, right.h, 0.0f, 0.0f);
+        slope = _mm_setr_ps (left.allPassSlope, right.allPassSlope, 0.0f, 0.0f);
+    }
+
+    inline __m128 process (__m128 x) noexcept
+    {
+        const __m128 u = _mm_add_ps (_mm_mul_ps (_mm_add_ps (g, k), s1), s2);
+        const __m128 y = _mm_add_ps (_mm_mul_ps (x, _mm_sub_ps (_mm_set1_ps (1.0f), slope)),
+                                     _mm_sub_ps (_mm_mul_ps (slope, u), _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), k), s1)));
+        const __m128 hp = _mm_mul_ps (_mm_sub_ps (x, u), h);
+        const __m128 bp = _mm_add_ps (_mm_mul_ps (g, hp), s1);
+        s1 = _mm_add_ps (_mm_mul_ps (g, hp), bp);
+        s2 = _mm_add_ps (_mm_mul_ps (g, bp), _mm_add_ps (_mm_mul_ps (g, bp), s2));
+        return y;
+    }
+};
+
+inline float lane (__m128 x, int index) noexcept
+{
+    alignas (16) float values[4];
+    _mm_store_ps (values, x);
+    return values[index];
+}
+} // namespace
+
 template <int NumStages, bool Lockstep>
 void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) noexcept
 {
     auto& stagesL = mStages[0];
     auto& stagesR = mStages[1];
-    const float sign = mSign;
-    float fbL = mFeedbackState[0];
-    float fbR = mFeedbackState[1];
+    StereoAllPass kernels[NumStages];
+
+    for (int s = 0; s < NumStages; ++s)
+    {
+        kernels[s].s1 = _mm_setr_ps (stagesL[(size_t) s].getState1(), stagesR[(size_t) s].getState1(), 0.0f, 0.0f);
+        kernels[s].s2 = _mm_setr_ps (stagesL[(size_t) s].getState2(), stagesR[(size_t) s].getState2(), 0.0f, 0.0f);
+        kernels[s].setCoefficients (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
+    }
+
+    // Coefficient updates depend on the ramps only, not on the audio: each sample's updates run
+    // before its kernels, in the order the stages would run them.
+    auto updating = [&]
+    {
+        for (int s = 0; s < NumStages; ++s)
+            if (stagesL[(size_t) s].isUpdateNeeded() || stagesR[(size_t) s].isUpdateNeeded())
+                return true;
+
+        return false;
+    };
+
+    auto update = [&]
+    {
+        for (auto* stages : { &stagesL, &stagesR })
+        {
+            auto& chain = *stages;
+
+            if constexpr (Lockstep)
+            {
+                chain[0].updateIfNeeded();
+
+                for (int s = 1; s < NumStages; ++s)
+                    chain[(size_t) s].followCoefficients (chain[0]);
+            }
+            else
+            {
+                for (int s = 0; s < NumStages; ++s)
+                    chain[(size_t) s].updateIfNeeded();
+            }
+        }
+
+        for (int s = 0; s < NumStages; ++s)
+            kernels[s].setCoefficients (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
+    };
+
+    const __m128 sign = _mm_set1_ps (mSign);
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 wetShare = _mm_set1_ps (0.975f);
+    const __m128 outShare = _mm_set1_ps (0.024999976f);
+    __m128 feedback = _mm_setr_ps (mFeedbackState[0], mFeedbackState[1], 0.0f, 0.0f);
+    bool ramping = updating();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float b = mSmoothed[0].getNextValue();
-        const float xL = left[i];
-        const float xR = right[i];
-        float yL = xL + b * fbL;
-        float yR = xR + b * fbR;
-
-        if constexpr (Lockstep)
+        if (ramping)
         {
-            yL = stagesL[0].processAllPass (yL);
-            yR = stagesR[0].processAllPass (yR);
-
-            for (int s = 1; s < NumStages; ++s)
-            {
-                stagesL[(size_t) s].followCoefficients (stagesL[0]);
-                stagesR[(size_t) s].followCoefficients (stagesR[0]);
-                yL = stagesL[(size_t) s].processWithoutUpdate (yL);
-                yR = stagesR[(size_t) s].processWithoutUpdate (yR);
-            }
-        }
-        else
-        {
-            for (int s = 0; s < NumStages; ++s)
-            {
-                yL = stagesL[(size_t) s].processAllPass (yL);
-                yR = stagesR[(size_t) s].processAllPass (yR);
-            }
+            update();
+            ramping = updating();
         }
 
-        yL = sign * yL;
-        yR = sign * yR;
-        const float outL = (xL + yL) * 0.5f;
-        const float outR = (xR + yR) * 0.5f;
-        fbL = 0.975f * yL + 0.024999976f * outL;
-        fbR = 0.975f * yR + 0.024999976f * outR;
-        left[i] = outL;
-        right[i] = outR;
+        const __m128 b = _mm_set1_ps (mSmoothed[0].getNextValue());
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        __m128 y = _mm_add_ps (x, _mm_mul_ps (b, feedback));
+
+        for (int s = 0; s < NumStages; ++s)
+            y = kernels[s].process (y);
+
+        y = _mm_mul_ps (sign, y);
+        const __m128 out = _mm_mul_ps (_mm_add_ps (x, y), half);
+        feedback = _mm_add_ps (_mm_mul_ps (wetShare, y), _mm_mul_ps (outShare, out));
+        _mm_store_ss (left + i, out);
+        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 0x55));
     }
 
-    mFeedbackState[0] = fbL;
-    mFeedbackState[1] = fbR;
+    mFeedbackState[0] = lane (feedback, 0);
+    mFeedbackState[1] = lane (feedback, 1);
+
+    for (int s = 0; s < NumStages; ++s)
+    {
+        stagesL[(size_t) s].setStates (lane (kernels[s].s1, 0), lane (kernels[s].s2, 0));
+        stagesR[(size_t) s].setStates (lane (kernels[s].s1, 1), lane (kernels[s].s2, 1));
+    }
 }
 
 void ZELPhaserFilter::processBlock (float* left, float* right, int numSamples) noexcept

@@ -135,6 +135,21 @@ public:
         return y;
     }
 
+    /** Runs the coefficient update when one is due (the first sample after a set-up or a
+        clear always has one, so a stage never runs with coefficients it was not given). */
+    inline void updateIfNeeded() noexcept
+    {
+        if (mUpdateNeeded)
+            updateCoefficients();
+    }
+
+    /** The states, for an owner that runs the kernel of several stages with locals. */
+    void setStates (float s1, float s2) noexcept
+    {
+        mS1 = s1;
+        mS2 = s2;
+    }
+
     void clearState() noexcept
     {
         mS1 = 0.0f;
@@ -178,9 +193,10 @@ public:
 
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
-    /** The block's set-up from the filter object: mode 51..58, cutoff in Hz, resonance -1..1,
-        spread, morph -1..1. */
-    void setParametersForMode (int filterMode, float cutoff, float resonance, float spread, float morph) noexcept;
+    /** The block's set-up from the filter object: the phaser index (0..3: 2, 4, 6, 8 stages;
+        4..7 the same with the wet signal inverted), cutoff in Hz, resonance -1..1, spread,
+        morph -1..1. */
+    void setParametersForIndex (int index, float cutoff, float resonance, float spread, float morph) noexcept;
 
     void processBlock (float* left, float* right, int numSamples) noexcept;
 

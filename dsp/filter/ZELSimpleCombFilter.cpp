@@ -1,29 +1,6 @@
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-
-namespace
-{
-/** True when no value is NaN or infinite. The test runs on whole delay lines after every
-    block, so it is written as exponent bit tests without an early exit, which the compiler
-    vectorises (a loop of std::isfinite with an early return cost nearly as much as the comb). */
-bool allFinite (const float* values, int count) noexcept
-{
-    constexpr std::uint32_t exponentBits = 0x7f800000u;
-    std::uint32_t nonFinite = 0;
-
-    for (int i = 0; i < count; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, values + i, sizeof (bits));
-        nonFinite |= (bits & exponentBits) == exponentBits ? 1u : 0u;
-    }
-
-    return nonFinite == 0;
-}
-} // namespace
 
 ZELSimpleCombFilter::ZELSimpleCombFilter()
 {
@@ -44,6 +21,7 @@ void ZELSimpleCombFilter::prepareToPlay (float sampleRate, float maxBlockSize)
     mLeftLine = mDelayLine.getWritePointer (0);
     mRightLine = mDelayLine.getWritePointer (1);
     mLineClear = true;
+    mWriteGuard = 0.0f;
     mWriteIndex = 0;
     mLastWriteIndex = 0;
 
@@ -117,6 +95,7 @@ void ZELSimpleCombFilter::clearDelayLine() noexcept
         mDelayLine.clear();
 
     mLineClear = true;
+    mWriteGuard = 0.0f;
 }
 
 std::complex<float> ZELSimpleCombFilter::getCombTerm (float frequency, float delaySamples,
@@ -130,11 +109,6 @@ std::complex<float> ZELSimpleCombFilter::getCombTerm (float frequency, float del
         return mInputGain * (1.0f + tap);
 
     return mInputGain / (1.0f - tap);
-}
-
-bool ZELSimpleCombFilter::hasNonFiniteState() const noexcept
-{
-    return ! (allFinite (mLeftLine, mDelayLength) && allFinite (mRightLine, mDelayLength));
 }
 
 void ZELSimpleCombFilter::copyResponseStateFrom (const ZELSimpleCombFilter& other) noexcept

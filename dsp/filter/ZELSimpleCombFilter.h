@@ -29,11 +29,19 @@ public:
         processSample (left, right, [] (float&, float&) noexcept {});
     }
 
-    /** One stereo sample through the comb; loopFilter (float& left, float& right) reshapes the
-        two values the comb writes into its delay line (the feedback path of a feedback comb,
-        the delayed tap of a feed-forward comb) before they are stored. */
     template <typename LoopFilter>
     inline void processSample (float& left, float& right, LoopFilter&& loopFilter) noexcept
+    {
+        processSample (left, right, loopFilter, mWriteGuard);
+    }
+
+    /** One stereo sample through the comb; loopFilter (float& left, float& right) reshapes the
+        two values the comb writes into its delay line (the feedback path of a feedback comb,
+        the delayed tap of a feed-forward comb) before they are stored. writeGuard gathers the
+        guard of the written values (see addWriteGuard): an owner that runs a block of samples
+        keeps it in a local and hands it over after the block. */
+    template <typename LoopFilter>
+    inline void processSample (float& left, float& right, LoopFilter&& loopFilter, float& writeGuard) noexcept
     {
         if (mChanged)
             advanceRamps();
@@ -46,10 +54,18 @@ public:
         loopFilter (storedLeft, storedRight);
         mLeftLine[w] = storedLeft;
         mRightLine[w] = storedRight;
+
+        // The guard sees every value where it enters the line: x - x is 0 for a finite x and
+        // NaN otherwise, and a NaN stays in the sum until the line is cleared.
+        writeGuard += (storedLeft - storedLeft) + (storedRight - storedRight);
+
         mLastWriteIndex = w;
         mWriteIndex = w + 1 < n ? w + 1 : 0;
         mLineClear = false;
     }
+
+    /** Takes the guard a block's samples gathered in a local. */
+    void addWriteGuard (float writeGuard) noexcept { mWriteGuard += writeGuard; }
 
     /** Clears the delay line unless it is already clear; the write position stays. */
     void clearDelayLine() noexcept;
@@ -68,7 +84,9 @@ public:
     float getDelayRight() const noexcept { return mDelayRight; }
     void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
 
-    bool hasNonFiniteState() const noexcept;
+    /** True when a NaN or an infinity was written into the delay line since it was last
+        cleared (the values are checked as they are written, not by scanning the line). */
+    bool hasNonFiniteState() const noexcept { return ! (mWriteGuard == 0.0f); }
 
     template <typename Visitor>
     void visitStates (Visitor&& visitor) const
@@ -120,6 +138,7 @@ private:
     float mDelayRight = 2.0f;
     bool mFeedForward = false;
     bool mLineClear = true;
+    float mWriteGuard = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (ZELSimpleCombFilter)
 };

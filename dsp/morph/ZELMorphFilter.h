@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ZELMultiFilter.h"
+#include "dsp/morph/ZELMorphModes.h"
 
 #include <array>
 #include <complex>
@@ -12,53 +13,36 @@
 class ZELMorphFilter : public ZELDSPBase<2>
 {
 public:
-    using Stage = ZELMultiFilter<ZELStagesSingle, ZELIIRFilter>;
+    using Stage = ZELMultiFilter<ZELStagesSingle>;
 
-    enum ZELMorphMode : int
-    {
-        Morph12 = 0,
-        Morph12x2 = 1,
-        Morph24 = 2,
-        CrestSingleQ = 3,
-        Crest = 4,
-        BassMorphSingleQ = 5,
-        BassMorph = 6,
-        ShiftySingleQ = 7,
-        Shifty = 8,
-        TransferSingleQ = 9,
-        Transfer = 10,
-        ScatterSingleQ = 11,
-        Scatter = 12,
-        GapSingleQ = 13,
-        VariNotch = 14,
-        DualBP = 15,
-        VowelMid12 = 16,
-        VowelLP12 = 17,
-        VowelLP24 = 18,
-        VowelMid24 = 19,
-        VowelFull24 = 20,
-        Barber = 21,
-        LPBarber = 22,
-        Flutter = 23,
-        Snarl = 24,
-        Howl = 25,
-        Series = 26,
-        Unselected27 = 27,
-        Unselected28 = 28,
-        Unselected29 = 29,
-        numModes = 30
-    };
+    using ZELMorphMode = ZELMorphModes::Mode;
 
+    static constexpr int numModes = ZELMorphModes::numModes;
     static constexpr int numStages = 8;
-    static constexpr int noMode = 30;
+    static constexpr int noMode = ZELMorphModes::noMode;
 
-    /** A stereo sample as it flows between stages. */
+    /** Samples whose stage designs run ahead of their audio while coefficients glide. */
+    static constexpr int designRun = 16;
+
+    /** A stereo sample as it flows between stages: the two channels' floats in the low lanes of
+        an SSE register (the others zero), each lane computing what the channel's scalar code
+        computes. */
     struct Frame
     {
-        float l, r;
+        __m128 v;
 
-        friend Frame operator+ (Frame a, Frame b) noexcept { return { a.l + b.l, a.r + b.r }; }
-        friend Frame operator* (float w, Frame a) noexcept { return { w * a.l, w * a.r }; }
+        Frame() noexcept : v (_mm_setzero_ps()) {}
+        Frame (__m128 x) noexcept : v (x) {}
+        Frame (float left, float right) noexcept : v (_mm_setr_ps (left, right, 0.0f, 0.0f)) {}
+
+        friend Frame operator+ (Frame a, Frame b) noexcept { return _mm_add_ps (a.v, b.v); }
+        friend Frame operator* (float w, Frame a) noexcept { return _mm_mul_ps (_mm_set1_ps (w), a.v); }
+
+        void store (float* left, float* right) const noexcept
+        {
+            _mm_store_ss (left, v);
+            _mm_store_ss (right, _mm_shuffle_ps (v, v, 0x55));
+        }
     };
 
     ZELMorphFilter() = default;
@@ -102,7 +86,7 @@ public:
     const Stage& getStage (int index) const noexcept { return mStages[(size_t) index]; }
     void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
 
-    /** The scaled Butterworth section pair for a Q (0.54118 and 1.30651 at 0.70710677). */
+    /** The scaled Butterworth section pair for a Q (0.54118 and 1.30651 at the Butterworth Q). */
     static void scaledButterworthPair (float q, float& q1, float& q2) noexcept;
 
     /** Crossfades shared by the topologies. */
@@ -162,33 +146,66 @@ private:
         mStages[(size_t) (k - 1)].setParameters (kind, cutoff, q, mSpread, gainDb, false);
     }
 
-    /** The stage step on a stereo sample: the coefficient tick when due, then both kernels. */
-    inline Frame step (int k, Frame x) noexcept
-    {
-        auto& stage = mStages[(size_t) (k - 1)];
-        stage.tick();
-        return { stage.processLeft (x.l), stage.processRight (x.r) };
-    }
-
     template <int Group>
     void runGroup (float* left, float* right, int numSamples) noexcept;
 
+    /** True while a stage of the topology's mask has a coefficient update due. */
+    bool anyStageTicking (unsigned stageMask) const noexcept;
+
     float nextMorph() noexcept;
+
+    /** The scaled Butterworth pair's radicand for a line value x (1/2 at the Butterworth Q). */
+    static float pairRadicand (float x) noexcept;
+
+    /** The two section Qs of the scaled pair: j times the fourth-order Butterworth factors. */
+    static void sectionPair (float j, float& q1, float& q2) noexcept;
 
     /** Stores the scaled Butterworth pair of q as the first two section Qs and returns it. */
     std::pair<float, float> storeSectionPair (float q) noexcept;
 
-    /** Sets the stages of a mode; returns the working Q for smoothed value 1. */
-    float setStagesForMode (int mode, float c, float q, float m) noexcept;
-    void setVowel12Stages (int mode, float c, float q, float m) noexcept;
-    void setVowel24Stages (int mode, float c, float q, float m) noexcept;
-    void setBarberStages (int mode, float c, float q, float m) noexcept;
+    /** A mode's stage set-up from cutoff c, Q q and morph m; returns the working Q for
+        smoothed value 1. */
+    using StageSetUp = float (ZELMorphFilter::*) (int mode, float c, float q, float m) noexcept;
+
+    struct EngineModeRow
+    {
+        int group;        // the per-sample topology (ZELMorphTopologies)
+        StageSetUp setUp; // the stage set-up
+    };
+
+    static const EngineModeRow engineModes[numModes];
+
+    /** The group of a mode; -1 for a mode that passes audio through. */
+    static int groupFor (int mode) noexcept;
+
+    float setMorph12Stages (int mode, float c, float q, float m) noexcept;
+    float setMorph12x2Stages (int mode, float c, float q, float m) noexcept;
+    float setMorph24Stages (int mode, float c, float q, float m) noexcept;
+    float setCrestSingleQStages (int mode, float c, float q, float m) noexcept;
+    float setCrestStages (int mode, float c, float q, float m) noexcept;
+    float setBassMorphStages (int mode, float c, float q, float m) noexcept;
+    float setShiftyStages (int mode, float c, float q, float m) noexcept;
+    float setTransferStages (int mode, float c, float q, float m) noexcept;
+    float setScatterStages (int mode, float c, float q, float m) noexcept;
+    float setGapStages (int mode, float c, float q, float m) noexcept;
+    float setVariNotchStages (int mode, float c, float q, float m) noexcept;
+    float setVowel12Stages (int mode, float c, float q, float m) noexcept;
+    float setVowel24Stages (int mode, float c, float q, float m) noexcept;
+    float setBarberStages (int mode, float c, float q, float m) noexcept;
+    float setFlutterStages (int mode, float c, float q, float m) noexcept;
+    float setSnarlHowlStages (int mode, float c, float q, float m) noexcept;
+    float setSeriesStages (int mode, float c, float q, float m) noexcept;
+    float setUnselected27Stages (int mode, float c, float q, float m) noexcept;
+    float setPairBankStages (int mode, float c, float q, float m) noexcept;
 
     std::array<Stage, numStages> mStages;
+    ZELBiquadDesignMemo mDesignMemo;
     int mMode = noMode;
     float mLastMorph = 0.0f;
-    std::array<float, numStages> mSectionQ { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f,
-                                             0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
+    std::array<float, numStages> mSectionQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
+                                             ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
+                                             ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
+                                             ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ };
     bool mMorphChanged = false;
     bool mSmoothingOn = true;
     float mSpread = 0.0f;

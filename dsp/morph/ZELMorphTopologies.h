@@ -14,11 +14,11 @@ using MF = ZELMorphFilter;
 struct Aux
 {
     int mode = 0;
-    float workingQ = 0.70710677f; // the working Q of the sample (mode 16)
+    float workingQ = ZELFilterLaws::butterworthQ; // the working Q of the sample (mode 16)
 };
 
 /** Group of mode 0: four stages in parallel, three-segment law. */
-struct Group0
+struct BankOfFourTopology
 {
     static constexpr unsigned stageMask = 0x0f;
 
@@ -35,7 +35,7 @@ struct Group0
 
 /** Group of modes 1 and 2: two banks of four parallel stages in series, each blended by the
     three-segment law. */
-struct Group1
+struct TwoBanksTopology
 {
     static constexpr unsigned stageMask = 0xff;
 
@@ -56,7 +56,7 @@ struct Group1
 };
 
 /** Group of modes 3, 4, 28 and 29: four series pairs in parallel, thirds law. */
-struct Group3
+struct FourPairsInThirdsTopology
 {
     static constexpr unsigned stageMask = 0xff;
 
@@ -76,7 +76,7 @@ namespace ZELMorphTopologies
 {
 /** Bass Morph (5, 6): low-pass, band-pass and high-pass pairs and a notch, thirds law over
     Lp, Lp + Bp, Lp + Hp and the notch. */
-struct Group5
+struct BassMorphTopology
 {
     static constexpr unsigned stageMask = 0x7f;
 
@@ -93,7 +93,7 @@ struct Group5
 
 /** Shifty (7, 8): the low-pass pair crossfades into the notch-and-peak chain over the first
     half, and a closing low-pass pair follows both. */
-struct Group7
+struct ShiftyTopology
 {
     static constexpr unsigned stageMask = 0x7f;
 
@@ -109,7 +109,7 @@ struct Group7
 
 /** Transfer (9, 10): thirds law over the low-pass, notch and high-pass pairs and the low-pass
     pair again. */
-struct Group9
+struct TransferTopology
 {
     static constexpr unsigned stageMask = 0x3f;
 
@@ -124,7 +124,7 @@ struct Group9
 };
 
 /** Scatter (11, 12): four pairs, eased through in thirds. */
-struct Group11
+struct ScatterTopology
 {
     static constexpr unsigned stageMask = 0xff;
 
@@ -141,7 +141,7 @@ struct Group11
 };
 
 /** Modes 13 to 15: two pairs summed; the morph acts through the stage settings only. */
-struct Group13
+struct SummedPairsTopology
 {
     static constexpr unsigned stageMask = 0x0f;
 
@@ -204,9 +204,10 @@ struct VowelLevels12
 /** Vowel Mid 12 and Vowel LP 12 (16, 17): five formants in parallel, each stage fed the input
     times the formant's level; mode 16 lifts the levels by its working Q. */
 template <bool Mid>
-struct GroupVowel12
+struct Vowel12Topology
 {
     static constexpr unsigned stageMask = 0x1f;
+    static constexpr bool morphLevels = true; // per-sample formant levels from the morph
 
     template <typename Sig, typename S>
     static Sig run (Sig in, float m, S&& s, const Aux& aux) noexcept
@@ -248,12 +249,13 @@ struct VowelLevels24
     };
 };
 
-/** Vowel LP 24, Vowel Mid 24 and Vowel Full 24 (18, 19, 20): three pairs in parallel, the
+/** Vowel LP 24, Vowel Mid 24 and Vowel Full 24 (Index 0, 1, 2): three pairs in parallel, the
     second and third fed the input times their levels. */
-template <int Mode>
-struct GroupVowel24
+template <int Index>
+struct Vowel24Topology
 {
     static constexpr unsigned stageMask = 0x3f;
+    static constexpr bool morphLevels = true; // per-sample branch levels from the morph
 
     template <typename Sig, typename S>
     static Sig run (Sig in, float m, S&& s, const Aux&) noexcept
@@ -262,11 +264,11 @@ struct GroupVowel24
         float x;
         quarters (m, segment, x);
 
-        const auto& levels = VowelLevels24::levels[Mode - 18];
+        const auto& levels = VowelLevels24::levels[Index];
         float a2 = vowelValue (levels[0], segment, x);
         float a3 = vowelValue (levels[1], segment, x);
 
-        if constexpr (Mode == 20)
+        if constexpr (Index == 2)
         {
             a2 = a2 + a2;
             a3 = a3 * 3.0f;
@@ -304,7 +306,7 @@ inline Sig barberBlend (Sig chainA, Sig chainB, float phi) noexcept
 }
 
 /** Barber (21): two interleaved chains of notches and peaks, crossfaded around the cycle. */
-struct Group21
+struct BarberTopology
 {
     static constexpr unsigned stageMask = 0xff;
 
@@ -324,7 +326,7 @@ struct Group21
 };
 
 /** LP Barber (22): two chains of four stages, crossfaded around the cycle. */
-struct Group22
+struct LPBarberTopology
 {
     static constexpr unsigned stageMask = 0xff;
 
@@ -338,7 +340,7 @@ struct Group22
 };
 
 /** Flutter (23): the chains of LP Barber crossfaded by the morph itself. */
-struct Group23
+struct FlutterTopology
 {
     static constexpr unsigned stageMask = 0xff;
 
@@ -356,7 +358,7 @@ struct Group23
 };
 
 /** Snarl, Howl and Series (24 to 26): seven stages in series. */
-struct Group24
+struct SevenInSeriesTopology
 {
     static constexpr unsigned stageMask = 0x7f;
 
@@ -368,7 +370,7 @@ struct Group24
 };
 
 /** Mode 27: the low-pass pair always, plus band-pass pairs faded through in thirds. */
-struct Group27
+struct LowPassAndBandPairsTopology
 {
     static constexpr unsigned stageMask = 0xff;
 

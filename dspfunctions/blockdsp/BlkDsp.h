@@ -295,6 +295,88 @@ public:
     ZDSP_EXPORT static void med5 (float* d, int n, float* state);
 
     //==========================================================================================
+    // Frequency and group-delay responses (denominator a before numerator b; orders of zero or
+    // less mean the constant a[0] or b[0]). Work blocks come from the heap. Digital frequencies
+    // are in cycles per sample, analog ones in cycles per unit of time; the analog functions
+    // leave f multiplied by 6.2831855. A zero of the denominator gives NaN results.
+
+    ZDSP_EXPORT static void freqz (float* mag, float* ph, float* f, int n, double* a, int na, double* b, int nb);
+    ZDSP_EXPORT static void freqs (float* mag, float* ph, float* f, int n, float* a, int na, float* b, int nb);
+    ZDSP_EXPORT static void gdelz (float* gd, float* f, int n, double* a, int na, double* b, int nb);
+    ZDSP_EXPORT static void gdels (float* gd, float* f, int n, float* a, int na, float* b, int nb);
+
+    //==========================================================================================
+    // Descriptive statistics (weights p before values x). Sums follow fixed schemes: blocks of
+    // 16 (as sum), blocks of 4, or a running double total. A count of zero or less (or a null
+    // block) gives NaN where a division by n is implied (mean, aad, gmean, hmean, cov, and
+    // median, mad and quantile, which then read nothing); other results for small n are stated
+    // per function. NaN values sort above +inf in median, mad, quantile and qqpairs.
+
+    ZDSP_EXPORT static float mean (float* d, int n);
+    /** mean (x, n) when the weight sum is below 2^-126. */
+    ZDSP_EXPORT static float pdmean (float* p, float* x, int n);
+    /** Divisor n - 1; 0 for n < 2. */
+    ZDSP_EXPORT static float var (float* d, int n);
+    /** Reliability weights; var (x, n) where undefined. */
+    ZDSP_EXPORT static float pdvar (float* p, float* x, int n);
+    ZDSP_EXPORT static float aad (float* d, int n, float c);
+    /** Partial selection on a temporary copy. */
+    ZDSP_EXPORT static float median (float* d, int n);
+    /** Unscaled median absolute deviation. */
+    ZDSP_EXPORT static float mad (float* d, int n);
+    /** Piecewise linear through ((i + 0.5) / n, x_(i)), constant beyond. */
+    ZDSP_EXPORT static float quantile (float* d, float q, int n);
+    /** 0 when a value is zero or negative. */
+    ZDSP_EXPORT static float gmean (float* d, int n);
+    /** 0 when a value is below 2^-126. */
+    ZDSP_EXPORT static float hmean (float* d, int n);
+    /** Divisor n. */
+    ZDSP_EXPORT static float cov (float* x, float* y, int n);
+    /** 0 when a variance vanishes. */
+    ZDSP_EXPORT static float cpears (float* x, float* y, int n);
+    /** Ranks without averaging of ties; 0 for n < 2. */
+    ZDSP_EXPORT static float cspear (float* x, float* y, int n);
+    /** Tau-a; a zero product counts by its sign bit; 0 for n < 2. */
+    ZDSP_EXPORT static float ckend (float* x, float* y, int n);
+    /** Adds to bins[0 .. nb - 1] (hi falls into the last bin); returns the count outside
+        [lo, hi], NaN included. nb <= 0 counts every value as outside and touches no bin. */
+    ZDSP_EXPORT static int histogram (float* d, int* bins, int n, int nb, float lo, float hi);
+    /** Sorts b ascending; a sorted too, or (normal) the normal quantiles at (i + 0.625) / (n + 0.25). */
+    ZDSP_EXPORT static void qqpairs (float* a, float* b, int n, bool normal);
+
+    //==========================================================================================
+    // Regression through the normal equations (residuals replace y). m >= 0, n >= 1.
+
+    /** y on m regressors stored one after another in x; returns (R^2, -ln A - 2 (m + 1) / n);
+        stat (p, F), err and cache are optional. A singular normal matrix gives zero
+        coefficients (and errors). */
+    ZDSP_EXPORT static cpx linreg (float* coef, float* x, float* y, int n, int m, float* stat, float* err, float* cache);
+    /** Weighted polynomial of order m; w may be null. All x zero (m >= 1) gives NaN. */
+    ZDSP_EXPORT static void polyfit (float* c, int m, int n, float* x, float* y, float* w);
+
+    //==========================================================================================
+    // Statistical tests and the normal distribution (single precision; p-values from
+    // SpecMath::rbeta and rgamma, whose -1 passes through the formulas)
+
+    /** out[i] > 0 marks values farther than 5.18 k median absolute deviations from the median
+        (out may be d); all -1 when the spread vanishes. */
+    ZDSP_EXPORT static int outliers (float* out, float* d, int n, float k);
+    /** Bonferroni bound 2n P(T > t) for the most extreme value (may exceed 1); 0 for n < 3;
+        0 when that value is infinitely far (a zero denominator), 1 when the spread vanishes. */
+    ZDSP_EXPORT static float grubbs (float* d, int n, int* idx, float* mv);
+    /** (p, effect size); ny <= 0 is the one-sample test. */
+    ZDSP_EXPORT static cpx ttest (float delta, int nx, float mx, float vx, bool onesided, int ny, float my, float vy, float* t);
+    /** ny <= 0 tests vx against the variance vy (chi-square). */
+    ZDSP_EXPORT static float ftest (float vx, int nx, float vy, int ny, bool onesided);
+    ZDSP_EXPORT static cpx levtest (float* x, int nx, float* y, int ny, bool onesided, bool usemedian);
+    /** (p, chi-square); ex is rescaled to the observed total in place. */
+    ZDSP_EXPORT static cpx chi2test (float* obs, float* ex, int n, int k, bool yates);
+    ZDSP_EXPORT static float binomtest (float p, int k, int n, bool onesided);
+    ZDSP_EXPORT static float cdfn (float x, float mu, float sigma);
+    ZDSP_EXPORT static float cdfcn (float x, float mu, float sigma);
+    ZDSP_EXPORT static cpx civn (float mu, float sigma, float conf);
+
+    //==========================================================================================
     // Signal generators and noise (d receives n values; n <= 0 or a null d writes nothing).
     // A periods argument counts periods over the n - 1 intervals of the block; a returned float
     // is the phase after the block in [0, 1), to pass back as the next start phase.

@@ -1,12 +1,14 @@
 #include "dspfunctions/blockdsp/BlkDsp.h"
 #include "dspfunctions/blockdsp/BlkDspBesselTables.h"
 #include "dspfunctions/blockdsp/BlkDspSums.h"
+#include "dspfunctions/blockdsp/Horner.h"
 
 #include <cmath>
 #include <limits>
 
 namespace zdsp
 {
+using blkdetail::horner;
 using blkdetail::usable;
 
 namespace
@@ -35,15 +37,6 @@ void cosineWindow (float* d, int n, double single, Polynomial p)
         s = c * sd + s * cd;
         c = nc;
     }
-}
-
-template <int Size>
-inline double horner (const double (&coefficients)[Size], double v)
-{
-    double result = coefficients[0];
-    for (int i = 1; i < Size; ++i)
-        result = result * v + coefficients[i];
-    return result;
 }
 } // namespace
 

@@ -30,9 +30,10 @@ public:
     int getOversamplingStages() const noexcept { return mOversamplingStages.load (std::memory_order_acquire); }
     int getInternalBlockSizeIndex() const noexcept { return mInternalBlockSizeIndex.load (std::memory_order_acquire); }
 
-    /** Audio thread: reads and lowers a flag in one step. */
-    bool consumeOversamplingChanged() noexcept { return mOversamplingChanged.exchange (false, std::memory_order_acq_rel); }
-    bool consumeBlockSizeChanged() noexcept { return mBlockSizeChanged.exchange (false, std::memory_order_acq_rel); }
+    /** Audio thread: reads and lowers a flag in one step (a plain read first: a flag that is
+        down, as nearly always, costs no locked exchange). */
+    bool consumeOversamplingChanged() noexcept { return consume (mOversamplingChanged); }
+    bool consumeBlockSizeChanged() noexcept { return consume (mBlockSizeChanged); }
 
     juce::ValueTree mSettingsTree;
 
@@ -44,6 +45,11 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
     void copyPropertiesForAudioThread();
+
+    static bool consume (std::atomic<bool>& flag) noexcept
+    {
+        return flag.load (std::memory_order_acquire) && flag.exchange (false, std::memory_order_acq_rel);
+    }
 
     std::atomic<int> mOversamplingStages { 0 };
     std::atomic<int> mInternalBlockSizeIndex { 5 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 /** Test helpers: the steady-state gain of a filter object measured with sine waves, and the
@@ -15,6 +16,14 @@ namespace filtertest
 constexpr double twoPi = 6.283185307179586;
 constexpr float sampleRate = 48000.0f;
 constexpr int blockSize = 512;
+
+/** A file in tests/dsp/data (the data folder's sibling holds the test folders). */
+inline std::string dspDataPath (const std::string& name)
+{
+    std::string testsFolder (ORVEL_TEST_DATA_DIR);
+    testsFolder = testsFolder.substr (0, testsFolder.find_last_of ('/'));
+    return testsFolder + "/dsp/data/" + name;
+}
 
 struct Settings
 {

@@ -172,19 +172,19 @@ TEST (CombEngine, DelayLineLengthAndDelays)
 
     bank.prepareToPlay (48000.0f, 512.0f);
     // Comb + at 1000 Hz: 48 samples; Comb - doubles the frequency (24 samples) and negates.
-    bank.setParametersForMode (38, 1000.0f, 0.5f, 0.0f, 0.0f);
+    bank.setParametersForType (ZELFilterModes::CombPlus, 1000.0f, 0.5f, 0.0f, 0.0f);
     float l[1024] = {}, r[1024] = {};
     bank.processBlock (l, r, 1024);
     EXPECT_FLOAT_EQ (bank.getCombA().getDelayLeft(), 48.0f);
     const float feedbackPlus = bank.getCombB().getFeedback();
 
-    bank.setParametersForMode (39, 1000.0f, 0.5f, 0.0f, 0.0f);
+    bank.setParametersForType (ZELFilterModes::CombMinus, 1000.0f, 0.5f, 0.0f, 0.0f);
     bank.processBlock (l, r, 1024);
     EXPECT_FLOAT_EQ (bank.getCombA().getDelayLeft(), 24.0f);
     EXPECT_FLOAT_EQ (bank.getCombB().getFeedback(), -feedbackPlus);
 
     // The lowest frequency keeps the delay inside the line.
-    bank.setParametersForMode (39, 1.0f, 0.5f, 0.0f, 0.0f);
+    bank.setParametersForType (ZELFilterModes::CombMinus, 1.0f, 0.5f, 0.0f, 0.0f);
     bank.processBlock (l, r, 1024);
     EXPECT_LT (bank.getCombA().getDelayLeft(), (float) bank.getCombA().getDelayLength());
 }
@@ -193,12 +193,12 @@ TEST (CombEngine, BlockerAndMorphScaling)
 {
     ZELCombFilterBank bank;
     bank.prepareToPlay (48000.0f, 512.0f);
-    bank.setParametersForMode (41, 1000.0f, 0.5f, 0.0f, 0.0f);
+    bank.setParametersForType (ZELFilterModes::FlangeMinus, 1000.0f, 0.5f, 0.0f, 0.0f);
     EXPECT_FALSE (bank.isBlockerOn());
-    bank.setParametersForMode (40, 1000.0f, 0.5f, 0.0f, 0.0f);
+    bank.setParametersForType (ZELFilterModes::FlangePlus, 1000.0f, 0.5f, 0.0f, 0.0f);
     EXPECT_TRUE (bank.isBlockerOn());
 
-    bank.setParametersForMode (44, 1200.0f, 0.5f, 0.0f, 1.0f);
+    bank.setParametersForType (ZELFilterModes::LPComb, 1200.0f, 0.5f, 0.0f, 1.0f);
     EXPECT_NEAR (bank.getBankFrequencyLeft(), 200.0f, 0.01f);
 }
 
@@ -285,6 +285,14 @@ TEST_P (CombDelayLine, ANonFiniteValueIsFoundWhereverItLies)
 
 INSTANTIATE_TEST_SUITE_P (ValuesAndPlaces, CombDelayLine, ::testing::ValuesIn (delayLineValueCases()));
 
+namespace
+{
+int phaserIndex (const char* name)
+{
+    return ZELFilterModes::infoFor (ZELFilterModes::modeNamed (name)).engineMode;
+}
+} // namespace
+
 TEST (PhaserEngine, QRangeAndFeedbackAmount)
 {
     ZELPhaserFilter phaser;
@@ -296,7 +304,7 @@ TEST (PhaserEngine, QRangeAndFeedbackAmount)
     EXPECT_EQ (ZELPhaserFilter::feedbackForResonance (0.0f), 0.0f);
     EXPECT_FLOAT_EQ (ZELPhaserFilter::feedbackForResonance (-1.0f), -0.99999f);
 
-    phaser.setParametersForMode (56, 30000.0f, 0.0f, 0.0f, 0.0f);
+    phaser.setParametersForIndex (phaserIndex ("Phaser 4 -"), 30000.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ (phaser.getStageCount(), 4);
     EXPECT_EQ (phaser.getSign(), -1.0f);
     float l[2048] = {}, r[2048] = {};
@@ -308,7 +316,7 @@ TEST (PhaserEngine, MinusModeCancelsWhereTheChainHasZeroPhase)
 {
     ZELPhaserFilter phaser;
     phaser.prepareToPlay (48000.0f, 512.0f);
-    phaser.setParametersForMode (56, 1000.0f, 0.0f, 0.0f, 0.0f);
+    phaser.setParametersForIndex (phaserIndex ("Phaser 4 -"), 1000.0f, 0.0f, 0.0f, 0.0f);
     float l[4096] = {}, r[4096] = {};
     phaser.processBlock (l, r, 4096);
 
@@ -327,7 +335,7 @@ TEST (PhaserEngine, ChangingTheIndexClearsStagesButNotFeedback)
 {
     ZELPhaserFilter phaser;
     phaser.prepareToPlay (48000.0f, 512.0f);
-    phaser.setParametersForMode (51, 1000.0f, 0.8f, 0.0f, 0.0f);
+    phaser.setParametersForIndex (phaserIndex ("Phaser 2 +"), 1000.0f, 0.8f, 0.0f, 0.0f);
     float l[512], r[512];
     std::fill (l, l + 512, 0.5f);
     std::fill (r, r + 512, 0.5f);
@@ -335,7 +343,7 @@ TEST (PhaserEngine, ChangingTheIndexClearsStagesButNotFeedback)
     const float feedback = phaser.getFeedbackState (0);
     ASSERT_NE (feedback, 0.0f);
 
-    phaser.setParametersForMode (55, 1000.0f, 0.8f, 0.0f, 0.0f);
+    phaser.setParametersForIndex (phaserIndex ("Phaser 2 -"), 1000.0f, 0.8f, 0.0f, 0.0f);
     EXPECT_EQ (phaser.getStage (0, 0).getState1(), 0.0f);
     EXPECT_EQ (phaser.getFeedbackState (0), feedback);
 }

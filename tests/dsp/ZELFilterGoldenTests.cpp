@@ -39,7 +39,8 @@ std::string labelFor (const Settings& s)
 /** Morph positions that tell the settings of a morph mode apart. */
 std::vector<float> morphPositionsFor (int mode)
 {
-    if (mode >= 31 && mode <= 35)
+    // The formant modes move through five vowels: their quarters are told apart too.
+    if (ZELFilterModes::infoFor (mode).qLaw == ZELFilterModes::QLaw::Vowel)
         return { 0.0f, 0.125f, 0.25f, 1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 0.75f, 1.0f };
     return { 0.0f, 0.125f, 1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 1.0f };
 }
@@ -53,7 +54,9 @@ std::vector<GoldenCase> goldenCases()
         Settings s;
         s.mode = mode;
 
-        if (mode >= ZELFilterModes::firstCombMode && mode < ZELFilterModes::firstPhaserMode)
+        const auto family = ZELFilterModes::familyOf (mode);
+
+        if (family == ZELFilterModes::Family::Comb)
         {
             // Whole-sample delays (64 and 24 samples, or half that when doubled), so the
             // interpolated delay line and the response's exact delay agree.
@@ -61,7 +64,7 @@ std::vector<GoldenCase> goldenCases()
             s.spread = 0.5f;
             cases.push_back ({ labelFor (s), s });
         }
-        else if (mode >= ZELFilterModes::firstPhaserMode)
+        else if (family == ZELFilterModes::Family::Phaser)
         {
             s.resonance = 0.5f;
             for (float morph : { -0.5f, 0.25f })
@@ -70,7 +73,7 @@ std::vector<GoldenCase> goldenCases()
                 cases.push_back ({ labelFor (s), s });
             }
         }
-        else if (mode >= ZELFilterModes::firstMorphMode)
+        else if (family == ZELFilterModes::Family::Morph)
         {
             for (float morph : morphPositionsFor (mode))
             {
@@ -85,12 +88,15 @@ std::vector<GoldenCase> goldenCases()
     }
 
     // The morph engine's modes that no filter mode selects, run on the bare engine.
-    for (int engineMode : { 1, 3, 5, 7, 9, 11, 13, 27, 28, 29 })
+    using namespace ZELMorphModes;
+
+    for (int engineMode : { Morph12x2, CrestSingleQ, BassMorphSingleQ, ShiftySingleQ, TransferSingleQ, ScatterSingleQ,
+                            GapSingleQ, Unselected27, Unselected28, Unselected29 })
     {
         Settings s;
         s.engineMode = engineMode;
 
-        for (float morph : morphPositionsFor (0))
+        for (float morph : morphPositionsFor (ZELFilterModes::defaultMode))
         {
             s.morph = morph;
             cases.push_back ({ labelFor (s), s });
@@ -100,12 +106,9 @@ std::vector<GoldenCase> goldenCases()
     return cases;
 }
 
-// The table lives beside these tests, in tests/dsp/data (the data folder's sibling).
 std::string goldenPath()
 {
-    std::string testsFolder (ORVEL_TEST_DATA_DIR);
-    testsFolder = testsFolder.substr (0, testsFolder.find_last_of ('/'));
-    return testsFolder + "/dsp/data/filter_golden.txt";
+    return dspDataPath ("filter_golden.txt");
 }
 
 bool regenerating()

@@ -69,7 +69,7 @@ TEST (MorphEngine, MorphStartsAtOneAndGlidesOverTheRampLength)
     {
         MF engine;
         engine.prepareToPlay (rate, 64.0f);
-        engine.setParameters (MF::Morph12, 1000.0f, 0.70710677f, 0.0f, 0.0f);
+        engine.setParameters (ZELMorphModes::Morph12, 1000.0f, 0.70710677f, 0.0f, 0.0f);
 
         for (int i = 0; i < length; ++i)
         {
@@ -88,17 +88,17 @@ TEST (MorphEngine, OnlyANewModeClearsTheStages)
 {
     MF engine;
     engine.prepareToPlay (48000.0f, 64.0f);
-    engine.setParameters (MF::Morph12, 1000.0f, 2.0f, 0.0f, 0.5f);
+    engine.setParameters (ZELMorphModes::Morph12, 1000.0f, 2.0f, 0.0f, 0.5f);
     float l[256], r[256];
     std::fill (l, l + 256, 0.5f);
     std::fill (r, r + 256, 0.5f);
     engine.processBlock (l, r, 256);
     ASSERT_NE (engine.getStage (0).getKernel (0, 0).s1, 0.0);
 
-    engine.setParameters (MF::Morph12, 1000.0f, 2.0f, 0.0f, 0.5f);
+    engine.setParameters (ZELMorphModes::Morph12, 1000.0f, 2.0f, 0.0f, 0.5f);
     EXPECT_NE (engine.getStage (0).getKernel (0, 0).s1, 0.0);
 
-    engine.setParameters (MF::Morph24, 1000.0f, 2.0f, 0.0f, 0.5f);
+    engine.setParameters (ZELMorphModes::Morph24, 1000.0f, 2.0f, 0.0f, 0.5f);
     for (int k = 0; k < MF::numStages; ++k)
         EXPECT_EQ (engine.getStage (k).getKernel (0, 0).s1, 0.0) << k;
 }
@@ -108,7 +108,7 @@ TEST (MorphEngine, Morph12BlendsItsSections)
     MF engine;
     engine.prepareToPlay (48000.0f, 64.0f);
 
-    settleEngine (engine, MF::Morph12, 1000.0f, 0.70710677f, 0.0f, 1.0f / 6.0f);
+    settleEngine (engine, ZELMorphModes::Morph12, 1000.0f, 0.70710677f, 0.0f, 1.0f / 6.0f);
     for (float f : { 50.0f, 1000.0f, 4000.0f })
     {
         std::complex<float> l, r;
@@ -117,7 +117,7 @@ TEST (MorphEngine, Morph12BlendsItsSections)
         EXPECT_NEAR (std::abs (l - expected), 0.0f, 1.0e-6f) << f;
     }
 
-    settleEngine (engine, MF::Morph12, 1000.0f, 0.70710677f, 0.0f, 1.0f);
+    settleEngine (engine, ZELMorphModes::Morph12, 1000.0f, 0.70710677f, 0.0f, 1.0f);
     std::complex<float> l, r;
     engine.getComplexResponseForFrequency (1000.0f, l, r);
     EXPECT_LT (std::abs (l), 1.0e-4f);
@@ -127,7 +127,7 @@ TEST (MorphEngine, Morph24IsAFourthOrderButterworthAtTheLowestQ)
 {
     MF engine;
     engine.prepareToPlay (48000.0f, 64.0f);
-    settleEngine (engine, MF::Morph24, 1000.0f, 0.70710677f, 0.0f, 0.0f);
+    settleEngine (engine, ZELMorphModes::Morph24, 1000.0f, 0.70710677f, 0.0f, 0.0f);
     std::complex<float> l, r;
     engine.getComplexResponseForFrequency (1000.0f, l, r);
     EXPECT_NEAR (20.0f * std::log10 (std::abs (l)), -3.01f, 0.05f);
@@ -143,7 +143,7 @@ TEST (MorphEngine, CrestPassesAtOneThirdBelowUnityQAndPeaksAtHighQ)
 {
     MF engine;
     engine.prepareToPlay (48000.0f, 64.0f);
-    settleEngine (engine, MF::Crest, 1000.0f, 0.9f, 0.0f, 1.0f / 3.0f);
+    settleEngine (engine, ZELMorphModes::Crest, 1000.0f, 0.9f, 0.0f, 1.0f / 3.0f);
     for (float f : { 100.0f, 1000.0f, 8000.0f })
     {
         std::complex<float> l, r;
@@ -151,7 +151,7 @@ TEST (MorphEngine, CrestPassesAtOneThirdBelowUnityQAndPeaksAtHighQ)
         EXPECT_NEAR (std::abs (l), 1.0f, 1.0e-5f) << f;
     }
 
-    settleEngine (engine, MF::Crest, 1000.0f, 36.0f, 0.0f, 1.0f / 3.0f);
+    settleEngine (engine, ZELMorphModes::Crest, 1000.0f, 36.0f, 0.0f, 1.0f / 3.0f);
     std::complex<float> l, r;
     engine.getComplexResponseForFrequency (1000.0f, l, r);
     EXPECT_NEAR (20.0f * std::log10 (std::abs (l)), 20.0f * std::log10 (36.0f), 0.5f);
@@ -163,7 +163,7 @@ TEST (MorphEngine, CrestEndsAreTheLowPassAndBandPassPairsBeyondTheRange)
     engine.prepareToPlay (48000.0f, 64.0f);
     for (float morph : { -2.0f, 3.0f })
     {
-        settleEngine (engine, MF::Crest, 1000.0f, 2.0f, 0.0f, morph);
+        settleEngine (engine, ZELMorphModes::Crest, 1000.0f, 2.0f, 0.0f, morph);
         std::complex<float> l, r;
         engine.getComplexResponseForFrequency (700.0f, l, r);
         const int first = morph < 0.0f ? 1 : 7;
@@ -176,7 +176,7 @@ TEST (MorphEngine, SpreadMovesEveryStageTheSameWay)
 {
     MF engine;
     engine.prepareToPlay (48000.0f, 64.0f);
-    settleEngine (engine, MF::Morph24, 1000.0f, 2.0f, 0.5f, 0.2f);
+    settleEngine (engine, ZELMorphModes::Morph24, 1000.0f, 2.0f, 0.5f, 0.2f);
 
     // Left at 750 Hz, right at 2000 Hz: the same shape at frequencies in that ratio.
     std::complex<float> l, r, l2, r2;

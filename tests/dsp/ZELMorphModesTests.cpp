@@ -53,7 +53,7 @@ TEST (MorphModeValues, VariNotchEdgesSitOnTheSkewedLogScale)
 
     for (const auto& c : cases)
     {
-        settleEngine (engine, MF::VariNotch, c.c, 0.70710677f, 0.0f, c.m, 512);
+        settleEngine (engine, ZELMorphModes::VariNotch, c.c, 0.70710677f, 0.0f, c.m, 512);
         EXPECT_NEAR (cutoffOf (engine, 1), edge (c.c, c.m, -1.0), 1.0e-3 * c.low) << c.c << " " << c.m;
         EXPECT_NEAR (cutoffOf (engine, 3), edge (c.c, c.m, 1.0), 1.0e-3 * c.high) << c.c << " " << c.m;
         EXPECT_NEAR (cutoffOf (engine, 1), c.low, 0.005f * c.low);
@@ -64,7 +64,7 @@ TEST (MorphModeValues, VariNotchEdgesSitOnTheSkewedLogScale)
     }
 
     // Near the bottom one edge stays pinned at 10 Hz.
-    settleEngine (engine, MF::DualBP, 100.0f, 0.70710677f, 0.0f, 1.0f, 512);
+    settleEngine (engine, ZELMorphModes::DualBP, 100.0f, 0.70710677f, 0.0f, 1.0f, 512);
     EXPECT_NEAR (cutoffOf (engine, 1), 10.0f, 1.0e-3f);
     EXPECT_NEAR (cutoffOf (engine, 3), 1003.0f, 2.0f);
     EXPECT_EQ (engine.getStage (0).getKind(), BandPass);
@@ -76,7 +76,7 @@ TEST (MorphModeValues, VowelSectionQPairs)
     const float atZero[6] = { 0.54120f, 1.3066f, 0.55466f, 1.3391f, 0.65082f, 1.5712f };
     const float atOne[6] = { 2.4443f, 5.9011f, 2.9795f, 7.1932f, 3.4961f, 8.4403f };
 
-    for (int mode : { MF::VowelLP24, MF::VowelMid24, MF::VowelFull24 })
+    for (int mode : { ZELMorphModes::VowelLP24, ZELMorphModes::VowelMid24, ZELMorphModes::VowelFull24 })
     {
         settleEngine (engine, mode, 500.0f, 0.707f, 0.0f, 0.0f, 512);
         for (int i = 0; i < 6; ++i)
@@ -94,7 +94,7 @@ TEST (MorphModeValues, VowelMid12FormantsAtTheFirstVowel)
     auto engine = preparedEngine();
     const float expected[5] = { 500.0f, 2857.143f, 4000.0f, 5142.857f, 7071.429f };
 
-    settleEngine (engine, MF::VowelMid12, 500.0f, 0.707f, 0.0f, 0.0f, 512);
+    settleEngine (engine, ZELMorphModes::VowelMid12, 500.0f, 0.707f, 0.0f, 0.0f, 512);
     for (int k = 1; k <= 5; ++k)
     {
         EXPECT_NEAR (cutoffOf (engine, k), expected[k - 1], 1.0e-3f);
@@ -102,7 +102,7 @@ TEST (MorphModeValues, VowelMid12FormantsAtTheFirstVowel)
         EXPECT_EQ (engine.getStage (k - 1).getKind(), BandPass);
     }
 
-    settleEngine (engine, MF::VowelMid12, 500.0f, 6.0f, 0.0f, 0.0f, 512);
+    settleEngine (engine, ZELMorphModes::VowelMid12, 500.0f, 6.0f, 0.0f, 0.0f, 512);
     for (int k = 1; k <= 5; ++k)
         EXPECT_NEAR (qOf (engine, k), Q_Max[k - 1], 1.0e-5f * Q_Max[k - 1]);
 }
@@ -110,7 +110,7 @@ TEST (MorphModeValues, VowelMid12FormantsAtTheFirstVowel)
 TEST (MorphModeValues, SnarlExample)
 {
     auto engine = preparedEngine();
-    settleEngine (engine, MF::Snarl, 1000.0f, 2.0f, 0.0f, 0.3f, 512);
+    settleEngine (engine, ZELMorphModes::Snarl, 1000.0f, 2.0f, 0.0f, 0.3f, 512);
     const float cutoffs[7] = { 440.0f, 775.0f, 1133.33f, 1550.0f, 2200.0f, 3200.0f, 4200.0f };
     const float qs[7] = { 0.68321f, 0.91095f, 1.36643f, 2.73285f, 2.73285f, 2.73285f, 2.73285f };
     const float gains[7] = { 3.4787f, -2.6090f, 2.6090f, -1.9568f, 0.0f, -1.7394f, 0.0f };
@@ -129,7 +129,7 @@ TEST (MorphModeValues, SnarlExample)
 TEST (MorphModeValues, FlutterExample)
 {
     auto engine = preparedEngine();
-    settleEngine (engine, MF::Flutter, 1000.0f, 6.0f, 0.0f, 0.125f, 512);
+    settleEngine (engine, ZELMorphModes::Flutter, 1000.0f, 6.0f, 0.0f, 0.125f, 512);
     const struct { int k; float cutoff, q, gainDb; } stages[] = {
         { 1, 109.375f, 0.75f, 15.0f }, { 2, 109.375f, 0.75f, 15.0f }, { 3, 218.75f, 2.42675f, 0.0f }, { 4, 218.75f, 2.42675f, 0.0f },
         { 5, 437.5f, 0.75f, -15.0f }, { 6, 437.5f, 0.75f, -15.0f }, { 7, 1750.0f, 2.42675f, 0.0f }, { 8, 1750.0f, 2.42675f, 0.0f },
@@ -146,14 +146,14 @@ TEST (MorphModeValues, FlutterExample)
 TEST (MorphModeValues, BarberSweepFrequenciesAndLaws)
 {
     auto engine = preparedEngine();
-    settleEngine (engine, MF::Barber, 1000.0f, 0.707f, 0.0f, 0.125f, 512);
+    settleEngine (engine, ZELMorphModes::Barber, 1000.0f, 0.707f, 0.0f, 0.125f, 512);
     EXPECT_NEAR (cutoffOf (engine, 5), 625.0f, 1.0e-3f);   // f_A
     EXPECT_NEAR (cutoffOf (engine, 6), 2500.0f, 1.0e-3f);  // f_B
     EXPECT_NEAR (qOf (engine, 1), 0.707f, 1.0e-6f);
     EXPECT_NEAR (qOf (engine, 5), 0.3535f, 1.0e-6f);
     EXPECT_NEAR (gainDbOf (engine, 5), 2.5f, 1.0e-4f);
 
-    settleEngine (engine, MF::LPBarber, 1000.0f, 6.0f, 0.0f, 0.5f, 512);
+    settleEngine (engine, ZELMorphModes::LPBarber, 1000.0f, 6.0f, 0.0f, 0.5f, 512);
     EXPECT_NEAR (qOf (engine, 1), 0.3535f, 1.0e-4f);
     EXPECT_NEAR (qOf (engine, 3), 6.0f, 1.0e-6f);
     EXPECT_NEAR (cutoffOf (engine, 7), 1000.0f, 1.0e-3f);  // phi = 1: f_B back at c
@@ -163,7 +163,7 @@ TEST (MorphModeValues, BarberSweepFrequenciesAndLaws)
 TEST (MorphModeValues, SeriesGains)
 {
     auto engine = preparedEngine();
-    settleEngine (engine, MF::Series, 500.0f, 0.707f, 0.0f, 0.0f, 512);
+    settleEngine (engine, ZELMorphModes::Series, 500.0f, 0.707f, 0.0f, 0.0f, 512);
     const float odd[7] = { 2.5f, -2.5f, 2.8125f, -2.5f, 3.125f, -2.5f, 1.25f };
     for (int k = 1; k <= 7; ++k)
     {
@@ -171,7 +171,7 @@ TEST (MorphModeValues, SeriesGains)
         EXPECT_NEAR (cutoffOf (engine, k), 500.0f * (float) k, 1.0e-3f) << k;
     }
 
-    settleEngine (engine, MF::Series, 500.0f, 0.707f, 0.0f, 1.0f, 512);
+    settleEngine (engine, ZELMorphModes::Series, 500.0f, 0.707f, 0.0f, 1.0f, 512);
     const float even[7] = { -2.5f, 3.0625f, -2.8125f, 3.0625f, -3.125f, 3.0625f, -1.25f };
     for (int k = 1; k <= 7; ++k)
         EXPECT_NEAR (gainDbOf (engine, k), even[k - 1], 1.0e-4f) << k;
@@ -187,7 +187,7 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
 
     // Mode 16 runs from the soprano E to the soprano U; mode 17 from the bass A to the bass U.
     const struct { int mode; const float* first; const float* last; } twelve[] = {
-        { MF::VowelMid12, Soprano_FreqScalar_E, Soprano_FreqScalar_U }, { MF::VowelLP12, Bass_FreqScalar_A, Bass_FreqScalar_U },
+        { ZELMorphModes::VowelMid12, Soprano_FreqScalar_E, Soprano_FreqScalar_U }, { ZELMorphModes::VowelLP12, Bass_FreqScalar_A, Bass_FreqScalar_U },
     };
 
     for (const auto& t : twelve)
@@ -202,9 +202,9 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
     }
 
     const struct { int mode; float first[3]; float last[3]; } twentyFour[] = {
-        { MF::VowelLP24, { 1.5f, 2.6f, 6.125f }, { 0.625f, 4.375f, 8.35f } },
-        { MF::VowelMid24, { 1.0f, 4.25f, 8.95f }, { 0.875f, 1.5f, 7.25f } },
-        { MF::VowelFull24, { 1.0f, 4.0f, 6.75f }, { 0.8125f, 1.75f, 8.75f } },
+        { ZELMorphModes::VowelLP24, { 1.5f, 2.6f, 6.125f }, { 0.625f, 4.375f, 8.35f } },
+        { ZELMorphModes::VowelMid24, { 1.0f, 4.25f, 8.95f }, { 0.875f, 1.5f, 7.25f } },
+        { ZELMorphModes::VowelFull24, { 1.0f, 4.0f, 6.75f }, { 0.8125f, 1.75f, 8.75f } },
     };
 
     for (const auto& t : twentyFour)
@@ -220,7 +220,7 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
 
     // The levels land on their points too: Vowel LP 12 at morph 1 weights formants 2..5 by
     // the last level points.
-    settleEngine (engine, MF::VowelLP12, c, 1.0f, 0.0f, 1.0f);
+    settleEngine (engine, ZELMorphModes::VowelLP12, c, 1.0f, 0.0f, 1.0f);
     const float levels[4] = { 0.31622776f, 0.25118864f, 0.17782794f, 0.12589253f };
     for (float f : { 300.0f, 700.0f, 2500.0f })
     {
@@ -231,7 +231,7 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
     }
 
     // Vowel LP 24 at morph 0: second branch 0.4466836 * 0.875 + 0.125, third 0.3548134 * 0.75 + 0.25.
-    settleEngine (engine, MF::VowelLP24, c, 1.0f, 0.0f, 0.0f);
+    settleEngine (engine, ZELMorphModes::VowelLP24, c, 1.0f, 0.0f, 0.0f);
     for (float f : { 300.0f, 1100.0f, 2500.0f })
     {
         const auto expected = stageResponse (engine, 1, f) * stageResponse (engine, 2, f)
@@ -243,7 +243,7 @@ TEST (MorphModeBehaviour, VowelModesLandOnTheirVowelPointsAtTheEnds)
 
 TEST (MorphModeBehaviour, BarberModesRepeatTheirFilterEveryQuarter)
 {
-    for (int mode : { MF::Barber, MF::LPBarber })
+    for (int mode : { ZELMorphModes::Barber, ZELMorphModes::LPBarber })
     {
         std::vector<std::vector<std::complex<float>>> responses;
 
@@ -267,7 +267,7 @@ TEST (MorphModeBehaviour, BarberModesRepeatTheirFilterEveryQuarter)
 TEST (MorphModeBehaviour, BarberModesAreContinuousAcrossTheirWraps)
 {
     // Settled responses on a fine grid of morph values, through every wrap of the cycle.
-    for (int mode : { MF::Barber, MF::LPBarber })
+    for (int mode : { ZELMorphModes::Barber, ZELMorphModes::LPBarber })
     {
         std::vector<std::complex<float>> previous;
         float largestStep = 0.0f, largestStepAtWrap = 0.0f;
@@ -335,9 +335,9 @@ TEST (MorphModeBehaviour, SeriesOddAndEvenSwapTheBoostedHarmonics)
 TEST (MorphModeBehaviour, TransferEndsAreTheSameLowPass)
 {
     auto engine = preparedEngine();
-    settleEngine (engine, MF::Transfer, 1000.0f, 2.0f, 0.0f, 0.0f);
+    settleEngine (engine, ZELMorphModes::Transfer, 1000.0f, 2.0f, 0.0f, 0.0f);
     const auto atZero = engineH (engine, 1300.0f);
-    settleEngine (engine, MF::Transfer, 1000.0f, 2.0f, 0.0f, 1.0f);
+    settleEngine (engine, ZELMorphModes::Transfer, 1000.0f, 2.0f, 0.0f, 1.0f);
     EXPECT_NEAR (std::abs (engineH (engine, 1300.0f) - atZero), 0.0f, 1.0e-4f);
 }
 
@@ -353,6 +353,9 @@ TEST (MorphModeBehaviour, ModeChangesMidStreamStayFiniteAndNormal)
     MF engine;
     engine.prepareToPlay (sampleRate, 128.0f);
     long bad = 0;
+    using namespace ZELMorphModes;
+    const std::array<int, 10> unselectedEngineModes { Morph12x2, CrestSingleQ, BassMorphSingleQ, ShiftySingleQ, TransferSingleQ,
+                                                      ScatterSingleQ, GapSingleQ, Unselected27, Unselected28, Unselected29 };
 
     auto check = [&bad] (float v) { bad += (! std::isfinite (v) || std::fpclassify (v) == FP_SUBNORMAL) ? 1 : 0; };
 
@@ -374,8 +377,9 @@ TEST (MorphModeBehaviour, ModeChangesMidStreamStayFiniteAndNormal)
         const int step = block / 7 % 31;
         const float q0 = ZELFilterLaws::resonanceToQ (unit (random));
         float q = q0, morph = unit (random);
-        const int engineMode = step < 21 ? ZELOrvelFilter::morphModeFor (17 + step, q0, morph, q, morph)
-                                         : std::array<int, 10> { 1, 3, 5, 7, 9, 11, 13, 27, 28, 29 }[(size_t) (step - 21)];
+        const int firstMorphMode = ZELFilterModes::firstModeOf (ZELFilterModes::Family::Morph);
+        const int engineMode = step < 21 ? ZELOrvelFilter::morphModeFor (firstMorphMode + step, q0, morph, q, morph)
+                                         : unselectedEngineModes[(size_t) (step - 21)];
         engine.setParameters (engineMode, 50.0f + 10000.0f * unit (random), q, unit (random) - 0.5f, morph);
         engine.processBlock (el, er, 128);
 
@@ -396,12 +400,12 @@ TEST (MorphModeBehaviour, ModeChangesMidStreamStayFiniteAndNormal)
 TEST (MorphModeBehaviour, OnlyVowelMid12AdvancesTheWorkingQ)
 {
     auto engine = preparedEngine();
-    settleEngine (engine, MF::VowelMid12, 500.0f, 1.0f, 0.0f, 0.0f);
-    settleEngine (engine, MF::VowelLP12, 500.0f, 6.0f, 0.0f, 0.0f);
+    settleEngine (engine, ZELMorphModes::VowelMid12, 500.0f, 1.0f, 0.0f, 0.0f);
+    settleEngine (engine, ZELMorphModes::VowelLP12, 500.0f, 6.0f, 0.0f, 0.0f);
     EXPECT_EQ (engine.getSmoothedValue (1).getCurrentValue(), 1.0f);
     EXPECT_EQ (engine.getSmoothedValue (1).getTargetValue(), 6.0f);
 
-    settleEngine (engine, MF::VowelMid12, 500.0f, 6.0f, 0.0f, 0.0f, 100);
+    settleEngine (engine, ZELMorphModes::VowelMid12, 500.0f, 6.0f, 0.0f, 0.0f, 100);
     EXPECT_GT (engine.getSmoothedValue (1).getCurrentValue(), 1.0f);
     EXPECT_LT (engine.getSmoothedValue (1).getCurrentValue(), 6.0f);
 }

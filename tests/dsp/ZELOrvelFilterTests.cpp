@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -32,19 +34,22 @@ std::vector<StageSetting> basicStages (int mode, double r)
     const double gp = std::max (0.0, 20.0 * std::log10 (Q) + 3.0103002);
     auto P = [] (double q) { return ((((q / 0.70710677) - 1.0) * 0.5 / 63.0 + 0.5) * q + 1.414) * 0.5; };
 
-    const Kind kinds[] = { Kind::lp, Kind::hp, Kind::bp };
-    const int family = mode <= 4 ? 0 : (mode <= 9 ? 1 : 2);
-    const int order = mode <= 9 ? mode % 5 : mode - 9; // 1: 2nd order, 2: 4th, 3: 6th, 4: 8th
-    const Kind k = kinds[family];
+    // Read from the menu name ("LP 24": a low-pass of slope 24 dB per octave), not from the
+    // mode table, so the table is checked too.
+    const std::string name = ZELFilterModes::modes[(size_t) mode].name;
+    const std::string prefix = name.substr (0, 2);
+    const int slope = name.find (' ') != std::string::npos ? std::atoi (name.c_str() + name.find (' ') + 1) : 0;
+    const Kind k = prefix == "LP" ? Kind::lp : (prefix == "HP" ? Kind::hp : Kind::bp);
+    const int order = slope / 12; // 1: 2nd order, 2: 4th, 3: 6th, 4: 8th
 
-    if (mode == 0 || mode == 5)
-        return { { mode == 0 ? Kind::lp1 : Kind::hp1, 1, 0.70710677, 0 }, { Kind::peak, 1, qx * 0.70710677 / 13.435029 + 0.70710677, gp } };
-    if (mode == 14)
+    if (name == "LP 6" || name == "HP 6")
+        return { { k == Kind::lp ? Kind::lp1 : Kind::hp1, 1, 0.70710677, 0 }, { Kind::peak, 1, qx * 0.70710677 / 13.435029 + 0.70710677, gp } };
+    if (name == "Notch 1")
         return { { Kind::notch, 1, 0.5411961 + qx * 0.5411961 / 35.292892, 0 }, { Kind::notch, 1, 1.306563 + qx * 1.306563 / 35.292892, 0 },
                  { Kind::peak, 2, P (0.5 * Q), gp }, { Kind::peak, 0.5, P (0.5 * Q), gp } };
-    if (mode == 15)
+    if (name == "Notch 2")
         return { { Kind::notch, 2, 0.70710677, 0 }, { Kind::notch, 0.5, 0.70710677, 0 }, { Kind::peak, 1, P (0.25 * Q), gp + 3.0 } };
-    if (mode == 16)
+    if (name == "Peak")
     {
         const double g = std::max (0.0, 20.0 * std::log10 (Q)) * 0.5;
         return { { Kind::peak, 1, P (1.5 * 0.76536691 * k2), g }, { Kind::peak, 1, P (1.5 * 1.84775913 * k2), g } };
@@ -141,9 +146,10 @@ TEST_P (BasicModeLaws, ResponseFollowsTheStageTable)
 INSTANTIATE_TEST_SUITE_P (EveryBasicMode, BasicModeLaws, ::testing::ValuesIn ([]
 {
     std::vector<BasicCase> cases;
-    for (int mode = 0; mode <= 16; ++mode)
-        for (float r : { 0.0f, 0.4f, 1.0f })
-            cases.push_back ({ mode, r, mode % 2 == 0 ? 0.5f : -0.3f });
+    for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
+        if (ZELFilterModes::familyOf (mode) == ZELFilterModes::Family::Basic)
+            for (float r : { 0.0f, 0.4f, 1.0f })
+                cases.push_back ({ mode, r, mode % 2 == 0 ? 0.5f : -0.3f });
     return cases;
 }()));
 

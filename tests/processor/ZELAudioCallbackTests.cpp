@@ -307,7 +307,82 @@ TEST (Bypass, WithoutLatencyTheInputPassesAndAMonoInputIsDuplicated)
     }
 }
 
+/** A clock the tests move by hand, in milliseconds. */
+std::atomic<juce::int64> fakeNowMs { 1000000 };
+juce::int64 fakeClock() noexcept { return fakeNowMs.load(); }
+
 //==============================================================================
+struct RecencyCase
+{
+    double rate;
+    int block;
+    juce::int64 window;   // the longest time since the last callback that still counts as playing
+};
+
+class FadeWait : public ::testing::TestWithParam<RecencyCase> {};
+
+// A whole-state change waits for its fade-out only while the host calls the callback; a host
+// that has stopped would never run the fade and the restore would stall for the whole wait.
+TEST_P (FadeWait, OnlyWhileACallbackCameWithinTheWindow)
+{
+    const auto& c = GetParam();
+    DryRig rig (c.block, c.rate);
+    rig.processor.getCallbackRecency().setClock (&fakeClock);
+    EXPECT_FALSE (rig.processor.isHostCallingProcess()) << "before any callback";
+
+    processSilence (rig, 1, c.block);
+    const auto stamped = fakeNowMs.load();
+    EXPECT_TRUE (rig.processor.isHostCallingProcess());
+
+    fakeNowMs.store (stamped + c.window);
+    EXPECT_TRUE (rig.processor.isHostCallingProcess());
+
+    fakeNowMs.store (stamped + c.window + 1);
+    EXPECT_FALSE (rig.processor.isHostCallingProcess());
+
+    processSilence (rig, 1, c.block);   // the host plays again
+    EXPECT_TRUE (rig.processor.isHostCallingProcess());
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, FadeWait, ::testing::Values (
+    RecencyCase { 48000.0, 256, 50 },
+    RecencyCase { 48000.0, 1200, 50 },     // two blocks: exactly 50 ms
+    RecencyCase { 44100.0, 4096, 186 },    // a block lasts 92.9 ms: two of them
+    RecencyCase { 8000.0, 8192, 2048 }));
+
+TEST (FadeControls, WithTheHostStoppedARestoreAppliesAndFadesInWhenPlayResumes)
+{
+    DryRig rig;
+    rig.processor.getCallbackRecency().setClock (&fakeClock);
+
+    juce::AudioBuffer<float> ones (2, 256);
+    auto fillOnes = [&] { for (int c = 0; c < 2; ++c) juce::FloatVectorOperations::fill (ones.getWritePointer (c), 0.5f, 256); };
+
+    for (int i = 0; i < 30; ++i)
+    {
+        fillOnes();
+        rig.process (ones);
+    }
+
+    ASSERT_EQ (ones.getSample (0, 255), 0.5f);
+    fakeNowMs.store (fakeNowMs.load() + 1000);   // the host stopped a second ago
+
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    rig.setMapped (ZELOrvelFilterNode::OutputGainSlot, -6.0f);
+    rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    // The restore is in force at once (the gain is back at its saved 0 dB) and nothing is left
+    // fading out: the first block after it starts from silence and rises.
+    EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::OutputGainSlot).getMappedValue(), 0.0f, 1.0e-4f);
+    EXPECT_FALSE (rig.processor.isSuspended());
+
+    fillOnes();
+    rig.process (ones);
+    EXPECT_EQ (ones.getSample (0, 0), 0.0f);
+    EXPECT_GT (ones.getSample (0, 255), 0.0f);
+}
+
 TEST (FadeControls, BeforeAnyAudioTheWaitReturnsAndTheFirstBlocksFadeOut)
 {
     DryRig rig;
@@ -326,6 +401,7 @@ TEST (FadeControls, BeforeAnyAudioTheWaitReturnsAndTheFirstBlocksFadeOut)
 TEST (FadeControls, AFadeEndNobodyWaitedForDoesNotEndTheNextWait)
 {
     DryRig rig;
+    rig.processor.getCallbackRecency().setClock (&fakeClock);   // still: the host always counts as playing
     processSilence (rig, 2);
 
     // A fade-out started off the message thread completes while nobody waits: its end signal is

@@ -249,6 +249,39 @@ TEST_F (Analytics, AudioFromAnotherThreadIsBookedOnTheMessageThreadByEditorState
     EXPECT_NEAR (funnel->mAudioEditorClosed, 25.0f, 1.0e-3f);
 }
 
+// The host's wrapper holds the callback lock around every audio callback; the funnel's timer
+// asks for the editor every second and must never make a process call wait for it.
+TEST_F (Analytics, TheEditorStateIsReadWithoutTheAudioCallbackLock)
+{
+    std::thread ([this] { analytics->pushActiveAudioGenerated (1.0f); }).join();
+    analytics->processPendingActivity();
+    auto funnel = analytics->getSessionFunnel();
+    ASSERT_NE (funnel, nullptr);
+    openEditor();
+
+    std::atomic<bool> held { false }, answered { false }, answeredWhileHeld { false };
+    std::thread audio ([&]
+    {
+        const juce::ScopedLock sl (bare.getCallbackLock());
+        held = true;
+
+        // Long enough for any answer that does not need the lock; one that needs it comes
+        // only after the release.
+        for (int i = 0; i < 2000 && ! answered.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        answeredWhileHeld = answered.load();
+    });
+
+    while (! held.load())
+        std::this_thread::yield();
+
+    EXPECT_TRUE (funnel->isEditorOpen());
+    answered = true;
+    audio.join();
+    EXPECT_TRUE (answeredWhileHeld.load());
+}
+
 TEST_F (Analytics, ParameterGesturesCountAsEditsFromAnyThread)
 {
     bare.first->beginChangeGesture();

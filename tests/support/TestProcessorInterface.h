@@ -4,6 +4,8 @@
 #include "processor/base/ZELMessageManager.h"
 #include "processor/base/ZELLogger.h"
 
+#include <vector>
+
 namespace orveltest
 {
 /** A service locator for unit tests: every service is null unless a test sets it, and the
@@ -29,6 +31,8 @@ public:
 
     int fadeInCalls = 0;
     int waitForFadeoutCalls = 0;
+    float cpuUsage = 0.0f;
+    std::vector<bool> cpuProfilingSwitches;   // every setCPUProfilingActive, in order
     float lastBPM = 120.0f;
     bool timelineJustSkipped = false;
 
@@ -51,8 +55,8 @@ public:
 
     void fadeIn() override { ++fadeInCalls; }
     void waitForFadeout() override { ++waitForFadeoutCalls; }
-    float getCurrentCPUUsage() override { return 0.0f; }
-    void setCPUProfilingActive (bool) override {}
+    float getCurrentCPUUsage() override { return cpuUsage; }
+    void setCPUProfilingActive (bool active) override { cpuProfilingSwitches.push_back (active); }
     float getLastBPM() override { return lastBPM; }
     bool didTimelineJustSkip() override { return timelineJustSkipped; }
     void performGlobalSessionStartActions() override {}

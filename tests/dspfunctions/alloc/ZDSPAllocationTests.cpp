@@ -1,83 +1,23 @@
 // Which block DSP functions allocate: apart from the allocators and the file functions, only
 // fir and the matrix temporaries may. This executable replaces the process's allocator to
-// count the calls made on the counting thread.
+// count the calls made on the counting thread (tests/support/allocation).
 #include "dspfunctions/blockdsp/AudioSynth.h"
 #include "dspfunctions/blockdsp/BlkDsp.h"
 #include "dspfunctions/blockdsp/FFTKernels.h"
+#include "dspfunctions/blockdsp/SpecMath.h"
+#include "dspfunctions/halfband/PolyphaseIir2Designer.h"
 #include "dspfunctions/oscillator/PolyBLEP.h"
+#include "tests/support/allocation/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <functional>
 #include <vector>
-
-namespace
-{
-thread_local bool counting = false;
-std::atomic<long> allocations { 0 };
-
-void noteAllocation() noexcept
-{
-    if (counting)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
-} // namespace
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-}
 
 namespace
 {
 using zdsp::BlkDsp;
 using zdsp::cpx;
-
-long allocationsDuring (const std::function<void()>& work)
-{
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations.load();
-}
+using orveltest::allocationsDuring;
 
 TEST (Allocations, OnlyFirAndTheMatrixTemporariesAllocate)
 {
@@ -156,6 +96,63 @@ TEST (Allocations, OnlyFirAndTheMatrixTemporariesAllocate)
     EXPECT_GE (allocationsDuring ([&] { (void) BlkDsp::minvmulm (c.data(), m.data(), 8, 2); }), 1);
     EXPECT_GE (allocationsDuring ([&] { BlkDsp::mmulm (c.data(), m.data(), a.data(), 8, 8, 4); }), 1);
     EXPECT_EQ (allocationsDuring ([&] { BlkDsp::mxpose (c.data(), 2, 3); }), 1);
+}
+
+TEST (Allocations, MathematicalFunctionsAllocateOnlyWhereTheySay)
+{
+    using zdsp::SpecMath;
+    using zhb::PolyphaseIir2Designer;
+    std::vector<float> a (256, 0.5f), b (256, 0.25f), c (256, 0.125f), f (8), q (8), g (8);
+    std::vector<double> d (64, 0.5), e (64, 0.25), coef (16);
+    std::vector<int> bins (8);
+    for (int i = 0; i < 256; ++i)
+        a[(std::size_t) i] = 1.0f + (float) ((i * 37) % 101);
+
+    const long quiet = allocationsDuring ([&]
+    {
+        float sink = 0;
+        for (double x : { 0.3, 2.5, 7.0, 13.0 })
+            sink += (float) (SpecMath::erf (x) + SpecMath::erfc (x) + SpecMath::gammaln (x) + SpecMath::dbesj0 (x) + SpecMath::dbesj1 (x));
+        sink += SpecMath::gammalnf (3.5f) + SpecMath::probit (0.3f) + SpecMath::rgamma (2.0f, 1.5f) + SpecMath::rbeta (0.3f, 2.0f, 5.0f);
+        sink += SpecMath::bessj (3.0f, 5) + SpecMath::bessj (30.0f, 5) + SpecMath::asinhf (0.5f) + SpecMath::atanh (0.25);
+        SpecMath::pmulpoly (d.data(), 4, e.data(), 3);
+        SpecMath::addpoly (d.data(), 7, e.data(), 9);
+        SpecMath::scalepoly (d.data(), 0.5, 9);
+        SpecMath::diffpoly (d.data(), 9);
+        SpecMath::integratepoly (d.data(), 9);
+        SpecMath::revpoly (d.data(), 9);
+        SpecMath::pstocheby (d.data(), 9);
+        double p[5] = { -1, 0, 0, 0, 1 }, r[8];
+        sink += (float) SpecMath::findroot (p, r, 4);
+        SpecMath::roottops (d.data(), e.data(), b.data(), 4);
+        sink += SpecMath::paraext (0, 1, 0.5f).re;
+        SpecMath::fitcubic (c.data(), b.data());
+        SpecMath::fqbutter (f.data(), q.data(), 5);
+        SpecMath::fqlowpass (f.data(), 1000.0f, 3, 48000.0f);
+        SpecMath::fqcheby (f.data(), q.data(), 1.0f, 3);
+        SpecMath::fqbandpass (f.data(), q.data(), g.data(), 1000.0f, 100.0f, 2, 48000.0f);
+        SpecMath::dsbiquad (b.data(), c.data(), 1000.0f, 0.7f, 6, 3.0f);
+        SpecMath::eqzbiquad (d.data(), e.data(), 0.1f, 0.7f, 6, 3.0f);
+        SpecMath::dzbilin (b.data(), c.data(), 0.1f, 4, 3.0f);
+        sink += (float) PolyphaseIir2Designer::compute_coefs (coef.data(), 80.0, 0.05);
+        sink += (float) PolyphaseIir2Designer::compute_coefs_spec_order_gdly (coef.data(), nullptr, nullptr, 6, 3.0, 0.05, 1e-6, 0, 200, 0.02, 0.3);
+        sink += BlkDsp::mean (a.data(), 256) + BlkDsp::var (a.data(), 256) + BlkDsp::pdmean (b.data(), a.data(), 256);
+        sink += BlkDsp::pdvar (b.data(), a.data(), 256) + BlkDsp::aad (a.data(), 256, 1.0f) + BlkDsp::gmean (a.data(), 256);
+        sink += BlkDsp::hmean (a.data(), 256) + BlkDsp::cov (a.data(), b.data(), 256) + BlkDsp::cpears (a.data(), c.data(), 256);
+        sink += BlkDsp::ckend (a.data(), c.data(), 64) + (float) BlkDsp::histogram (a.data(), bins.data(), 256, 8, 0.0f, 100.0f);
+        BlkDsp::qqpairs (b.data(), c.data(), 64, true);
+        sink += BlkDsp::grubbs (a.data(), 256, nullptr, nullptr) + BlkDsp::ttest (0, 10, 1, 1, false, 12, 0.5f, 2, nullptr).re;
+        sink += BlkDsp::ftest (1, 10, 2, 12, false) + BlkDsp::binomtest (0.3f, 4, 20, false) + BlkDsp::cdfn (0.3f, 0, 1);
+        sink += BlkDsp::chi2test (a.data(), b.data(), 8, 1, true).re + BlkDsp::civn (0, 1, 0.9f).im;
+        asm volatile ("" : : "r"(sink) : "memory");
+    });
+    EXPECT_EQ (quiet, 0);
+
+    // The ones that say so take temporaries.
+    EXPECT_GE (allocationsDuring ([&] { (void) BlkDsp::median (a.data(), 256); }), 1);
+    EXPECT_GE (allocationsDuring ([&] { SpecMath::stoz (d.data(), e.data(), b.data(), c.data(), 4, 48000.0f); }), 1);
+    EXPECT_GE (allocationsDuring ([&] { BlkDsp::freqz (b.data(), c.data(), a.data(), 16, d.data(), 2, e.data(), 2); }), 1);
+    EXPECT_GE (allocationsDuring ([&] { SpecMath::sspoly (d.data(), 2, e.data(), 2); }), 1);
 }
 
 TEST (Allocations, UnitGeneratorUpdatesAndTheGeneratorsAllocateNothing)

@@ -6,6 +6,7 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
+#include "tests/support/allocation/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -14,83 +15,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <malloc.h>
 #include <random>
 #include <thread>
-
-//==============================================================================
-// Every allocation in the process goes through these (operator new, JUCE's heap blocks, pffft);
-// the audio thread raises its flag around the calls that must not allocate.
-namespace
-{
-#ifdef ORVEL_SANITIZED_BUILD
-constexpr bool allocationsAreCounted = false;
-#else
-constexpr bool allocationsAreCounted = true;
-#endif
-
-std::atomic<long> audioThreadAllocations { 0 };
-thread_local bool countingThisThread = false;
-
-inline void noteAllocation() noexcept
-{
-    if (countingThisThread)
-        audioThreadAllocations.fetch_add (1, std::memory_order_relaxed);
-}
-
-struct ScopedCounting
-{
-    ScopedCounting() { countingThisThread = true; }
-    ~ScopedCounting() { countingThisThread = false; }
-};
-} // namespace
-
-#ifndef ORVEL_SANITIZED_BUILD
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-void* memalign (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : ENOMEM;
-}
-}
-#endif
 
 //==============================================================================
 namespace
@@ -189,14 +115,15 @@ protected:
     void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, std::mt19937& random)
     {
         const bool mayAllocate = blockMayAllocate();
-        tally.blocksAllowedToAllocate += mayAllocate ? 1 : 0;
+        const auto preparationsBefore = processor.getSettingsPreparationCount();
+        const long allocationsBefore = orveltest::countedAllocations();
 
         // Automation reaches the parameters on the audio thread, as VST3 hosts deliver it.
         std::uniform_int_distribution<int> parameterIndex (0, ZELOrvelFilterNode::NumSlots - 1);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
         {
-            std::optional<ScopedCounting> counting;
+            std::optional<orveltest::ScopedAllocationCounting> counting;
 
             if (! mayAllocate)
                 counting.emplace();
@@ -211,6 +138,15 @@ protected:
             else
                 processor.processBlock (buffer, midi);
         }
+
+        // A settings change the message thread made between the look at the flags and the block
+        // re-prepared in this block after all: its allocations are allowed too.
+        const bool rePrepared = processor.getSettingsPreparationCount() != preparationsBefore;
+
+        if (rePrepared && ! mayAllocate)
+            orveltest::setCountedAllocations (allocationsBefore);
+
+        tally.blocksAllowedToAllocate += (mayAllocate || rePrepared) ? 1 : 0;
 
         playHead.position.store (playHead.position.load() + buffer.getNumSamples());
         ++tally.blocks;
@@ -250,21 +186,23 @@ protected:
 
 TEST (AllocationHook, CountsWhatACountingThreadAllocates)
 {
-    if (! allocationsAreCounted)
+    if (! orveltest::allocationsAreCounted)
         GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
 
-    const long before = audioThreadAllocations.load();
+    const long before = orveltest::countedAllocations();
     std::unique_ptr<int[]> notCounted (new int[8]);
-    EXPECT_EQ (audioThreadAllocations.load(), before);
+    EXPECT_EQ (orveltest::countedAllocations(), before);
 
     {
-        const ScopedCounting counting;
+        const orveltest::ScopedAllocationCounting counting;
         juce::HeapBlock<float> block (64);
         std::vector<int> vector (16);
+        // The compiler may drop an allocation nobody looks at: let the addresses escape.
+        asm volatile ("" : : "r"(block.get()), "r"(vector.data()) : "memory");
     }
 
-    EXPECT_EQ (audioThreadAllocations.load(), before + 2);
-    audioThreadAllocations.store (before);
+    EXPECT_EQ (orveltest::countedAllocations(), before + 2);
+    orveltest::setCountedAllocations (before);
 }
 
 TEST_F (HostStress, ManyFormatsChangingSettingsAndStateWhileAudioRuns)
@@ -360,9 +298,9 @@ TEST_F (HostStress, ManyFormatsChangingSettingsAndStateWhileAudioRuns)
     EXPECT_EQ (tally.subnormalOutputs, 0);
     EXPECT_EQ (tally.subnormalStates, 0);
 
-    if (allocationsAreCounted)
+    if (orveltest::allocationsAreCounted)
     {
-        EXPECT_EQ (audioThreadAllocations.load(), 0) << "of " << tally.blocks << " blocks, "
+        EXPECT_EQ (orveltest::countedAllocations(), 0) << "of " << tally.blocks << " blocks, "
                                                       << tally.blocksAllowedToAllocate << " re-prepared";
     }
 }

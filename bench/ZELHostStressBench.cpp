@@ -1,0 +1,395 @@
+// Stalls and spikes: what a host sees of the processor under the host-stress pattern, and what a
+// whole-state restore costs the caller.
+//
+// HostStress: 60 s of audio at 48 kHz in blocks of 512, handed over in real time by an audio
+// thread of its own (as a playing host does; offline:1 as fast as it can, as an export does),
+// three parameters moved before every block, and meanwhile on the message thread a filter mode
+// change every 250 ms of audio, node settings every 500 ms and a whole saved state restored
+// every 2 s, every other one with another oversampling. Every block's wall time and the audio
+// thread's CPU time are kept; the figures are the median, the 99.9th percentile and the maximum
+// in microseconds over the blocks that did not re-prepare (a restore that changes the
+// oversampling or the internal block size re-prepares in the next block, by design), the
+// maximum over all blocks, the largest ratio of a block to the median of the blocks with the
+// same filter mode and oversampling (modes differ in cost several times over), and how many
+// blocks gave up the processor (voluntary context
+// switches: a wait for a lock, a sleep or I/O). On a shared machine the wall-time maximum also
+// holds the time the thread was preempted; the CPU time does not.
+//
+// RestoreAudioStopped / RestoreWhilePlaying: the time setStateInformation takes on the
+// message thread once audio has run, with the host stopped (it applies at once) and while an
+// audio thread plays in real time (it waits for the 40 ms fade-out).
+#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+/** A timeline that plays on. */
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeInSamples (position.load());
+        return info;
+    }
+
+    std::atomic<juce::int64> position { 0 };
+};
+
+/** Plays blocks of noise through the processor as a host's audio thread does: under the
+    callback lock, skipped while suspended, one block every block period. */
+class RealTimeAudio
+{
+public:
+    /** One processed block: its wall time and the audio thread's CPU time in microseconds, the
+        times the thread gave up the processor while in it (waiting for a lock, a sleep or I/O:
+        a block should never do so), and whether it may have re-prepared. */
+    struct Block
+    {
+        double wallMicroseconds, cpuMicroseconds;
+        long voluntarySwitches;
+        bool mayHaveRePrepared;
+        bool processed;   // false while the processor was suspended (a restore's fade-out ended)
+    };
+
+    using BlockHook = std::function<void (const Block&)>;
+
+    RealTimeAudio (OrvelFilterAudioProcessor& p, PlayingHead& head, BlockHook hook, bool moveParameters, bool paced = true)
+        : processor (p), playHead (head), onBlock (std::move (hook)), moveParameters (moveParameters), paced (paced)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~RealTimeAudio()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    juce::int64 getBlocks() const { return blocks.load(); }
+
+private:
+    bool mayReprepare()
+    {
+        auto* settings = processor.getProcessorSettings();
+        auto* graph = processor.getGraphManager();
+        return settings->mOversamplingChanged.load() || settings->mBlockSizeChanged.load()
+            || graph->wasSequenceRebuilt() || graph->hasNodeLatencyChanged();
+    }
+
+    static double threadCpuMicroseconds()
+    {
+        timespec time {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+        return (double) time.tv_sec * 1.0e6 + (double) time.tv_nsec * 1.0e-3;
+    }
+
+    static long voluntarySwitches()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> sample (-0.25f, 0.25f);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        std::uniform_int_distribution<int> parameterIndex (0, ZELOrvelFilterNode::NumSlots - 1);
+        const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (block / rate));
+        auto due = Clock::now();
+
+        while (! stop.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, sample (random));
+
+            // Automation arrives on the audio thread before the block, as VST3 hosts deliver it.
+            if (moveParameters)
+                for (int i = 0; i < 3; ++i)
+                    processor.getParameters()[parameterIndex (random)]->setValueNotifyingHost (unit (random));
+
+            const bool reprepare = mayReprepare();
+            bool suspended = false;
+            const auto cpuStart = threadCpuMicroseconds();
+            const auto switchesStart = voluntarySwitches();
+            const auto start = Clock::now();
+            {
+                const juce::ScopedLock sl (processor.getCallbackLock());
+
+                suspended = processor.isSuspended();
+
+                if (suspended)
+                    buffer.clear();
+                else
+                    processor.processBlock (buffer, midi);
+            }
+            const auto end = Clock::now();
+            const bool processed = ! suspended;
+            const Block measured { std::chrono::duration<double, std::micro> (end - start).count(),
+                                   threadCpuMicroseconds() - cpuStart, voluntarySwitches() - switchesStart, reprepare, processed };
+
+            if (onBlock)
+                onBlock (measured);
+
+            playHead.position.store (playHead.position.load() + block);
+            ++blocks;
+            due += period;
+
+            if (paced)
+                std::this_thread::sleep_until (due);
+        }
+    }
+
+    OrvelFilterAudioProcessor& processor;
+    PlayingHead& playHead;
+    BlockHook onBlock;
+    const bool moveParameters;
+    const bool paced;
+    std::atomic<bool> stop { false };
+    std::atomic<juce::int64> blocks { 0 };
+    std::thread thread;
+};
+
+double percentile (std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+
+    std::sort (values.begin(), values.end());
+    const auto index = (size_t) std::min ((double) values.size() - 1.0, std::ceil (fraction * (double) values.size()) - 1.0);
+    return values[index];
+}
+
+void HostStress (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    PlayingHead playHead;
+    processor.setPlayHead (&playHead);
+    const bool offline = state.range (1) != 0;
+    processor.setNonRealtime (offline);
+    processor.prepareToPlay (rate, block);
+    auto* node = processor.getFilterNode();
+
+    const auto totalBlocks = (juce::int64) ((double) state.range (0) * rate / block);
+    const juce::int64 blocksPerStep = (juce::int64) std::lround (0.25 * rate / block);   // 250 ms of audio
+    // The settings in force (mode and oversampling), from the block at which each took effect.
+    struct Segment
+    {
+        juce::int64 fromBlock;
+        int settings;
+    };
+
+    std::vector<Segment> segments { { 0, 0 } };
+    std::vector<int> steadyIndex;   // the block number of each steady block
+    steadyIndex.reserve ((size_t) totalBlocks + 100);
+    int stages = 0, mode = 0;
+    std::vector<double> steadyWall, steadyCpu, allWall;
+    steadyWall.reserve ((size_t) totalBlocks + 100);
+    steadyCpu.reserve (steadyWall.capacity());
+    allWall.reserve (steadyWall.capacity());
+    long reprepared = 0, blockedBlocks = 0;
+
+    for (auto _ : state)
+    {
+        RealTimeAudio audio (processor, playHead, [&] (const RealTimeAudio::Block& block)
+        {
+            if ((juce::int64) allWall.size() >= totalBlocks)
+                return;
+
+            allWall.push_back (block.wallMicroseconds);
+
+            if (! block.processed)
+                return;
+
+            if (block.mayHaveRePrepared)
+            {
+                ++reprepared;
+                return;
+            }
+
+            steadyIndex.push_back ((int) allWall.size() - 1);
+            steadyWall.push_back (block.wallMicroseconds);
+            steadyCpu.push_back (block.cpuMicroseconds);
+            blockedBlocks += block.voluntarySwitches > 0 ? 1 : 0;
+        }, true, ! offline);
+
+        std::mt19937 random (5);
+        std::uniform_int_distribution<int> modes (0, ZELFilterModes::lastMode);
+        std::uniform_int_distribution<int> choice (0, 9);
+
+        for (int step = 0; audio.getBlocks() < totalBlocks; ++step)
+        {
+            // The message thread acts every 250 ms of audio, however fast the audio runs.
+            while (audio.getBlocks() < (step + 1) * blocksPerStep && audio.getBlocks() < totalBlocks)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (offline ? 0 : 2);
+
+            mode = modes (random);
+            node->selectFilterMode (mode);
+
+            if (step % 2 == 1)
+            {
+                auto& tree = node->getPropertyTree();
+                tree.setProperty (ZELOrvelFilterNodeInfo::LowBandBypassPropertyIdentifier, choice (random) < 5, nullptr);
+                tree.setProperty (ZELOrvelFilterNodeInfo::OutputLimiterModePropertyIdentifier, choice (random) % 3, nullptr);
+            }
+
+            if (step % 8 == 7)
+            {
+                juce::MemoryBlock saved;
+                processor.getStateInformation (saved);
+                auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+
+                // Every other restore changes the oversampling (the next block re-prepares).
+                if (auto* global = xml != nullptr ? xml->getChildByName ("App_State")->getChildByName ("Global_Properties") : nullptr)
+                    if (step % 16 == 15)
+                        global->setAttribute ("OversamplingFactor", stages = choice (random) % 3);
+
+                if (xml != nullptr)
+                    juce::AudioProcessor::copyXmlToBinary (*xml, saved);
+
+                processor.setStateInformation (saved.getData(), (int) saved.getSize());
+            }
+
+            segments.push_back ({ audio.getBlocks(), mode * 3 + stages });
+        }
+    }
+
+    // Each steady block against the median of the settings in force (at a change, of both
+    // settings around it: the change lands at a block boundary the message thread cannot see).
+    auto settingsAt = [&] (juce::int64 index)
+    {
+        int found = segments.front().settings;
+        for (const auto& segment : segments)
+            if (segment.fromBlock <= index)
+                found = segment.settings;
+        return found;
+    };
+
+    std::map<int, std::vector<double>> cpuBySettings, wallBySettings;
+
+    for (size_t i = 0; i < steadyCpu.size(); ++i)
+    {
+        cpuBySettings[settingsAt (steadyIndex[i])].push_back (steadyCpu[i]);
+        wallBySettings[settingsAt (steadyIndex[i])].push_back (steadyWall[i]);
+    }
+
+    std::map<int, double> cpuMedians, wallMedians;
+    for (auto& [settings, values] : cpuBySettings)
+        cpuMedians[settings] = percentile (values, 0.5);
+    for (auto& [settings, values] : wallBySettings)
+        wallMedians[settings] = percentile (values, 0.5);
+
+    double worstCpuRatio = 0.0, worstWallRatio = 0.0;
+
+    for (size_t i = 0; i < steadyCpu.size(); ++i)
+    {
+        const auto index = steadyIndex[i];
+        const auto here = settingsAt (index), before = settingsAt (index - 1), after = settingsAt (index + 1);
+        const double cpuReference = juce::jmax (cpuMedians[here], cpuMedians[before], cpuMedians[after]);
+        const double wallReference = juce::jmax (wallMedians[here], wallMedians[before], wallMedians[after]);
+        worstCpuRatio = juce::jmax (worstCpuRatio, steadyCpu[i] / cpuReference);
+        worstWallRatio = juce::jmax (worstWallRatio, steadyWall[i] / wallReference);
+    }
+
+    state.counters["cpu_max/settings_median"] = worstCpuRatio;
+    state.counters["max/settings_median"] = worstWallRatio;
+
+    const double median = percentile (steadyWall, 0.5);
+    const double cpuMedian = percentile (steadyCpu, 0.5);
+    state.counters["blocks"] = (double) allWall.size();
+    state.counters["reprepared"] = (double) reprepared;
+    state.counters["median_us"] = median;
+    state.counters["p99.9_us"] = percentile (steadyWall, 0.999);
+    state.counters["max_us"] = percentile (steadyWall, 1.0);
+    state.counters["max/median"] = median > 0.0 ? percentile (steadyWall, 1.0) / median : 0.0;
+    state.counters["cpu_median_us"] = cpuMedian;
+    state.counters["cpu_p99.9_us"] = percentile (steadyCpu, 0.999);
+    state.counters["cpu_max_us"] = percentile (steadyCpu, 1.0);
+    state.counters["cpu_max/median"] = cpuMedian > 0.0 ? percentile (steadyCpu, 1.0) / cpuMedian : 0.0;
+    state.counters["blocked"] = (double) blockedBlocks;
+    state.counters["max_all_us"] = percentile (allWall, 1.0);
+}
+
+/** A restore's time on the message thread once audio has run: with the host stopped (range 0)
+    or playing in real time (range 1). */
+void Restore (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    PlayingHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (rate, block);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    std::unique_ptr<RealTimeAudio> audio;
+
+    {
+        // Audio has run; then the host either stops or plays on.
+        RealTimeAudio warmUp (processor, playHead, {}, false);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    }
+
+    if (state.range (0) == 1)
+        audio = std::make_unique<RealTimeAudio> (processor, playHead, RealTimeAudio::BlockHook(), false);
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        state.PauseTiming();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);   // the fade-in runs on
+        state.ResumeTiming();
+    }
+}
+
+/** One whole preparation of the processor with the given number of 2x stages, as a host's
+    prepareToPlay (or a settings change in the audio callback) runs it. */
+void Prepare (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY,
+                                                                 (int) state.range (0), nullptr);
+    processor.prepareToPlay (rate, block);
+
+    // Alternate rates: a preparation for the settings in force changes nothing in the graph.
+    bool other = false;
+
+    for (auto _ : state)
+    {
+        other = ! other;
+        processor.prepareToPlay (other ? 44100.0 : rate, block);
+    }
+}
+} // namespace
+
+BENCHMARK (Prepare)->ArgName ("stages")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (HostStress)->ArgNames ({ "seconds", "offline" })->Args ({ 60, 0 })->Args ({ 60, 1 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+BENCHMARK (Restore)->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (20)->Unit (benchmark::kMillisecond)->UseRealTime();

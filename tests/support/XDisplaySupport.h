@@ -1,0 +1,24 @@
+#pragma once
+
+namespace orveltest
+{
+/** Prepares a bare X server (Xvfb) for JUCE's windows in this process.
+
+    A JUCE 7.0.5 program without a JUCEApplication (the tests, orvel-host) installs no X error
+    handler, and JUCE only looks up, never creates, the window-manager atoms WM_PROTOCOLS ...
+    _NET_WM_STATE_HIDDEN; on a server without a window manager nothing has made them, so the
+    first desktop window dies with BadAtom. This interns them on a connection of its own, kept
+    open for the life of the process (a server forgets its atoms when its last client leaves).
+
+    Call it before anything makes JUCE open its display (the test main does, when DISPLAY is
+    set); later calls only report. Returns whether an X display is available. */
+bool prepareDisplayForWindows();
+
+/** Whether prepareDisplayForWindows found a display. Window tests skip without one. */
+bool isDisplayAvailable();
+} // namespace orveltest
+
+/** Skips the current test when there is no X display to make windows on. */
+#define ORVEL_REQUIRE_DISPLAY()                                                   \
+    if (! orveltest::isDisplayAvailable())                                        \
+        GTEST_SKIP() << "needs an X display (run under xvfb-run -a)"

@@ -1,0 +1,99 @@
+#include "tests/support/allocation/CountingAllocator.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+
+namespace
+{
+std::atomic<long> allocations { 0 };
+thread_local bool countingThisThread = false;
+
+inline void noteAllocation() noexcept
+{
+    if (countingThisThread)
+        allocations.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace
+
+// Every allocation of the process goes through these; they defer to the C library's own. Not in
+// a sanitizer build: its runtime replaces the same functions.
+#ifndef ORVEL_SANITIZED_BUILD
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+
+void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void* memalign (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, size_t alignment, size_t size)
+{
+    noteAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : ENOMEM;
+}
+}
+#endif
+
+namespace orveltest
+{
+long countedAllocations() noexcept
+{
+    return allocations.load();
+}
+
+void setCountedAllocations (long count) noexcept
+{
+    allocations.store (count);
+}
+
+ScopedAllocationCounting::ScopedAllocationCounting() noexcept
+{
+    countingThisThread = true;
+}
+
+ScopedAllocationCounting::~ScopedAllocationCounting()
+{
+    countingThisThread = false;
+}
+
+long allocationsDuring (const std::function<void()>& work)
+{
+    allocations = 0;
+    {
+        const ScopedAllocationCounting counting;
+        work();
+    }
+    return allocations.load();
+}
+} // namespace orveltest

@@ -1,0 +1,55 @@
+#include "ui/toolkit/ZELComponent.h"
+
+#include "processor/base/ZELGlobalInfo.h"
+
+namespace
+{
+// A frame is due a little early, so that a vertical blank arriving a shade before the interval
+// has passed still draws (a 60 Hz display at 60 frames per second then draws on every blank).
+constexpr double frameEarlinessMs = 2.0;
+} // namespace
+
+ZELComponent::ZELComponent (ZELProcessorInterface* processorInterface)
+    : ZELProcessorAccess (processorInterface),
+      ZELMessageListener (processorInterface),
+      mShadow (std::make_unique<ZELComponentShadow> (processorInterface))
+{
+    mShadow->attachToComponent (this);
+}
+
+ZELComponent::~ZELComponent()
+{
+    mVBlankAttachment.reset();
+    mShadow.reset();
+}
+
+void ZELComponent::setCallVBlankCallback (bool shouldCall)
+{
+    if (shouldCall == mCallVBlankCallback)
+        return;
+
+    if (shouldCall)
+        mVBlankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { handleVBlank(); });
+    else
+        mVBlankAttachment.reset();
+
+    mCallVBlankCallback = shouldCall;
+}
+
+void ZELComponent::handleVBlank()
+{
+    const auto interval = mProcessorInterface->getGlobalInfo()->getFrameRateIntervalMilliseconds();
+    const auto now = getCurrentTimeMs();
+
+    if (now - mLastVBlankCallbackTime > interval - frameEarlinessMs)
+    {
+        onVBlankCallback();
+        mLastVBlankCallbackTime = now;
+    }
+}
+
+void ZELComponent::enablementChanged()
+{
+    // isEnabled() is false when this component or any ancestor is disabled.
+    setAlpha (isEnabled() ? 1.0f : disabledAlpha);
+}

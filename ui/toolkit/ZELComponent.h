@@ -1,0 +1,53 @@
+#pragma once
+
+#include "processor/base/ZELMessageManager.h"
+#include "processor/base/ZELProcessorInterface.h"
+#include "ui/toolkit/ZELComponentShadow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The base of the system's own widgets that need the processor's services, bus messages, a
+    frame-paced animation hook or a shadow. It dims itself to alpha 0.75 while it or an ancestor
+    is disabled, and owns a shadow (off until a subclass switches it on).
+
+    The frame hook: while on, every vertical blank of the display that shows the widget calls
+    handleVBlank(), which calls onVBlankCallback() when more than the global frame interval minus
+    2 ms has passed since its last call, so every animated widget redraws at the global frame
+    rate (15, 30 or 60 per second). Everything runs on the message thread. */
+class ZELComponent : public juce::Component,
+                     public ZELProcessorAccess,
+                     public ZELMessageListener
+{
+public:
+    explicit ZELComponent (ZELProcessorInterface* processorInterface);
+    ~ZELComponent() override;
+
+    /** The frame hook; empty here. */
+    virtual void onVBlankCallback() {}
+
+    /** Switches the frame hook on or off; the state already set does nothing. */
+    void setCallVBlankCallback (bool shouldCall);
+
+    void enablementChanged() override;
+
+    std::unique_ptr<ZELComponentShadow> mShadow;
+    std::unique_ptr<juce::VBlankAttachment> mVBlankAttachment;
+    bool mCallVBlankCallback = false;
+    double mLastVBlankCallbackTime = 0.0;   // ms, the clock's reading at the last hook call
+
+    /** The alpha of a widget that is (or sits below) a disabled component. */
+    static constexpr float disabledAlpha = 0.75f;
+
+protected:
+    using ZELProcessorAccess::mProcessorInterface;
+
+    /** The pacing, called by the vertical-blank attachment: calls the hook when more than the
+        frame interval minus 2 ms has passed since the last call. Allocates nothing. */
+    void handleVBlank();
+
+    /** The clock the pacing reads, in milliseconds; tests replace it. */
+    virtual double getCurrentTimeMs() const { return juce::Time::getMillisecondCounterHiRes(); }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ZELComponent)
+};
