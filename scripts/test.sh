@@ -11,7 +11,7 @@ python3 scripts/check-layers.py
 scripts/build.sh
 
 # GUI tests need a display; everything else runs headless under the same server.
-(cd build && xvfb-run -a ctest --output-on-failure -j "$(nproc)" --timeout 600)
+(cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600)
 
 # Second stage: the unit and stress tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan (see the script for what it builds and tolerates).
