@@ -478,15 +478,24 @@ TEST_F (GraphTest, NonRealtimeRenderingRebuildsAnUnpreparedGraphOnTheAudioThread
     EXPECT_EQ (buffer.getSample (0, 31), 32.0f);
 }
 
-TEST_F (GraphTest, AnOfflineRenderBuildsTheSequenceOnceSuspendedRebuildsResume)
+/** In to out, prepared for offline rendering while rebuilds are suspended: no sequence yet. */
+struct SuspendedOfflineGraphTest : GraphTest
 {
-    addIONode (1, IO::audioInputNode);
-    addIONode (2, IO::audioOutputNode);
-    connectStereo (1, 2);
-    graph.suspendRebuilds();
-    graph.prepareToPlay (44100.0, 256);
-    graph.setNonRealtime (true);
-    ASSERT_FALSE (graph.isRenderSequencePrepared());
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        addIONode (1, IO::audioInputNode);
+        addIONode (2, IO::audioOutputNode);
+        connectStereo (1, 2);
+        graph.suspendRebuilds();
+        graph.prepareToPlay (44100.0, 256);
+        graph.setNonRealtime (true);
+        ASSERT_FALSE (graph.isRenderSequencePrepared());
+    }
+};
+
+TEST_F (SuspendedOfflineGraphTest, AnOfflineRenderBuildsTheSequenceOnceSuspendedRebuildsResume)
+{
 
     auto buffer = makeRamp (32);
     juce::MidiBuffer midi;
@@ -501,15 +510,8 @@ TEST_F (GraphTest, AnOfflineRenderBuildsTheSequenceOnceSuspendedRebuildsResume)
     EXPECT_EQ (buffer.getSample (0, 31), 32.0f);
 }
 
-TEST_F (GraphTest, AnOfflineRenderGivesUpOnRebuildsThatStaySuspended)
+TEST_F (SuspendedOfflineGraphTest, AnOfflineRenderGivesUpOnRebuildsThatStaySuspended)
 {
-    addIONode (1, IO::audioInputNode);
-    addIONode (2, IO::audioOutputNode);
-    connectStereo (1, 2);
-    graph.suspendRebuilds();
-    graph.prepareToPlay (44100.0, 256);
-    graph.setNonRealtime (true);
-
     // Used to wait for ever; after the bound the block is silent.
     auto buffer = makeRamp (32);
     juce::MidiBuffer midi;
