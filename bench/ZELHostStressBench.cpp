@@ -192,7 +192,7 @@ void HostStress (benchmark::State& state)
     const bool offline = state.range (1) != 0;
     processor.setNonRealtime (offline);
     processor.prepareToPlay (rate, block);
-    auto* node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+    auto* node = processor.getFilterNode();
 
     const auto totalBlocks = (juce::int64) ((double) state.range (0) * rate / block);
     const juce::int64 blocksPerStep = (juce::int64) std::lround (0.25 * rate / block);   // 250 ms of audio

@@ -70,7 +70,7 @@ void ProcessorBlockSize (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     OrvelFilterAudioProcessor processor;
     const int block = (int) state.range (1);
-    auto* node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+    auto* node = processor.getFilterNode();
     node->selectFilterMode ((int) state.range (0));
     node->applyModeChangeRequests();
     processor.prepareToPlay (hostRate, block);
@@ -138,7 +138,7 @@ void FilterNodeAlone (benchmark::State& state)
     const double rate = hostRate * factor;
     const int chunk = ZELProcessorOversampling::getInternalBlockSize (5, rate, hostBlock * factor);
 
-    auto* node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+    auto* node = processor.getFilterNode();
     node->releaseResources();
     node->setRateAndBufferSizeDetails (rate, chunk);
     node->prepareToPlay (rate, chunk);

@@ -42,6 +42,12 @@ target_compile_definitions(orvel_juce
     INTERFACE
         $<TARGET_PROPERTY:orvel_juce,COMPILE_DEFINITIONS>)
 
+# JUCE's assertions in a build without JUCE_DEBUG (the sanitizer stage): evaluated, and a
+# failed one logged as "JUCE Assertion failure in <file>:<line>".
+if(ORVEL_JUCE_ASSERTIONS)
+    target_compile_definitions(orvel_juce PRIVATE JUCE_LOG_ASSERTIONS=1)
+endif()
+
 target_include_directories(orvel_juce
     INTERFACE $<TARGET_PROPERTY:orvel_juce,INCLUDE_DIRECTORIES>)
 

@@ -7,17 +7,28 @@
 
 namespace ZELNodeDefines
 {
+/** The graph node ids of an instance. Ids are positions: the processor adds the nodes in this
+    order, and the graph refuses any other id. */
+enum InstanceNodeID : int
+{
+    AudioInputNodeID = 1,
+    MidiInputNodeID = 2,
+    OrvelFilterNodeID = 3,
+    AudioOutputNodeID = 4,
+    MidiOutputNodeID = 5
+};
+
 /** Names of the node types by type index; the filter node is type 0, the only one. */
 inline const juce::StringArray NodeTypeString { "ZELOrvelFilterNode" };
 
 /** Graph node ids by node name, as the saved connection trees name the nodes. Exact,
     case-sensitive keys. */
 inline const std::map<juce::String, int> NodeStringToIDMap {
-    { "AudioInputNode", 1 },
-    { "MidiInputNode", 2 },
-    { "ZELOrvelFilterNode_Main", 3 },
-    { "AudioOutputNode", 4 },
-    { "MidiOutputNode", 5 }
+    { "AudioInputNode", AudioInputNodeID },
+    { "MidiInputNode", MidiInputNodeID },
+    { "ZELOrvelFilterNode_Main", OrvelFilterNodeID },
+    { "AudioOutputNode", AudioOutputNodeID },
+    { "MidiOutputNode", MidiOutputNodeID }
 };
 } // namespace ZELNodeDefines
 

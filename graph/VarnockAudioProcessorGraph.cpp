@@ -5,7 +5,6 @@
 #include "graph/VarnockRenderSequenceBuilder.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace VarnockAudio
 {
@@ -116,14 +115,16 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
         const juce::ScopedLock tl (mTopologyLock);
 
         for (auto& existing : mNodes)
-            if (existing->getProcessor() == processor.get() || existing->nodeID == id)
+            if (existing->getProcessor() == processor.get())
             {
                 // The processor is already owned by a node: the refusal must not delete it twice.
-                if (existing->getProcessor() == processor.get())
-                    processor.release();
-
+                processor.release();
                 return {};
             }
+
+        // Lookups index the node list by id, so an id must be the position the node takes.
+        if (id.uid != (juce::uint32) mNodes.size() + 1)
+            return {};
 
         processor->setPlayHead (getPlayHead());
         node = new Node (id, std::move (processor));
@@ -274,7 +275,7 @@ bool AudioProcessorGraph::eraseConnection (const Connection& c)
 //==============================================================================
 void AudioProcessorGraph::topologyChanged()
 {
-    if (mRebuildSuspendCount != 0 || ! mPrepared.load())
+    if (mRebuildSuspendCount.load() != 0 || ! mPrepared.load())
         return;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -285,7 +286,7 @@ void AudioProcessorGraph::topologyChanged()
 
 void AudioProcessorGraph::handleAsyncUpdate()
 {
-    if (mRebuildSuspendCount != 0)
+    if (mRebuildSuspendCount.load() != 0)
         return;
 
     buildRenderingSequence();
@@ -330,6 +331,8 @@ void AudioProcessorGraph::buildRenderingSequence()
             std::swap (mRenderSequence, sequence);
             mPrepared.exchange (true);
         }
+
+        mSequenceInstalled.signal();
 
         for (auto& node : mNodes)
             if (node->isPrepared() && node->isBypassed())
@@ -392,20 +395,11 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (! mPrepared.load() && (nonRealtime || juce::MessageManager::existsAndIsCurrentThread()))
         handleAsyncUpdate();
 
-    // Offline rendering must not skip audio: wait for the rebuild another thread is running. The
-    // message thread cannot wait for itself, so there an unprepared graph renders silence.
+    // Offline rendering must not skip audio: wait for the rebuild another thread is running, up
+    // to a bound (a render must never hang). The message thread cannot wait for itself, so there
+    // an unprepared graph renders silence, as does an offline block still unprepared after it.
     if (nonRealtime && ! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        while (! mPrepared.load())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        const juce::ScopedLock sl (getCallbackLock());
-
-        if (mRenderSequence != nullptr)
-            mRenderSequence->perform (buffer, midi, getPlayHead());
-
-        return;
-    }
+        waitForSequenceOffline();
 
     const juce::ScopedLock sl (getCallbackLock());
 
@@ -418,6 +412,30 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         buffer.clear();
         midi.clear();
+    }
+}
+
+void AudioProcessorGraph::waitForSequenceOffline()
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) offlineRebuildWaitMs;
+
+    while (! mPrepared.load())
+    {
+        // Rebuilds may have resumed meanwhile (their own rebuild may be posted to a message
+        // thread that is busy): this thread builds the sequence itself then.
+        if (mRebuildSuspendCount.load() == 0)
+        {
+            handleAsyncUpdate();
+            continue;
+        }
+
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now >= deadline)
+            return;
+
+        // Woken by a rebuild elsewhere; a resume without one is seen at the next slice.
+        mSequenceInstalled.wait ((int) juce::jmin ((juce::uint32) 10, deadline - now));
     }
 }
 

@@ -17,8 +17,23 @@ class RenderSequenceBuilder;
     between node channels. Every change of topology or preparation is compiled into a render
     sequence that is swapped in under the callback lock; processBlock only runs that sequence.
 
-    Node ids are positions: the node whose id is n is the n-th node added (1-based). The graph
-    never assigns ids and never removes a single node. */
+    Node ids are positions: the node whose id is n is the n-th node added (1-based); addNode
+    refuses any other id. The graph never assigns ids and never removes a single node.
+
+    Threads:
+    - addNode and clear: while the instance is built or torn down, with no block running.
+    - Connection edits and queries, rebuild suspension: the message thread (edits elsewhere
+      post their rebuild to it). Edits take the topology lock; a rebuild holds it while it
+      reads the lists.
+    - prepareToPlay, releaseResources, setNonRealtime: the host's thread, or the audio thread
+      when the processor re-prepares between blocks. They swap the sequence under the callback
+      lock.
+    - processBlock: the audio thread; it runs the installed sequence under the callback lock,
+      which only a swap of the sequence or a node switch holds for longer than a moment. An
+      offline render (non-realtime) may build the sequence on its own thread and waits, boundedly,
+      for a rebuild it cannot run itself.
+    - Rebuilds (handleAsyncUpdate): the message thread, or the thread that prepares.
+    - getNodeForId: any thread (the node list only grows while the instance is built). */
 class AudioProcessorGraph : public ZELNeutralProcessor<juce::AudioProcessor>,
                             private juce::AsyncUpdater
 {
@@ -150,8 +165,9 @@ public:
     ~AudioProcessorGraph() override;
 
     //==============================================================================
-    /** Adds a node with the given id; null (and the processor destroyed) when the processor is
-        null, is this graph, is already owned by a node, or the id is taken. */
+    /** Adds a node at the next position, whose id must be the node count + 1; null (and the
+        processor destroyed) when the processor is null, is this graph, is already owned by a
+        node, or the id is not the next position. */
     Node::Ptr addNode (std::unique_ptr<juce::AudioProcessor> processor, NodeID id);
 
     /** Removes all nodes and connections. */
@@ -189,7 +205,12 @@ public:
     void clearNodeLatencyChanged() noexcept { mNodeLatencyChanged.exchange (false); }
 
     /** Automatic rebuilds run only while this is 0. */
-    int getRebuildSuspendCount() const noexcept { return mRebuildSuspendCount; }
+    int getRebuildSuspendCount() const noexcept { return mRebuildSuspendCount.load(); }
+
+    /** How long an offline render waits for a rebuild it cannot run itself (rebuilds are
+        suspended) before it renders the block silent. A rebuild takes milliseconds: only one
+        that never comes reaches this bound. */
+    static constexpr int offlineRebuildWaitMs = 2000;
 
     //==============================================================================
     const juce::String getName() const override { return "Audio Graph"; }
@@ -229,8 +250,9 @@ protected:
         the audio thread. Taken before the callback lock, never after it. */
     juce::CriticalSection& getTopologyLock() const noexcept { return mTopologyLock; }
 
-    /** Changed only through the graph manager: -1 to suspend, +1 to resume. */
-    int mRebuildSuspendCount = 0;
+    /** Changed only through the graph manager (message thread): -1 to suspend, +1 to resume.
+        Read by rebuilds on any thread and by the offline render. */
+    std::atomic<int> mRebuildSuspendCount { 0 };
 
 private:
     friend class AudioGraphIOProcessor;
@@ -254,6 +276,10 @@ private:
 
     void buildRenderingSequence();
     void releaseAllNodes();
+
+    /** Offline render, off the message thread: builds the sequence here once rebuilds are not
+        suspended, or waits for another thread's rebuild, at most offlineRebuildWaitMs. */
+    void waitForSequenceOffline();
     RenderSequenceFloat* getCurrentSequence() const noexcept { return mRenderSequence.get(); }
 
     /** The connection as its source node's output list records it. */
@@ -267,6 +293,7 @@ private:
     std::atomic<bool> mNodeLatencyChanged { false };
     std::atomic<bool> mSequenceRebuilt { false };
     std::atomic<bool> mNonRealtimeFlag { false };
+    juce::WaitableEvent mSequenceInstalled;
     mutable juce::CriticalSection mTopologyLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorGraph)

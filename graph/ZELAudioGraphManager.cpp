@@ -150,10 +150,13 @@ void ZELAudioGraphManager::notifyNodesOfConnection (const Connection& connection
                                         { sourceNode, connection.source.channelIndex });
 }
 
-void ZELAudioGraphManager::createFixedTopology()
+void ZELAudioGraphManager::connectDefaultTopology()
 {
-    createAndAddConnection (1, 0, 3, 0, true);
-    createAndAddConnection (3, 0, 4, 0, true);
+    using namespace ZELNodeDefines;
+    const ZELScopedGraphRebuildSuspension suspension (this);
+
+    createAndAddConnection (AudioInputNodeID, 0, OrvelFilterNodeID, 0, true);
+    createAndAddConnection (OrvelFilterNodeID, 0, AudioOutputNodeID, 0, true);
 }
 
 //==============================================================================
@@ -212,7 +215,7 @@ ZELProcessorGroupBank* ZELAudioGraphManager::getProcessorGroupBank (int index)
 //==============================================================================
 void ZELAudioGraphManager::setRebuildGraphOnChange (bool shouldRebuild)
 {
-    mRebuildSuspendCount += shouldRebuild ? 1 : -1;
+    mRebuildSuspendCount.fetch_add (shouldRebuild ? 1 : -1);
     topologyChanged();
 }
 

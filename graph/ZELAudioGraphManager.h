@@ -11,7 +11,13 @@
     tells the node bases about every connection the graph really added or removed, switches node
     bypass, prepares and releases single nodes, suspends rebuilds around batches of edits (the
     suspension nests), saves and restores the connections as a value tree, and tells graph
-    listeners about each rebuild on the message thread. */
+    listeners about each rebuild on the message thread.
+
+    Threads: as the graph (VarnockAudio::AudioProcessorGraph). Connections, bypass, the
+    connection tree, rebuild suspension and listeners: the message thread. prepareNode and
+    releaseNode: the thread that prepares, or the audio thread for a node the sequence finds
+    unprepared. getNodeProcessors and getNodeProcessor: any thread, the audio thread included
+    (the lists are fixed once the instance is built). */
 class ZELAudioGraphManager : public VarnockAudio::AudioProcessorGraph,
                              public ZELAudioGraphManagerInterface,
                              public ZELProcessorAccess,
@@ -59,8 +65,9 @@ public:
     void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
     void renderingSequenceRebuilt() override;
 
-    /** The transport state last seen by the processor's audio callback, which alone uses it. */
-    int mLastPlaybackState = 0;
+    /** Audio in to the filter node to audio out, as stereo pairs: what every instance starts
+        with, and what a restore falls back to when it finds no usable connection. */
+    void connectDefaultTopology();
 
 private:
     void nodeListChanged() override;
@@ -78,9 +85,6 @@ private:
     bool _removeConnectionAndUpdateDestinationNode (const Connection& connection);
 
     void notifyNodesOfConnection (const Connection& connection, ZELAddOrRemove action);
-
-    /** Audio in to the filter node to audio out, as stereo pairs: what every instance starts with. */
-    void createFixedTopology();
 
     juce::OwnedArray<ZELProcessorGroup> mProcessorGroups;
     juce::OwnedArray<ZELProcessorGroupBank> mProcessorGroupBanks;

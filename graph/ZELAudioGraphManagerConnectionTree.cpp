@@ -3,6 +3,7 @@
 
 #include "graph/ZELAudioGraphManager.h"
 
+#include "constants/ZELNodeDefines.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "graph/ZELGraphLog.h"
 #include "graph/ZELNodeNames.h"
@@ -11,11 +12,12 @@
 
 namespace
 {
-constexpr int filterNodeID = 3;
+using namespace ZELNodeDefines;
 
 bool isIONode (int nodeID)
 {
-    return nodeID == 1 || nodeID == 2 || nodeID == 4 || nodeID == 5;
+    return nodeID == AudioInputNodeID || nodeID == MidiInputNodeID
+        || nodeID == AudioOutputNodeID || nodeID == MidiOutputNodeID;
 }
 
 juce::String channelName (int nodeID, int channel, const std::map<int, juce::String>& filterNames)
@@ -23,7 +25,7 @@ juce::String channelName (int nodeID, int channel, const std::map<int, juce::Str
     if (isIONode (nodeID))
         return juce::String (channel);
 
-    if (nodeID == filterNodeID)
+    if (nodeID == OrvelFilterNodeID)
     {
         const auto found = filterNames.find (channel);
 
@@ -39,7 +41,7 @@ int channelIndex (int nodeID, const juce::String& text, const std::map<juce::Str
     if (isIONode (nodeID))
         return ZELSafeNumbers::leadingInteger (text);
 
-    if (nodeID == filterNodeID)
+    if (nodeID == OrvelFilterNodeID)
     {
         const auto found = filterIDs.find (text);
         return found != filterIDs.end() ? found->second : -1;
@@ -131,7 +133,7 @@ void ZELAudioGraphManager::setConnectionsValueTree (juce::ValueTree tree)
 
         if (getConnections().empty())
         {
-            createFixedTopology();
+            connectDefaultTopology();
             ZELGraphLog::warn (mProcessorInterface, "Saved connections unusable; the standard connections were restored.");
         }
         else

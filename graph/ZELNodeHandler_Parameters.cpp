@@ -66,11 +66,10 @@ float ZELNodeHandler_Parameters::getMappedSlotValue (int slot, int numSamples)
     if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
         return _calcParamReturnMapped (slot, parameter, true, numSamples);
 
-    if (parameter->hasNewValue())
+    if (parameter->consumeNewValue())
     {
         mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
         mLastNormalisedValues[(size_t) slot].store (parameter->getValue(), std::memory_order_relaxed);
-        parameter->clearNewValue();
     }
 
     return parameter->getNextSmoothMappedValue (numSamples);

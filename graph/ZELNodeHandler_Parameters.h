@@ -12,7 +12,13 @@ class ZELProcessorNodeBase;
 
 /** A node's table of parameter slots: the host parameters bound to numbered slots, read once per
     block per slot as a smoothed mapped value. It keeps each parameter's current value mapping in
-    step with the node's property tree and holds the per-slot modulation bookkeeping. */
+    step with the node's property tree and holds the per-slot modulation bookkeeping.
+
+    Threads: binding (setParameterPointer) happens while the instance is built. The slot reads
+    run on the audio thread (and in the node's preparation, never during a block); the last
+    values, offsets and modulated flags are atomics the views may read at any time. The tree's
+    mapping properties change on the message thread, which switches the parameter's mapping
+    under the node's callback lock. */
 class ZELNodeHandler_Parameters : private juce::ValueTree::Listener
 {
 public:

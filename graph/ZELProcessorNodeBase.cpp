@@ -200,7 +200,7 @@ void ZELProcessorNodeBase::playbackChanged (ZELPlaybackState state)
 
 juce::String ZELProcessorNodeBase::getCustomizableDisplayName()
 {
-    if (mNodeID == 3)
+    if (mNodeID == ZELNodeDefines::OrvelFilterNodeID)
         return {};
 
     return ZELNodeDefines::getNodeName (mNodeID);

@@ -32,7 +32,12 @@ public:
 /** The base of every processing node of the system's own: a node id, a property tree holding the
     node's user settings, a record of the connections at each channel, the parameter slots, the
     meter values the views read, and the hooks through which the processor, the preset code and
-    the graph drive the node. The graph's own IO nodes are not node bases. */
+    the graph drive the node. The graph's own IO nodes are not node bases.
+
+    Threads: the block hooks and processBlockStart run on the audio thread; the property tree,
+    the connection records and copyValueTree on the message thread. The flags other threads
+    raise for the next block (bypass, reset, playback, tempo, prepared) are atomics, and the
+    meter values are atomics the audio thread writes and the views read. */
 class ZELProcessorNodeBase : public ZELProcessorNodeDeepBase,
                              public ZELProcessorAccess,
                              public ZELProcessorNodeBaseStatics

@@ -110,7 +110,7 @@ void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& bindin
     const auto chunk = HostedStateChunk::extract (hostedState, plugin.isVST3());
     ours->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    auto* node = dynamic_cast<ZELOrvelFilterNode*> (ours->getGraphManager()->getNodeProcessor (3));
+    auto* node = ours->getFilterNode();
 
     if (node == nullptr)
         throw HostError ("our processor has no filter node");

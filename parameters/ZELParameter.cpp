@@ -32,9 +32,9 @@ ZELParameter::ZELParameter (int parameterIndex, ZELProcessorInterface* processor
         mParamInfo.mappings.add (neutral);
     }
 
-    mCurrentMappingIndex = juce::jlimit (0, mParamInfo.mappings.size() - 1, mParamInfo.defaultMappingIndex);
-    mMappedValue = getCurrentMapping().defaultValue;
-    mNormalisedValue = normaliseValue (mMappedValue);
+    mCurrentMappingIndex.store (juce::jlimit (0, mParamInfo.mappings.size() - 1, mParamInfo.defaultMappingIndex));
+    mMappedValue.store (getCurrentMapping().defaultValue);
+    mNormalisedValue.store (normaliseValue (mMappedValue.load()));
 }
 
 ZELParameter::~ZELParameter() = default;
@@ -62,7 +62,7 @@ float ZELParameter::normaliseValue (float mappedValue) const
 
 float ZELParameter::getValue() const
 {
-    return mNormalisedValue;
+    return mNormalisedValue.load();
 }
 
 void ZELParameter::setValue (float newValue)
@@ -103,15 +103,12 @@ float ZELParameter::getValueForText (const juce::String& text) const
 //==============================================================================
 void ZELParameter::setValueIgnoringListener (float normalisedValue, Listener*)
 {
-    mNormalisedValue = normalisedValue;
-    mMappedValue = mapValue (normalisedValue);
-
-    // JUCE 7 compares ramp targets exactly; a target within float rounding starts no new ramp.
-    if (! approximatelyEqual (normalisedValue, mSmoothedValue.getTargetValue()))
-        mSmoothedValue.setTargetValue (normalisedValue);
+    // The value is the ramp's target: the next read of the ramp takes it up.
+    mNormalisedValue.store (normalisedValue);
+    mMappedValue.store (mapValue (normalisedValue));
 
     tellListeners (valueChangedCall);
-    mHasNewValue = true;
+    mHasNewValue.store (true);
 }
 
 void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener)
@@ -123,28 +120,49 @@ void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValu
 
 float ZELParameter::getNextSmoothMappedValue (int numSamples)
 {
+    applyRampRequests();
     const float normalised = mSmoothedValue.skip (numSamples);
+    const int mappingIndex = mCurrentMappingIndex.load();
 
     // A value that rests maps to what it mapped to in the block before: the mapping curves
     // are pure functions, so the cached result is the same to the bit.
-    if (normalised == mLastSmoothNormalised && mCurrentMappingIndex == mLastSmoothMappingIndex)
+    if (normalised == mLastSmoothNormalised && mappingIndex == mLastSmoothMappingIndex)
         return mLastSmoothMapped;
 
     mLastSmoothNormalised = normalised;
-    mLastSmoothMappingIndex = mCurrentMappingIndex;
+    mLastSmoothMappingIndex = mappingIndex;
     mLastSmoothMapped = mapValue (normalised);
     return mLastSmoothMapped;
 }
 
+void ZELParameter::applyRampRequests() noexcept
+{
+    const int length = mRequestedRampLength.exchange (noRampLengthRequest);
+
+    if (length != noRampLengthRequest)
+        mSmoothedValue.reset (length);
+
+    if (mRampResetRequested.exchange (false))
+        mSmoothedValue.setCurrentAndTargetValue (mRequestedRampStart.load());
+
+    // JUCE 7 compares ramp targets exactly; a target within float rounding starts no new ramp.
+    const float target = mNormalisedValue.load();
+
+    if (! approximatelyEqual (target, mSmoothedValue.getTargetValue()))
+        mSmoothedValue.setTargetValue (target);
+}
+
 void ZELParameter::setRampLength (int stepsPerRamp)
 {
-    mSmoothedValue.reset (stepsPerRamp);
+    mRequestedRampLength.store (stepsPerRamp);
     resetRamp();
 }
 
 void ZELParameter::resetRamp()
 {
-    mSmoothedValue.setCurrentAndTargetValue (mNormalisedValue);
+    // The start value first: the flag hands it over.
+    mRequestedRampStart.store (mNormalisedValue.load());
+    mRampResetRequested.store (true);
 }
 
 //==============================================================================
@@ -153,13 +171,13 @@ void ZELParameter::setCurrentMappingSkipModel (int mappingIndex)
     const auto numMappings = mParamInfo.mappings.size();
     mappingIndex = juce::jlimit (0, numMappings - 1, mappingIndex);
 
-    if (mappingIndex == mCurrentMappingIndex)
+    if (mappingIndex == mCurrentMappingIndex.load())
     {
         mMappingConversion->remember (mappingIndex);
         return;
     }
 
-    mCurrentMappingIndex = mappingIndex;
+    mCurrentMappingIndex.store (mappingIndex);
     tellListeners (mappingChangedCall);
 
     const auto normalised = getValue();
@@ -180,7 +198,7 @@ void ZELParameter::setCurrentMappingSkipModel (int mappingIndex)
     else
     {
         // Still in the old mapping's units: the switch has not recomputed it.
-        const auto oldValue = mMappedValue;
+        const auto oldValue = mMappedValue.load();
         const auto lastMapping = mMappingConversion->getLastMapping();
         mMappingConversion->rememberValue (oldValue);
 
@@ -228,7 +246,7 @@ void ZELParameter::sendModulatorConnectionChangedMessage (int modulatorSlot)
         l->modulatorConnectionChanged (paramID, modulatorSlot);
     });
 
-    mHasNewValue = true;
+    mHasNewValue.store (true);
 }
 
 void ZELParameter::sendLockStateChangedMessage()

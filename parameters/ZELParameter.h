@@ -8,13 +8,25 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <limits>
+
 /** One host parameter: the normalised value the host stores and automates, the same value in
     the units of the current mapping, a linear ramp of the normalised value that the audio
     thread reads once per block, and listeners that are always called on the message thread.
     It can switch between its row's mappings, converting the value where both allow it.
 
-    Values are plain fields shared with the audio thread without a lock: a block may see a set
-    from another thread half done, the next block sees it whole. */
+    Threads:
+    - setValue and the other setters of the value: any thread (the host's automation thread,
+      the message thread, the audio thread). The value, the mapped value, the mapping index and
+      the new-value flag are atomics: a reader on another thread sees each whole.
+    - The ramp belongs to the thread that reads it (getNextSmoothMappedValue: the audio thread,
+      or the node's preparation while no block runs). The value is the ramp's target; a ramp
+      length or reset asked for on another thread is handed over through atomics and applied,
+      in the order asked, by the next read. Nothing here locks or allocates on the audio thread.
+    - Mapping switches (setCurrentMappingSkipModel), listeners and the mapping conversion:
+      message thread; the node switches mappings under its callback lock, between blocks.
+    - Listeners are always called on the message thread. */
 class ZELParameter : public juce::AudioProcessorParameterWithID,
                      public ZELProcessorAccess
 {
@@ -51,8 +63,9 @@ public:
     /** Sets the value from the current mapping's units and reports it to the host (no gesture). */
     void setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener = nullptr);
 
-    /** Audio thread: advances the ramp by numSamples and returns its value in the current
-        mapping's units. */
+    /** The ramp's thread: applies what other threads asked for since the last read (ramp
+        length, reset, new target), advances the ramp by numSamples and returns its value in the
+        current mapping's units. */
     float getNextSmoothMappedValue (int numSamples);
 
     /** Switches to mapping mappingIndex (clamped), the reaction to the node's current-mapping
@@ -68,10 +81,10 @@ public:
 
     //==============================================================================
     int getParameterIndex() const { return mParameterIndex; }
-    float getMappedValue() const { return mMappedValue; }
-    int getCurrentMappingIndex() const { return mCurrentMappingIndex; }
+    float getMappedValue() const { return mMappedValue.load(); }
+    int getCurrentMappingIndex() const { return mCurrentMappingIndex.load(); }
     const ZELParamInfo& getParamInfo() const { return mParamInfo; }
-    const Mapping& getCurrentMapping() const { return mParamInfo.mappings.getReference (mCurrentMappingIndex); }
+    const Mapping& getCurrentMapping() const { return mParamInfo.mappings.getReference (getCurrentMappingIndex()); }
     const ZELParameterMappingConversion& getMappingConversion() const { return *mMappingConversion; }
 
     /** normalisedValue through the current mapping's range, snapped, in its units. */
@@ -79,18 +92,24 @@ public:
     /** mappedValue in the current mapping's units as a normalised value. */
     float normaliseValue (float mappedValue) const;
 
-    /** The new-value flag, taken by the node when it reads the value. */
-    bool hasNewValue() const { return mHasNewValue; }
-    void clearNewValue() { mHasNewValue = false; }
+    /** The new-value flag, raised by every set and taken by the node when it reads the value. */
+    bool hasNewValue() const noexcept { return mHasNewValue.load(); }
+    void clearNewValue() noexcept { mHasNewValue.store (false); }
+
+    /** Lowers the flag and says whether it was raised, in one step (a set in between is kept). */
+    bool consumeNewValue() noexcept { return mHasNewValue.exchange (false); }
 
     /** Whether a mapping switch converts the value into the new units (off by default). */
     bool keepsValueAcrossMappings() const { return mKeepsValueAcrossMappings; }
     void setKeepsValueAcrossMappings (bool shouldKeep) { mKeepsValueAcrossMappings = shouldKeep; }
 
     /** The ramp: its length in samples (0 or less: every set jumps), and a restart at the
-        present value with no steps left. The node sets both when it prepares. */
+        present value with no steps left. The node sets both when it prepares. Any thread: the
+        next read applies them. */
     void setRampLength (int stepsPerRamp);
     void resetRamp();
+
+    /** The ramp as the last read left it; for the ramp's thread only. */
     const juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& getSmoothedValue() const { return mSmoothedValue; }
 
 private:
@@ -103,18 +122,32 @@ private:
     void tellListeners (PendingCall call);
     void deliverPendingCalls (uint32_t calls);
 
+    /** On the ramp's thread: a pending length, then a pending reset, then the present target. */
+    void applyRampRequests() noexcept;
+
+    static constexpr int noRampLengthRequest = std::numeric_limits<int>::min();
+
     int mParameterIndex;
-    float mMappedValue = 0.0f;
-    float mNormalisedValue = 0.0f;
-    int mCurrentMappingIndex = 0;
+    std::atomic<float> mMappedValue { 0.0f };
+    std::atomic<float> mNormalisedValue { 0.0f };
+    std::atomic<int> mCurrentMappingIndex { 0 };
     ZELParamInfo mParamInfo;
-    bool mHasNewValue = true;
+    std::atomic<bool> mHasNewValue { true };
     bool mKeepsValueAcrossMappings = false;
+
+    // The ramp's thread only.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mSmoothedValue;
 
-    // The last result of getNextSmoothMappedValue, for a value at rest (audio thread).
+    // Requests for the ramp's thread: the length, and the value a reset restarts at (the value
+    // when the reset was asked for, so that a set after it still ramps from there).
+    std::atomic<int> mRequestedRampLength { noRampLengthRequest };
+    std::atomic<float> mRequestedRampStart { 0.0f };
+    std::atomic<bool> mRampResetRequested { false };
+
+    // The last result of getNextSmoothMappedValue, for a value at rest (the ramp's thread).
     float mLastSmoothNormalised = 0.0f, mLastSmoothMapped = 0.0f;
     int mLastSmoothMappingIndex = -1;
+
     ZELSafeListenerList<Listener> mListeners;
     std::unique_ptr<ZELParameterMappingConversion> mMappingConversion;
 

@@ -1,4 +1,5 @@
 #include "parameters/ZELParameterTable.h"
+#include "constants/ZELNodeDefines.h"
 #include "parameters/ZELParameterCustomCurve_Hz.h"
 #include "parameters/ZELTextToValue.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
@@ -113,7 +114,7 @@ ZELParamInfo getParameterInfo (int index)
     info.name = row.name;
     info.hostName = row.name;
     info.hostId = juce::String ("ZELOrvelFilterNode_Main_") + row.id;
-    info.nodeId = 3;
+    info.nodeId = ZELNodeDefines::OrvelFilterNodeID;
     info.nodeParameterIndex = index;
     info.id = row.id;
     info.versionHint = 1;

@@ -3,14 +3,22 @@
 #include "platform/ZELDisplayConnection.h"
 #include "processor/ZELProcessorBase.h"
 
-/** The class the host's plug-in factory creates. */
+/** The class the host's plug-in factory creates. Its destructor stops the background work
+    before any base destructor runs (see ZELProcessorManagers::stopBackgroundWork); a class
+    derived from it (a test's) calls stopBackgroundWork first in its own destructor. */
 class OrvelFilterAudioProcessor : public ZELProcessorBase
 {
 public:
     OrvelFilterAudioProcessor() { unlockMessageThreadForLifecycle(); }
 
-    // Held until the last base is gone; see lockMessageThreadForLifecycle.
-    ~OrvelFilterAudioProcessor() override { lockMessageThreadForLifecycle(); }
+    ~OrvelFilterAudioProcessor() override
+    {
+        // Held until the last base is gone; see lockMessageThreadForLifecycle.
+        lockMessageThreadForLifecycle();
+
+        // Before any base destructor: the update check may still run on a pool thread.
+        stopBackgroundWork();
+    }
 
     /** The editor comes with the editor views; until then there is none (hasEditor is false).
         Whatever editor is made here opens the X display first: nothing else may. */

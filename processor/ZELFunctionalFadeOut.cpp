@@ -7,9 +7,8 @@ bool ZELFunctionalFadeOut::startFadeOut() noexcept
     if (isClosed())
         return false;
 
-    mMuted = false;
-    mFadingOut = true;
     mSampleCounter = 0;
+    mState.store (fadingOut);
     return true;
 }
 
@@ -18,9 +17,8 @@ void ZELFunctionalFadeOut::startFadeIn() noexcept
     if (isOpen())
         return;
 
-    mMuted = true;
-    mFadingOut = false;
     mSampleCounter = 0;
+    mState.store (muted);
 }
 
 bool ZELFunctionalFadeOut::consumeFadeOutCompleted() noexcept
@@ -32,8 +30,15 @@ bool ZELFunctionalFadeOut::consumeFadeOutCompleted() noexcept
 
 void ZELFunctionalFadeOut::process (float* left, float* right, int numSamples) noexcept
 {
-    if (isOpen())
+    // Only this call and the start calls (never at the same time) change the state: the loop
+    // works on a copy and publishes it once.
+    const int state = mState.load();
+
+    if (state == open)
         return;
+
+    bool isMuted = (state & muted) != 0;
+    const bool isFadingOut = (state & fadingOut) != 0;
 
     const int length = getRampLength();
     const float lengthAsFloat = (float) length;
@@ -42,9 +47,9 @@ void ZELFunctionalFadeOut::process (float* left, float* right, int numSamples) n
     {
         float gain;
 
-        if (mFadingOut)
+        if (isFadingOut)
         {
-            if (mMuted)
+            if (isMuted)
             {
                 gain = 0.0f;
             }
@@ -55,23 +60,25 @@ void ZELFunctionalFadeOut::process (float* left, float* right, int numSamples) n
                 if (++mSampleCounter >= length)
                 {
                     mFadeOutCompleted = true;
-                    mMuted = true;
+                    isMuted = true;
                 }
             }
         }
         else
         {
-            if (! mMuted)
-                return; // open again: the rest of the block is untouched
+            if (! isMuted)
+                break; // open again: the rest of the block is untouched
 
             const int d = mSampleCounter - mLatencyOffset;
             gain = d < 0 ? 0.0f : std::clamp ((float) d / lengthAsFloat, 0.0f, 1.0f);
 
             if (++mSampleCounter >= length && mSampleCounter >= mLatencyOffset + length)
-                mMuted = false;
+                isMuted = false;
         }
 
         left[i] *= gain;
         right[i] *= gain;
     }
+
+    mState.store ((isMuted ? muted : open) | (isFadingOut ? fadingOut : open));
 }

@@ -1,5 +1,6 @@
 #include "processor/ZELProcessorBase.h"
 
+#include "constants/ZELNodeDefines.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
@@ -42,13 +43,17 @@ ZELProcessorBase::ZELProcessorBase()
     graph.setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), 44100.0, 512);
     graph.clear();
 
-    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioInputNode), NodeID (1));
-    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiInputNode), NodeID (2));
-    graph.addNode (std::make_unique<ZELOrvelFilterNode> (this), NodeID (3));
-    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutputNode), NodeID (4));
-    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiOutputNode), NodeID (5));
+    // In id order: ids are positions.
+    using namespace ZELNodeDefines;
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioInputNode), NodeID (AudioInputNodeID));
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiInputNode), NodeID (MidiInputNodeID));
+    graph.addNode (std::make_unique<ZELOrvelFilterNode> (this), NodeID (OrvelFilterNodeID));
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutputNode), NodeID (AudioOutputNodeID));
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiOutputNode), NodeID (MidiOutputNodeID));
 
-    if (auto* node = graph.getNodeProcessor (3))
+    mFilterNode = dynamic_cast<ZELOrvelFilterNode*> (graph.getNodeProcessor (OrvelFilterNodeID));
+
+    if (auto* node = mFilterNode)
     {
         std::map<juce::String, ZELNodeHandler_Parameters::ZELModIdentifierCache> cache;
 
@@ -56,10 +61,7 @@ ZELProcessorBase::ZELProcessorBase()
             node->getParameterHandler().setParameterPointer (i, mParameterManager->getParameterForID (i), cache);
     }
 
-    graph.setRebuildGraphOnChange (false);
-    graph.createAndAddConnection (1, 0, 3, 0, true);
-    graph.createAndAddConnection (3, 0, 4, 0, true);
-    graph.setRebuildGraphOnChange (true);
+    graph.connectDefaultTopology();
 }
 
 ZELProcessorBase::~ZELProcessorBase()
@@ -104,10 +106,8 @@ void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpec
     mProfiler->reset (sampleRate, blockSize);
     mTestAudio->prepareToPlay (sampleRate);
 
-    auto& work = mChannelHandler->mWorkBuffer;
-
-    if (work.getNumChannels() != 2 || work.getNumSamples() != blockSize)
-        work.setSize (2, blockSize, false, false, true);
+    if (mWorkBuffer.getNumChannels() != 2 || mWorkBuffer.getNumSamples() != blockSize)
+        mWorkBuffer.setSize (2, blockSize, false, false, true);
 
     mPreparedBlockSize = blockSize;
     updateInputRouting();
@@ -206,7 +206,7 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
 
     if (position.hasValue())
         if (const auto bpm = position->getBpm())
-            mLastBPM = (float) *bpm;
+            mLastBPM.store ((float) *bpm, std::memory_order_relaxed);
 
     mProfiler->blockStart();
 
@@ -238,13 +238,13 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
     // The first block always counts as a tempo change: the stored scalar starts at -1.
     const float tempoScalar = mSessionInfo->getGlobalBPMScalar();
 
-    if (! (tempoScalar == mProcessorSettings->mLastSeenTempoScalar))
+    if (! (tempoScalar == mLastSeenTempoScalar))
     {
         for (auto* node : mGraphManager->getNodeProcessors())
             if (node->isPrepared())
                 node->setTempoChangePending();
 
-        mProcessorSettings->mLastSeenTempoScalar = mSessionInfo->getGlobalBPMScalar();
+        mLastSeenTempoScalar = mSessionInfo->getGlobalBPMScalar();
     }
 
     followTimeline (position, n);
@@ -262,10 +262,10 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
     if (n > 0)
         mOversampler->processDown (buffer, n);
 
-    if (mShouldOutputMidi)
+    if (mShouldOutputMidi.load (std::memory_order_relaxed))
         mOversampler->retimeMidiOut (midi, n);
 
-    if (mIsLimiterOn && mOversampler->getFactor() > 1 && n > 0)
+    if (mIsLimiterOn.load (std::memory_order_relaxed) && mOversampler->getFactor() > 1 && n > 0)
         for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
             juce::FloatVectorOperations::clip (buffer.getWritePointer (channel), buffer.getReadPointer (channel), -0.999f, 0.999f, n);
 
@@ -319,12 +319,11 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
     if (right >= buffer.getNumChannels())
         right = -1;
 
-    auto& work = mChannelHandler->mWorkBuffer;
     const int sources[2] = { left, right };
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        float* dest = work.getWritePointer (channel);
+        float* dest = mWorkBuffer.getWritePointer (channel);
 
         if (sources[channel] < 0 || buffer.hasBeenCleared())
             juce::FloatVectorOperations::clear (dest, n);
@@ -332,7 +331,7 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
             copyReplacingNonFinite (dest, buffer.getReadPointer (sources[channel]), n);
     }
 
-    mProcessingView.setDataToReferTo (work.getArrayOfWritePointers(), 2, n);
+    mProcessingView.setDataToReferTo (mWorkBuffer.getArrayOfWritePointers(), 2, n);
 }
 
 void ZELProcessorBase::applyPendingSettingsChanges()
@@ -377,10 +376,10 @@ void ZELProcessorBase::followTransport (juce::AudioPlayHead* playHead, const Pla
 
     const int playing = position.hasValue() && position->getIsPlaying() ? 1 : 0;
 
-    if (playing == mGraphManager->mLastPlaybackState)
+    if (playing == mLastPlaybackState)
         return;
 
-    mGraphManager->mLastPlaybackState = playing;
+    mLastPlaybackState = playing;
 
     for (auto* node : mGraphManager->getNodeProcessors())
         if (node->isPrepared())

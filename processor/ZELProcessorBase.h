@@ -8,10 +8,28 @@
 #include "processor/ZELProcessorProfiling.h"
 #include "samples/ZELProcessorTestAudio.h"
 
+class ZELOrvelFilterNode;
+
 /** The processor's audio side and its processor-level controls: the graph with its five nodes,
     the audio callback (input routing, settings changes between blocks, latency, timeline,
     oversampling, graph render, fade, CPU measurement), preparation, the bypass path, the fade
-    controls of whole-state changes and the plug-in state. */
+    controls of whole-state changes and the plug-in state.
+
+    Threads:
+    - Construction and destruction: one thread (the host's), holding the message thread still
+      (see ZELProcessorOverrides::lockMessageThreadForLifecycle).
+    - prepareToPlay, releaseResources, setNonRealtime: the host's thread, never while a block
+      runs (hosts guarantee it; JUCE's wrappers also hold the callback lock).
+    - processBlock, processBlockBypassed: the audio thread, under the callback lock (JUCE's
+      wrappers take it). Everything the callback keeps between blocks (work buffer, bypass
+      delay, timeline, last tempo scalar and transport state) is touched by it alone; what other
+      threads change reaches it through atomics (the settings' flags and copies, the limiter
+      and MIDI switches, the nodes' flags) or under the callback lock (fade starts).
+    - getStateInformation, setStateInformation: any thread; the work is handed to the message
+      thread (see stateHandOverTimeoutMs).
+    - fadeIn, waitForFadeout: any thread, see ZELProcessorInterface.
+    - The getters for tests and tools read state that only the audio callback changes: call
+      them between blocks, or expect a value a block may change at any moment. */
 class ZELProcessorBase : public ZELProcessorManagers
 {
 public:
@@ -40,12 +58,15 @@ public:
     void waitForFadeout() override;
     float getCurrentCPUUsage() override { return mProfiler->getCurrentUsage(); }
     void setCPUProfilingActive (bool shouldBeActive) override { mProfiler->setActive (shouldBeActive); }
-    float getLastBPM() override { return mLastBPM; }
+    float getLastBPM() override { return mLastBPM.load (std::memory_order_relaxed); }
     bool didTimelineJustSkip() override { return mTimelineJustSkipped; }
-    void setIsLimiterOn (bool isOn) override { mIsLimiterOn = isOn; }
-    void setShouldOutputMidiFromGraph (bool shouldOutput) override { mShouldOutputMidi = shouldOutput; }
+    void setIsLimiterOn (bool isOn) override { mIsLimiterOn.store (isOn, std::memory_order_relaxed); }
+    void setShouldOutputMidiFromGraph (bool shouldOutput) override { mShouldOutputMidi.store (shouldOutput, std::memory_order_relaxed); }
 
     //==============================================================================
+    /** The graph's filter node, which lives as long as the processor. */
+    ZELOrvelFilterNode* getFilterNode() noexcept { return mFilterNode; }
+
     ZELFunctionalFadeOut& getFade() noexcept { return *mFade; }
     ZELProcessorOversampling& getOversampler() noexcept { return *mOversampler; }
     ZELProcessorProfiling& getProfiler() noexcept { return *mProfiler; }
@@ -112,14 +133,25 @@ protected:
     std::unique_ptr<ZELFunctionalFadeOut> mFade;
     std::unique_ptr<ZELProcessorOversampling> mOversampler;
     std::unique_ptr<ZELProcessorChannelHandler> mChannelHandler;
-    bool mIsLimiterOn = false;
-    bool mShouldOutputMidi = false;
+    ZELOrvelFilterNode* mFilterNode = nullptr;
+
+    // Set on any thread, read by the audio callback.
+    std::atomic<bool> mIsLimiterOn { false };
+    std::atomic<bool> mShouldOutputMidi { false };
+
     std::atomic<bool> mAudioHasRun { false };
     std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
     ZELCallbackRecency mCallbackRecency;
     std::atomic<juce::uint32> mSettingsPreparations { 0 };
     std::atomic<juce::int64> mRestoreWaitWindowMs { ZELCallbackRecency::windowFor (0.0, 0) };
-    float mLastBPM = 120.0f;
+
+    // Written by the audio callback, read on any thread (the mapping conversion's tempo).
+    std::atomic<float> mLastBPM { 120.0f };
+
+    // The audio callback's own state: nothing else touches it.
+    juce::AudioBuffer<float> mWorkBuffer;       // the host's input routed into two channels
+    float mLastSeenTempoScalar = -1.0f;         // the first block always counts as a tempo change
+    int mLastPlaybackState = 0;                 // 0 stopped, 1 playing, as the last block saw it
     juce::int64 mExpectedTimelinePosition = 0;
     bool mTimelineJustSkipped = false;
     juce::AudioBuffer<float> mBypassDelayBuffer;

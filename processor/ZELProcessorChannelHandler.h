@@ -4,8 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The bus names of the processor and the work buffer into which the audio callback routes the
-    host's mono or stereo input as two channels. A data holder: the callback does the routing. */
+/** The bus names of the processor. A data holder, fixed at construction; the work buffer into
+    which the audio callback routes the host's input is the callback's own (ZELProcessorBase). */
 struct ZELProcessorChannelHandler
 {
     explicit ZELProcessorChannelHandler (ZELProcessorInterface* processorInterface)
@@ -15,7 +15,6 @@ struct ZELProcessorChannelHandler
     const juce::String mInputBusName { "Input" };
     const juce::String mSideChainBusName { "Sidechain" };
     const juce::String mOutputBusName { "Output" };
-    juce::AudioBuffer<float> mWorkBuffer;
 
     JUCE_DECLARE_NON_COPYABLE (ZELProcessorChannelHandler)
 };

@@ -9,6 +9,8 @@
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELPingTestRequest.h"
 
+#include <utility>
+
 ZELProcessorManagers::BusesProperties ZELProcessorManagers::getDefaultBuses()
 {
     return BusesProperties()
@@ -93,10 +95,19 @@ void ZELProcessorManagers::addHostParameters()
     }
 }
 
-ZELProcessorManagers::~ZELProcessorManagers()
+void ZELProcessorManagers::stopBackgroundWork()
 {
+    if (std::exchange (mBackgroundWorkStopped, true))
+        return;
+
     mAnalyticsManager->completeSessionFunnel (ZELFunnelCompletions::ProductExit);
     mThreadPoolManager->stopAllJobs();
+}
+
+ZELProcessorManagers::~ZELProcessorManagers()
+{
+    // Done already by the most derived processor; here for a processor that forgot.
+    stopBackgroundWork();
     mShuttingDown = true;
 
     // No job runs any more. Each service goes while those its destructor still uses exist: the

@@ -23,7 +23,12 @@ class ZELPresetManager;
 /** The container of the instance's services. It builds them in a fixed order (a service may use
     only those built before it: the logger reads the global settings, the modulation manager
     subscribes on the bus, the analytics registers with the parameters) and destroys them in a
-    fixed order, each while the services its destructor still uses exist. */
+    fixed order, each while the services its destructor still uses exist.
+
+    Threads: built and destroyed on one thread while the message thread is held still; the
+    getters are then fixed (see ZELProcessorInterface). The background jobs (update check,
+    requests, analytics events) run on the thread pools and reach the instance only through
+    this interface; stopBackgroundWork ends them before any destructor runs. */
 class ZELProcessorManagers : public ZELProcessorOverrides,
                              public ZELProcessorInterface
 {
@@ -54,6 +59,14 @@ public:
         hosts (and the LV2 build step) construct throw-away instances that must stay quiet.
         Callable from any thread. */
     void performGlobalSessionStartActions() override;
+
+    /** Ends the instance's background work: completes the session funnel, then stops every
+        job and waits for the running ones (bounded by the pools' stop time-out). Runs once; the
+        most derived processor calls it first thing in its destructor. A job still running
+        calls this interface's virtual functions, so it must be gone before any destructor of
+        the processor's bases runs: each of them points the object's vtables at its own class
+        first. */
+    void stopBackgroundWork();
 
     /** The graph manager itself (the processor's own use: preparation, rendering, latency). */
     ZELAudioGraphManager* getGraphManager() noexcept { return mGraphManager.get(); }
@@ -88,6 +101,7 @@ protected:
 
 private:
     std::atomic<bool> mSessionStartActionsDone { false };
+    bool mBackgroundWorkStopped = false;
 
     // Once the services go, a late log line must not make a new logger.
     bool mShuttingDown = false;

@@ -11,7 +11,11 @@
     on the oversampled format: the graph's internal block size and the reported latency.
 
     prepare() allocates everything the audio thread needs; the processing calls allocate nothing
-    (MIDI buffers only when they outgrow their reserve). */
+    (MIDI buffers only when they outgrow their reserve).
+
+    Threads: owned by the audio callback. prepare runs in the processor's preparation (the
+    host's thread, or the audio thread between blocks); the getters read what it set and are
+    for the callback, the preparation and tests between blocks. */
 class ZELProcessorOversampling : public ZELProcessorAccess
 {
 public:

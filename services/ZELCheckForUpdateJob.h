@@ -6,7 +6,12 @@
 /** The update check every instance runs once when it starts working: asks the update service
     for the latest version, records it in the global settings and, when it is newer than this
     product, prepares its folder in Updates (stale files removed, changelog written) and queues a
-    download issue, or an install issue when the installer is already on disk. */
+    download issue, or an install issue when the installer is already on disk.
+
+    Threads: made on any thread, run on a pool thread (PrimaryAction), where it performs its
+    request synchronously. It reaches the instance through the processor interface only, so
+    the instance stops it (and waits) before destroying anything; asked to exit, it leaves the
+    settings and the issue queue alone. Settings are written through the message thread. */
 class ZELCheckForUpdateJob : public ZELThreadPoolJobBase,
                              public ZELProcessorAccess
 {

@@ -60,7 +60,7 @@ void ZELDownloadUpdateJob::performDownload()
 
     ZELDownloadRequest transfer ("Download Request", mProcessorInterface);
     transfer.initialize (*answer->downloadUrl, "Installer", installer);
-    transfer.mOnSuccess = [this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); };
+    transfer.setOnSuccess ([this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); });
 
     post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
     const auto result = transfer.processBlocking();

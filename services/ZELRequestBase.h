@@ -23,15 +23,27 @@ namespace ZELRequestLoggingHelpers
 juce::String getLogLinePreamble (const juce::String& requestId, const juce::String& name);
 } // namespace ZELRequestLoggingHelpers
 
-/** One HTTP exchange with an online service, packaged as a thread-pool job. A subclass fills in
-    the fields before the request runs; nothing changes them while it runs. Running it
+/** One HTTP exchange with an online service, packaged as a thread-pool job. Running it
     (processBlocking) performs the exchange on the calling thread, retries once when the request
     asks for it, logs under the request's tag, calls one callback and reports the outcome to the
-    request manager. Every outcome is a status; nothing throws. */
+    request manager. Every outcome is a status; nothing throws.
+
+    Threads:
+    - Construction and setup: the thread that makes the request (message thread, a pool job, a
+      test). The subclass's constructor fills in the protected description, and the setters below
+      may change it, only until the request is submitted or run; nothing changes it afterwards.
+    - Running (runJob, processBlocking and what they call): one thread, a pool thread when the
+      request manager runs it, else the caller's (the update check runs its request inside its
+      own job). The success or failure callback runs on that thread, before the request manager
+      hears of the outcome (notifyOfConnectionStatus, same thread).
+    - The getters read what was fixed at setup (or, for hasRetried and the response, what the
+      run left behind once it has returned): any thread. */
 class ZELRequestBase : public ZELProcessorAccess,
                        public ZELThreadPoolJobBase
 {
 public:
+    using Callback = std::function<void (const ZELRequestResponse&)>;
+
     ZELRequestBase (juce::String name, ZELProcessorInterface* processorInterface);
     ~ZELRequestBase() override;
 
@@ -59,6 +71,23 @@ public:
 
     juce::String getLogLinePreamble() const;
 
+    //==============================================================================
+    /** Setup, before the request runs. The callbacks are called only when both are set. */
+    void setOnSuccess (Callback callback) { mOnSuccess = std::move (callback); }
+    void setOnFailure (Callback callback) { mOnFailure = std::move (callback); }
+
+    /** Setup, before the request runs: the time-out of a string request (tests shorten it). */
+    void setTimeoutMs (int timeoutMs) noexcept { mTimeoutMs = timeoutMs; }
+
+    const juce::String& getRequestId() const noexcept { return mRequestId; }
+    const juce::String& getUrl() const noexcept { return mUrl; }
+    bool reportsConnectionStatus() const noexcept { return mReportsConnectionStatus; }
+    bool raisesNoConnectionIssue() const noexcept { return mRaisesNoConnectionIssue; }
+
+    /** After a run: whether the exchange was tried a second time. */
+    bool hasRetried() const noexcept { return mHasRetried; }
+
+    //==============================================================================
     /** The base address of a service, staging or production as the global setting
         POINT_TO_STAGING says now; empty when the service is offline. */
     static juce::String getServiceBaseUrl (ZELProcessorInterface* processorInterface, ZELServiceAddresses::Service service);
@@ -70,9 +99,11 @@ public:
     static constexpr int maxStringResponseBytes = 4 * 1024 * 1024;
 
     const juce::String mName;
-    std::function<void (const ZELRequestResponse&)> mOnSuccess;
-    std::function<void (const ZELRequestResponse&)> mOnFailure;
-    std::optional<ZELRequestResponse> mResponse;
+
+protected:
+    // The request's description: filled in by the subclass's constructor, then only read.
+    Callback mOnSuccess;
+    Callback mOnFailure;
     bool mUsePost = false;
     juce::String mUrl;
     juce::StringPairArray mParameters { true };
@@ -81,17 +112,20 @@ public:
     juce::StringArray mExtraHeaders;
     juce::String mLabel;
     juce::File mTargetFile;
-    juce::String mRequestId;
     std::optional<ZELRequestType> mRequestType;
-    bool mHasRetried = false;
     bool mReportsConnectionStatus = true;
     bool mRaisesNoConnectionIssue = false;
 
-    /** Time-out of string requests, rounded up to whole seconds by the transfer; tests shorten it. */
+    /** Time-out of string requests, rounded up to whole seconds by the transfer. */
     int mTimeoutMs = 5000;
 
 private:
     friend class ZELRequestTimer;
+
+    // Written by the running request only.
+    const juce::String mRequestId;
+    std::optional<ZELRequestResponse> mResponse;
+    bool mHasRetried = false;
 
     /** Performs the exchange, and once more when the result is retryable, the job is not told
         to exit, the request has not retried yet and it asks to (shouldRetry). */

@@ -112,7 +112,7 @@ void ZELRequestManager::timerCallback()
             continue;
 
         const auto request = entry->second;
-        postOnBus (ZELOnlineServicesDefines::REQUEST_FINISHED, request->mRequestId);
+        postOnBus (ZELOnlineServicesDefines::REQUEST_FINISHED, request->getRequestId());
         mRequests.erase (id);
 
         mProcessorInterface->getLogStream() << ZELLog::trace << request->getLogLinePreamble()
@@ -131,7 +131,7 @@ void ZELRequestManager::notifyOfConnectionStatus (ZELRequestBase* request, const
 {
     using Status = ZELRequestCompletionStatus;
 
-    if (request == nullptr || ! request->mReportsConnectionStatus)
+    if (request == nullptr || ! request->reportsConnectionStatus())
         return;
 
     const bool unavailable = response.hasStatusCode (503);
@@ -177,7 +177,7 @@ void ZELRequestManager::notifyOfConnectionStatus (ZELRequestBase* request, const
         return;
     }
 
-    if (! request->mRaisesNoConnectionIssue && issues != nullptr)
+    if (! request->raisesNoConnectionIssue() && issues != nullptr)
     {
         std::shared_ptr<ZELIssues::IssueBase> issue;
 

@@ -37,7 +37,11 @@ protected:
     at once, hands it to the thread pools, watches the registry on a 100 ms message-thread timer
     and announces network activity on the bus. Finished requests that report connection status
     set the online state; a change of state is announced once, and the requests allowed to
-    raise issues queue a connection or maintenance issue when the state turns offline. */
+    raise issues queue a connection or maintenance issue when the state turns offline.
+
+    Threads: processRequest and the state queries, any thread; the poll (timerCallback) and the
+    bus messages, the message thread; notifyOfConnectionStatus, the thread of the finished
+    request (a pool thread), serialised by its own lock. */
 class ZELRequestManager : public ZELProcessorAccess,
                           public ZELRequestManagerInterface,
                           private juce::Timer

@@ -33,7 +33,8 @@ public:
     explicit ZELThreadPoolJobBase (const juce::String& name);
     ~ZELThreadPoolJobBase() override;
 
-    ZELThreadPoolType mThreadPoolType = ZELThreadPoolType::PrimaryAction;
+    /** The pool the job runs on; fixed by the subclass's constructor. */
+    ZELThreadPoolType getThreadPoolType() const noexcept { return mThreadPoolType; }
 
     /** Registers the stream this job is about to read, so that a request to exit cancels it.
         Returns false (and registers nothing) when the job has already been asked to exit. */
@@ -50,6 +51,8 @@ public:
     static bool currentJobShouldExit();
 
 protected:
+    ZELThreadPoolType mThreadPoolType = ZELThreadPoolType::PrimaryAction;
+
     /** Runs a job's work, logging (never letting out) an exception it throws, as failureText
         followed by the exception's text; the job is then finished. */
     static JobStatus runLoggingExceptions (const juce::String& failureText, const std::function<void()>& work);

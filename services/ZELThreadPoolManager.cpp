@@ -78,7 +78,7 @@ void ZELThreadPoolManager::processJob (std::shared_ptr<ZELThreadPoolJobBase> job
     mJobs.add ({ job, endMessage });
     postOnBus (startMessage);
 
-    const auto index = (size_t) job->mThreadPoolType;
+    const auto index = (size_t) job->getThreadPoolType();
 
     if (index >= mThreadPools.size())
         return;
@@ -86,7 +86,7 @@ void ZELThreadPoolManager::processJob (std::shared_ptr<ZELThreadPoolJobBase> job
     auto& pool = mThreadPools[index];
 
     if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool> (getNumThreadsForNewPool (job->mThreadPoolType, juce::SystemStats::getNumCpus()));
+        pool = std::make_unique<juce::ThreadPool> (getNumThreadsForNewPool (job->getThreadPoolType(), juce::SystemStats::getNumCpus()));
 
     // A job submitted twice is tracked twice but runs once.
     if (! containsJob (job))

@@ -54,7 +54,11 @@ protected:
 
 /** The instance's pools: each created when the first job of its type arrives, polled every
     100 ms on the message thread while there is anything to watch, and deleted at the first poll
-    that finds it without jobs, so an idle instance runs no pool thread and no timer. */
+    that finds it without jobs, so an idle instance runs no pool thread and no timer.
+
+    Threads: every operation may be called on any thread but a pool thread of this manager
+    (stopping waits for the pools' threads); one recursive lock guards the job list and the
+    pools. The poll (timerCallback) and the end messages run on the message thread. */
 class ZELThreadPoolManager : public ZELThreadPoolManagerInterface,
                              public ZELProcessorAccess,
                              private juce::Timer

@@ -25,7 +25,7 @@ struct SeedWriter
     OrvelFilterAudioProcessor& processor;
     juce::File folder;
     juce::File subPresetFolder;
-    Node* node = dynamic_cast<Node*> (processor.getGraphManager()->getNodeProcessor (3));
+    Node* node = processor.getFilterNode();
 
     void setMapped (int slot, float value)
     {

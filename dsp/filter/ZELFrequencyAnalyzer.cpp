@@ -463,5 +463,5 @@ void ZELFrequencyAnalyzer::buildOutline()
         mOutline = path.createPathWithRoundedCorners (r);
     }
 
-    mNewOutline = true;
+    mNewOutline.store (true);
 }

@@ -101,11 +101,13 @@ public:
     void pushBlock (const float* left, const float* right, int numSamples) noexcept;
 
     bool isProcessActive() const noexcept { return mRunning.load(); }
-    bool hasNewOutline() const noexcept { return mNewOutline; }
+
+    /** Raised by the analyser thread after each new outline; any thread may ask. */
+    bool hasNewOutline() const noexcept { return mNewOutline.load(); }
 
     /** For the display, under getOutlineLock(): the outline, and the flag it clears. */
     const juce::Path& getOutline() const noexcept { return mOutline; }
-    void clearNewOutline() noexcept { mNewOutline = false; }
+    void clearNewOutline() noexcept { mNewOutline.store (false); }
     std::recursive_mutex& getOutlineLock() noexcept { return mOutlineLock; }
 
     double getSampleRate() const noexcept { return mSampleRate; }
@@ -156,7 +158,7 @@ private:
     juce::Path mOutline;
     std::atomic<bool> mRunning { false };
     std::map<juce::Component*, bool> mRequesters;
-    bool mNewOutline = false;
+    std::atomic<bool> mNewOutline { false };
     float mMinFrequency = 20.0f;
     float mMaxFrequency = 22000.0f;
     float mLevelGain = 1.0f;

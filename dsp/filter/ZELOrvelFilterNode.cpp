@@ -1,5 +1,6 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 
+#include "constants/ZELNodeDefines.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "platform/ZELSafeNumbers.h"
@@ -122,7 +123,7 @@ juce::AudioProcessor::BusesProperties ZELOrvelFilterNode::filterNodeBuses()
 }
 
 ZELOrvelFilterNode::ZELOrvelFilterNode (ZELProcessorInterface* processorInterface)
-    : ZELProcessorNodeBase (processorInterface, 3, 0, filterNodeBuses())
+    : ZELProcessorNodeBase (processorInterface, ZELNodeDefines::OrvelFilterNodeID, 0, filterNodeBuses())
 {
     mDryWet.setMixingLaw (0);
     mAnalyzers = std::make_unique<ZELNodeFrequencyAnalyzer> (processorInterface);

@@ -16,11 +16,26 @@
 #include <atomic>
 #include <memory>
 
-/** The one processing node of the product (graph node 3): gains, an optional low-band split,
-    a block-rate envelope follower that pushes cutoff and morph, an audio-rate amplitude
-    modulator, the filter engines, dry/wet, an optional limiter, meters and the analyser feed.
-    Its user settings are properties of its tree, read on the audio thread through atomic
-    copies; the 11 host parameters arrive in its slots. */
+/** The one processing node of the product (graph node ZELNodeDefines::OrvelFilterNodeID):
+    gains, an optional low-band split, a block-rate envelope follower that pushes cutoff and
+    morph, an audio-rate amplitude modulator, the filter engines, dry/wet, an optional limiter,
+    meters and the analyser feed. Its user settings are properties of its tree, read on the
+    audio thread through atomic copies; the 11 host parameters arrive in its slots.
+
+    Threads:
+    - processBlock: the audio thread, holding the node's callback lock for the whole block.
+      The engines, the follower, the block values and the peaks are its own.
+    - prepareToPlay, releaseResources: the thread that prepares the graph (the host's, the
+      message thread for a rebuild or a bypass switch, the audio thread when the processor
+      re-prepares between blocks), never during a block of this node.
+    - The property tree, selectFilterMode and the mapping switches: the message thread. The
+      tree reaches the audio thread through the atomic copies (getLiveProperties); a mapping
+      switch takes the callback lock; the mode's requests (requestMorphReset,
+      requestResonance) are atomics that the next block applies.
+    - The analysers: fed by the audio thread, analysed on their own threads, shown on the
+      message thread (see ZELFrequencyAnalyzer).
+    - getBlockValue, getFilter, getFollower, visitStates and the other inspectors: read what
+      the audio thread writes; call them between blocks (tests hold the callback lock). */
 class ZELOrvelFilterNode : public ZELProcessorNodeBase
 {
 public:

@@ -10,7 +10,11 @@
 class ZELProcessorNodeBase;
 
 /** The service through which components reach the host parameters. It does not own them (the
-    processor does); it holds them in table order and by host id. */
+    processor does); it holds them in table order and by host id.
+
+    Threads: the lists are filled while the instance is built and fixed afterwards, so lookups
+    may run on any thread; the saved-state work runs on the message thread. What a parameter
+    itself allows on which thread, ZELParameter says. */
 class ZELParameterManager : public ZELParameterManagerInterface,
                             public ZELProcessorAccess,
                             public ZELParameterManagerStatics

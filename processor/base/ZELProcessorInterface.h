@@ -25,7 +25,22 @@ class ZELLoggerStream;
 
 /** The one handle every component of an instance receives: the way to the instance's services
     and to the processor-level controls. Nothing behind it is a singleton. The getters return
-    non-owning pointers; a service that is not built yet (or no longer) reads as null. */
+    non-owning pointers; a service that is not built yet (or no longer) reads as null.
+
+    Threads, method by method:
+    - The service getters (getProcessor ... getLogger): any thread. The pointers are fixed from
+      the end of the instance's construction to the start of its destruction, which both run on
+      one thread with nothing else running: the processor stops its background jobs before any
+      of its destructors goes on (ZELProcessorManagers::stopBackgroundWork). What a service
+      allows on which thread its own class says.
+    - getLogStream: any thread; the log serialises its writers.
+    - fadeIn, waitForFadeout: any thread, under the processor's callback lock inside; the wait
+      only happens on the message thread (ZELScopedFade uses both around whole-state changes).
+    - getCurrentCPUUsage, setCPUProfilingActive: any thread; the audio callback measures.
+    - getLastBPM: any thread; the tempo the audio callback saw last.
+    - didTimelineJustSkip: the audio thread, during a block: whether this block found a jump.
+    - performGlobalSessionStartActions: any thread; runs once per instance.
+    - setIsLimiterOn, setShouldOutputMidiFromGraph: any thread; the next audio block follows. */
 class ZELProcessorInterface
 {
 public:

@@ -43,9 +43,6 @@ public:
     std::atomic<bool> mOversamplingChanged { false };
     std::atomic<bool> mBlockSizeChanged { false };
 
-    // The session's tempo scalar as the audio callback saw it last; audio thread only.
-    float mLastSeenTempoScalar = -1.0f;
-
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;

@@ -9,7 +9,10 @@
 /** What belongs to one instance in one host session and travels with the host's saved state,
     but not with presets: the tempo factor, the new-session flag, a random session id, the
     browser's sort order and the user's locks on parameters and node properties. One tree of
-    type "SessionInfo". */
+    type "SessionInfo".
+
+    Threads: the tree belongs to the message thread (the state restore runs there too). The
+    audio thread reads only the tempo factor, through its atomic copy (getGlobalBPMScalar). */
 class ZELSessionInfo : public ZELProcessorAccess,
                        public ZELSessionInfoStatics
 {

@@ -374,10 +374,14 @@ TEST_F (GraphTest, ConnectionsAreSortedBySourceThenDestination)
     EXPECT_EQ (connections[3], link (3, 1, 4, 1));
 }
 
-TEST_F (GraphTest, AddingANodeWithATakenIdOrTwiceIsRefused)
+TEST_F (GraphTest, AddingANodeAnywhereButTheNextPositionOrTwiceIsRefused)
 {
+    // Ids are positions: lookups index the node list by id.
+    EXPECT_EQ (addTestNode (0), nullptr);
+    EXPECT_EQ (addTestNode (2), nullptr);
     ASSERT_NE (addTestNode (1), nullptr);
     EXPECT_EQ (addTestNode (1), nullptr);
+    EXPECT_EQ (addTestNode (3), nullptr);
 
     auto* existing = graph.getNodeForId (Graph::NodeID (1))->getProcessor();
     EXPECT_EQ (graph.addNode (std::unique_ptr<juce::AudioProcessor> (existing), Graph::NodeID (2)), nullptr);
@@ -472,6 +476,50 @@ TEST_F (GraphTest, NonRealtimeRenderingRebuildsAnUnpreparedGraphOnTheAudioThread
 
     EXPECT_TRUE (graph.isRenderSequencePrepared());
     EXPECT_EQ (buffer.getSample (0, 31), 32.0f);
+}
+
+/** In to out, prepared for offline rendering while rebuilds are suspended: no sequence yet. */
+struct SuspendedOfflineGraphTest : GraphTest
+{
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        addIONode (1, IO::audioInputNode);
+        addIONode (2, IO::audioOutputNode);
+        connectStereo (1, 2);
+        graph.suspendRebuilds();
+        graph.prepareToPlay (44100.0, 256);
+        graph.setNonRealtime (true);
+        ASSERT_FALSE (graph.isRenderSequencePrepared());
+    }
+};
+
+TEST_F (SuspendedOfflineGraphTest, AnOfflineRenderBuildsTheSequenceOnceSuspendedRebuildsResume)
+{
+
+    auto buffer = makeRamp (32);
+    juce::MidiBuffer midi;
+    std::thread audio ([&] { graph.processBlock (buffer, midi); });
+
+    // The resume posts its rebuild to the message thread, which this test does not pump: the
+    // waiting render builds the sequence itself.
+    graph.resumeRebuilds();
+    audio.join();
+
+    EXPECT_TRUE (graph.isRenderSequencePrepared());
+    EXPECT_EQ (buffer.getSample (0, 31), 32.0f);
+}
+
+TEST_F (SuspendedOfflineGraphTest, AnOfflineRenderGivesUpOnRebuildsThatStaySuspended)
+{
+    // Used to wait for ever; after the bound the block is silent.
+    auto buffer = makeRamp (32);
+    juce::MidiBuffer midi;
+    std::thread audio ([&] { graph.processBlock (buffer, midi); });
+    audio.join();
+
+    EXPECT_FALSE (graph.isRenderSequencePrepared());
+    EXPECT_EQ (buffer.getMagnitude (0, 32), 0.0f);
 }
 
 TEST_F (GraphTest, ClearOnAnEmptyGraphTriggersNothing)

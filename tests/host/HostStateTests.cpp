@@ -35,7 +35,7 @@ struct BundleCase
 struct OurInstance
 {
     OrvelFilterAudioProcessor processor;
-    Node* node = dynamic_cast<Node*> (processor.getGraphManager()->getNodeProcessor (3));
+    Node* node = processor.getFilterNode();
 
     ZELParameter& parameter (int slot) { return *dynamic_cast<ZELParameter*> (processor.getParameters()[slot]); }
 

@@ -122,6 +122,38 @@ TEST_F (ParameterRamp, ResetJumpsToThePresentValue)
     EXPECT_FLOAT_EQ (p->getNextSmoothMappedValue (1), 0.8f);
 }
 
+TEST_F (ParameterRamp, ASetAfterAResetStillRampsFromTheValueAtTheReset)
+{
+    // The reset is handed to the reading thread with the value it restarts at.
+    auto p = make (DryWet);
+    p->setValue (0.2f);
+    p->setRampLength (100);
+    p->setValue (0.6f);
+    p->getNextSmoothMappedValue (0);
+    p->resetRamp();
+    p->setValue (1.0f);
+    EXPECT_FLOAT_EQ (p->getNextSmoothMappedValue (50), 0.8f);
+}
+
+TEST_F (ParameterRamp, SetsAndResetsFromAnotherThreadReachTheReadingThreadAtItsNextRead)
+{
+    auto p = make (DryWet);
+    p->setValue (0.0f);
+    p->setRampLength (100);
+    EXPECT_FLOAT_EQ (p->getNextSmoothMappedValue (0), 0.0f);
+
+    std::thread host ([&p] { p->setValue (1.0f); });
+    host.join();
+    EXPECT_FLOAT_EQ (p->getNextSmoothMappedValue (50), 0.5f);
+    EXPECT_TRUE (p->consumeNewValue());
+    EXPECT_FALSE (p->consumeNewValue());
+
+    std::thread preparation ([&p] { p->setRampLength (10); });
+    preparation.join();
+    EXPECT_FLOAT_EQ (p->getNextSmoothMappedValue (1), 1.0f);
+    EXPECT_FALSE (p->getSmoothedValue().isSmoothing());
+}
+
 //==============================================================================
 // A value shown to the host and typed back comes back within the display rounding.
 struct RoundTripCase
@@ -309,8 +341,8 @@ TEST_F (MappingSwitch, ResetsTheRampToTheNewValue)
     p->setRampLength (512);
     p->setValue (1.0f);
     p->setCurrentMappingSkipModel (1);
-    EXPECT_FALSE (p->getSmoothedValue().isSmoothing());
     EXPECT_EQ (p->getNextSmoothMappedValue (1), 127.0f);
+    EXPECT_FALSE (p->getSmoothedValue().isSmoothing());
 }
 
 //==============================================================================

@@ -40,7 +40,7 @@ public:
 struct ProcessorRig
 {
     OrvelFilterAudioProcessor processor;
-    ZELOrvelFilterNode* node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+    ZELOrvelFilterNode* node = processor.getFilterNode();
     ManualPlayHead playHead;
     juce::MidiBuffer midi;
 

@@ -500,6 +500,8 @@ struct AnalyticsDouble : orveltest::TestAnalyticsManager
 
 struct ProcessorWithAnalytics : OrvelFilterAudioProcessor
 {
+    ~ProcessorWithAnalytics() override { stopBackgroundWork(); }
+
     ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return &analytics; }
     AnalyticsDouble analytics;
 };

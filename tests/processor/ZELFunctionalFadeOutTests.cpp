@@ -23,18 +23,17 @@ std::vector<float> gains (ZELFunctionalFadeOut& fade, int numSamples, int blockS
     return result;
 }
 
-ZELFunctionalFadeOut makeFade (float rate)
+/** A fade prepared for a rate (with 512-sample blocks). */
+struct PreparedFade : ZELFunctionalFadeOut
 {
-    ZELFunctionalFadeOut fade;
-    fade.prepareToPlay (rate, 512.0f);
-    return fade;
-}
+    explicit PreparedFade (float rate) { prepareToPlay (rate, 512.0f); }
+};
 
 TEST (FadeOut, LastsFortyMillisecondsAndCompletesInTheBlockThatEndsIt)
 {
-    auto fade = makeFade (44100.0f);
+    PreparedFade fade (44100.0f);
     EXPECT_EQ (fade.getRampLength(), 1764);
-    EXPECT_EQ (makeFade (48000.0f).getRampLength(), 1920);
+    EXPECT_EQ (PreparedFade (48000.0f).getRampLength(), 1920);
 
     ASSERT_TRUE (fade.startFadeOut());
     gains (fade, 1000, 1000);
@@ -53,7 +52,7 @@ TEST (FadeOut, LastsFortyMillisecondsAndCompletesInTheBlockThatEndsIt)
 
 TEST (FadeOut, AClosedRampStaysClosed)
 {
-    auto fade = makeFade (44100.0f);
+    PreparedFade fade (44100.0f);
     fade.startFadeOut();
     gains (fade, 2000);
     fade.consumeFadeOutCompleted();
@@ -66,7 +65,7 @@ TEST (FadeOut, AClosedRampStaysClosed)
 
 TEST (FadeIn, WaitsForTheLatencyThenRisesToFullLevel)
 {
-    auto fade = makeFade (44100.0f);
+    PreparedFade fade (44100.0f);
     fade.setLatencyOffset (500);
     fade.startFadeOut();
     gains (fade, 2000);
@@ -86,7 +85,7 @@ TEST (FadeIn, WaitsForTheLatencyThenRisesToFullLevel)
 
 TEST (FadeIn, OnAnOpenRampChangesNothing)
 {
-    auto fade = makeFade (44100.0f);
+    PreparedFade fade (44100.0f);
     fade.startFadeIn();
     EXPECT_TRUE (fade.isOpen());
 
@@ -96,7 +95,7 @@ TEST (FadeIn, OnAnOpenRampChangesNothing)
 
 TEST (FadeIn, DuringAFadeOutDropsToSilenceThenRises)
 {
-    auto fade = makeFade (44100.0f);
+    PreparedFade fade (44100.0f);
     fade.startFadeOut();
     gains (fade, 300);
     fade.startFadeIn();
@@ -109,7 +108,7 @@ TEST (FadeIn, DuringAFadeOutDropsToSilenceThenRises)
 
 TEST (FadeOut, InterruptingAFadeInStartsFromFullLevel)
 {
-    auto fade = makeFade (44100.0f);
+    PreparedFade fade (44100.0f);
     fade.startFadeOut();
     gains (fade, 2000);
     fade.startFadeIn();

@@ -30,7 +30,6 @@ TEST (ProcessorContainer, BuildsTheServicesThatExist)
     EXPECT_EQ ((int) settings->mSettingsTree[ZELProcessorSettings::INTERNAL_BLOCK_SIZE], 5);
     EXPECT_FALSE (settings->mOversamplingChanged.load());
     EXPECT_FALSE (settings->mBlockSizeChanged.load());
-    EXPECT_EQ (settings->mLastSeenTempoScalar, -1.0f);
 }
 
 TEST (ProcessorContainer, ElevenParametersFoundByIndexAndByHostId)

@@ -355,9 +355,11 @@ TEST_F (Analytics, AnIdleSessionEndsAtTheFirstTickPastTheLimit)
     EXPECT_EQ (analytics->getSessionFunnel(), funnel);   // completed by a posted call, not inside the tick
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([this] { return analytics->getSessionFunnel() == nullptr; }));
 
-    // The start and the end are sent close together, each on a pool thread: either may arrive first.
+    // The start event may still be in flight when the end event is posted: two threads post
+    // them, and either may reach the server first.
     const auto bodies = postedEvents (2);
     ASSERT_EQ (bodies.size(), 2u);
+    EXPECT_EQ (eventNamed (bodies, "v3_session_start")["event_json"]["exit_point"], "Uninitialized");
     EXPECT_EQ (eventNamed (bodies, "v3_session_end")["event_json"]["exit_point"], "EngagementTimeout");
 }
 

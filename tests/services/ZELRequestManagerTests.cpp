@@ -24,6 +24,8 @@ struct FlaggedRequest : ZELRequestBase
 
     bool isSilent() const override { return mSilent; }
 
+    void stopReportingConnectionStatus() { mReportsConnectionStatus = false; }
+
     ZELRequestResponse processCustom() override
     {
         ++runs;
@@ -151,7 +153,7 @@ TEST_F (RequestManager, ComingBackOnlineClearsEveryConnectionAndMaintenanceIssue
 
 TEST_F (RequestManager, RequestsThatDoNotReportLeaveTheStateAlone)
 {
-    quiet.mReportsConnectionStatus = false;
+    quiet.stopReportingConnectionStatus();
     report (quiet, Status::NetworkFailure, std::nullopt);
     EXPECT_FALSE (manager.connectionStatusInitialized());
 }
@@ -173,7 +175,7 @@ TEST_F (RequestManager, TheSameRequestSubmittedTwiceRunsOnce)
     ASSERT_TRUE (processor.waitUntilIdle());
     EXPECT_EQ (request->runs.load(), 1);
 
-    const auto expected = "request ignored due to matching data string: RequestID=" + request->mRequestId + "_ThreadPoolType=0";
+    const auto expected = "request ignored due to matching data string: RequestID=" + request->getRequestId() + "_ThreadPoolType=0";
     int found = 0;
 
     for (const auto& line : orveltest::readLogLines())
@@ -198,8 +200,8 @@ TEST_F (RequestManager, ActivityMessagesFollowABusyPeriod)
     EXPECT_EQ (recorder.count (Ids::REQUEST_FINISHED), 2);
     EXPECT_EQ (recorder.received[recorder.received.size() - 1], Ids::ALL_NETWORKING_REQUESTS_COMPLETED);
     EXPECT_EQ (recorder.count (Ids::ALL_NETWORKING_REQUESTS_COMPLETED), 1);
-    EXPECT_TRUE (recorder.firstValues.contains (first->mRequestId));
-    EXPECT_TRUE (recorder.firstValues.contains (second->mRequestId));
+    EXPECT_TRUE (recorder.firstValues.contains (first->getRequestId()));
+    EXPECT_TRUE (recorder.firstValues.contains (second->getRequestId()));
     EXPECT_EQ (manager.getNumRegisteredRequests(), 0);
 }
 

@@ -33,6 +33,8 @@ struct ApiRequest : ZELRequestBase
 
     bool shouldRetry (const ZELRequestResponse&) override { return mRetries; }
 
+    void addParameter (const juce::String& key, const juce::String& value) { mParameters.set (key, value); }
+
     const bool mRetries;
 };
 
@@ -92,10 +94,10 @@ TEST_F (Requests, TheProbeSendsOneGetWithTheTwoHeaderLines)
     EXPECT_EQ (requests[0].method, "GET");
     EXPECT_EQ (requests[0].target, "/api/v1/health");
     EXPECT_EQ (requests[0].headers["User-Agent"], "Varnock Audio Client/Orvel Filter/1.4.0");
-    EXPECT_EQ (requests[0].headers["X-Request-ID"], probe.mRequestId);
-    EXPECT_TRUE (std::regex_match (probe.mRequestId.toStdString(),
+    EXPECT_EQ (requests[0].headers["X-Request-ID"], probe.getRequestId());
+    EXPECT_TRUE (std::regex_match (probe.getRequestId().toStdString(),
                                    std::regex ("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_EQ (probe.getUniqueIdentifier(), "RequestID=" + probe.mRequestId.toStdString() + "_ThreadPoolType=0");
+    EXPECT_EQ (probe.getUniqueIdentifier(), "RequestID=" + probe.getRequestId().toStdString() + "_ThreadPoolType=0");
 }
 
 TEST_F (Requests, StagingIsChosenByTheSettingWhenTheRequestIsBuilt)
@@ -110,7 +112,7 @@ TEST_F (Requests, StagingIsChosenByTheSettingWhenTheRequestIsBuilt)
     EXPECT_EQ (probe.processBlocking().status, Status::Success);
     EXPECT_EQ (staging.getNumRequests(), 1);
     EXPECT_EQ (server.getNumRequests(), 0);
-    EXPECT_EQ (probe.mUrl, staging.getBaseUrl() + "/api/v1/health");
+    EXPECT_EQ (probe.getUrl(), staging.getBaseUrl() + "/api/v1/health");
 }
 
 struct OutcomeCase
@@ -136,8 +138,8 @@ TEST_P (RequestOutcomes, EveryAnswerEndsAsAStatusAndTheMatchingCallback)
 
     ApiRequest request (&processor, "/api/v2/anything");
     int successes = 0, failures = 0;
-    request.mOnSuccess = [&] (const ZELRequestResponse&) { ++successes; };
-    request.mOnFailure = [&] (const ZELRequestResponse&) { ++failures; };
+    request.setOnSuccess ([&] (const ZELRequestResponse&) { ++successes; });
+    request.setOnFailure ([&] (const ZELRequestResponse&) { ++failures; });
 
     const auto response = request.processBlocking();
 
@@ -170,7 +172,7 @@ TEST_F (Requests, CallbacksRunOnlyWhenBothAreSet)
 {
     ApiRequest request (&processor, "/x");
     int calls = 0;
-    request.mOnSuccess = [&] (const ZELRequestResponse&) { ++calls; };
+    request.setOnSuccess ([&] (const ZELRequestResponse&) { ++calls; });
 
     EXPECT_EQ (request.processBlocking().status, Status::Success);
     EXPECT_EQ (calls, 0);
@@ -187,7 +189,7 @@ TEST_F (Requests, AFailedRequestIsTriedOnceMoreOnlyWhenItAsks)
     ApiRequest twice (&processor, "/twice", true);
     const auto response = twice.processBlocking();
     EXPECT_EQ (response.status, Status::BadStatus);
-    EXPECT_TRUE (twice.mHasRetried);
+    EXPECT_TRUE (twice.hasRetried());
     EXPECT_EQ (server.getNumRequests(), 3);
     EXPECT_EQ (countLogLinesContaining (twice.getLogLinePreamble() + "retrying after response status BadStatus code=503"), 1);
 }
@@ -197,7 +199,7 @@ TEST_F (Requests, AServerThatNeverAnswersEndsAsANetworkFailureAfterTheTimeOut)
     nextReply = HttpReply::ofKind (HttpReply::Kind::Stall);
 
     ApiRequest request (&processor, "/slow");
-    request.mTimeoutMs = 1000;
+    request.setTimeoutMs (1000);
     const auto response = request.processBlocking();
 
     EXPECT_EQ (response.status, Status::NetworkFailure);
@@ -212,7 +214,7 @@ TEST_F (Requests, AStoppedJobCancelsItsTransferInsteadOfWaitingForTheTimeOut)
     auto job = std::make_shared<RequestJob> ([this]
     {
         ApiRequest request (&processor, "/slow");
-        request.mTimeoutMs = 60000;
+        request.setTimeoutMs (60000);
         return request.processBlocking();
     });
 
@@ -237,12 +239,12 @@ TEST_F (Requests, FailuresAreLoggedInOneLineOrAsAFilteredBlockByLogLevel)
     processor.logger->setLogLevel (ZELLogLevel::DEBUG);
 
     ApiRequest detailed (&processor, "/detailed");
-    detailed.mParameters.set ("access_token", "s3cr3t-value");
-    detailed.mParameters.set ("product_version", "1.4.0");
+    detailed.addParameter ("access_token", "s3cr3t-value");
+    detailed.addParameter ("product_version", "1.4.0");
     detailed.processBlocking();
 
     const auto log = ZELLogger::getLogFile().loadFileAsString();
-    EXPECT_TRUE (log.contains ("RID: " + detailed.mRequestId));
+    EXPECT_TRUE (log.contains ("RID: " + detailed.getRequestId()));
     EXPECT_TRUE (log.contains ("Status: \"BadStatus\" Code: 500"));
     EXPECT_TRUE (log.contains ("\"access_token\": \"[FILTERED]\""));
     EXPECT_TRUE (log.contains ("\"product_version\": \"1.4.0\""));
@@ -569,7 +571,7 @@ TEST (OfflineRequests, CompleteAtOnceAsNetworkFailuresWithoutOpeningAnything)
     const int sockets = orveltest::countOpenSockets();
 
     ZELPingTestRequest probe (&processor);
-    EXPECT_EQ (probe.mUrl, "/api/v1/health");
+    EXPECT_EQ (probe.getUrl(), "/api/v1/health");
     EXPECT_EQ (probe.processBlocking().status, Status::NetworkFailure);
 
     ZELDownloadRequest download ("Download Request", &processor);

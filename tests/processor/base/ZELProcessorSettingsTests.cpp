@@ -16,7 +16,6 @@ TEST (ProcessorSettings, StartWithOneStageOffAndTheLargestBlock)
     EXPECT_EQ ((int) settings.mSettingsTree[ZELProcessorSettings::INTERNAL_BLOCK_SIZE], 5);
     EXPECT_FALSE (settings.mOversamplingChanged.load());
     EXPECT_FALSE (settings.mBlockSizeChanged.load());
-    EXPECT_EQ (settings.mLastSeenTempoScalar, -1.0f);
     EXPECT_EQ (settings.getOversamplingStages(), 0);
     EXPECT_EQ (settings.getInternalBlockSizeIndex(), 5);
 }

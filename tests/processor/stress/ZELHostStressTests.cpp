@@ -1,7 +1,8 @@
 // The processor driven as a demanding host drives it: many sample rates and block sizes, repeated
 // preparation, parameters and filter modes changed every block, the state saved and restored
 // while audio runs, and bad input samples. This executable replaces the allocator so that it can
-// count what the audio thread allocates.
+// count what the audio thread allocates (not in a sanitizer build, whose runtime owns the
+// allocator: there the same runs look for memory errors and races instead).
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -76,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        node = dynamic_cast<ZELOrvelFilterNode*> (processor.getGraphManager()->getNodeProcessor (3));
+        node = processor.getFilterNode();
         ASSERT_NE (node, nullptr);
         processor.setPlayHead (&playHead);
         processor.addListener (&wrapper);
@@ -185,6 +186,9 @@ protected:
 
 TEST (AllocationHook, CountsWhatACountingThreadAllocates)
 {
+    if (! orveltest::allocationsAreCounted)
+        GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
+
     const long before = orveltest::countedAllocations();
     std::unique_ptr<int[]> notCounted (new int[8]);
     EXPECT_EQ (orveltest::countedAllocations(), before);
@@ -293,8 +297,12 @@ TEST_F (HostStress, ManyFormatsChangingSettingsAndStateWhileAudioRuns)
     EXPECT_EQ (tally.nonFiniteOutputs, 0);
     EXPECT_EQ (tally.subnormalOutputs, 0);
     EXPECT_EQ (tally.subnormalStates, 0);
-    EXPECT_EQ (orveltest::countedAllocations(), 0) << "of " << tally.blocks << " blocks, "
-                                                  << tally.blocksAllowedToAllocate << " re-prepared";
+
+    if (orveltest::allocationsAreCounted)
+    {
+        EXPECT_EQ (orveltest::countedAllocations(), 0) << "of " << tally.blocks << " blocks, "
+                                                      << tally.blocksAllowedToAllocate << " re-prepared";
+    }
 }
 
 TEST_F (HostStress, AfterABadSampleTheOutputIsFiniteAtOnce)

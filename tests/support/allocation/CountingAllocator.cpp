@@ -16,7 +16,9 @@ inline void noteAllocation() noexcept
 }
 } // namespace
 
-// Every allocation of the process goes through these; they defer to the C library's own.
+// Every allocation of the process goes through these; they defer to the C library's own. Not in
+// a sanitizer build: its runtime replaces the same functions.
+#ifndef ORVEL_SANITIZED_BUILD
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -61,6 +63,7 @@ int posix_memalign (void** result, size_t alignment, size_t size)
     return *result != nullptr ? 0 : ENOMEM;
 }
 }
+#endif
 
 namespace orveltest
 {

@@ -7,6 +7,14 @@
 
 namespace orveltest
 {
+/** False in a sanitizer build: its runtime owns malloc, so nothing replaces it and every count
+    stays 0. Tests that assert a count skip that assertion there. */
+#ifdef ORVEL_SANITIZED_BUILD
+inline constexpr bool allocationsAreCounted = false;
+#else
+inline constexpr bool allocationsAreCounted = true;
+#endif
+
 /** Allocations made so far by threads while they were counting. */
 long countedAllocations() noexcept;
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs one GoogleTest executable of a sanitizer build as JOBS shards side by side, each shard a
+# process of its own (with its own folder root: the tests' main makes one), and fails when any
+# shard fails. One process per shard instead of one per test, as ctest would run them: a
+# sanitizer's start-up and JUCE's initialisation cost about a second per process, which for
+# thousands of tests would take longer than the tests.
+#
+#   run-sharded.sh JOBS EXECUTABLE [test arguments, e.g. --gtest_filter=...]
+#
+# A failed shard's failing tests and the sanitizer's report are printed; the whole output of
+# every shard stays beside the executable in <executable>.shard<N>.log.
+set -uo pipefail
+
+jobs=$1
+executable=$2
+shift 2
+
+pids=()
+
+for ((shard = 0; shard < jobs; ++shard)); do
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$executable" "$@" \
+        > "$executable.shard$shard.log" 2>&1 &
+    pids+=($!)
+done
+
+status=0
+
+for shard in "${!pids[@]}"; do
+    log="$executable.shard$shard.log"
+
+    if wait "${pids[$shard]}"; then
+        echo "$(basename "$executable") shard $shard: $(grep -E '^\[  PASSED  \]' "$log" || echo 'no test')"
+    else
+        status=1
+        echo "==== $(basename "$executable") shard $shard FAILED (whole output in $log):"
+        grep -E '^\[  FAILED  \]|ERROR: (Address|Leak|Thread)Sanitizer|runtime error|WARNING: ThreadSanitizer|JUCE Assertion failure' "$log" | sort -u | head -n 50
+        echo "---- its last lines:"
+        tail -n 120 "$log"
+    fi
+done
+
+exit $status

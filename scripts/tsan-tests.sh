@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# ThreadSanitizer over the tests where threads meet: builds the unit and stress tests with
+# -fsanitize=thread (RelWithDebInfo) into ./build-tsan and runs:
+#
+#   stress     tests/processor/stress             audio thread against message thread, state
+#                                                 restores while audio runs
+#   services   tests/services, the processor's    pool jobs, requests, analytics, the update
+#              services and version helpers       check against a teardown
+#   settings   global, session and processor      settings written from jobs and read by the
+#              settings                           audio thread
+#   state      the plug-in state tests            host threads saving and restoring
+#   handovers  parameters, fade, analyser,        values handed to the audio thread through
+#              graph, message-thread calls        atomics
+#
+#   scripts/tsan-tests.sh                  the groups above
+#   scripts/tsan-tests.sh --all            every unit and stress test (slow)
+#   scripts/tsan-tests.sh -- <test args>   to the test executables instead of the groups, e.g.
+#                                          -- --gtest_filter='HostStress.*'
+#
+# ORVEL_JOBS (default: every core) sets the build's jobs and the shards each executable runs in
+# (scripts/sanitizers/run-sharded.sh). A report fails the shard that made it (TSan exits with
+# 66). Races inside JUCE or the system libraries that are not ours to fix are listed, with the
+# reason, in scripts/sanitizers/tsan.supp. Not part of .ci/run: the build and the runs take long
+# on two cores. Run it after changing anything that more than one thread touches.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+all=false
+test_args=()
+
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --all) all=true; shift ;;
+        --) shift; test_args=("$@"); break ;;
+        *) echo "usage: $0 [--all] [-- <test arguments>]" >&2; exit 2 ;;
+    esac
+done
+
+jobs=${ORVEL_JOBS:-$(nproc)}
+build=build-tsan
+run="$PWD/scripts/sanitizers/run-sharded.sh"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=OFF -DORVEL_BUILD_BENCH=OFF
+cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests
+
+# A GoogleTest filter for the suites of the chosen test files ("Suite.Test", "Prefix/Suite.Test/x").
+filter_of() {
+    grep -ohE '^(TEST|TEST_F|TEST_P|TYPED_TEST) \([A-Za-z0-9_]+' "$@" | sed -E 's/.*\(//' | sort -u \
+        | sed -E 's|(.*)|\1.*:*/\1.*|' | paste -sd ':'
+}
+
+unit_args=("${test_args[@]}")
+
+if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
+    shopt -s globstar
+    files=(tests/services/**/*Tests.cpp tests/processor/ZELProcessorServicesTests.cpp
+           tests/processor/base/ZELGlobalInfoTests.cpp tests/processor/base/ZELSessionInfoTests.cpp
+           tests/processor/base/ZELProcessorSettingsTests.cpp
+           tests/processor/ZELProcessorState*Tests.cpp tests/presets/ZELSubPresetInProcessorTests.cpp
+           tests/parameters/ZELParameterTests.cpp tests/graph/ZELNodeHandlerParametersTests.cpp
+           tests/graph/VarnockAudioProcessorGraphTests.cpp tests/processor/ZELFunctionalFadeOutTests.cpp
+           tests/processor/ZELAudioCallbackTests.cpp tests/processor/base/ZELMessageThreadCallTests.cpp
+           tests/dsp/ZELFrequencyAnalyzerTests.cpp)
+    unit_args=("--gtest_filter=$(filter_of "${files[@]}")")
+fi
+
+export TSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers/tsan.supp:second_deadlock_stack=1:history_size=4"
+
+cd "$build"
+status=0
+
+# Some kernels place mappings where TSan's shadow memory must go; without address randomisation
+# they never do.
+norandom=(setarch "$(uname -m)" -R)
+
+xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_tests "${unit_args[@]}" || status=1
+xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_stress_tests "${test_args[@]}" || status=1
+
+exit $status
