@@ -3,6 +3,7 @@
 // scale 1 and 2 (shadows warm, the value moving), a meter's frame step with its repaint, the XY
 // pad with its tab while dragged, a readout and a three-state button.
 
+#include "constants/ZELNodeDefines.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
@@ -71,7 +72,7 @@ void MeterFrameStep (benchmark::State& state)
     knob.setKnobStyle (SliderHorizontalMeterLarge);
     knob.connectToParameter (1);
     auto& meter = dynamic_cast<ZELSliderMeterTrack&> (dynamic_cast<ZELSliderKnobLayerGroup&> (*knob.getLayerGroup()).getTrack()).mMeter;
-    auto* node = rig.processor.getAudioGraphManagerInterface()->getNodeProcessor (3);
+    auto* node = rig.processor.getAudioGraphManagerInterface()->getNodeProcessor (ZELNodeDefines::OrvelFilterNodeID);
     meter.mBallistics.setNodeCache (node, "OUTPUT_AMP_LEFT", "OUTPUT_AMP_RIGHT");
     meter.mBallistics.mFloor = -72.0f;
     auto target = makeTarget (meter, scale);

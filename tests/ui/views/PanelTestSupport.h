@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constants/ZELNodeDefines.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
@@ -52,7 +53,7 @@ struct PanelRig
         panel.setSize (746, 431);
     }
 
-    ZELProcessorNodeBase* node() { return processor.getAudioGraphManagerInterface()->getNodeProcessor (3); }
+    ZELProcessorNodeBase* node() { return processor.getAudioGraphManagerInterface()->getNodeProcessor (ZELNodeDefines::OrvelFilterNodeID); }
 
     ZELSubPresetActions& actions() { return *processor.getPresetManagerInterface()->getSubPresetActions(); }
 
