@@ -143,6 +143,8 @@ const SliderBinding sliderBindings[] {
     { "DryWet", &ZELEffectPanelBase::mDryWetKnob, "ZELOrvelFilterNode_Main_DryWet", SliderHorizontalDryWet, 0.25 },
 };
 
+void PrintTo (const SliderBinding& binding, std::ostream* os) { *os << binding.name; }
+
 class EffectPanelSliders : public ::testing::TestWithParam<SliderBinding>
 {
 protected:
