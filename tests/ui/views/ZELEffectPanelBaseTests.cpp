@@ -67,13 +67,24 @@ TEST (EffectPanelFrame, PlacesTheSharedControlsAtTheBaseLayout)
     EXPECT_EQ (panel.mLimiterButton->getBounds(), juce::Rectangle<int> (708, 405, 20, 20));
 }
 
-TEST (EffectPanelFrame, SlidersJoinThePanelOnlyWhenConnected)
+/** A panel on the real processor, for a node id, at the base size, not connected yet. */
+struct UnconnectedPanel
 {
+    explicit UnconnectedPanel (int nodeId)
+    {
+        panel.mNodeId = nodeId;
+        panel.setSize (746, 431);
+    }
+
     orveltest::ScopedVarnockRoot root;
     OrvelFilterAudioProcessor processor;
-    orveltest::TestEffectPanel panel (&processor);
-    panel.mNodeId = 3;
-    panel.setSize (746, 431);
+    orveltest::TestEffectPanel panel { &processor };
+};
+
+TEST (EffectPanelFrame, SlidersJoinThePanelOnlyWhenConnected)
+{
+    UnconnectedPanel rig (3);
+    auto& panel = rig.panel;
 
     const ZELKnobContainer* sliders[] { panel.mInputGainKnob.get(), panel.mOutputGainKnob.get(), panel.mDryWetKnob.get() };
 
@@ -113,11 +124,8 @@ TEST (EffectPanelFrame, SlidersJoinThePanelOnlyWhenConnected)
 
 TEST (EffectPanelFrame, WithoutItsNodeThePanelKeepsItsSlidersOut)
 {
-    orveltest::ScopedVarnockRoot root;
-    OrvelFilterAudioProcessor processor;
-    orveltest::TestEffectPanel panel (&processor);
-    panel.mNodeId = 77;
-    panel.setSize (746, 431);
+    UnconnectedPanel rig (77);
+    auto& panel = rig.panel;
 
     panel.connectToNode();
 
