@@ -55,7 +55,7 @@ ZELEffectPanelBase::ZELEffectPanelBase (ZELProcessorInterface* processorInterfac
 
 ZELEffectPanelBase::~ZELEffectPanelBase()
 {
-    // The reverse of construction order, with the preset bar (added last) first.
+    // The reverse of the members' order, with the preset bar (added last) first.
     mPresetBar.reset();
     mDryWetKnob.reset();
     mOutputGainKnob.reset();
