@@ -1,6 +1,9 @@
 #include "host/GalleryPanelsSheets.h"
 
-#include "constants/ZELInterfaceColors.h"
+#include "constants/ZELOrvelFilterNodeInfo.h"
+#include "graph/ZELAudioGraphManagerInterface.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "graph/ZELProcessorNodeBase.h"
 #include "host/GallerySheet.h"
 #include "presets/base/ZELFolderManager.h"
 #include "services/ZELActionableIssueManager.h"
@@ -17,16 +20,20 @@ namespace orvelhost
 {
 namespace
 {
-namespace Colors = ZELInterfaceDefines::Colors;
-
-/** The frame alone, as the filter view's base: the filter node's group, nothing bound. */
+/** The frame alone, as the filter view's base: the filter node's group, its own controls bound. */
 class GalleryEffectPanel : public ZELEffectPanelBase
 {
 public:
     using ZELEffectPanelBase::ZELEffectPanelBase;
 
     void resetNode() override {}
-    void connectToNode() override { verifyEnablementStates(); }
+
+    void connectToNode() override
+    {
+        connectFrameControls();
+        verifyEnablementStates();
+    }
+
     juce::String getSubPresetGroupName() override { return "Orvel Filter"; }
 };
 
@@ -47,6 +54,20 @@ public:
                             746 + 2 * margin, titleHeight + 431 + 2 * margin + labelHeight),
           mPanel (processorInterface)
     {
+        // Shown away from their defaults, set before the binding so the controls show them
+        // at once; put back when the sheet goes, for the sheets after it.
+        if (auto* graph = processorInterface->getAudioGraphManagerInterface())
+            mNode = graph->getNodeProcessor (3);
+
+        if (mNode != nullptr)
+        {
+            setMapped (0, -3.0f);
+            setMapped (1, 0.0f);
+            setMapped (2, 0.75f);
+            mLimiterModeBefore = mNode->getPropertyTree().getProperty (ZELOrvelFilterNodeInfo::OutputLimiterModePropertyIdentifier);
+            mNode->getPropertyTree().setProperty (ZELOrvelFilterNodeInfo::OutputLimiterModePropertyIdentifier, 1, nullptr);
+        }
+
         mPanel.mNodeId = 3;
         mPanel.setPresetBar (std::make_unique<ZELEffectPanelPresetBar> (processorInterface, &mPanel, mPanel.mGlobalOptionsConfig));
         mPanel.mInputMeter->setNodeAndIO (3, ZELMiniMeterTarget::Input);
@@ -61,21 +82,31 @@ public:
 
     void paintSamples (juce::Graphics& g) override
     {
-        drawLabel (g, "the gain and dry/wet sliders and the limiter are the parameter controls' (outlined: their slots)",
+        drawLabel (g, "bottom row: input gain -3 dB, send, meters, dry/wet 75 %, output gain 0 dB, limiter on (purple)",
                    { margin, titleHeight + 431 + 4, 746, labelHeight }, juce::Justification::centredLeft);
     }
 
-    void paintOverChildren (juce::Graphics& g) override
+    ~PanelSheet() override
     {
-        g.setColour (Colors::MONO_400.withAlpha (0.6f));
+        if (mNode == nullptr)
+            return;
 
-        const juce::Rectangle<int> slots[] { { 9, 405, 130, 22 }, { 215, 406, 316, 20 }, { 569, 405, 130, 22 }, { 708, 405, 20, 20 } };
+        for (int slot = 0; slot < 3; ++slot)
+            if (auto* parameter = mNode->getParameterHandler().getParameter (slot))
+                parameter->setValue (parameter->getDefaultValue());
 
-        for (auto slot : slots)
-            g.drawRect (slot.translated (margin, titleHeight), 1);
+        mNode->getPropertyTree().setProperty (ZELOrvelFilterNodeInfo::OutputLimiterModePropertyIdentifier, mLimiterModeBefore, nullptr);
     }
 
 private:
+    void setMapped (int slot, float mapped)
+    {
+        if (auto* parameter = mNode->getParameterHandler().getParameter (slot))
+            parameter->setValue ((float) parameter->getCurrentMapping().range.convertTo0to1 (mapped));
+    }
+
+    ZELProcessorNodeBase* mNode = nullptr;
+    juce::var mLimiterModeBefore;
     GalleryEffectPanel mPanel;
 };
 

@@ -1,6 +1,10 @@
 #include "ui/views/ZELEffectPanelBase.h"
 
+#include "constants/ZELOrvelFilterNodeInfo.h"
 #include "constants/ZELSharedEffectTooltips.h"
+#include "graph/ZELAudioGraphManagerInterface.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "graph/ZELProcessorNodeBase.h"
 #include "ui/views/ZELEffectPanelLayout.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"
 
@@ -19,6 +23,19 @@ ZELEffectPanelBase::ZELEffectPanelBase (ZELProcessorInterface* processorInterfac
     addAndMakeVisible (*mInputMeter);
     addAndMakeVisible (*mOutputMeter);
 
+    // Added by connectFrameControls(), once bound.
+    const auto makeSlider = [processorInterface] (ZELParameterKnobStyle style, const juce::String& tooltip)
+    {
+        auto slider = std::make_unique<ZELKnobContainer> (processorInterface);
+        slider->setKnobStyle (style);
+        slider->setTooltip (tooltip);
+        return slider;
+    };
+
+    mInputGainKnob = makeSlider (SliderHorizontalTiny, ZELSharedEffectTooltips::EffectInputGain);
+    mOutputGainKnob = makeSlider (SliderHorizontalTiny, ZELSharedEffectTooltips::EffectOutputGain);
+    mDryWetKnob = makeSlider (SliderHorizontalDryWet, ZELSharedEffectTooltips::EffectDryWet);
+
     mInputSendButton = std::make_unique<ZELButton> (processorInterface);
     mInputSendButton->setButtonStyle (ZELButtonStyle::NeumorphicSVG);
     mInputSendButton->getButtonStyle().mIcon1.setData (BinaryData::Send_Icon_svg, BinaryData::Send_Icon_svgSize);
@@ -28,16 +45,26 @@ ZELEffectPanelBase::ZELEffectPanelBase (ZELProcessorInterface* processorInterfac
         shadow->setShadowMode (18);
 
     addAndMakeVisible (*mInputSendButton);
+
+    mLimiterButton = std::make_unique<ZELThreeStateButton> (processorInterface);
+    mLimiterButton->mIcon.setData (BinaryData::Output_Clip_Small_svg, BinaryData::Output_Clip_Small_svgSize);
+    mLimiterButton->setTooltip (ZELSharedEffectTooltips::SoftClipLimiterButton);
+    mLimiterButton->mShadow->setShadowMode (18);
+    addAndMakeVisible (*mLimiterButton);
 }
 
 ZELEffectPanelBase::~ZELEffectPanelBase()
 {
-    // The reverse of construction order, with the preset bar (added last) first.
+    // The reverse of the members' order, with the preset bar (added last) first.
     mPresetBar.reset();
-    mInputSendButton.reset();
+    mDryWetKnob.reset();
+    mOutputGainKnob.reset();
+    mInputGainKnob.reset();
     mOutputMeter.reset();
     mInputMeter.reset();
     mBackplate.reset();
+    mLimiterButton.reset();
+    mInputSendButton.reset();
 }
 
 void ZELEffectPanelBase::setPresetBar (std::unique_ptr<ZELEffectPanelPresetBar> presetBar)
@@ -68,8 +95,43 @@ void ZELEffectPanelBase::resized()
     mInputSendButton->setBounds (ZELEffectPanelLayout::inputSend());
     mInputMeter->setBounds (ZELEffectPanelLayout::inputMeter());
     mOutputMeter->setBounds (ZELEffectPanelLayout::outputMeter());
-    // The gain and dry/wet sliders and the limiter button take ZELEffectPanelLayout's slots
-    // once the parameter controls provide them.
+    mLimiterButton->setBounds (ZELEffectPanelLayout::limiter());
+    placeSliders();
+}
+
+void ZELEffectPanelBase::placeSliders()
+{
+    mInputGainKnob->setBounds (ZELEffectPanelLayout::inputGain());
+    mOutputGainKnob->setBounds (ZELEffectPanelLayout::outputGain());
+    mDryWetKnob->setBounds (ZELEffectPanelLayout::dryWet (getWidth(), mDryWetKnob->getWidth(), mDryWetKnob->getHeight()));
+}
+
+void ZELEffectPanelBase::connectFrameControls()
+{
+    // Disconnected first: connectToNode() may run again to rebind.
+    mInputSendButton->disconnectFromNodes();
+    mInputSendButton->setNodePropertyID (mNodeId, ZELOrvelFilterNodeInfo::InputSendModePropertyIdentifier);
+    mLimiterButton->disconnectFromNodes();
+    mLimiterButton->setNodePropertyID (mNodeId, ZELOrvelFilterNodeInfo::OutputLimiterModePropertyIdentifier);
+
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeProcessor (mNodeId) : nullptr;
+
+    if (node == nullptr)
+        return;
+
+    // The frame's sliders are the node's first three slots: input gain, output gain, dry/wet.
+    const auto parameters = node->getParameterHandler().getParameters();
+    const std::pair<ZELKnobContainer*, size_t> sliders[] { { mInputGainKnob.get(), 0 }, { mDryWetKnob.get(), 2 }, { mOutputGainKnob.get(), 1 } };
+
+    for (auto [slider, slot] : sliders)
+        if (slot < parameters.size() && parameters[slot] != nullptr)
+            slider->connectToParameter (parameters[slot]->getParameterIndex());
+
+    for (auto [slider, slot] : sliders)
+        addAndMakeVisible (*slider);
+
+    placeSliders();
 }
 
 void ZELEffectPanelBase::verifyEnablementStates()

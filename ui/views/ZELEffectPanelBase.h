@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/controls/ZELButton.h"
+#include "ui/controls/ZELKnobContainer.h"
+#include "ui/controls/ZELThreeStateButton.h"
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/views/ZELEffectPanelBackplate.h"
 #include "ui/views/ZELEffectPanelMiniMeter.h"
@@ -28,11 +30,9 @@ struct ZELFXGlobalOptionsConfig
     meter, output gain, limiter), placed in the editor's base coordinates.
 
     The editor builds a panel, sets mNodeId, gives it its preset bar, binds the meters and then
-    calls connectToNode(), which binds the controls and only then adds the three sliders.
-
-    The gain and dry/wet sliders (knob containers) and the limiter's three-state button belong to
-    the parameter controls that are not part of the toolkit yet: until they are, their places are
-    the slots of ZELEffectPanelLayout and the frame holds no control there.
+    calls connectToNode(), which binds the controls and only then adds the three sliders (so an
+    unbound slider is never shown). Panels bind the frame's own controls with
+    connectFrameControls().
 
     Message thread only. */
 class ZELEffectPanelBase : public ZELComponent
@@ -62,14 +62,28 @@ public:
 
     bool mIsDisabled = false;
     std::unique_ptr<ZELButton> mInputSendButton;
+    std::unique_ptr<ZELThreeStateButton> mLimiterButton;
     std::unique_ptr<ZELEffectPanelPresetBar> mPresetBar;
     std::unique_ptr<ZELEffectPanelBackplate> mBackplate;
     std::unique_ptr<ZELEffectPanelMiniMeter> mInputMeter;
     std::unique_ptr<ZELEffectPanelMiniMeter> mOutputMeter;
+    std::unique_ptr<ZELKnobContainer> mInputGainKnob;
+    std::unique_ptr<ZELKnobContainer> mOutputGainKnob;
+    std::unique_ptr<ZELKnobContainer> mDryWetKnob;
     ZELEffectPanelType mPanelType = ZELEffectPanelType::Effect;
     int mNodeId = 0;
     ZELFXGlobalOptionsConfig mGlobalOptionsConfig;
 
+protected:
+    /** The frame's part of connectToNode(), for node mNodeId: the send button to InputSendMode,
+        the limiter to OutputLimiterMode, the gain and dry/wet sliders to the node's parameter
+        slots 0 (input gain), 1 (output gain) and 2 (dry/wet), then the sliders added visible
+        and placed. A node that does not exist leaves the sliders unbound and out of the panel.
+        The panel calls verifyEnablementStates() when all its controls are bound. */
+    void connectFrameControls();
+
 private:
+    void placeSliders();
+
     JUCE_DECLARE_NON_COPYABLE (ZELEffectPanelBase)
 };

@@ -18,8 +18,8 @@
 
 namespace orveltest
 {
-/** The smallest effect panel: the frame with the filter node's group and its send button bound,
-    as the filter view binds it. */
+/** The smallest effect panel: the frame with the filter node's group and its own controls
+    bound, as the filter view binds them. */
 class TestEffectPanel : public ZELEffectPanelBase
 {
 public:
@@ -29,7 +29,7 @@ public:
 
     void connectToNode() override
     {
-        mInputSendButton->setNodePropertyID (mNodeId, ZELOrvelFilterNodeInfo::InputSendModePropertyIdentifier);
+        connectFrameControls();
         verifyEnablementStates();
     }
 
