@@ -20,10 +20,16 @@ protected:
         takeLog();
     }
 
+    /** Under load the window may be mapped late: the pointer is placed again until X reports it
+        over the pad. */
     void pointAt (juce::Point<float> local)
     {
-        juce::Desktop::setMousePosition (pad.localPointToGlobal (local).roundToInt());
-        orveltest::pumpMessagesUntil ([this] { return pad.isMouseOver (false); }, 500);
+        const auto global = pad.localPointToGlobal (local).roundToInt();
+        orveltest::pumpMessagesUntil ([this, global]
+        {
+            juce::Desktop::setMousePosition (global);
+            return pad.isMouseOver (false);
+        }, 3000);
     }
 
     void turn (juce::Point<float> at, float deltaY)
