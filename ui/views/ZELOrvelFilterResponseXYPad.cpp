@@ -1,0 +1,6 @@
+#include "ui/views/ZELOrvelFilterResponseXYPad.h"
+
+ZELOrvelFilterResponse::XYPad::XYPad (ZELProcessorInterface* processorInterface)
+    : ZELXYPad (processorInterface)
+{
+}
