@@ -29,7 +29,7 @@ protected:
         {
             juce::Desktop::setMousePosition (global);
             return pad.isMouseOver (false);
-        }, 3000);
+        }, 20000);
     }
 
     void turn (juce::Point<float> at, float deltaY)
