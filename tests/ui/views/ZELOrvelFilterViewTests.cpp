@@ -544,6 +544,24 @@ TEST (FilterView, AModeOutsideTheTableWantsBothMappingsUnipolar)
     }
 }
 
+TEST (FilterView, WithoutItsNodeAPickAndAClickChangeNothingElse)
+{
+    orveltest::ScopedVarnockRoot root;
+    OrvelFilterAudioProcessor processor;
+    ZELOrvelFilterView view (&processor, ZELEffectPanelType::Effect);
+    view.mNodeId = 77;   // no such node
+    view.connectToNode();
+    view.setSize (746, 431);
+
+    EXPECT_EQ (view.mResponse->getNode(), nullptr);
+    EXPECT_EQ (view.mDryWetKnob->getParentComponent(), nullptr);
+
+    view.mFilterModeDropdown->mDropdownBase->setSelectedId (52, juce::sendNotificationSync);
+    click (*view.mLowBandBypassButton);
+    EXPECT_FALSE (view.mMorphKnob->isEnabled());   // the unbound mode reads as 0
+    EXPECT_EQ ((int) processor.getFilterNode()->getPropertyTree().getProperty (Info::MorphCurrentMappingPropertyIdentifier), 0);
+}
+
 //==============================================================================
 TEST (FilterModeMenu, HoldsTheModeTableInSixSubMenus)
 {
