@@ -79,29 +79,31 @@ struct ModeInfo
     MorphInput morphInput;   // morph family only
     bool bipolarResonance;   // the resonance control runs -1..1 (comb and phaser modes)
     bool bipolarMorph;       // the morph control runs -1..1 (phaser modes)
+    bool usesMorph;          // the morph control shapes the sound (the editor enables its knobs)
 };
 
 namespace rows
 {
 constexpr ModeInfo basic (const char* name, bool separator, BasicShape shape, ZELFilterMode kind, int order = 0)
 {
-    return { name, "Basic", separator, Family::Basic, kind, shape, order, QLaw::Resonance, MorphInput::Control, false, false };
+    return { name, "Basic", separator, Family::Basic, kind, shape, order, QLaw::Resonance, MorphInput::Control, false, false, false };
 }
 
 constexpr ModeInfo morph (const char* name, const char* subMenu, bool separator, ZELMorphModes::Mode engineMode,
                           QLaw law = QLaw::Resonance, MorphInput input = MorphInput::Control)
 {
-    return { name, subMenu, separator, Family::Morph, engineMode, BasicShape::None, 0, law, input, false, false };
+    return { name, subMenu, separator, Family::Morph, engineMode, BasicShape::None, 0, law, input, false, false,
+             input == MorphInput::Control };
 }
 
-constexpr ModeInfo comb (const char* name, bool separator, CombType type)
+constexpr ModeInfo comb (const char* name, bool separator, CombType type, bool usesMorph = true)
 {
-    return { name, "Comb", separator, Family::Comb, type, BasicShape::None, 0, QLaw::Resonance, MorphInput::Control, true, false };
+    return { name, "Comb", separator, Family::Comb, type, BasicShape::None, 0, QLaw::Resonance, MorphInput::Control, true, false, usesMorph };
 }
 
 constexpr ModeInfo phaser (const char* name, bool separator, int index)
 {
-    return { name, "Phaser", separator, Family::Phaser, index, BasicShape::None, 0, QLaw::Resonance, MorphInput::Control, true, true };
+    return { name, "Phaser", separator, Family::Phaser, index, BasicShape::None, 0, QLaw::Resonance, MorphInput::Control, true, true, true };
 }
 } // namespace rows
 
@@ -155,10 +157,10 @@ constexpr std::array<ModeInfo, numModes> modes { {
     rows::morph ("Vari-Notch", "Formant", true, MM::VariNotch),
     rows::morph ("Dual BP", "Formant", false, MM::DualBP),
 
-    rows::comb ("Comb +", false, CombPlus),
-    rows::comb ("Comb -", false, CombMinus),
-    rows::comb ("Flange +", false, FlangePlus),
-    rows::comb ("Flange -", false, FlangeMinus),
+    rows::comb ("Comb +", false, CombPlus, false),
+    rows::comb ("Comb -", false, CombMinus, false),
+    rows::comb ("Flange +", false, FlangePlus, false),
+    rows::comb ("Flange -", false, FlangeMinus, false),
     rows::comb ("Comb Shift", true, CombShift),
     rows::comb ("Flange Shift", false, FlangeShift),
     rows::comb ("LP Comb", true, LPComb),
@@ -193,6 +195,12 @@ constexpr int clampMode (int mode) noexcept
 constexpr const ModeInfo& infoFor (int mode) noexcept
 {
     return modes[(size_t) (mode >= 0 && mode <= lastMode ? mode : 0)];
+}
+
+/** Whether the morph control acts in a mode (nothing outside 0..58 uses it). */
+constexpr bool usesMorph (int mode) noexcept
+{
+    return mode >= 0 && mode <= lastMode && modes[(size_t) mode].usesMorph;
 }
 
 /** The family that runs a mode 0..58 (anything else runs as Basic). */

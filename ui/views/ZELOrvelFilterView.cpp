@@ -5,6 +5,7 @@
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "constants/ZELOrvelFilterTooltips.h"
+#include "dsp/filter/ZELFilterModes.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELNodeHandler_Parameters.h"
@@ -238,12 +239,7 @@ void ZELOrvelFilterView::connectToNode()
 //==============================================================================
 bool ZELOrvelFilterView::modeUsesMorph (int mode) noexcept
 {
-    // Not the basic modes (0..16), "Series Odd" and "Series Even" (29, 30: the morph is fixed
-    // there) and the plain combs and flangers (38..41); every other mode up to the phasers.
-    if (mode < 17 || mode > 58)
-        return false;
-
-    return ! (mode == 29 || mode == 30 || (mode >= 38 && mode <= 41));
+    return ZELFilterModes::usesMorph (mode);
 }
 
 int ZELOrvelFilterView::getBoundFilterMode() const
