@@ -19,13 +19,9 @@ ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processor
     mShadow->setHideWhenDisabled (false);
 
     mXYPad = std::make_unique<XYPad> (processorInterface);
-    mXYPad->mHandleStyle = 2;
-    mXYPad->mXMin = 6.0f;
-    mXYPad->mXMax = 22000.0f;
     addAndMakeVisible (*mXYPad);
 
     mCrossoverHandle = std::make_unique<ZELOrvelFilterResponse_XOverHandle> (processorInterface, *this);
-    mCrossoverHandle->mOnDoubleClick = [this] { resetCrossoverToDefault(); };
     addAndMakeVisible (*mCrossoverHandle);
 
     mCrossoverLinePath.setUsingNonZeroWinding (true);
@@ -73,17 +69,6 @@ void ZELOrvelFilterResponse::connectToNode (ZELOrvelFilterNode* node)
                            handler.getParameter (ZELOrvelFilterNode::NormResonanceSlot),
                            handler.getParameter (ZELOrvelFilterNode::MorphSlot));
     setCallVBlankCallback (true);
-}
-
-void ZELOrvelFilterResponse::resetCrossoverToDefault()
-{
-    // A reset, not a drag: no gesture (the host hears the value alone).
-    if (mNode == nullptr || mCrossoverParameter == nullptr)
-        return;
-
-    const float value = mCrossoverParameter->getDefaultValue();
-    mCrossoverParameter->setValue (value);
-    mCrossoverParameter->sendValueChangedMessageToListeners (value);
 }
 
 float ZELOrvelFilterResponse::crossoverLineX (float frequency, float width) noexcept

@@ -49,7 +49,6 @@ public:
 
 private:
     void updateCrossover();
-    void resetCrossoverToDefault();
     void leaveAnalysers();
     void paintSpectra (juce::Graphics& g);
     void paintCurves (juce::Graphics& g);

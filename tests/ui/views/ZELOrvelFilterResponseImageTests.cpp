@@ -1,6 +1,6 @@
 // Pictures of the response display for looking at, not a check: a few modes with the low band
 // off and on, at scale 1 and 2, over the panel's dark background. Run by hand:
-//   ORVEL_RESPONSE_PNG_DIR=/some/dir orvel_tests --gtest_also_run_disabled_tests \
+//   ORVEL_RESPONSE_PNG_DIR=/some/dir orvel_tests --gtest_also_run_disabled_tests
 //       --gtest_filter='*ResponseDisplayImages*'
 #include "constants/ZELInterfaceColors.h"
 #include "tests/processor/ProcessorTestRig.h"
