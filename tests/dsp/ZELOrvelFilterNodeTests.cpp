@@ -399,8 +399,10 @@ TEST_P (HugeFiniteInput, GivesOnlyFiniteOutputInEveryMode)
                           + juce::String (nonFiniteAfter) + " after");
 
         if (mode == 0)
+        {
             EXPECT_GT (after.getMagnitude (0, after.getNumSamples() / 2, after.getNumSamples() / 2), 0.01f)
                 << "silent after the burst";
+        }
     }
 
     EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");

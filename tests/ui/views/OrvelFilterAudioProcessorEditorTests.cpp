@@ -220,7 +220,9 @@ TEST (EditorShell, AnEditorTooLargeForItsDisplayShrinksToAFittingFactor)
     EXPECT_FALSE (ZELEditorSizes::sizeFits (ZELEditorSizes::roundedSize (fitting + 0.25), display));
 
     if (display->userArea.getWidth() == 1280 && display->userArea.getHeight() == 1024)
+    {
         EXPECT_EQ (editor.getBounds().withZeroOrigin(), juce::Rectangle<int> (1119, 647));
+    }
 
     EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
 }
