@@ -7,9 +7,10 @@
 
 namespace
 {
-TEST (HostScreenshot, APlugInWithoutAnEditorIsRefusedWithoutReachingADisplay)
+TEST (HostScreenshot, APlugInWithOnlyAGtkEditorIsRefusedWithoutReachingADisplay)
 {
-    // No display at all: the refusal must come before anything opens one.
+    // The test plug-in declares a GTK editor only, which no X11 host embeds. No display at all:
+    // the refusal must come before anything opens one, and no generic editor stands in.
     const orveltest::ScopedEnvironmentVariable noDisplay ("DISPLAY", nullptr);
     const auto folder = orveltest::makeUniqueTemporaryFolder ("orvel-screenshot");
     const auto out = folder.getChildFile ("shot.png");
