@@ -162,14 +162,33 @@ int screenshot (HostedPlugin& plugin, const ParameterBinding& binding, const Hos
 {
     auto& instance = plugin.getInstance();
 
-    // Before anything reaches the X server: a plug-in without an editor needs no display.
+    // Our connection interns the atoms JUCE only looks up, so it comes before anything makes
+    // the plug-in open its display; asking a VST3 plug-in whether it has an editor already does
+    // (JUCE's host makes a view to find out). Without a display, a plug-in without an editor
+    // is told as such all the same.
+    std::unique_ptr<XScreen> connection;
+    std::string noDisplay;
+
+    try
+    {
+        connection = std::make_unique<XScreen>();
+    }
+    catch (const HostError& error)
+    {
+        noDisplay = error.what();
+    }
+
     if (! instance.hasEditor())
         throw NoEditor();
+
+    if (connection == nullptr)
+        throw HostError (noDisplay);
+
+    auto& screen = *connection;
 
     if (options.editorScale > 0.0)
         storeEditorScale (plugin, binding, options.editorScale);
 
-    XScreen screen;   // before JUCE opens its display
     const auto offEditor = screen.getBounds().getBottomRight() - juce::Point<int> (1, 1);
     screen.movePointer (offEditor);
 

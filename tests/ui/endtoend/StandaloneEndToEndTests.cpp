@@ -70,10 +70,12 @@ protected:
         ASSERT_FALSE (mStandalone->waitForExit (0).has_value()) << mStandalone->getOutput();
         mWindow = findWindow();
 
-        // The editor sits at the window's bottom, centred; a fresh root on this screen opens it at scale 1.
+        // The editor sits at the window's bottom, centred, inside the window's border; a fresh root on
+        // this screen opens it at scale 1. What the window has beyond it stays when it resizes.
         mEditorSize = { mainViewWidth, mainViewHeight };
-        mBarHeight = mWindow.bounds.getHeight() - mainViewHeight;
-        ASSERT_GE (mBarHeight, 0) << mWindow.bounds.toString();
+        mFrame = { mWindow.bounds.getWidth() - mainViewWidth, mWindow.bounds.getHeight() - mainViewHeight };
+        ASSERT_GE (mFrame.x, 0) << mWindow.bounds.toString();
+        ASSERT_GE (mFrame.y, mFrame.x / 2) << mWindow.bounds.toString();
 
         step ("wait for the editor to be painted");
         ASSERT_TRUE (waitUntil ([this]
@@ -89,11 +91,18 @@ protected:
     {
         const auto scale = mEditorSize.x / (double) mainViewWidth;
         const auto& window = mWindow.bounds;
-        const juce::Point<int> origin (window.getX() + (window.getWidth() - mEditorSize.x) / 2, window.getBottom() - mEditorSize.y);
+        const int border = mFrame.x / 2;
+        const juce::Point<int> origin (window.getX() + border, window.getBottom() - border - mEditorSize.y);
         return origin + juce::Point<double> (x * scale, y * scale).roundToInt();
     }
 
     juce::String at (juce::Point<int> p) const { return juce::String (p.x) + " " + juce::String (p.y); }
+
+    /** The editor's size as the window's size shows it now. */
+    juce::Point<int> editorSizeInWindow()
+    {
+        return findWindow().bounds.getBottomRight() - findWindow().bounds.getTopLeft() - mFrame;
+    }
 
     /** Closes the window as a window manager does and waits for the stand-alone to save and end. */
     void close()
@@ -153,8 +162,7 @@ protected:
 
     std::unique_ptr<orveltest::BackgroundProcess> mStandalone;
     WindowGeometry mWindow;
-    juce::Point<int> mEditorSize;
-    int mBarHeight = 0;
+    juce::Point<int> mEditorSize, mFrame;
 };
 
 TEST_F (StandaloneEndToEnd, DraggingTheCutoffKnobDownLowersTheCutoff)
@@ -213,16 +221,13 @@ TEST_F (StandaloneEndToEnd, TheResizeCornerKeepsTheAspectRatioAndStoresTheScale)
     drag (editorPoint (mainViewWidth - 4, mainViewHeight - 4), { 240, 60 });
 
     step ("wait for the window to follow");
-    ASSERT_TRUE (waitUntil ([this] { return findWindow().bounds.getWidth() > mainViewWidth; }, 20000));
-    const auto resized = findWindow().bounds;
-    const int editorHeight = resized.getHeight() - mBarHeight;
+    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow().x > mainViewWidth; }, 20000));
+    const auto editor = editorSizeInWindow();
+    EXPECT_NEAR (editor.x * (double) mainViewHeight / mainViewWidth, editor.y, 1.0) << "editor " << editor.toString();
 
     step ("read the stored factor");
     ASSERT_TRUE (waitUntil ([this] { return storedScaleFactor() > 1.0; }, 20000)) << storedScaleFactor();
-    const double stored = storedScaleFactor();
-    const double editorWidth = stored * mainViewWidth;
-    EXPECT_NEAR (editorWidth, std::round (editorWidth), 1.0e-6) << "the stored factor is not a width / 746";
-    EXPECT_NEAR (editorWidth * mainViewHeight / mainViewWidth, editorHeight, 1.0) << "window " << resized.toString();
+    EXPECT_NEAR (storedScaleFactor(), editor.x / (double) mainViewWidth, 1.0e-9);
     ASSERT_NO_FATAL_FAILURE (close());
 }
 
@@ -240,9 +245,8 @@ TEST_F (StandaloneEndToEnd, WindowSize125ChosenByKeyboardGives933By539)
                "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return" });
 
     step ("wait for the window to follow");
-    ASSERT_TRUE (waitUntil ([this] { return findWindow().bounds.getHeight() - mBarHeight == 539; }, 20000))
-        << findWindow().bounds.toString();
-    EXPECT_GE (findWindow().bounds.getWidth(), 933);
+    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow() == juce::Point<int> (933, 539); }, 20000))
+        << editorSizeInWindow().toString();
     EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
     ASSERT_NO_FATAL_FAILURE (close());
 }
