@@ -73,10 +73,13 @@ TEST_P (MainViewLook, MatchesItsGoldenImage)
     EXPECT_TRUE (orveltest::matchesGoldenImage (image, golden, getArtifacts(), "main-view-scale" + juce::String (scale())));
 }
 
-TEST_P (MainViewLook, ShowsTheDefaultFilterAndItsControls)
+// "LP 12" at 1000 Hz without resonance: -3.01 dB at the cutoff, 0 dB at 100 Hz.
+const juce::StringArray lowPass { "--mode", "LP 12", "--param", "Cutoff=1000 Hz", "--param", "Resonance=0%" };
+
+TEST_P (MainViewLook, ShowsTheFilterAndItsControls)
 {
-    step ("capture the default state");
-    const auto image = capture ("default");
+    step ("capture a low-pass at 1000 Hz");
+    const auto image = capture ("low-pass", lowPass);
     ASSERT_TRUE (image.isValid());
     ASSERT_EQ (image.getWidth(), 746 * scale());
 
@@ -85,7 +88,6 @@ TEST_P (MainViewLook, ShowsTheDefaultFilterAndItsControls)
                                 { image.getWidth() - 1, image.getHeight() - 1 } })
         EXPECT_TRUE (colourNear (image.getPixelAt (corner.x, corner.y), MONO_900, 3)) << corner.toString();
 
-    // "LP 12" at 1000 Hz, no resonance: -3.01 dB at the cutoff, 0 dB at 100 Hz.
     step ("the response curve");
     for (const auto& [x, y] : { std::pair<double, double> (393.0, 160.0), { 276.0, 152.0 } })
     {
@@ -103,8 +105,10 @@ TEST_P (MainViewLook, ShowsTheDefaultFilterAndItsControls)
     step ("the input meter in silence");
     EXPECT_TRUE (colourNear (at (image, 186, 416), MONO_400, 3)) << at (image, 186, 416).toString();
 
-    step ("capture with the low band active");
-    const auto lowBand = capture ("low-band", { "--property", "LowBandBypass=0" });
+    step ("capture it with the low band active");
+    auto withLowBand = lowPass;
+    withLowBand.addArray ({ "--property", "LowBandBypass=0" });
+    const auto lowBand = capture ("low-band", withLowBand);
     ASSERT_TRUE (lowBand.isValid());
 
     step ("the low-band shade");
