@@ -2,6 +2,7 @@
 
 #include "platform/ZELDisplayConnection.h"
 #include "processor/ZELProcessorBase.h"
+#include "ui/views/OrvelFilterAudioProcessorEditor.h"
 
 /** The class the host's plug-in factory creates. Its destructor stops the background work
     before any base destructor runs (see ZELProcessorManagers::stopBackgroundWork); a class
@@ -20,12 +21,11 @@ public:
         stopBackgroundWork();
     }
 
-    /** The editor comes with the editor views; until then there is none (hasEditor is false).
-        Whatever editor is made here opens the X display first: nothing else may. */
+    /** The editor opens the X display first: nothing else may. */
     juce::AudioProcessorEditor* createEditor() override
     {
         ZELDisplayConnection::openForEditor();
-        return nullptr;
+        return new OrvelFilterAudioProcessorEditor (*this, this);
     }
 
 private:

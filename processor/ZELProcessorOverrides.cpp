@@ -26,8 +26,7 @@ const juce::String ZELProcessorOverrides::getName() const
 
 bool ZELProcessorOverrides::hasEditor() const
 {
-    // The editor is not built yet.
-    return false;
+    return true;
 }
 
 bool ZELProcessorOverrides::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -143,7 +143,7 @@ TEST (ProcessorGraph, UnpreparedPlayConfigurationAndStartValues)
     EXPECT_EQ (processor.getLastBPM(), 120.0f);
     EXPECT_FALSE (processor.didTimelineJustSkip());
     EXPECT_EQ (processor.getCurrentCPUUsage(), 0.0f);
-    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_TRUE (processor.hasEditor());
     EXPECT_FALSE (processor.getTestAudio().isStandalone());
     EXPECT_EQ (processor.getTestAudio().getSample(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "ui/toolkit/ZELComponent.h"
 
 #include "processor/base/ZELGlobalInfo.h"
+#include "ui/toolkit/ZELEditorBase.h"
 
 namespace
 {
@@ -52,4 +53,19 @@ void ZELComponent::enablementChanged()
 {
     // isEnabled() is false when this component or any ancestor is disabled.
     setAlpha (isEnabled() ? 1.0f : disabledAlpha);
+}
+
+juce::Rectangle<float> ZELComponent::getBoundsRelativeToEditor() const
+{
+    auto* editor = findParentComponentOfClass<ZELEditorBase>();
+
+    if (editor == nullptr)
+        return {};
+
+    // The editor's rectangle of this widget's size, seen from this widget: its origin lands at
+    // minus the widget's position, its size shrinks by the content's scale.
+    const auto seen = getLocalArea (editor, juce::Rectangle<float> ((float) getWidth(), (float) getHeight()));
+    const auto scale = (float) editor->getScaleFactor();
+
+    return { -seen.getX(), -seen.getY(), seen.getWidth() * scale, seen.getHeight() * scale };
 }

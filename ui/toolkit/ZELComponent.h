@@ -30,6 +30,11 @@ public:
 
     void enablementChanged() override;
 
+    /** This widget's rectangle in the unscaled coordinates of the editor that holds it (its
+        top-left there and its own size, where the content is scaled uniformly), for popups and
+        highlights placed by the editor. The empty rectangle outside an editor. */
+    juce::Rectangle<float> getBoundsRelativeToEditor() const;
+
     std::unique_ptr<ZELComponentShadow> mShadow;
     std::unique_ptr<juce::VBlankAttachment> mVBlankAttachment;
     bool mCallVBlankCallback = false;

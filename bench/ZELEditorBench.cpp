@@ -1,0 +1,109 @@
+// What the editor's shell costs on the message thread: one step of a corner drag (the
+// constrainer, the relayout of the scaled main view and the stored scale factor with its
+// settings file), the settings save alone, the whole editor painted at scale 1 and 2, and an
+// opening and closing. Runs under xvfb-run (the editor asks JUCE for the display list).
+
+#include "constants/ZELGlobalInfoDefines.h"
+#include "processor/OrvelFilterAudioProcessor.h"
+#include "processor/base/ZELGlobalInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** A processor in a temporary folder root, so that the settings file is written there. */
+struct EditorBenchRig
+{
+    EditorBenchRig()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("orvel-editor-bench-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+
+        if (::mkdtemp (pattern.data()) != nullptr)
+            root = juce::File (juce::String::fromUTF8 (pattern.c_str()));
+
+        setenv ("VARNOCK_ROOT", root.getFullPathName().toRawUTF8(), 1);
+        processor = std::make_unique<OrvelFilterAudioProcessor>();
+        processor->getGlobalInfo()->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
+    }
+
+    ~EditorBenchRig()
+    {
+        processor.reset();
+        unsetenv ("VARNOCK_ROOT");
+        root.deleteRecursively();
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::File root;
+    std::unique_ptr<OrvelFilterAudioProcessor> processor;
+};
+
+/** One step of a drag of the bottom-right corner, as JUCE's corner resizer takes it: the
+    constrainer fits the asked bounds, the editor stores its new factor (saving the settings file
+    when it changed) and rescales the main view. The width moves by a pixel each step. */
+void EditorCornerResizeStep (benchmark::State& state)
+{
+    EditorBenchRig rig;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor->createEditorIfNeeded());
+    auto* constrainer = editor->getConstrainer();
+    const auto start = editor->getBounds();
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        const auto asked = start.withSize (start.getWidth() + 1 + step % 40, start.getHeight() + 1 + step % 40);
+        constrainer->setBoundsForComponent (editor.get(), asked, false, false, true, true);
+        ++step;
+    }
+
+    state.counters["width"] = editor->getWidth();
+}
+
+/** The settings save of one resize step alone: a changed factor stored. */
+void GlobalSettingsFactorSave (benchmark::State& state)
+{
+    EditorBenchRig rig;
+    auto* global = rig.processor->getGlobalInfo();
+    int step = 0;
+
+    for (auto _ : state)
+        global->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0 + (++step % 40) / 746.0);
+}
+
+/** The whole editor painted into an image at a scale, as a full repaint draws it (software
+    renderer). */
+void EditorFullPaint (benchmark::State& state)
+{
+    EditorBenchRig rig;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor->createEditorIfNeeded());
+    const auto scale = (float) state.range (0);
+
+    for (auto _ : state)
+    {
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        benchmark::DoNotOptimize (image);
+    }
+}
+
+/** Opening and closing the editor (no window). */
+void EditorOpenClose (benchmark::State& state)
+{
+    EditorBenchRig rig;
+
+    for (auto _ : state)
+    {
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor->createEditorIfNeeded());
+        benchmark::DoNotOptimize (editor.get());
+    }
+}
+} // namespace
+
+BENCHMARK (EditorCornerResizeStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (GlobalSettingsFactorSave)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorFullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (EditorOpenClose)->Unit (benchmark::kMillisecond);

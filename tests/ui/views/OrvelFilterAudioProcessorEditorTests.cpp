@@ -1,0 +1,555 @@
+// The editor as a host opens it: its content and size on opening, its resizes, the settings it
+// follows, the screenshot, and what it leaves behind when it closes (also while audio runs and
+// other threads restore states and sweep parameters).
+#include "constants/ZELInterfaceColors.h"
+#include "parameters/ZELParameterManagerInterface.h"
+#include "platform/ZELExternalOpener.h"
+#include "processor/base/ZELMessageManager.h"
+#include "services/ZELActionableIssueManager.h"
+#include "ui/controls/ZELControlValues.h"
+#include "ui/views/ZELEffectPanelPresetBar.h"
+#include "tests/processor/ProcessorLiveAudio.h"
+#include "tests/ui/views/EditorTestSupport.h"
+#include "tests/support/PixelProbes.h"
+#include "tests/support/XDisplaySupport.h"
+
+#include <thread>
+
+namespace
+{
+using namespace orveltest;
+
+juce::ResizableCornerComponent* findCorner (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            return corner;
+
+    return nullptr;
+}
+
+/** Drags the editor's corner resizer by (dx, dy) in steps, as the mouse would. */
+void dragCorner (juce::Component& editor, int dx, int dy, int steps = 4)
+{
+    auto* corner = findCorner (editor);
+    ASSERT_NE (corner, nullptr);
+
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> start (9.0f, 9.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::Point<float> position)
+    {
+        return juce::MouseEvent (source, position, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                 0.0f, 0.0f, 0.0f, 0.0f, corner, corner, now, start, now, 1, position != start);
+    };
+
+    auto& asComponent = static_cast<juce::Component&> (*corner);
+    asComponent.mouseDown (event (start));
+
+    for (int step = 1; step <= steps; ++step)
+        asComponent.mouseDrag (event (start + juce::Point<float> ((float) dx, (float) dy) * ((float) step / (float) steps)));
+
+    asComponent.mouseUp (event (start + juce::Point<float> ((float) dx, (float) dy)));
+}
+
+double storedFactor (EditorRig& rig)
+{
+    return (double) rig.setting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR);
+}
+
+/** The main view's scale and size as the editor left them. */
+void expectContentScaledToWidth (OrvelFilterAudioProcessorEditor& editor)
+{
+    auto* mainView = editor.getMainView();
+    EXPECT_EQ (mainView->getBounds(), juce::Rectangle<int> (0, 0, 746, 431));
+    EXPECT_EQ (mainView->getTransform(), juce::AffineTransform::scale ((float) editor.getWidth() / 746.0f));
+    EXPECT_TRUE (editor.getTransform().isIdentity()) << "the editor keeps JUCE's transform";
+}
+
+const ZELEditorSizes::Display* firstDisplay (const ZELEditorSizes::DisplayList& displays)
+{
+    return displays.empty() ? nullptr : &displays.front();
+}
+
+//==============================================================================
+TEST (EditorShell, OpensBoundAndOpaqueWithTheMainViewAsItsContent)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+
+    EXPECT_TRUE (editor.isOpaque());
+    EXPECT_TRUE (editor.isResizable());
+    ASSERT_NE (editor.getMainView(), nullptr);
+    EXPECT_EQ (editor.getMainView()->getParentComponent(), &editor);
+    EXPECT_TRUE (editor.getMainView()->isVisible());
+    expectContentScaledToWidth (editor);
+
+    // Bound before anything is painted: the frame's sliders join the panel only once bound.
+    auto* panel = editor.getMainView()->getEffectPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->mNodeId, 3);
+    EXPECT_EQ (panel->mDryWetKnob->getParentComponent(), panel);
+    EXPECT_TRUE (panel->mDryWetKnob->mIsConnected);
+    ASSERT_NE (panel->mPresetBar, nullptr);
+    EXPECT_TRUE (panel->mPresetBar->isVisible());
+
+    // The editor's own paint is the dark background, all of it.
+    juce::Image background (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (background);
+        editor.paint (g);
+    }
+    EXPECT_TRUE (colourNear (pixel (background, 0, 0), ZELInterfaceDefines::Colors::MONO_900));
+    EXPECT_TRUE (colourNear (pixel (background, editor.getWidth() - 1, editor.getHeight() - 1), ZELInterfaceDefines::Colors::MONO_900));
+
+    // The whole editor drawn: opaque everywhere (no see-through or unpainted pixel).
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    int transparent = 0;
+
+    for (int y = 0; y < picture.getHeight(); y += 3)
+        for (int x = 0; x < picture.getWidth(); x += 3)
+            transparent += picture.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+    EXPECT_EQ (transparent, 0);
+}
+
+TEST (EditorShell, OpensAtTheStoredFactorAndStoresItsWidth)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    const auto displays = ZELEditorSizes::getDesktopDisplays();
+    const auto defaultFactor = ZELEditorSizes::snapToPreferredFactor (1.0, firstDisplay (displays));
+
+    const struct
+    {
+        const char* name;
+        juce::var stored;
+        int width, height;
+    } cases[] = {
+        { "0.6", 0.6, 447, 258 },
+        { "1.25", 1.25, 932, 538 },
+        { "stored by a 447 wide editor", 447.0 / 746.0, 447, 258 },
+        { "0.5", 0.5, 373, 215 },
+        { "missing", juce::var(), ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
+        { "text", "abc", ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
+        { "zero", 0.0, ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
+        { "beyond the limits", 9.0, ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorRig rig;
+
+        // A fresh settings folder has no factor stored.
+        if (! c.stored.isVoid())
+            rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, c.stored);
+
+        auto& editor = rig.open();
+        EXPECT_EQ (editor.getWidth(), c.width);
+        EXPECT_EQ (editor.getHeight(), c.height);
+        EXPECT_EQ (storedFactor (rig), c.width / 746.0);
+        expectContentScaledToWidth (editor);
+        rig.close();
+
+        // Reopening gives the same size: no drift.
+        auto& again = rig.open();
+        EXPECT_EQ (again.getWidth(), c.width);
+    }
+}
+
+TEST (EditorShell, AnEditorTooLargeForItsDisplayShrinksToAFittingFactor)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 4.0);
+    auto& editor = rig.open();
+
+    const auto displays = ZELEditorSizes::getDesktopDisplays();
+    const auto* display = ZELEditorSizes::findDisplay (displays, editor.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+
+    if (ZELEditorSizes::sizeFits ({ 2984, 1724 }, display))
+        GTEST_SKIP() << "the display holds the largest editor";
+
+    // The preferred factor nearest 4.0 that fits, at its rounded size (1.5 on 1280 x 1024).
+    const auto fitting = ZELEditorSizes::snapToPreferredFactor (4.0, display);
+    EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), ZELEditorSizes::roundedSize (fitting));
+    EXPECT_TRUE (ZELEditorSizes::sizeFits ({ editor.getWidth(), editor.getHeight() }, display));
+    EXPECT_FALSE (ZELEditorSizes::sizeFits (ZELEditorSizes::roundedSize (fitting + 0.25), display));
+
+    if (display->userArea.getWidth() == 1280 && display->userArea.getHeight() == 1024)
+        EXPECT_EQ (editor.getBounds().withZeroOrigin(), juce::Rectangle<int> (1119, 647));
+
+    EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
+}
+
+TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
+    auto& editor = rig.openInWindow();
+    const auto topLeft = editor.getPosition();
+
+    const auto check = [&] (const char* what)
+    {
+        SCOPED_TRACE (what);
+        EXPECT_TRUE (keepsAspectRatio (editor.getBounds()));
+        EXPECT_GE (editor.getWidth(), 373);
+        EXPECT_LE (editor.getWidth(), 2984);
+        EXPECT_GE (editor.getHeight(), 216);
+        EXPECT_LE (editor.getHeight(), 1724);
+        EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
+        expectContentScaledToWidth (editor);
+    };
+
+    const struct
+    {
+        int dx, dy;
+    } drags[] = { { 200, 0 }, { 0, 150 }, { -300, -10 }, { 137, 91 }, { -2000, -2000 }, { 5000, 20 } };
+
+    for (const auto& drag : drags)
+    {
+        dragCorner (editor, drag.dx, drag.dy);
+        check ("corner");
+        EXPECT_EQ (editor.getPosition(), topLeft);
+    }
+
+    // The host asks for sizes through the editor's constrainer.
+    const juce::Rectangle<int> hostAsks[] = { { 20, 20, 1000, 100 }, { 20, 20, 600, 600 }, { 20, 20, 100, 100 }, { 20, 20, 9000, 9000 }, { 20, 20, 811, 469 } };
+
+    for (const auto& asked : hostAsks)
+    {
+        editor.setBoundsConstrained (asked);
+        check ("host");
+    }
+
+    // The settings menu's "Window size": every preferred factor.
+    for (const auto factor : ZELGlobalInfoDefines::EDITOR_SCALE_FACTORS)
+    {
+        rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, factor);
+        rig.post (ZELEditorBase::EDITOR_SCALE_FACTOR_CHANGED);
+        check ("menu");
+        EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), ZELEditorSizes::roundedSize (factor));
+    }
+}
+
+TEST (EditorShell, WindowSizeAndPresetLoadTakeTheRoundedSizeAndKeepThePlace)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.25);
+    auto& editor = rig.openInWindow ({ 30, 40 });
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (30, 40, 932, 538));
+
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.25);
+    rig.post (ZELEditorBase::EDITOR_SCALE_FACTOR_CHANGED);
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (30, 40, 933, 539));
+
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 0.6);
+    rig.post (ZELEditorBase::PRESET_LOAD_FINISHED);
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (30, 40, 448, 259));
+    expectContentScaledToWidth (editor);
+
+    // A preset load with the size unchanged keeps it.
+    rig.post (ZELEditorBase::PRESET_LOAD_FINISHED);
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (30, 40, 448, 259));
+}
+
+TEST (EditorShell, TooltipsFollowTheSetting)
+{
+    EditorRig rig;
+
+    // The first start stores tooltips on.
+    auto& editor = rig.open();
+    EXPECT_TRUE (editor.getTooltipWindow().mTooltipsEnabled);
+    EXPECT_FALSE (editor.getTooltipWindow().isOpaque());
+    EXPECT_EQ (editor.getTooltipWindow().getParentComponent(), &editor);
+
+    rig.storeSetting (ZELGlobalInfoDefines::TOOLTIP_STATE, false);
+    rig.post (ZELEditorBase::TOOLTIP_STATE_CHANGED);
+    EXPECT_FALSE (editor.getTooltipWindow().mTooltipsEnabled);
+
+    rig.close();
+    EXPECT_FALSE (rig.open().getTooltipWindow().mTooltipsEnabled) << "an editor opens with the stored switch";
+
+    rig.storeSetting (ZELGlobalInfoDefines::TOOLTIP_STATE, "true");
+    rig.post (ZELEditorBase::TOOLTIP_STATE_CHANGED);
+    EXPECT_TRUE (dynamic_cast<ZELEditorBase&> (*rig.editor).getTooltipWindow().mTooltipsEnabled);
+}
+
+TEST (EditorShell, OpenGLIsAttachedOnlyWhileSwitchedOnAndInAWindow)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::ENABLE_OPEN_GL, true);
+    auto& editor = rig.open();
+    auto& context = editor.getOpenGLContext();
+
+    EXPECT_FALSE (context.isAttached()) << "no window yet";
+
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    EXPECT_TRUE (context.isAttached());
+    EXPECT_EQ (context.getTargetComponent(), &editor);
+
+    // Switched on again: the same attachment stays.
+    rig.post (ZELEditorBase::ENABLE_OPEN_GL_CHANGED);
+    EXPECT_TRUE (context.isAttached());
+
+    rig.storeSetting (ZELGlobalInfoDefines::ENABLE_OPEN_GL, false);
+    rig.post (ZELEditorBase::ENABLE_OPEN_GL_CHANGED);
+    EXPECT_FALSE (context.isAttached());
+
+    rig.storeSetting (ZELGlobalInfoDefines::ENABLE_OPEN_GL, true);
+    rig.post (ZELEditorBase::ENABLE_OPEN_GL_CHANGED);
+    EXPECT_TRUE (context.isAttached());
+
+    // Off by default: a new editor in a window draws without OpenGL.
+    rig.close();
+    rig.storeSetting (ZELGlobalInfoDefines::ENABLE_OPEN_GL, false);
+    EXPECT_FALSE (rig.openInWindow().getOpenGLContext().isAttached());
+}
+
+TEST (EditorShell, AllEditorsShareOneLookAndFeelWhichGoesWithTheLast)
+{
+    const juce::SharedResourcePointer<ZELLookAndFeel> probe;
+    const auto before = probe.getReferenceCount();
+
+    EditorRig first;
+    EditorRig second;
+    auto& a = first.open();
+    auto& b = second.open();
+
+    EXPECT_EQ (&a.getSharedLookAndFeel(), &probe.get());
+    EXPECT_EQ (&b.getSharedLookAndFeel(), &probe.get());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &probe.get());
+    EXPECT_EQ (probe.getReferenceCount(), before + 2);
+
+    first.close();
+    EXPECT_EQ (probe.getReferenceCount(), before + 1);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &probe.get());
+
+    second.close();
+    EXPECT_EQ (probe.getReferenceCount(), before);
+}
+
+TEST (EditorShell, ScreenshotIsTwiceTheSizeOnTheDesktopAndReplacesAFileOfItsName)
+{
+    EditorRig rig;
+    const auto home = rig.root.getFolder().getChildFile ("home");
+    home.createDirectory();
+    const ScopedEnvironmentVariable homeVariable ("HOME", home.getFullPathName());
+
+    juce::StringArray revealed;
+    ZELExternalOpener::setLauncherForTesting ([&] (const juce::StringArray& command)
+                                              {
+        revealed = command;
+        return true; });
+
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 0.6);
+    auto& editor = rig.open();
+
+    // The desktop folder does not exist yet; a file of the coming name holds something else.
+    const auto desktop = home.getChildFile ("Desktop");
+    ASSERT_FALSE (desktop.exists());
+    const auto nameAt = [] (juce::Time time)
+    { return "Orvel Filter " + time.toString (true, true, true, false) + ".png"; };
+    const auto now = juce::Time::getCurrentTime();
+    desktop.createDirectory();
+
+    for (const auto& time : { now, now + juce::RelativeTime::seconds (1.0) })
+        desktop.getChildFile (nameAt (time)).replaceWithText ("not a picture");
+
+    rig.post (ZELEditorBase::TAKE_UI_SCREENSHOT);
+    ZELExternalOpener::setLauncherForTesting (nullptr);
+
+    const auto pictures = desktop.findChildFiles (juce::File::findFiles, false, "*.png");
+    juce::File written;
+
+    for (const auto& file : pictures)
+        if (file.getSize() > 100)
+            written = file;
+
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_TRUE (written.getFileName().startsWith ("Orvel Filter "));
+    EXPECT_TRUE (written.getFileName() == nameAt (now) || written.getFileName() == nameAt (now + juce::RelativeTime::seconds (1.0)));
+
+    const auto image = juce::ImageFileFormat::loadFrom (written);
+    ASSERT_TRUE (image.isValid()) << "the old content is replaced, not appended to";
+    EXPECT_EQ (image.getWidth(), editor.getWidth() * 2);
+    EXPECT_EQ (image.getHeight(), editor.getHeight() * 2);
+    EXPECT_TRUE (revealed.joinIntoString (" ").contains (written.getParentDirectory().getFullPathName()));
+
+    // Without a desktop folder one is made.
+    desktop.deleteRecursively();
+    EXPECT_TRUE (editor.takeScreenshot().existsAsFile());
+}
+
+//==============================================================================
+TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.rig.prepare (48000.0, 256);
+
+    juce::AudioBuffer<float> input (2, 4800);
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
+
+    ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
+    ASSERT_TRUE (audio.waitFor (4096));
+
+    EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& editor = rig.openInWindow();
+
+        // Shown long enough for frames to run and the displays to start what they start.
+        pumpMessagesUntil ([&]
+                           { return editor.isShowing(); });
+        audio.waitFor (2048);
+        pumpMessages (60);
+
+        rig.close();
+        EXPECT_EQ (rig.rig.processor.getActiveEditor(), nullptr);
+
+        pumpMessages (200);
+        EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+    }
+
+    audio.stop();
+    EXPECT_TRUE (allFinite (audio.getOutput(), 0, audio.getPosition()));
+}
+
+TEST (EditorShell, StateRestoredFromAnotherThreadAndHostSweepsWithTheEditorOpen)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.rig.prepare (48000.0, 256);
+
+    // A state to restore: the parameters away from where they are now.
+    auto& processor = rig.rig.processor;
+    auto* parameters = processor.getParameterManagerInterface();
+    juce::MemoryBlock state;
+    parameters->getParameterForID (2)->setValueNotifyingHost (0.25f);
+    processor.getStateInformation (state);
+    parameters->getParameterForID (2)->setValueNotifyingHost (1.0f);
+
+    juce::AudioBuffer<float> input (2, 4800);
+    input.clear();
+    ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
+
+    auto& editor = rig.openInWindow();
+    const auto bounds = editor.getBounds();
+    ASSERT_TRUE (audio.waitFor (2048));
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+                      {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (int sweep = 0; sweep < 100; ++sweep)
+            for (int i = 0; i < 11; ++i)
+                parameters->getParameterForID (i)->setValueNotifyingHost ((float) ((sweep * 7 + i * 3) % 100) / 99.0f);
+
+        done = true; });
+
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return done.load(); },
+                                    60000));
+    host.join();
+    pumpMessages (100);
+
+    // The editor kept its size and shows the last values.
+    EXPECT_EQ (editor.getBounds(), bounds);
+    auto* panel = editor.getMainView()->getEffectPanel();
+
+    for (auto* slider : { panel->mInputGainKnob.get(), panel->mOutputGainKnob.get(), panel->mDryWetKnob.get() })
+        EXPECT_FLOAT_EQ ((float) slider->mKnob.getValue(), ZELControlValues::getMappedValue (slider->mParameter));
+
+    audio.stop();
+    EXPECT_TRUE (allFinite (audio.getOutput(), 0, audio.getPosition()));
+}
+
+//==============================================================================
+TEST (MainView, FilterViewAtTheBackTheIssueViewHiddenAboveIt)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    auto* mainView = editor.getMainView();
+
+    // The content children, back to front (each widget's shadow sits directly behind it).
+    juce::Array<juce::Component*> content;
+
+    for (auto* child : mainView->getChildren())
+        if (dynamic_cast<ZELComponentShadow*> (child) == nullptr)
+            content.add (child);
+
+    ASSERT_EQ (content.size(), 2);
+    EXPECT_EQ (content[0], mainView->getEffectPanel());
+    EXPECT_EQ (content[1], mainView->getActionableIssueView());
+    EXPECT_TRUE (mainView->getEffectPanel()->isVisible());
+    EXPECT_FALSE (mainView->getActionableIssueView()->isVisible());
+
+    for (auto* child : content)
+        EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (0, 0, 746, 431));
+
+    // The mouse reaches the filter view.
+    auto* hit = mainView->getComponentAt (juce::Point<int> (373, 300));
+    ASSERT_NE (hit, nullptr);
+    EXPECT_TRUE (hit == mainView->getEffectPanel() || mainView->getEffectPanel()->isParentOf (hit));
+}
+
+TEST (MainView, AnUnskippableIssueShowsTheIssueViewAtOnce)
+{
+    EditorRig rig;
+    rig.rig.processor.getActionableIssueManager()->addActionableIssue (
+        std::make_shared<ZELIssues::Notification> (&rig.rig.processor, nullptr, 0, "Please update", "", ""), false, false);
+
+    auto& editor = rig.open();
+    auto* mainView = editor.getMainView();
+    EXPECT_TRUE (mainView->getActionableIssueView()->isVisible());
+
+    auto* hit = mainView->getComponentAt (juce::Point<int> (373, 300));
+    ASSERT_NE (hit, nullptr);
+    EXPECT_TRUE (hit == mainView->getActionableIssueView() || mainView->getActionableIssueView()->isParentOf (hit));
+}
+
+//==============================================================================
+TEST (EditorBounds, AWidgetsBoundsRelativeToTheEditorAreItsUnscaledPlace)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+
+    // Where the cutoff knob's container sits in the filter view.
+    ZELComponent probe (&rig.rig.processor);
+    probe.setBounds (301, 244, 144, 108);
+    editor.getMainView()->getEffectPanel()->addAndMakeVisible (probe);
+
+    for (const auto width : { 373, 746, 1492 })
+    {
+        SCOPED_TRACE (width);
+        editor.setSize (width, ZELEditorSizes::roundedSize (width / 746.0).y);
+        EXPECT_EQ (probe.getBoundsRelativeToEditor(), juce::Rectangle<float> (301.0f, 244.0f, 144.0f, 108.0f));
+    }
+
+    ZELComponent outside (&rig.rig.processor);
+    outside.setBounds (10, 10, 50, 50);
+    EXPECT_TRUE (outside.getBoundsRelativeToEditor().isEmpty());
+    EXPECT_EQ (outside.getBoundsRelativeToEditor(), juce::Rectangle<float>());
+
+    editor.getMainView()->getEffectPanel()->removeChildComponent (&probe);
+}
+} // namespace

@@ -1,0 +1,204 @@
+#include "ui/toolkit/ZELEditorBase.h"
+
+#include "constants/ZELGlobalInfoDefines.h"
+#include "constants/ZELInterfaceColors.h"
+#include "constants/ZELProductConstants.h"
+#include "platform/ZELExternalOpener.h"
+#include "processor/base/ZELGlobalInfo.h"
+#include "services/ZELActionableIssueManager.h"
+
+ZELEditorBase::ZELEditorBase (juce::AudioProcessor& processor, ZELProcessorInterface* processorInterface)
+    : juce::AudioProcessorEditor (processor),
+      ZELMessageListener (processorInterface),
+      mProcessorInterface (processorInterface)
+{
+    mTooltipWindow.mTooltipsEnabled = false;
+    mTooltipWindow.setOpaque (false);
+
+    // Another instance or process may have changed the settings since this one read them.
+    mProcessorInterface->getGlobalInfo()->loadFromDisk();
+
+    // An editor means the instance is in use: its background services start now if no
+    // preparation started them yet (they run once per instance).
+    mProcessorInterface->performGlobalSessionStartActions();
+
+    setOpaque (true);
+    setResizable (true, true);
+
+    mLookAndFeel->mProcessorInterface = mProcessorInterface;
+    juce::LookAndFeel::setDefaultLookAndFeel (&mLookAndFeel.get());
+
+    for (const auto& id : { TOOLTIP_STATE_CHANGED, PRESET_LOAD_FINISHED, EDITOR_SCALE_FACTOR_CHANGED,
+                            ENABLE_OPEN_GL_CHANGED, TAKE_UI_SCREENSHOT })
+        listenToMessage (id);
+
+    mTooltipShadow.setOwner (&mTooltipWindow);
+    _verifyTooltipState();
+}
+
+ZELEditorBase::~ZELEditorBase()
+{
+    if (auto* issues = mProcessorInterface->getActionableIssueManager())
+        issues->editorDestroyed();
+
+    mOpenGLContext.detach();
+
+    // The look-and-feel outlives this editor when another one is open; it must not keep an
+    // instance that may go before that editor does.
+    if (mLookAndFeel->mProcessorInterface == mProcessorInterface)
+        mLookAndFeel->mProcessorInterface = nullptr;
+}
+
+void ZELEditorBase::applySizeRules()
+{
+    using namespace ZELEditorSizes;
+
+    getConstrainer()->setFixedAspectRatio (baseWidth / (double) baseHeight);
+
+    const auto smallest = roundedSize (minimumFactor);
+    const auto largest = roundedSize (maximumFactor);
+    setResizeLimits (smallest.x, smallest.y, largest.x, largest.y);
+
+    mStoresScaleFactor = true;
+
+    const auto size = openingSize (getScaleFactor());
+    setSize (size.x, size.y);
+
+    ensureAcceptableDimensionsForScreen();
+}
+
+const ZELEditorSizes::Display* ZELEditorBase::findDisplayUnderEditor (const ZELEditorSizes::DisplayList& displays) const
+{
+    return ZELEditorSizes::findDisplay (displays, getScreenBounds());
+}
+
+double ZELEditorBase::getScaleFactor() const
+{
+    auto* global = mProcessorInterface->getGlobalInfo();
+
+    if (const auto stored = ZELEditorSizes::readStoredFactor (global->getSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, {})))
+        return *stored;
+
+    const auto factor = _snapToDefinedScaleFactorForDisplay (1.0);
+    global->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, factor);
+    return factor;
+}
+
+double ZELEditorBase::_snapToDefinedScaleFactorForDisplay (double target) const
+{
+    const auto displays = ZELEditorSizes::getDesktopDisplays();
+    return ZELEditorSizes::snapToPreferredFactor (target, findDisplayUnderEditor (displays));
+}
+
+void ZELEditorBase::ensureAcceptableDimensionsForScreen()
+{
+    const auto displays = ZELEditorSizes::getDesktopDisplays();
+    const auto* display = findDisplayUnderEditor (displays);
+
+    if (display == nullptr || ZELEditorSizes::sizeFits ({ getWidth(), getHeight() }, display))
+        return;
+
+    const auto size = ZELEditorSizes::roundedSize (ZELEditorSizes::snapToPreferredFactor (getScaleFactor(), display));
+    setSize (size.x, size.y);
+}
+
+void ZELEditorBase::checkRenderEngine()
+{
+    // JUCE 7's X11 peer knows one renderer only (selecting another asserts), so the choice is
+    // the OpenGL context alone.
+    const bool wantsOpenGL = (bool) mProcessorInterface->getGlobalInfo()->getSetting (ZELGlobalInfoDefines::ENABLE_OPEN_GL, false);
+
+    if (wantsOpenGL && getPeer() != nullptr)
+    {
+        mOpenGLContext.setImageCacheSize (openGLImageCacheBytes);
+        mOpenGLContext.attachTo (*this);
+    }
+    else
+    {
+        mOpenGLContext.detach();
+    }
+}
+
+void ZELEditorBase::_verifyTooltipState()
+{
+    mTooltipWindow.mTooltipsEnabled = (bool) mProcessorInterface->getGlobalInfo()->getSetting (ZELGlobalInfoDefines::TOOLTIP_STATE, {});
+}
+
+juce::File ZELEditorBase::takeScreenshot()
+{
+    const auto image = createComponentSnapshot (getLocalBounds(), true, 2.0f);
+
+    // JUCE names ~/Desktop even when there is no such folder.
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    desktop.createDirectory();
+
+    const auto file = desktop.getChildFile (juce::String (ZELProduct::PRODUCT_NAME) + " "
+                                            + juce::Time::getCurrentTime().toString (true, true, true, false) + ".png");
+    file.deleteFile();
+
+    if (auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (file))
+    {
+        juce::FileOutputStream stream (file, 16384);
+
+        if (! stream.openedOk() || ! format->writeImageToStream (image, stream))
+            return {};
+    }
+
+    if (! file.existsAsFile())
+        return {};
+
+    ZELExternalOpener::revealInFileManager (file);
+    return file;
+}
+
+void ZELEditorBase::messageReceived (const ZELMessage* message)
+{
+    const auto& id = message->id;
+
+    if (id == TOOLTIP_STATE_CHANGED)
+    {
+        _verifyTooltipState();
+    }
+    else if (id == PRESET_LOAD_FINISHED || id == EDITOR_SCALE_FACTOR_CHANGED)
+    {
+        const auto size = ZELEditorSizes::roundedSize (getScaleFactor());
+        setSize (size.x, size.y);
+    }
+    else if (id == ENABLE_OPEN_GL_CHANGED)
+    {
+        checkRenderEngine();
+    }
+    else if (id == TAKE_UI_SCREENSHOT)
+    {
+        takeScreenshot();
+    }
+}
+
+void ZELEditorBase::parentHierarchyChanged()
+{
+    checkRenderEngine();
+}
+
+void ZELEditorBase::paint (juce::Graphics& g)
+{
+    g.fillAll (ZELInterfaceDefines::Colors::MONO_900);
+}
+
+void ZELEditorBase::paintOverChildren (juce::Graphics&) {}
+
+void ZELEditorBase::resized()
+{
+    if (mStoresScaleFactor)
+        mProcessorInterface->getGlobalInfo()->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR,
+                                                          ZELEditorSizes::factorForWidth (getWidth()));
+}
+
+void ZELEditorBase::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)
+{
+    mProcessorInterface->getMessageManagerInterface()->postMessage (GLOBAL_DRAG_STARTED);
+}
+
+void ZELEditorBase::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    mProcessorInterface->getMessageManagerInterface()->postMessage (GLOBAL_DRAG_FINISHED);
+}

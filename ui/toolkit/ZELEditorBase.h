@@ -1,0 +1,101 @@
+#pragma once
+
+#include "processor/base/ZELMessageManager.h"
+#include "processor/base/ZELProcessorInterface.h"
+#include "ui/toolkit/ZELEditorSizes.h"
+#include "ui/toolkit/ZELLookAndFeel.h"
+#include "ui/toolkit/ZELTooltipWindow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+/** The plug-in window's shell: what belongs to the window rather than to one view. It holds the
+    process's one look-and-feel (made JUCE's default by every editor that opens, deleted with
+    the last editor), the tooltip window with its shadow, the OpenGL context (attached only while
+    the setting ENABLE_OPEN_GL is on and the editor is in a window), and the size rules: a fixed
+    aspect ratio, limits of 0.5 to 4 times the base size, and the scale factor kept in the global
+    settings (ZELEditorSizes). It reacts to the bus messages that change the window as a whole.
+
+    The subclass builds the content at the base size, then calls applySizeRules(), and scales its
+    content in resized() (a transform on a child: the editor itself must keep JUCE's transform).
+
+    Message thread only. */
+class ZELEditorBase : public juce::AudioProcessorEditor
+    , public juce::DragAndDropContainer
+    , public ZELMessageListener
+{
+public:
+    ZELEditorBase (juce::AudioProcessor& processor, ZELProcessorInterface* processorInterface);
+    ~ZELEditorBase() override;
+
+    /** The stored scale factor. A missing or unusable one (not a number from 0.5 to 4.0) is
+        replaced first by the preferred factor nearest 1.0 that fits the display under the
+        editor. */
+    double getScaleFactor() const;
+
+    /** The preferred factor nearest the target that fits the display under the editor. */
+    double _snapToDefinedScaleFactorForDisplay (double target) const;
+
+    /** Shrinks the editor to the nearest fitting preferred factor when it is wider than 99 % or
+        taller than 95 % of the user area of the display under it. */
+    void ensureAcceptableDimensionsForScreen();
+
+    /** Attaches the OpenGL context while ENABLE_OPEN_GL is on and the editor has a window;
+        detaches it otherwise. */
+    void checkRenderEngine();
+
+    /** Copies TOOLTIP_STATE into the tooltip window's switch. */
+    void _verifyTooltipState();
+
+    /** Writes the editor at twice its size as a PNG into the desktop folder (made when missing),
+        named "Orvel Filter <local time>.png", replacing a file of that name, and shows it in the
+        file manager. Returns the file, or none when it could not be written. */
+    juce::File takeScreenshot();
+
+    void messageReceived (const ZELMessage* message) override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details) override;
+
+    ZELTooltipWindow& getTooltipWindow() noexcept { return mTooltipWindow; }
+    juce::OpenGLContext& getOpenGLContext() noexcept { return mOpenGLContext; }
+    ZELLookAndFeel& getSharedLookAndFeel() noexcept { return mLookAndFeel.get(); }
+
+    static inline const juce::String TOOLTIP_STATE_CHANGED { "TOOLTIP_STATE_CHANGED" };
+    static inline const juce::String PRESET_LOAD_FINISHED { "PRESET_LOAD_FINISHED" };
+    static inline const juce::String EDITOR_SCALE_FACTOR_CHANGED { "EDITOR_SCALE_FACTOR_CHANGED" };
+    static inline const juce::String ENABLE_OPEN_GL_CHANGED { "ENABLE_OPEN_GL_CHANGED" };
+    static inline const juce::String TAKE_UI_SCREENSHOT { "TAKE_UI_SCREENSHOT" };
+    static inline const juce::String GLOBAL_DRAG_STARTED { "GLOBAL_DRAG_STARTED" };
+    static inline const juce::String GLOBAL_DRAG_FINISHED { "GLOBAL_DRAG_FINISHED" };
+
+    /** The OpenGL context's image cache. */
+    static constexpr size_t openGLImageCacheBytes = 64 * 1024 * 1024;
+
+protected:
+    /** Called by the subclass once its content exists: fixes the aspect ratio of the base size
+        (ZELEditorSizes) and the size limits, then sizes the editor from the stored factor and
+        fits it to its display. From here on every resize stores its factor. */
+    void applySizeRules();
+
+    /** The factor the content is drawn at: the width over the base width. */
+    float getContentScale() const noexcept { return (float) ZELEditorSizes::factorForWidth (getWidth()); }
+
+    ZELProcessorInterface* const mProcessorInterface;
+
+private:
+    const ZELEditorSizes::Display* findDisplayUnderEditor (const ZELEditorSizes::DisplayList& displays) const;
+
+    juce::SharedResourcePointer<ZELLookAndFeel> mLookAndFeel;
+    ZELTooltipWindow mTooltipWindow { this, 750 };
+    juce::DropShadower mTooltipShadow { juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x66), 10, { 0, 2 }) };
+    juce::OpenGLContext mOpenGLContext;
+    // Off until the base size is applied: setting the size limits resizes the editor to the
+    // smallest size at once, which is no factor to keep.
+    bool mStoresScaleFactor = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELEditorBase)
+};
