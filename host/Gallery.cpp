@@ -1,6 +1,7 @@
 #include "host/Gallery.h"
 
 #include "host/GalleryControlsSheets.h"
+#include "host/GalleryFilterViewSheets.h"
 #include "host/GalleryKnobSheets.h"
 #include "host/GalleryPanelsSheets.h"
 #include "host/GallerySliderSheets.h"
@@ -31,6 +32,8 @@ const std::vector<GallerySheet>& getGallerySheets()
         { "loading", createLoadingSheet },
         { "panel", createPanelSheet },
         { "overlays", createOverlaysSheet },
+        { "filterview", createFilterViewSheet },
+        { "filterview-lowband", createFilterViewLowBandSheet },
     };
 
     return sheets;

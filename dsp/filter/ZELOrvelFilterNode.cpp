@@ -223,15 +223,19 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
 void ZELOrvelFilterNode::selectFilterMode (int mode)
 {
     mode = ZELFilterModes::clampMode (mode);
+    getPropertyTree().setProperty (Info::FilterModePropertyIdentifier, mode, nullptr);
+    switchMappingsForMode (mode);
+}
+
+void ZELOrvelFilterNode::switchMappingsForMode (int mode)
+{
+    // Outside the table no row applies: both mappings unipolar, as for the basic modes.
+    const auto inTable = mode >= 0 && mode <= ZELFilterModes::lastMode;
+    const auto& row = ZELFilterModes::infoFor (mode);
+    const int morphMapping = inTable && row.bipolarMorph ? 1 : 0;
+    const int resonanceMapping = inTable && row.bipolarResonance ? 1 : 0;
 
     auto& tree = getPropertyTree();
-    auto& handler = getParameterHandler();
-    auto* resonance = handler.getParameter (NormResonanceSlot);
-    const float resonanceBefore = resonance != nullptr ? resonance->getMappedValue() : 0.0f;
-
-    const auto& row = ZELFilterModes::infoFor (mode);
-    const int morphMapping = row.bipolarMorph ? 1 : 0;
-    const int resonanceMapping = row.bipolarResonance ? 1 : 0;
 
     if ((int) tree.getProperty (Info::MorphCurrentMappingPropertyIdentifier, 0) != morphMapping)
     {
@@ -241,11 +245,13 @@ void ZELOrvelFilterNode::selectFilterMode (int mode)
 
     if ((int) tree.getProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, 0) != resonanceMapping)
     {
+        // Taken before the switch: the new mapping reads the same normalised value otherwise.
+        auto* resonance = getParameterHandler().getParameter (NormResonanceSlot);
+        const float resonanceBefore = resonance != nullptr ? resonance->getMappedValue() : 0.0f;
+
         tree.setProperty (Info::NormResonanceCurrentMappingPropertyIdentifier, resonanceMapping, nullptr);
         requestResonance (resonanceBefore);
     }
-
-    tree.setProperty (Info::FilterModePropertyIdentifier, mode, nullptr);
 }
 
 void ZELOrvelFilterNode::applyModeChangeRequests()

@@ -117,11 +117,18 @@ public:
     void assertUserPropertiesNotUsingDefault() override {}
 
     //==============================================================================
-    /** The filter-mode selection of the filter view (message thread): switches the morph mapping
-        (bipolar for the phasers) and the resonance mapping (bipolar for combs and phasers) the
-        mode needs, asks for morph 0 and for the resonance amount made non-negative when they
-        switch, then sets the mode. A mode outside 0..58 is held to that range. */
+    /** A filter-mode selection without the editor (tools, tests): the mode, held to 0..58, is
+        written to FilterMode, then switchMappingsForMode follows as after the editor's pick. */
     void selectFilterMode (int mode);
+
+    /** What a mode pick asks of the mappings (message thread), after FilterMode was written:
+        MorphCurrentMapping becomes 1 for the phasers (51..58), else 0, and a change asks for
+        morph 0 at the next block; NormResonanceCurrentMapping becomes 1 for combs and phasers
+        (38..58), else 0, and a change asks for the resonance's value before the switch, made
+        non-negative, at the next block. A mapping that already fits is not written. A mode
+        outside 0..58 wants both mappings unipolar. The filter view's mode menu and
+        selectFilterMode both end here, so the two cannot drift apart. */
+    void switchMappingsForMode (int mode);
 
     /** Applies the pending mode-change requests to the parameters. The block does it at its
         start; a caller that runs no audio (a tool preparing a state) may do it directly. */

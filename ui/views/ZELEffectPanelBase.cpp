@@ -128,7 +128,8 @@ void ZELEffectPanelBase::connectFrameControls()
         if (slot < parameters.size() && parameters[slot] != nullptr)
             slider->connectToParameter (parameters[slot]->getParameterIndex());
 
-    for (auto [slider, slot] : sliders)
+    // Topmost children in the order input gain, output gain, dry/wet.
+    for (auto* slider : { mInputGainKnob.get(), mOutputGainKnob.get(), mDryWetKnob.get() })
         addAndMakeVisible (*slider);
 
     placeSliders();
