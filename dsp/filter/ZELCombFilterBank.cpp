@@ -327,10 +327,17 @@ void ZELCombFilterBank::getComplexResponseForFrequency (float frequency, std::co
                                                         std::complex<float>& right) const noexcept
 {
     std::complex<float> response[2] = { { 1.0f, 0.0f }, { 1.0f, 0.0f } };
-    std::complex<float> filterResponse[numFilters][2];
+    std::complex<float> filterResponse[numFilters][2] {};
+
+    // Only the filters the routing runs: the display asks at every point of a dense grid.
+    const bool used[numFilters] = { mRouting >= 1 && mRouting <= 4, mRouting >= 1 && mRouting <= 4,
+                                    mRouting == 2, mRouting == 2,
+                                    mRouting == 3 || mRouting == 4, mRouting == 4,
+                                    mBlockerOn };
 
     for (int i = 0; i < numFilters; ++i)
-        mFilters[(size_t) i].getComplexResponseForFrequency (frequency, filterResponse[i][0], filterResponse[i][1]);
+        if (used[i])
+            mFilters[(size_t) i].getComplexResponseForFrequency (frequency, filterResponse[i][0], filterResponse[i][1]);
 
     const float bankFrequency[2] = { mBankFrequencyLeft, mBankFrequencyRight };
 

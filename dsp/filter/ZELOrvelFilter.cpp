@@ -3,15 +3,8 @@
 #include "dsp/core/ZELFilterLaws.h"
 
 #include <cmath>
-#include <thread>
 
 using namespace ZELFilterLaws;
-
-ZELOrvelFilter::ZELOrvelFilter (bool withSnapshot)
-{
-    if (withSnapshot)
-        mSnapshot = std::make_unique<ZELOrvelFilter> (false);
-}
 
 void ZELOrvelFilter::prepareToPlay (float sampleRate, float maxBlockSize)
 {
@@ -345,8 +338,6 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
         case ZELFilterModes::Family::Comb: mComb.processBlock (left, right, numSamples); break;
         case ZELFilterModes::Family::Phaser: mPhaser.processBlock (left, right, numSamples); break;
     }
-
-    publishSnapshot();
 }
 
 void ZELOrvelFilter::getComplexResponseForFrequency (float frequency, std::complex<float>& left,
@@ -404,48 +395,4 @@ void ZELOrvelFilter::copyResponseStateFrom (const ZELOrvelFilter& other) noexcep
     mComb.copyResponseStateFrom (other.mComb);
     mPhaser.copyResponseStateFrom (other.mPhaser);
     mEngineState = other.mEngineState;
-}
-
-void ZELOrvelFilter::publishSnapshot() noexcept
-{
-    if (mSnapshot == nullptr || ! mSnapshotRequested.load (std::memory_order_relaxed))
-        return;
-
-    // Never wait on the audio thread: when the display holds the lock, try again next block.
-    if (mSnapshotLock.exchange (true, std::memory_order_acquire))
-        return;
-
-    mSnapshot->copyResponseStateFrom (*this);
-    mSnapshotLock.store (false, std::memory_order_release);
-
-    // The change flags have been handed to the display with the snapshot.
-    mEngineState.engineChanged = false;
-    mMorph.clearMorphChanged();
-    for (int k = 0; k < ZELMorphFilter::numStages; ++k)
-        mMorph.getStage (k).clearCoefficientsChanged();
-
-    mSnapshotRequested.store (false, std::memory_order_relaxed);
-    mSnapshotReady.store (true, std::memory_order_release);
-}
-
-bool ZELOrvelFilter::readSnapshot (ZELOrvelFilter& destination)
-{
-    if (mSnapshot == nullptr)
-        return false;
-
-    bool copied = false;
-
-    if (mSnapshotReady.load (std::memory_order_acquire))
-    {
-        while (mSnapshotLock.exchange (true, std::memory_order_acquire))
-            std::this_thread::yield();
-
-        destination.copyResponseStateFrom (*mSnapshot);
-        mSnapshotLock.store (false, std::memory_order_release);
-        mSnapshotReady.store (false, std::memory_order_relaxed);
-        copied = true;
-    }
-
-    mSnapshotRequested.store (true, std::memory_order_relaxed);
-    return copied;
 }

@@ -8,18 +8,14 @@
 #include "dsp/morph/ZELMorphFilter.h"
 
 #include <array>
-#include <atomic>
 #include <complex>
 #include <memory>
 
 /** The filter object: the basic, morph, comb and phaser engines among which the 59 filter
     modes are divided, and the engine step that selects one per block, resets all of them on a
     mode change, turns cutoff, resonance, spread and morph into engine settings and filters the
-    block.
-
-    The response display reads the engines through a snapshot: it asks for one, the audio thread
-    fills it at the end of a block when it can take the snapshot's lock without waiting, and the
-    display copies it into a filter object of its own. */
+    block. The response display evaluates copies of it (copyResponseStateFrom) that the node
+    hands over. */
 class ZELOrvelFilter : public ZELDSPBase<4>
 {
 public:
@@ -45,9 +41,7 @@ public:
         bool engineChanged = false;
     };
 
-    /** withSnapshot: the live (node) filter keeps a snapshot for the display; the display's own
-        copy does not need one. */
-    explicit ZELOrvelFilter (bool withSnapshot = false);
+    ZELOrvelFilter() = default;
 
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
@@ -76,10 +70,6 @@ public:
         mPhaser.visitStates (visitor);
     }
 
-    /** Display side (message thread): copies the latest published snapshot into destination
-        and asks for the next one. Returns false when no new snapshot was ready. */
-    bool readSnapshot (ZELOrvelFilter& destination);
-
     /** Takes the engine state and everything the responses read from another filter object. */
     void copyResponseStateFrom (const ZELOrvelFilter& other) noexcept;
 
@@ -107,7 +97,6 @@ private:
     void setUpBasic (int mode, float cutoff, float resonance, float spread) noexcept;
     void setUpButterworth (ZELFilterMode kind, int order, float fc, float q, float spread) noexcept;
     void setBasicStage (int index, ZELFilterMode kind, float frequency, float q, float spread, float gainDb = 0.0f) noexcept;
-    void publishSnapshot() noexcept;
 
     template <int NumStages>
     void runBasic (float* left, float* right, int numSamples) noexcept;
@@ -122,13 +111,6 @@ private:
     ZELCombFilterBank mComb;
     ZELPhaserFilter mPhaser;
     EngineState mEngineState;
-
-    // The display's snapshot: filled by the audio thread only when asked and only when its
-    // lock is free; the display spins on the lock for the short copy.
-    std::unique_ptr<ZELOrvelFilter> mSnapshot;
-    std::atomic<bool> mSnapshotRequested { true };
-    std::atomic<bool> mSnapshotReady { false };
-    std::atomic<bool> mSnapshotLock { false };
 
     JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilter)
 };

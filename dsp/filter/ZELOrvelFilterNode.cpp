@@ -359,7 +359,7 @@ void ZELOrvelFilterNode::prepareToPlay (double sampleRate, int maximumBlock)
     // The analysers stay; they take the new rate on the message thread when next shown.
     mAnalyzers->setNodeSampleRate (sampleRate);
 
-    mFilter = std::make_unique<ZELOrvelFilter> (true);
+    mFilter = std::make_unique<ZELOrvelFilter>();
 
     mCrossoverBank = std::make_unique<ZELMultiBandBank>();
     mCrossoverBank->setMaxNumBands (2);
@@ -453,6 +453,7 @@ void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     setMeterValue (OUTPUT_AMP_RIGHT, mOutputPeaks[1]);
 
     repairNonFiniteStates();
+    publishForDisplay();
 }
 
 void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
@@ -825,4 +826,13 @@ void ZELOrvelFilterNode::repairNonFiniteStates() noexcept
 
     if (mFollower != nullptr && ! std::isfinite (mFollower->follower.getEnvelope()))
         mFollower->follower.reset();
+}
+
+void ZELOrvelFilterNode::publishForDisplay() noexcept
+{
+    // The amount the last sample was mixed with (the road's own reading of the ramp).
+    const auto& mix = mDryWet.getSmoothedValue (0);
+    const float dryWet = juce::jlimit (0.0f, 1.0f, mix.isSmoothing() ? mix.getCurrentValue() : mix.getTargetValue());
+
+    mDisplayHandover.publish (*mFilter, mCrossoverBank.get(), dryWet, mCrossoverActive.load (std::memory_order_relaxed));
 }

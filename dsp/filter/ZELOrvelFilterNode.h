@@ -7,6 +7,7 @@
 #include "dsp/filter/ZELMultiBandBank.h"
 #include "dsp/filter/ZELNodeFrequencyAnalyzer.h"
 #include "dsp/filter/ZELOrvelFilter.h"
+#include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "processor/base/ZELReadOnlyCachedValue.h"
 
@@ -34,6 +35,10 @@
       requestResonance) are atomics that the next block applies.
     - The analysers: fed by the audio thread, analysed on their own threads, shown on the
       message thread (see ZELFrequencyAnalyzer).
+    - The display handover: published by the audio thread after every block, read by the
+      response display on the message thread (see ZELOrvelFilterDisplayHandover). The display
+      reads the filter and the crossover bank only through it: both are rebuilt in every
+      preparation.
     - getBlockValue, getFilter, getFollower, visitStates and the other inspectors: read what
       the audio thread writes; call them between blocks (tests hold the callback lock). */
 class ZELOrvelFilterNode : public ZELProcessorNodeBase
@@ -147,6 +152,7 @@ public:
     float getBlockValue (int slot) const noexcept { return mBlockValues[(size_t) slot]; }
     ZELOrvelFilter* getFilter() noexcept { return mFilter.get(); }
     ZELNodeFrequencyAnalyzer& getAnalyzers() noexcept { return *mAnalyzers; }
+    ZELOrvelFilterDisplayHandover& getDisplayHandover() noexcept { return mDisplayHandover; }
     const BlockFollower* getFollower() const noexcept { return mFollower.get(); }
     ZELAmpModulator& getAmpModulator() noexcept { return mAmpModulator; }
     const LivePropertyCache& getLiveProperties() const noexcept { return mLiveProperties; }
@@ -183,6 +189,7 @@ private:
     void applyDryWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void repairNonFiniteStates() noexcept;
+    void publishForDisplay() noexcept;
 
     /** The host position in samples, fetched once per block for the sync hooks. */
     juce::int64 getHostPositionInSamples();
@@ -205,6 +212,7 @@ private:
     std::atomic<float> mResonanceRequestValue { 0.0f };
     std::array<float, NumSlots> mBlockValues {};
     LivePropertyCache mLiveProperties;
+    ZELOrvelFilterDisplayHandover mDisplayHandover;
 
     int mPreparedBlockSize = 0;
     juce::AudioBuffer<float> mChunkView;

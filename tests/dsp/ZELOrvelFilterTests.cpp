@@ -283,19 +283,16 @@ TEST (FilterObjectModes, NonFiniteControlsKeepThePreviousValues)
     }
 }
 
-TEST (FilterObjectSnapshot, DisplayCopyGivesTheLiveResponse)
+TEST (FilterObjectCopy, DisplayCopyGivesTheLiveResponse)
 {
-    ZELOrvelFilter live (true);
+    ZELOrvelFilter live;
     live.prepareToPlay (sampleRate, (float) blockSize);
     ZELOrvelFilter display;
 
     for (int mode : { 4, 18, 44, 55 })
     {
         settle (live, { mode, 800.0f, 0.4f, 0.3f, 0.4f }, 4096);
-        EXPECT_TRUE (live.readSnapshot (display));
-        // The request is served at the end of the next block.
-        settle (live, { mode, 800.0f, 0.4f, 0.3f, 0.4f }, blockSize);
-        ASSERT_TRUE (live.readSnapshot (display)) << mode;
+        display.copyResponseStateFrom (live);
         EXPECT_EQ (display.getEngineState().selectedMode, mode);
 
         for (float f : { 100.0f, 800.0f, 5000.0f })

@@ -36,6 +36,21 @@ void setParameterMappedValue (ZELParameter* parameter, float mapped)
     parameter->sendValueChangedMessageToListeners (normalised);
     parameter->endChangeGesture();
 }
+
+void paintValueTab (juce::Graphics& g, float width, float tabWidth, const ZELParameter& parameter)
+{
+    juce::Path tab;
+    tab.addRoundedRectangle (width - tabWidth, 12.0f, tabWidth, 18.0f, 8.0f, 8.0f, true, false, true, false);
+    g.setColour (Colors::MONO_100);
+    g.fillPath (tab);
+
+    const auto& mapping = parameter.getCurrentMapping();
+    const auto text = ZELGraphicHelpers::getEscapedMusicNoteString (mapping.valueToText (ZELControlValues::getMappedValue (&parameter), true));
+    const auto indent = std::min (tabWidth, 8.0f);
+    g.setColour (Colors::MONO_800);
+    g.setFont (ZELInterfaceDefines::Fonts::INTERTEXT_SM());
+    g.drawText (text, juce::Rectangle<float> (width - tabWidth + indent, 12.0f, tabWidth - indent, 18.0f), juce::Justification::centredLeft, true);
+}
 } // namespace ZELXYPadHelpers
 
 //==============================================================================
@@ -453,19 +468,6 @@ void ZELXYPad::_paintHandle (juce::Graphics& g, bool isOverHandle, bool isDraggi
 
 void ZELXYPad::_paintLabel (juce::Graphics& g)
 {
-    if (mXParameter == nullptr)
-        return;
-
-    const auto w = (float) getWidth();
-    juce::Path tab;
-    tab.addRoundedRectangle (w - mLabelWidth, 12.0f, mLabelWidth, 18.0f, 8.0f, 8.0f, true, false, true, false);
-    g.setColour (Colors::MONO_100);
-    g.fillPath (tab);
-
-    const auto& mapping = mXParameter->getCurrentMapping();
-    const auto text = ZELGraphicHelpers::getEscapedMusicNoteString (mapping.valueToText (ZELControlValues::getMappedValue (mXParameter), true));
-    const auto indent = std::min (mLabelWidth, 8.0f);
-    g.setColour (Colors::MONO_800);
-    g.setFont (ZELInterfaceDefines::Fonts::INTERTEXT_SM());
-    g.drawText (text, juce::Rectangle<float> (w - mLabelWidth + indent, 12.0f, mLabelWidth - indent, 18.0f), juce::Justification::centredLeft, true);
+    if (mXParameter != nullptr)
+        ZELXYPadHelpers::paintValueTab (g, (float) getWidth(), mLabelWidth, *mXParameter);
 }

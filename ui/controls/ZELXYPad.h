@@ -11,6 +11,10 @@ void setParameterNormValue (ZELParameter* parameter, float normalised);
 /** Sets the parameter to a mapped value made legal for its current mapping: begin, value, end,
     or nothing when the parameter already holds it. */
 void setParameterMappedValue (ZELParameter* parameter, float mapped);
+
+/** The value tab in the top-right corner of an area `width` wide: a tab `tabWidth` wide, rounded
+    on its left, with the parameter's value in its current mapping's text. */
+void paintValueTab (juce::Graphics& g, float width, float tabWidth, const ZELParameter& parameter);
 } // namespace ZELXYPadHelpers
 
 /** A transparent pad that drives two parameters with the position of a round handle (X across,

@@ -1,11 +1,23 @@
 #include "ui/views/ZELOrvelFilterResponse.h"
 
+#include "constants/ZELInterfaceColors.h"
+#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "graph/ZELNodeHandler_Parameters.h"
+#include "parameters/ZELParameter.h"
+#include "ui/controls/ZELControlValues.h"
+#include "ui/views/ZELOrvelFilterResponseAxes.h"
 #include "ui/views/ZELOrvelFilterResponseXYPad.h"
 #include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+
+namespace Colors = ZELInterfaceDefines::Colors;
 
 ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processorInterface)
     : ZELComponent (processorInterface)
 {
+    // The curves lie on the panel's backplate: no shadow of their own.
+    mShadow->setShadowEnabled (false);
+    mShadow->setHideWhenDisabled (false);
+
     mXYPad = std::make_unique<XYPad> (processorInterface);
     mXYPad->mHandleStyle = 2;
     mXYPad->mXMin = 6.0f;
@@ -13,17 +25,239 @@ ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processor
     addAndMakeVisible (*mXYPad);
 
     mCrossoverHandle = std::make_unique<ZELOrvelFilterResponse_XOverHandle> (processorInterface, *this);
+    mCrossoverHandle->mOnDoubleClick = [this] { resetCrossoverToDefault(); };
     addAndMakeVisible (*mCrossoverHandle);
+
+    mCrossoverLinePath.setUsingNonZeroWinding (true);
+    mOutlinePath.setUsingNonZeroWinding (true);
 }
 
-ZELOrvelFilterResponse::~ZELOrvelFilterResponse() = default;
+ZELOrvelFilterResponse::~ZELOrvelFilterResponse()
+{
+    setCallVBlankCallback (false);
+    leaveAnalysers();
+}
+
+void ZELOrvelFilterResponse::leaveAnalysers()
+{
+    // Without this the analysers would count a display that is gone as still showing, and
+    // their threads would run on after the editor closed.
+    if (mNode == nullptr)
+        return;
+
+    auto& analyzers = mNode->getAnalyzers();
+    analyzers.getInputAnalyzer().removeRequester (this);
+    analyzers.getOutputAnalyzer().removeRequester (this);
+}
 
 void ZELOrvelFilterResponse::connectToNode (ZELOrvelFilterNode* node)
 {
+    if (node != mNode)
+        leaveAnalysers();
+
     mNode = node;
+    mCurves.clear();
+    mSnapshot.valid = false;
+
+    if (node == nullptr)
+    {
+        mCrossoverParameter = nullptr;
+        mXYPad->setParameters (nullptr, nullptr, nullptr);
+        setCallVBlankCallback (false);
+        return;
+    }
+
+    auto& handler = node->getParameterHandler();
+    mCrossoverParameter = handler.getParameter (ZELOrvelFilterNode::LowCrossoverFreqSlot);
+    mXYPad->setParameters (handler.getParameter (ZELOrvelFilterNode::CutoffSlot),
+                           handler.getParameter (ZELOrvelFilterNode::NormResonanceSlot),
+                           handler.getParameter (ZELOrvelFilterNode::MorphSlot));
+    setCallVBlankCallback (true);
+}
+
+void ZELOrvelFilterResponse::resetCrossoverToDefault()
+{
+    // A reset, not a drag: no gesture (the host hears the value alone).
+    if (mNode == nullptr || mCrossoverParameter == nullptr)
+        return;
+
+    const float value = mCrossoverParameter->getDefaultValue();
+    mCrossoverParameter->setValue (value);
+    mCrossoverParameter->sendValueChangedMessageToListeners (value);
+}
+
+float ZELOrvelFilterResponse::crossoverLineX (float frequency, float width) noexcept
+{
+    const auto x = (float) ZELOrvelFilterResponseAxes::xForFrequency ((double) frequency, (double) width);
+    return juce::jlimit (1.0f, std::max (1.0f, width - 1.0f), x);
+}
+
+//==============================================================================
+void ZELOrvelFilterResponse::onVBlankCallback()
+{
+    if (mNode == nullptr || ! mNode->isPrepared())
+        return;
+
+    auto& analyzers = mNode->getAnalyzers();
+    const bool showing = isShowing();
+    analyzers.getInputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
+    analyzers.getOutputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
+
+    // A frame with no new snapshot keeps the last one (the audio thread may be mid-copy, or not
+    // running at all); the curves then stand as they are.
+    mNode->getDisplayHandover().read (mSnapshot);
+    mCurves.update (mSnapshot, (float) getWidth(), (float) getHeight());
+
+    updateCrossover();
+    repaint();
+}
+
+void ZELOrvelFilterResponse::updateCrossover()
+{
+    mShowCrossover = mSnapshot.valid && mSnapshot.lowBandActive && mCrossoverParameter != nullptr;
+
+    if (mShowCrossover)
+    {
+        const auto w = (float) getWidth();
+        const auto h = (float) getHeight();
+        const auto frequency = ZELControlValues::getMappedValue (mCrossoverParameter);
+        const auto x = (float) ZELOrvelFilterResponseAxes::xForFrequency ((double) frequency, (double) w);
+        const auto lineX = crossoverLineX (frequency, w);
+
+        mCrossoverLinePath.clear();
+        mCrossoverLinePath.startNewSubPath (lineX, 0.0f);
+        mCrossoverLinePath.lineTo (lineX, h);
+
+        // The handle's centre takes the unclamped x: at 6 Hz it sits half outside, on x = 0.
+        mCrossoverHandle->setCentrePosition (juce::roundToInt (x), getHeight() / 2);
+    }
+
+    mCrossoverHandle->setVisible (mShowCrossover);
+}
+
+//==============================================================================
+void ZELOrvelFilterResponse::paint (juce::Graphics& g)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (mOutlinePath);
+
+    if (mNode != nullptr && mNode->isPrepared())
+        paintSpectra (g);
+
+    if (isEnabled())
+        paintCurves (g);
+
+    if (mCrossoverParameter != nullptr && mShowCrossover)
+        paintLowBandShade (g);
+}
+
+void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
+{
+    const auto h = (float) getHeight();
+    const juce::ColourGradient gradient (Colors::MONO_400.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
+                                         Colors::MONO_400.withAlpha ((juce::uint8) 0), 0.0f, h, false);
+    auto& analyzers = mNode->getAnalyzers();
+
+    {
+        auto& input = analyzers.getInputAnalyzer();
+        const std::lock_guard<std::recursive_mutex> lock (input.getOutlineLock());
+
+        if (! input.getOutline().isEmpty())
+        {
+            g.setGradientFill (gradient);
+            g.fillPath (input.getOutline());
+        }
+
+        input.clearNewOutline();
+    }
+
+    {
+        auto& output = analyzers.getOutputAnalyzer();
+        const std::lock_guard<std::recursive_mutex> lock (output.getOutlineLock());
+
+        if (! output.getOutline().isEmpty())
+        {
+            g.setColour (Colors::MONO_400);
+            g.strokePath (output.getOutline(), juce::PathStrokeType (1.0f));
+            g.setGradientFill (gradient);
+            g.fillPath (output.getOutline());
+        }
+
+        output.clearNewOutline();
+    }
+}
+
+void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
+{
+    if (mCurves.getLeftPath().isEmpty())
+        return;
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    auto left = mCurves.getLeftPath();
+    auto right = mCurves.getRightPath();
+
+    g.setColour (Colors::PURPS_200);
+    g.strokePath (left, juce::PathStrokeType (1.0f));
+
+    if (! mCurves.channelsEqual())
+        g.strokePath (right, juce::PathStrokeType (1.0f));
+
+    // Both are filled, also when equal: a mono response shows the fill at twice the opacity.
+    for (auto* path : { &left, &right })
+    {
+        path->lineTo (w + 1.0f, h);
+        path->lineTo (-5.0f, h + 5.0f);
+        path->closeSubPath();
+        g.setGradientFill (mCurveFillGradient);
+        g.fillPath (*path);
+    }
+}
+
+void ZELOrvelFilterResponse::paintLowBandShade (juce::Graphics& g)
+{
+    const auto h = (float) getHeight();
+    const auto lineX = mCrossoverLinePath.getBounds().getCentreX();
+    g.setGradientFill (juce::ColourGradient (Colors::MONO_600.withAlpha ((juce::uint8) 0x2a), 0.0f, 0.0f,
+                                             Colors::MONO_900.withAlpha ((juce::uint8) 0x55), 0.0f, h, false));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, lineX, h));
+}
+
+void ZELOrvelFilterResponse::paintOverChildren (juce::Graphics& g)
+{
+    if (mCrossoverParameter == nullptr)
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (mOutlinePath);
+
+    if (mShowCrossover)
+    {
+        g.setColour (Colors::MONO_000);
+        g.strokePath (mCrossoverLinePath, juce::PathStrokeType (1.0f));
+
+        const auto centre = mCrossoverLinePath.getBounds().getCentre();
+        g.fillRoundedRectangle (juce::Rectangle<float> (5.0f, 22.0f).withCentre (centre), 5.0f);
+    }
+
+    if (mCrossoverHandle->isMouseOverOrDragging())
+        ZELXYPadHelpers::paintValueTab (g, (float) getWidth(), 58.0f, *mCrossoverParameter);
 }
 
 void ZELOrvelFilterResponse::resized()
 {
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    mOutlinePath.clear();
+    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f, 7.0f, false, false, true, true);
+    mShadow->setCustomPath (mOutlinePath);
+
+    mCurveFillGradient = juce::ColourGradient (Colors::PURPS_200.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
+                                               Colors::PURPS_200.withAlpha ((juce::uint8) 0), 0.0f, h, false);
+
+    mCrossoverHandle->setBounds (mCrossoverHandle->getX(), 0, 20, getHeight());
+
     mXYPad->setBounds (getLocalBounds());
+    mXYPad->mClipPath = mOutlinePath;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
 #include "ui/toolkit/ZELComponent.h"
+#include "ui/views/ZELOrvelFilterResponseCurves.h"
 
 class ZELOrvelFilterNode;
 class ZELParameter;
@@ -9,7 +11,10 @@ class ZELOrvelFilterResponse_XOverHandle;
 /** The live frequency response of the filter node, with the node's input and output spectra
     behind it, an XY pad over it (cutoff, resonance, morph) and a handle on the crossover line.
 
-    Message thread only: it reads the node's state once per frame through the node's handover. */
+    Message thread only. Each frame it copies the node's state through the node's display
+    handover (never through the node's filter or crossover bank, which the node replaces in every
+    preparation), recomputes the curves only when they changed, tells both analysers whether it
+    is showing, and repaints. It leaves the analysers when it is destroyed. */
 class ZELOrvelFilterResponse : public ZELComponent
 {
 public:
@@ -27,13 +32,39 @@ public:
     XYPad* getXYPad() const noexcept { return mXYPad.get(); }
     ZELOrvelFilterResponse_XOverHandle* getCrossoverHandle() const noexcept { return mCrossoverHandle.get(); }
 
+    /** The frame update: analysers, curves (on a change), crossover line, repaint. */
+    void onVBlankCallback() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
+    const ZELOrvelFilterResponseCurves& getCurves() const noexcept { return mCurves; }
+    const juce::Path& getOutlinePath() const noexcept { return mOutlinePath; }
+    const juce::Path& getCrossoverLinePath() const noexcept { return mCrossoverLinePath; }
+    bool isCrossoverShown() const noexcept { return mShowCrossover; }
+
+    /** The crossover line's x: the crossover frequency on the axis, kept a pixel inside. */
+    static float crossoverLineX (float frequency, float width) noexcept;
+
 private:
+    void updateCrossover();
+    void resetCrossoverToDefault();
+    void leaveAnalysers();
+    void paintSpectra (juce::Graphics& g);
+    void paintCurves (juce::Graphics& g);
+    void paintLowBandShade (juce::Graphics& g);
+
+    juce::Path mOutlinePath;
+    juce::Path mCrossoverLinePath;
+    juce::ColourGradient mCurveFillGradient;
     ZELParameter* mCrossoverParameter = nullptr;
+    bool mShowCrossover = false;
     ZELOrvelFilterNode* mNode = nullptr;
     std::unique_ptr<ZELOrvelFilterResponse_XOverHandle> mCrossoverHandle;
     std::unique_ptr<XYPad> mXYPad;
+    ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
+    ZELOrvelFilterResponseCurves mCurves;
 
     JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilterResponse)
 };
