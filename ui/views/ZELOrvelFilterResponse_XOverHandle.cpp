@@ -1,9 +1,89 @@
 #include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
 
+#include "ui/controls/ZELXYPad.h"
+#include "ui/views/ZELOrvelFilterResponseAxes.h"
+
 ZELOrvelFilterResponse_XOverHandle::ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface,
                                                                         ZELOrvelFilterResponse& owner)
-    : ZELComponent (processorInterface),
-      mOwner (&owner)
+    : ZELOrvelFilterResponse_XOverHandle (processorInterface,
+                                          [&owner]() -> ZELParameter*
+                                          {
+                                              return owner.getNode() != nullptr ? owner.getCrossoverParameter() : nullptr;
+                                          })
 {
-    juce::ignoreUnused (mOwner);
+}
+
+ZELOrvelFilterResponse_XOverHandle::ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface,
+                                                                        ParameterSource crossoverParameter)
+    : ZELComponent (processorInterface),
+      mCrossoverParameter (std::move (crossoverParameter))
+{
+    mOnDoubleClick = [this] { resetToDefault (mCrossoverParameter ? mCrossoverParameter() : nullptr); };
+}
+
+ZELOrvelFilterResponse_XOverHandle::~ZELOrvelFilterResponse_XOverHandle()
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void ZELOrvelFilterResponse_XOverHandle::resetToDefault (ZELParameter* crossoverParameter)
+{
+    if (crossoverParameter == nullptr)
+        return;
+
+    // Kept without a gesture, as the product has always sent it: the host records the value
+    // as a plain change.
+    const auto value = crossoverParameter->getDefaultValue();
+    crossoverParameter->setValue (value);
+    crossoverParameter->sendValueChangedMessageToListeners (value);
+}
+
+void ZELOrvelFilterResponse_XOverHandle::mouseEnter (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+}
+
+void ZELOrvelFilterResponse_XOverHandle::mouseExit (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void ZELOrvelFilterResponse_XOverHandle::mouseDown (const juce::MouseEvent& e)
+{
+    mDragger.startDraggingComponent (this, e);
+    setMouseCursor (juce::MouseCursor::NoCursor);
+}
+
+void ZELOrvelFilterResponse_XOverHandle::mouseDrag (const juce::MouseEvent& e)
+{
+    mDragger.dragComponent (this, e, nullptr);
+
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr)
+        return;
+
+    const auto width = (double) parent->getWidth();
+    const auto centre = width > 0.0 ? juce::jlimit (0.0, 1.0, (getX() + getWidth() * 0.5) / width) : 0.0;
+
+    if (auto* parameter = mCrossoverParameter ? mCrossoverParameter() : nullptr)
+    {
+        namespace Axes = ZELOrvelFilterResponseAxes;
+        const auto hz = centre <= 0.0 ? Axes::minHz : centre >= 1.0 ? Axes::maxHz : Axes::frequencyForX (centre, 1.0);
+        ZELXYPadHelpers::setParameterMappedValue (parameter, (float) hz);
+    }
+
+    // Only the horizontal travel counts: back onto the vertical centre, never past an edge.
+    setCentrePosition (juce::roundToInt (centre * width), juce::roundToInt (parent->getHeight() * 0.5));
+}
+
+void ZELOrvelFilterResponse_XOverHandle::mouseUp (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+}
+
+void ZELOrvelFilterResponse_XOverHandle::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (mOnDoubleClick)
+        mOnDoubleClick();
 }
