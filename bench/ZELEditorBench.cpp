@@ -1,6 +1,6 @@
-// What the editor's shell costs on the message thread: one step of a corner drag (the
-// constrainer, the relayout of the scaled main view and the stored scale factor with its
-// settings file), the settings save alone, the whole editor painted at scale 1 and 2, and an
+// What the editor's shell costs on the message thread: one step of a corner drag and of a host's
+// resize (the constrainer, the relayout of the scaled main view and the stored scale factor,
+// with or without its settings file), the end of a drag, the settings save alone, the whole editor painted at scale 1 and 2, and an
 // opening and closing. Runs under xvfb-run (the editor asks JUCE for the display list).
 
 #include "constants/ZELGlobalInfoDefines.h"
@@ -43,10 +43,46 @@ struct EditorBenchRig
     std::unique_ptr<OrvelFilterAudioProcessor> processor;
 };
 
-/** One step of a drag of the bottom-right corner, as JUCE's corner resizer takes it: the
-    constrainer fits the asked bounds, the editor stores its new factor (saving the settings file
-    when it changed) and rescales the main view. The width moves by a pixel each step. */
-void EditorCornerResizeStep (benchmark::State& state)
+/** Resize steps of a pixel each, through the editor's constrainer as JUCE's corner resizer and
+    the hosts use it: the constrainer fits the asked bounds, the editor stores its new factor and
+    rescales the main view. Within a corner drag (between the constrainer's resize start and end)
+    the factor is kept in memory; a host's resize writes the settings file at every step. */
+void resizeSteps (benchmark::State& state, bool asCornerDrag)
+{
+    EditorBenchRig rig;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor->createEditorIfNeeded());
+    auto* constrainer = editor->getConstrainer();
+    const auto start = editor->getBounds();
+    int step = 0;
+
+    if (asCornerDrag)
+        constrainer->resizeStart();
+
+    for (auto _ : state)
+    {
+        const auto asked = start.withSize (start.getWidth() + 1 + step % 40, start.getHeight() + 1 + step % 40);
+        constrainer->setBoundsForComponent (editor.get(), asked, false, false, true, true);
+        ++step;
+    }
+
+    if (asCornerDrag)
+        constrainer->resizeEnd();
+
+    state.counters["width"] = editor->getWidth();
+}
+
+void EditorCornerDragStep (benchmark::State& state)
+{
+    resizeSteps (state, true);
+}
+
+void EditorHostResizeStep (benchmark::State& state)
+{
+    resizeSteps (state, false);
+}
+
+/** The end of a corner drag: the one write of the settings file. */
+void EditorCornerDragEnd (benchmark::State& state)
 {
     EditorBenchRig rig;
     const std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor->createEditorIfNeeded());
@@ -56,12 +92,13 @@ void EditorCornerResizeStep (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto asked = start.withSize (start.getWidth() + 1 + step % 40, start.getHeight() + 1 + step % 40);
-        constrainer->setBoundsForComponent (editor.get(), asked, false, false, true, true);
-        ++step;
+        state.PauseTiming();
+        constrainer->resizeStart();
+        constrainer->setBoundsForComponent (editor.get(), start.withSize (start.getWidth() + 1 + ++step % 40, start.getHeight()),
+                                            false, false, true, true);
+        state.ResumeTiming();
+        constrainer->resizeEnd();
     }
-
-    state.counters["width"] = editor->getWidth();
 }
 
 /** The settings save of one resize step alone: a changed factor stored. */
@@ -103,7 +140,9 @@ void EditorOpenClose (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (EditorCornerResizeStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorCornerDragStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorCornerDragEnd)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorHostResizeStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (GlobalSettingsFactorSave)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorFullPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (EditorOpenClose)->Unit (benchmark::kMillisecond);

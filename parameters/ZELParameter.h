@@ -79,6 +79,9 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
+    /** How many listeners are registered (to check that closed views left none behind). */
+    int getNumListeners() const { return mListeners.size(); }
+
     //==============================================================================
     int getParameterIndex() const { return mParameterIndex; }
     float getMappedValue() const { return mMappedValue.load(); }

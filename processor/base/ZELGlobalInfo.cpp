@@ -258,20 +258,29 @@ void ZELGlobalInfo::setSetting (const juce::Identifier& key, const juce::var& va
     if (! isTreeThread())
         return callOnTreeThread ([key, value] (ZELGlobalInfo& self) { self.setSetting (key, value); });
 
-    bool changed;
+    if (storeSetting (key, value))
+        saveToDisk();
+}
 
-    {
-        const juce::ScopedLock sl (mTreeLock);
-        const auto* previous = mGlobalValueTree.getPropertyPointer (key);
-        changed = previous == nullptr || *previous != value;
-        mGlobalValueTree.setProperty (key, value, nullptr);
+void ZELGlobalInfo::setSettingWithoutSaving (const juce::Identifier& key, const juce::var& value)
+{
+    if (! isTreeThread())
+        return callOnTreeThread ([key, value] (ZELGlobalInfo& self) { self.setSettingWithoutSaving (key, value); });
 
-        if (changed)
-            mChangedKeys.addIfNotAlreadyThere (key);
-    }
+    storeSetting (key, value);
+}
+
+bool ZELGlobalInfo::storeSetting (const juce::Identifier& key, const juce::var& value)
+{
+    const juce::ScopedLock sl (mTreeLock);
+    const auto* previous = mGlobalValueTree.getPropertyPointer (key);
+    const bool changed = previous == nullptr || *previous != value;
+    mGlobalValueTree.setProperty (key, value, nullptr);
 
     if (changed)
-        saveToDisk();
+        mChangedKeys.addIfNotAlreadyThere (key);
+
+    return changed;
 }
 
 void ZELGlobalInfo::setDefaultSetting (const juce::Identifier& key, const juce::var& value)

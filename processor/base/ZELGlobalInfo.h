@@ -20,6 +20,12 @@ public:
     virtual juce::var getSetting (const juce::Identifier& key, const juce::var& defaultValue) const = 0;
     virtual bool isPointingToStaging() const = 0;
     virtual void setSetting (const juce::Identifier& key, const juce::var& value) = 0;
+
+    /** Changes the value at once but leaves the file until the next save, for values that
+        change many times in a row (an editor's size during a drag); saveToDisk() then writes
+        it. By default, saved at once. */
+    virtual void setSettingWithoutSaving (const juce::Identifier& key, const juce::var& value) { setSetting (key, value); }
+
     virtual void setDefaultSetting (const juce::Identifier& key, const juce::var& value) = 0;
     virtual juce::ValueTree& getGlobalValueTree() = 0;
     virtual double getFrameRateIntervalMilliseconds() const = 0;
@@ -53,6 +59,7 @@ public:
     juce::var getSetting (const juce::Identifier& key, const juce::var& defaultValue) const override;
     bool isPointingToStaging() const override;
     void setSetting (const juce::Identifier& key, const juce::var& value) override;
+    void setSettingWithoutSaving (const juce::Identifier& key, const juce::var& value) override;
     void setDefaultSetting (const juce::Identifier& key, const juce::var& value) override;
     juce::ValueTree& getGlobalValueTree() override { return mGlobalValueTree; }
     double getFrameRateIntervalMilliseconds() const override { return mFrameIntervalMs.load(); }
@@ -75,6 +82,9 @@ private:
         the instance is destroyed runs in the destructor, so no setting is lost. */
     void callOnTreeThread (std::function<void (ZELGlobalInfo&)> call);
     void runPendingCalls();
+
+    /** Puts the value into the tree and notes the key for the next save; whether it changed. */
+    bool storeSetting (const juce::Identifier& key, const juce::var& value);
 
     void loadFromDiskNow();
     void updateFrameRate();

@@ -144,3 +144,15 @@ void ZELMessageManager::removeMessageListener (juce::String id, ZELMessageListen
         if (listeners.getReference (i).get() == listener)
             listeners.remove (i);
 }
+
+int ZELMessageManager::getNumSubscriptions()
+{
+    const juce::ScopedLock sl (mLock);
+    int count = 0;
+
+    for (juce::HashMap<juce::String, ListenerArray>::Iterator it (mListeners); it.next();)
+        for (const auto& listener : it.getValue())
+            count += listener.get() != nullptr ? 1 : 0;
+
+    return count;
+}

@@ -79,6 +79,10 @@ public:
     void addMessageListener (juce::String id, ZELMessageListener* listener) override;
     void removeMessageListener (juce::String id, ZELMessageListener* listener) override;
 
+    /** The live subscriptions (listener and id pairs), to check that what closed left nothing
+        subscribed. Any thread. */
+    int getNumSubscriptions();
+
 private:
     using ListenerArray = juce::Array<juce::WeakReference<ZELMessageListener>>;
 

@@ -7,6 +7,8 @@
 #include "processor/base/ZELGlobalInfo.h"
 #include "services/ZELActionableIssueManager.h"
 
+#include <utility>
+
 ZELEditorBase::ZELEditorBase (juce::AudioProcessor& processor, ZELProcessorInterface* processorInterface)
     : juce::AudioProcessorEditor (processor),
       ZELMessageListener (processorInterface),
@@ -41,6 +43,10 @@ ZELEditorBase::~ZELEditorBase()
     if (auto* issues = mProcessorInterface->getActionableIssueManager())
         issues->editorDestroyed();
 
+    // A drag the editor did not see end (closed by the host meanwhile).
+    if (mFactorUnsaved)
+        mProcessorInterface->getGlobalInfo()->saveToDisk();
+
     mOpenGLContext.detach();
 
     // The look-and-feel outlives this editor when another one is open; it must not keep an
@@ -53,11 +59,15 @@ void ZELEditorBase::applySizeRules()
 {
     using namespace ZELEditorSizes;
 
-    getConstrainer()->setFixedAspectRatio (baseWidth / (double) baseHeight);
+    // The host's resizes and the corner's go through this constrainer. Like setResizeLimits,
+    // which only serves JUCE's own constrainer, the limits apply to the editor at once.
+    mConstrainer.setFixedAspectRatio (baseWidth / (double) baseHeight);
 
     const auto smallest = roundedSize (minimumFactor);
     const auto largest = roundedSize (maximumFactor);
-    setResizeLimits (smallest.x, smallest.y, largest.x, largest.y);
+    mConstrainer.setSizeLimits (smallest.x, smallest.y, largest.x, largest.y);
+    setConstrainer (&mConstrainer);
+    setBoundsConstrained (getBounds());
 
     mStoresScaleFactor = true;
 
@@ -188,9 +198,29 @@ void ZELEditorBase::paintOverChildren (juce::Graphics&) {}
 
 void ZELEditorBase::resized()
 {
-    if (mStoresScaleFactor)
-        mProcessorInterface->getGlobalInfo()->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR,
-                                                          ZELEditorSizes::factorForWidth (getWidth()));
+    if (! mStoresScaleFactor)
+        return;
+
+    auto* global = mProcessorInterface->getGlobalInfo();
+    const auto factor = ZELEditorSizes::factorForWidth (getWidth());
+
+    if (mCornerDragActive)
+    {
+        global->setSettingWithoutSaving (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, factor);
+        mFactorUnsaved = true;
+    }
+    else
+    {
+        global->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, factor);
+    }
+}
+
+void ZELEditorBase::cornerDragEnded()
+{
+    mCornerDragActive = false;
+
+    if (std::exchange (mFactorUnsaved, false))
+        mProcessorInterface->getGlobalInfo()->saveToDisk();
 }
 
 void ZELEditorBase::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)

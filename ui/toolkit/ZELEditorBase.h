@@ -87,15 +87,37 @@ protected:
     ZELProcessorInterface* const mProcessorInterface;
 
 private:
+    /** JUCE's constrainer, telling the editor when a drag of the corner starts and ends. */
+    class CornerDragConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit CornerDragConstrainer (ZELEditorBase& editor) : mEditor (editor) {}
+        void resizeStart() override { mEditor.mCornerDragActive = true; }
+        void resizeEnd() override { mEditor.cornerDragEnded(); }
+
+    private:
+        ZELEditorBase& mEditor;
+    };
+
+    /** Writes the factor a corner drag kept in memory. */
+    void cornerDragEnded();
+
     const ZELEditorSizes::Display* findDisplayUnderEditor (const ZELEditorSizes::DisplayList& displays) const;
 
     juce::SharedResourcePointer<ZELLookAndFeel> mLookAndFeel;
     ZELTooltipWindow mTooltipWindow { this, 750 };
     juce::DropShadower mTooltipShadow { juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x66), 10, { 0, 2 }) };
     juce::OpenGLContext mOpenGLContext;
+    CornerDragConstrainer mConstrainer { *this };
+
     // Off until the base size is applied: setting the size limits resizes the editor to the
     // smallest size at once, which is no factor to keep.
     bool mStoresScaleFactor = false;
+
+    // Saving the settings file takes several milliseconds, longer than a drag step may: during
+    // a corner drag each step keeps its factor in memory and the file is written once at the end.
+    bool mCornerDragActive = false;
+    bool mFactorUnsaved = false;
 
     JUCE_DECLARE_NON_COPYABLE (ZELEditorBase)
 };

@@ -13,6 +13,7 @@
 #include "tests/support/PixelProbes.h"
 #include "tests/support/XDisplaySupport.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -28,28 +29,53 @@ juce::ResizableCornerComponent* findCorner (juce::Component& editor)
     return nullptr;
 }
 
-/** Drags the editor's corner resizer by (dx, dy) in steps, as the mouse would. */
+/** Drags the editor's corner resizer as the mouse would: a press, moves by offsets from the
+    press, a release. */
+class CornerDrag
+{
+public:
+    explicit CornerDrag (juce::Component& editor) : mCorner (findCorner (editor))
+    {
+        if (mCorner != nullptr)
+            asComponent().mouseDown (event (mStart));
+    }
+
+    bool isValid() const noexcept { return mCorner != nullptr; }
+    void moveBy (int dx, int dy) { asComponent().mouseDrag (event (mStart + juce::Point<float> ((float) dx, (float) dy))); }
+    void release (int dx, int dy) { asComponent().mouseUp (event (mStart + juce::Point<float> ((float) dx, (float) dy))); }
+
+private:
+    juce::Component& asComponent() { return *mCorner; }
+
+    juce::MouseEvent event (juce::Point<float> position) const
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, mCorner, mCorner, mTime, mStart,
+                                 mTime, 1, position != mStart);
+    }
+
+    juce::Component* mCorner;
+    const juce::Point<float> mStart { 9.0f, 9.0f };
+    const juce::Time mTime = juce::Time::getCurrentTime();
+};
+
+/** Drags the editor's corner by (dx, dy) in steps. */
 void dragCorner (juce::Component& editor, int dx, int dy, int steps = 4)
 {
-    auto* corner = findCorner (editor);
-    ASSERT_NE (corner, nullptr);
-
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> start (9.0f, 9.0f);
-    const auto now = juce::Time::getCurrentTime();
-    const auto event = [&] (juce::Point<float> position)
-    {
-        return juce::MouseEvent (source, position, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                                 0.0f, 0.0f, 0.0f, 0.0f, corner, corner, now, start, now, 1, position != start);
-    };
-
-    auto& asComponent = static_cast<juce::Component&> (*corner);
-    asComponent.mouseDown (event (start));
+    CornerDrag drag (editor);
+    ASSERT_TRUE (drag.isValid());
 
     for (int step = 1; step <= steps; ++step)
-        asComponent.mouseDrag (event (start + juce::Point<float> ((float) dx, (float) dy) * ((float) step / (float) steps)));
+        drag.moveBy (dx * step / steps, dy * step / steps);
 
-    asComponent.mouseUp (event (start + juce::Point<float> ((float) dx, (float) dy)));
+    drag.release (dx, dy);
+}
+
+/** The scale factor as the settings file holds it. */
+juce::String factorInFile (EditorRig& rig)
+{
+    const auto xml = juce::XmlDocument::parse (rig.rig.processor.getGlobalInfo()->getGlobalSettingsFile());
+    return xml != nullptr ? xml->getStringAttribute ("EDITOR_SCALE_FACTOR") : juce::String();
 }
 
 double storedFactor (EditorRig& rig)
@@ -64,6 +90,14 @@ void expectContentScaledToWidth (OrvelFilterAudioProcessorEditor& editor)
     EXPECT_EQ (mainView->getBounds(), juce::Rectangle<int> (0, 0, 746, 431));
     EXPECT_EQ (mainView->getTransform(), juce::AffineTransform::scale ((float) editor.getWidth() / 746.0f));
     EXPECT_TRUE (editor.getTransform().isIdentity()) << "the editor keeps JUCE's transform";
+}
+
+void writePicture (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
 const ZELEditorSizes::Display* firstDisplay (const ZELEditorSizes::DisplayList& displays)
@@ -111,6 +145,12 @@ TEST (EditorShell, OpensBoundAndOpaqueWithTheMainViewAsItsContent)
             transparent += picture.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
 
     EXPECT_EQ (transparent, 0);
+
+    // To look at: ORVEL_EDITOR_PICTURE_DIR=folder writes the editor at scale 1 and 2 there.
+    if (const auto* folder = std::getenv ("ORVEL_EDITOR_PICTURE_DIR"))
+        for (const auto scale : { 1.0f, 2.0f })
+            writePicture (editor.createComponentSnapshot (editor.getLocalBounds(), true, scale),
+                          juce::File (folder).getChildFile ("editor-" + juce::String ((int) scale) + "x.png"));
 }
 
 TEST (EditorShell, OpensAtTheStoredFactorAndStoresItsWidth)
@@ -235,6 +275,39 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
         check ("menu");
         EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), ZELEditorSizes::roundedSize (factor));
     }
+}
+
+TEST (EditorShell, ACornerDragKeepsTheFactorAtEveryStepAndWritesTheFileAtItsEnd)
+{
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
+    auto& editor = rig.open();
+    ASSERT_EQ (factorInFile (rig), "1.0");
+
+    CornerDrag drag (editor);
+    ASSERT_TRUE (drag.isValid());
+
+    for (const auto dx : { 10, 40, 90, 120 })
+    {
+        drag.moveBy (dx, 0);
+        EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0) << "kept at every step";
+        EXPECT_EQ (factorInFile (rig), "1.0") << "not written during the drag";
+    }
+
+    drag.release (120, 0);
+    EXPECT_EQ (editor.getWidth(), 866);
+    EXPECT_EQ (factorInFile (rig).getDoubleValue(), 866 / 746.0);
+
+    // Other resizes write at once.
+    editor.setBoundsConstrained ({ 0, 0, 600, 347 });
+    EXPECT_EQ (factorInFile (rig).getDoubleValue(), editor.getWidth() / 746.0);
+
+    // A drag the editor does not see end is written when the editor closes.
+    CornerDrag unfinished (editor);
+    unfinished.moveBy (50, 0);
+    const auto width = editor.getWidth();
+    rig.close();
+    EXPECT_EQ (factorInFile (rig).getDoubleValue(), width / 746.0);
 }
 
 TEST (EditorShell, WindowSizeAndPresetLoadTakeTheRoundedSizeAndKeepThePlace)
@@ -392,6 +465,21 @@ TEST (EditorShell, ScreenshotIsTwiceTheSizeOnTheDesktopAndReplacesAFileOfItsName
 }
 
 //==============================================================================
+/** What an editor holds on to in the instance: bus subscriptions and parameter listeners. */
+struct Footprint
+{
+    explicit Footprint (OrvelFilterAudioProcessor& processor)
+    {
+        bus = dynamic_cast<ZELMessageManager&> (*processor.getMessageManagerInterface()).getNumSubscriptions();
+
+        for (int i = 0; i < 11; ++i)
+            parameterListeners += processor.getParameterManagerInterface()->getParameterForID (i)->getNumListeners();
+    }
+
+    int bus = 0;
+    int parameterListeners = 0;
+};
+
 TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     ORVEL_REQUIRE_DISPLAY();
@@ -408,12 +496,14 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
     ASSERT_TRUE (audio.waitFor (4096));
 
+    const Footprint before (rig.rig.processor);
     EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
 
     for (int round = 0; round < 20; ++round)
     {
         SCOPED_TRACE (round);
         auto& editor = rig.openInWindow();
+        EXPECT_GT (Footprint (rig.rig.processor).bus, before.bus);
 
         // Shown long enough for frames to run and the displays to start what they start.
         pumpMessagesUntil ([&]
@@ -426,6 +516,10 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 
         pumpMessages (200);
         EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+
+        const Footprint after (rig.rig.processor);
+        EXPECT_EQ (after.bus, before.bus);
+        EXPECT_EQ (after.parameterListeners, before.parameterListeners);
     }
 
     audio.stop();
