@@ -53,6 +53,18 @@ int parseOversampling (const juce::String& option, const juce::String& text)
     return trimmed.getIntValue();
 }
 
+constexpr int maximumEditorWidth = 16384;
+constexpr int maximumFrames = 60 * 600;   // ten minutes
+constexpr int maximumReopenCount = 100000;
+
+juce::String parseOpenTarget (const juce::String& option, const juce::String& text)
+{
+    if (! juce::StringArray { "issues", "settings", "modes" }.contains (text))
+        throw HostError (option.toStdString() + " takes issues, settings or modes, not \"" + text.toStdString() + "\"");
+
+    return text;
+}
+
 juce::File fileFromArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
@@ -99,6 +111,10 @@ juce::String getUsageText()
            "  orvel-host play   [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
            "  orvel-host gallery --out DIR\n"
+           "  orvel-host screenshot --out F.png [--plugin PATH] [--plugin-name NAME] [--state-in FILE]\n"
+           "                    [--mode NAME] [--oversampling K] [--property KEY=VALUE]... [--param KEY=TEXT]...\n"
+           "                    [--in IN.wav] [--rate R] [--block N] [--scale S] [--width W] [--frames N]\n"
+           "                    [--open issues|settings|modes] [--reopen N]\n"
            "PATH is a .vst3 or .lv2 bundle or an LV2 plug-in URI (default: the built Orvel Filter VST3);\n"
            "NAME picks one plug-in from a bundle that holds several.\n"
            "--mode (a filter mode by its menu name, e.g. \"Morph 24\"), --oversampling (2x stages, 0 to 2)\n"
@@ -111,7 +127,13 @@ juce::String getUsageText()
            "writes each as DIR/<sheet>-1x.png and DIR/<sheet>-2x.png (twice the size).\n"
            "bench times the plug-in's process calls on noise and reports the output level, which tells\n"
            "whether the plug-in runs the settings asked for. play plays noise in real time, as a host\n"
-           "with no editor open, and reports the share of a core each thread of the process used.\n";
+           "with no editor open, and reports the share of a core each thread of the process used.\n"
+           "screenshot opens the editor at the screen's top-left while IN.wav (looped) or silence plays in\n"
+           "real time, lets it run N sixtieths of a second (30), moves the pointer off it and writes what the\n"
+           "X server shows of it as a PNG. --scale stores Orvel Filter's editor scale before it opens; --width\n"
+           "asks for that width at the editor's aspect ratio; --open clicks the bell, the settings button or\n"
+           "the mode dropdown and captures the editor with what opened; --reopen opens and closes the editor\n"
+           "N times first, telling the threads left after each close.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)
@@ -120,11 +142,11 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
     options.plugin.pathOrUri = ORVEL_DEFAULT_VST3_BUNDLE;
 
     if (arguments.isEmpty())
-        throw HostError ("no command given (info, render, bench, play or gallery)");
+        throw HostError ("no command given (info, render, bench, play, gallery or screenshot)");
 
     options.command = arguments[0];
 
-    if (! juce::StringArray { "info", "render", "bench", "play", "gallery" }.contains (options.command))
+    if (! juce::StringArray { "info", "render", "bench", "play", "gallery", "screenshot" }.contains (options.command))
         throw HostError ("unknown command: " + options.command.toStdString());
 
     for (int i = 1; i < arguments.size(); ++i)
@@ -151,6 +173,11 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--block")          options.blockSize = parsePositiveInt (option, value, HostOptions::maximumBlockSize);
         else if (option == "--seconds")        options.seconds = parsePositiveDouble (option, value);
         else if (option == "--rate")           options.sampleRate = parsePositiveDouble (option, value);
+        else if (option == "--scale")          options.editorScale = parsePositiveDouble (option, value);
+        else if (option == "--width")          options.editorWidth = parsePositiveInt (option, value, maximumEditorWidth);
+        else if (option == "--frames")         options.frames = parsePositiveInt (option, value, maximumFrames);
+        else if (option == "--reopen")         options.reopenCount = parsePositiveInt (option, value, maximumReopenCount);
+        else if (option == "--open")           options.openTarget = parseOpenTarget (option, value);
         else throw HostError ("unknown option: " + option.toStdString());
     }
 
@@ -164,6 +191,9 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
 
     if (options.command == "gallery" && options.output == juce::File())
         throw HostError ("gallery needs --out DIR");
+
+    if (options.command == "screenshot" && options.output == juce::File())
+        throw HostError ("screenshot needs --out F.png");
 
     return options;
 }

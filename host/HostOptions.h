@@ -21,6 +21,13 @@ struct HostOptions
     static constexpr int maximumBlockSize = 1 << 20;   // a host block of about 22 s at 48 kHz
     double seconds = 10.0;
     double sampleRate = 48000.0;
+
+    // screenshot
+    double editorScale = 0.0;   // stored as the editor's scale factor before it opens; 0: keep
+    int editorWidth = 0;        // asked for through the format's resize path; 0: keep
+    int frames = 30;            // sixtieths of a second the editor runs before the capture
+    juce::String openTarget;    // issues, settings or modes: what is clicked open before the capture
+    int reopenCount = 0;        // times the editor is opened and closed first
 };
 
 /** A KEY=VALUE setting of an option: the key (trimmed) and the text after the first '=' as

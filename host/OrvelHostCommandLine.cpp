@@ -1,4 +1,5 @@
 #include "host/OrvelHostCommandLine.h"
+#include "host/EditorScreenshot.h"
 #include "host/Gallery.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
@@ -291,6 +292,22 @@ int runPlay (const HostOptions& options)
     return 0;
 }
 
+int runScreenshot (HostOptions options)
+{
+    AudioFileContents input;
+
+    if (options.input != juce::File())
+    {
+        input = readWavFile (options.input);
+        options.sampleRate = input.sampleRate;
+    }
+
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    ParameterBinding binding (plugin);
+    prepareForPlaying (plugin, binding, options);
+    return takeEditorScreenshot (plugin, binding, options, std::move (input.audio), options.sampleRate);
+}
+
 int runBench (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
@@ -372,6 +389,8 @@ int runCommandLine (int argc, char* argv[])
             return runPlay (options);
         if (options.command == "gallery")
             return runGallery (options.output);
+        if (options.command == "screenshot")
+            return runScreenshot (options);
         return runBench (options);
     }
     catch (const HostInterrupted& interrupted)

@@ -2,6 +2,6 @@
 
 namespace orvelhost
 {
-/** orvel-host info | render | bench | gallery; returns the process exit code. */
+/** orvel-host info | render | bench | play | gallery | screenshot; returns the process exit code. */
 int runCommandLine (int argc, char* argv[]);
 } // namespace orvelhost

@@ -295,6 +295,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostBadInput, ::testing::Values (
     BadInputCase { "oversampling_3", { "render", "--in", "@IN", "--out", "@OUT", "--oversampling", "3" }, "--oversampling takes 0, 1 or 2" },
     BadInputCase { "unknown_property", { "render", "--in", "@IN", "--out", "@OUT", "--property", "FilterMode=3" }, "unknown property: FilterMode" },
     BadInputCase { "bad_property_value", { "render", "--in", "@IN", "--out", "@OUT", "--property", "LowBandBypass=maybe" }, "cannot take \"maybe\"" },
+    BadInputCase { "screenshot_without_output", { "screenshot" }, "screenshot needs --out F.png" },
+    BadInputCase { "screenshot_open_unknown", { "screenshot", "--out", "@OUT", "--open", "menu" }, "--open takes issues, settings or modes, not \"menu\"" },
+    BadInputCase { "screenshot_scale_zero", { "screenshot", "--out", "@OUT", "--scale", "0" }, "--scale must be above 0" },
+    BadInputCase { "screenshot_frames_zero", { "screenshot", "--out", "@OUT", "--frames", "0" }, "--frames must be at least 1" },
+    BadInputCase { "screenshot_width_not_a_number", { "screenshot", "--out", "@OUT", "--width", "wide" }, "--width needs a whole number" },
     BadInputCase { "bad_automation", { "render", "--in", "@IN", "--out", "@OUT", "--automate", "Cutoff=1k,abc" }, "cannot read \"abc\"" }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

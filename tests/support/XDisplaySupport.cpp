@@ -1,4 +1,5 @@
 #include "tests/support/XDisplaySupport.h"
+#include "platform/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
 
@@ -10,12 +11,6 @@ namespace orveltest
 {
 namespace
 {
-// The atoms JUCE's X11 layer looks up without creating them.
-const char* const windowManagerAtoms[] = {
-    "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-    "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"
-};
-
 ::Display* openAndIntern()
 {
     const char* name = std::getenv ("DISPLAY");
@@ -38,7 +33,7 @@ const char* const windowManagerAtoms[] = {
     if (display == nullptr)
         return nullptr;
 
-    for (const auto* atom : windowManagerAtoms)
+    for (const auto* atom : ZELJuceWindowAtoms::names)
         XInternAtom (display, atom, False);
 
     XSync (display, False);

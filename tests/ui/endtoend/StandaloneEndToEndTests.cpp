@@ -1,0 +1,253 @@
+// The stand-alone driven as a user drives it, through a real X server (xdotool), each case in a
+// session of its own; the results are read from what the stand-alone saves when it closes.
+#include "constants/ZELGlobalInfoDefines.h"
+#include "constants/ZELInterfaceColors.h"
+#include "constants/ZELOrvelFilterNodeInfo.h"
+#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "processor/ZELProcessorStateChunk.h"
+#include "tests/support/PixelProbes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/endtoend/EndToEndTest.h"
+
+namespace
+{
+using Info = ZELOrvelFilterNodeInfo;
+using orveltest::waitUntil;
+
+constexpr int mainViewWidth = 746, mainViewHeight = 431;
+
+struct WindowGeometry
+{
+    juce::String id;
+    juce::Rectangle<int> bounds;
+};
+
+class StandaloneEndToEnd : public orveltest::EndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! productHasEditor())
+            GTEST_SKIP() << "Orvel Filter has no editor yet";
+
+        EndToEndTest::SetUp();
+    }
+
+    void endPrograms() override
+    {
+        mStandalone.reset();
+    }
+
+    /** The stand-alone's main window, once it is shown; an empty id when it is not. */
+    WindowGeometry findWindow()
+    {
+        const auto found = orveltest::BackgroundProcess::run ({ "xdotool", "search", "--onlyvisible", "--name", "^Orvel Filter$" },
+                                                              getEnvironment());
+        const auto id = juce::StringArray::fromLines (found.output.trim())[0].trim();
+
+        if (found.exitCode != 0 || id.isEmpty())
+            return {};
+
+        juce::StringPairArray values;
+        for (const auto& line : juce::StringArray::fromLines (xdotool ({ "getwindowgeometry", "--shell", id })))
+            values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+
+        return { id, { values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+                       values["HEIGHT"].getIntValue() } };
+    }
+
+    /** Starts the stand-alone and waits until its editor is shown and painted. */
+    void start()
+    {
+        step ("start the stand-alone");
+        mStandalone = std::make_unique<orveltest::BackgroundProcess> (juce::StringArray { ORVEL_STANDALONE_BINARY },
+                                                                      getEnvironment(),
+                                                                      getArtifacts().getChildFile ("standalone.log"));
+        ASSERT_TRUE (mStandalone->hasStarted());
+
+        step ("wait for its window");
+        ASSERT_TRUE (waitUntil ([this] { return findWindow().id.isNotEmpty() || mStandalone->waitForExit (0).has_value(); }, 60000));
+        ASSERT_FALSE (mStandalone->waitForExit (0).has_value()) << mStandalone->getOutput();
+        mWindow = findWindow();
+
+        // The editor sits at the window's bottom, centred, inside the window's border; a fresh root on
+        // this screen opens it at scale 1. What the window has beyond it stays when it resizes.
+        mEditorSize = { mainViewWidth, mainViewHeight };
+        mFrame = { mWindow.bounds.getWidth() - mainViewWidth, mWindow.bounds.getHeight() - mainViewHeight };
+        ASSERT_GE (mFrame.x, 0) << mWindow.bounds.toString();
+        ASSERT_GE (mFrame.y, mFrame.x / 2) << mWindow.bounds.toString();
+
+        step ("wait for the editor to be painted");
+        ASSERT_TRUE (waitUntil ([this]
+        {
+            const auto corner = editorPoint (1, 1);
+            return orveltest::colourNear (getServer().getScreen().capture ({ corner.x, corner.y, 1, 1 }).getPixelAt (0, 0),
+                                          ZELInterfaceDefines::Colors::MONO_900, 3);
+        }, 60000));
+    }
+
+    /** Where a point of the unscaled main view lies on the screen. */
+    juce::Point<int> editorPoint (double x, double y) const
+    {
+        const auto scale = mEditorSize.x / (double) mainViewWidth;
+        const auto& window = mWindow.bounds;
+        const int border = mFrame.x / 2;
+        const juce::Point<int> origin (window.getX() + border, window.getBottom() - border - mEditorSize.y);
+        return origin + juce::Point<double> (x * scale, y * scale).roundToInt();
+    }
+
+    juce::String at (juce::Point<int> p) const { return juce::String (p.x) + " " + juce::String (p.y); }
+
+    /** The editor's size as the window's size shows it now. */
+    juce::Point<int> editorSizeInWindow()
+    {
+        return findWindow().bounds.getBottomRight() - findWindow().bounds.getTopLeft() - mFrame;
+    }
+
+    /** Closes the window as a window manager does and waits for the stand-alone to save and end. */
+    void close()
+    {
+        step ("close the window");
+        getServer().getScreen().requestClose ((unsigned long) mWindow.id.getLargeIntValue());
+        const auto exitCode = mStandalone->waitForExit (60000);
+        ASSERT_TRUE (exitCode.has_value()) << "the stand-alone did not end after the close request";
+        EXPECT_EQ (*exitCode, 0) << mStandalone->getOutput();
+    }
+
+    /** Our processor with the state the stand-alone saved ("filterState" in its settings). */
+    std::unique_ptr<OrvelFilterAudioProcessor> readSavedState()
+    {
+        step ("read the saved state");
+        juce::PropertiesFile::Options options;
+        const juce::PropertiesFile settings (getHome().getChildFile (".config/Orvel Filter.settings"), options);
+        juce::MemoryBlock chunk;
+        EXPECT_TRUE (chunk.fromBase64Encoding (settings.getValue ("filterState"))) << "no filterState saved";
+
+        juce::String reason;
+        EXPECT_NE (ZELProcessorStateChunk::readStateXml (chunk.getData(), (int) chunk.getSize(), reason), nullptr) << reason;
+
+        auto processor = std::make_unique<OrvelFilterAudioProcessor>();
+        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        orveltest::pumpMessages (100);
+        return processor;
+    }
+
+    /** Drags with the left button from one point by the offset, in steps. */
+    void drag (juce::Point<int> from, juce::Point<int> by)
+    {
+        juce::StringArray arguments { "mousemove", at (from).upToFirstOccurrenceOf (" ", false, false),
+                                      at (from).fromFirstOccurrenceOf (" ", false, false), "sleep", "0.3", "mousedown", "1" };
+        constexpr int steps = 8;
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            const auto p = from + juce::Point<int> (by.x * i / steps, by.y * i / steps);
+            arguments.addArray ({ "sleep", "0.05", "mousemove", juce::String (p.x), juce::String (p.y) });
+        }
+
+        arguments.addArray ({ "sleep", "0.2", "mouseup", "1", "sleep", "0.3" });
+        xdotool (arguments);
+    }
+
+    void clickTimes (juce::Point<int> p, int times)
+    {
+        xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", "0.3",
+                   "click", "--repeat", juce::String (times), "--delay", "120", "1" });
+    }
+
+    double storedScaleFactor() const
+    {
+        return (double) readGlobalSettings()[ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR];
+    }
+
+    std::unique_ptr<orveltest::BackgroundProcess> mStandalone;
+    WindowGeometry mWindow;
+    juce::Point<int> mEditorSize, mFrame;
+};
+
+TEST_F (StandaloneEndToEnd, DraggingTheCutoffKnobDownLowersTheCutoff)
+{
+    const auto before = [] { OrvelFilterAudioProcessor fresh; return fresh.getParameters()[ZELOrvelFilterNode::CutoffSlot]->getValue(); }();
+
+    ASSERT_NO_FATAL_FAILURE (start());
+    step ("drag the cutoff knob down 92 px");
+    drag (editorPoint (373, 297), { 0, 92 });
+    ASSERT_NO_FATAL_FAILURE (close());
+
+    const auto saved = readSavedState();
+    step ("compare the cutoff with its default");
+    const auto after = saved->getParameters()[ZELOrvelFilterNode::CutoffSlot]->getValue();
+    EXPECT_NEAR (before - after, 0.497, 0.01) << "from " << before << " to " << after;
+}
+
+struct ModeStepCase
+{
+    const char* name;
+    double arrowX;
+    int clicks;
+    int mode;
+    int morphMapping, resonanceMapping;
+    friend void PrintTo (const ModeStepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandaloneModeArrows : public StandaloneEndToEnd, public ::testing::WithParamInterface<ModeStepCase> {};
+
+TEST_P (StandaloneModeArrows, StepThroughTheModesWithTheirMappings)
+{
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE (start());
+    step ("click the mode arrow " + juce::String (c.clicks) + " times");
+    clickTimes (editorPoint (c.arrowX, 46), c.clicks);
+    ASSERT_NO_FATAL_FAILURE (close());
+
+    const auto saved = readSavedState();
+    step ("compare the mode and its mappings");
+    const auto& tree = saved->getFilterNode()->getPropertyTree();
+    EXPECT_EQ ((int) tree[Info::FilterModePropertyIdentifier], c.mode);
+    EXPECT_EQ ((int) tree[Info::MorphCurrentMappingPropertyIdentifier], c.morphMapping);
+    EXPECT_EQ ((int) tree[Info::NormResonanceCurrentMappingPropertyIdentifier], c.resonanceMapping);
+}
+
+// From the default mode 18.
+INSTANTIATE_TEST_SUITE_P (Cases, StandaloneModeArrows, ::testing::Values (
+    ModeStepCase { "Right33To51", 452.0, 33, 51, 1, 1 },
+    ModeStepCase { "Left19To58", 293.0, 19, 58, 1, 1 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (StandaloneEndToEnd, TheResizeCornerKeepsTheAspectRatioAndStoresTheScale)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    step ("drag the resize corner");
+    drag (editorPoint (mainViewWidth - 4, mainViewHeight - 4), { 240, 60 });
+
+    step ("wait for the window to follow");
+    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow().x > mainViewWidth; }, 20000));
+    const auto editor = editorSizeInWindow();
+    EXPECT_NEAR (editor.x * (double) mainViewHeight / mainViewWidth, editor.y, 1.0) << "editor " << editor.toString();
+
+    step ("read the stored factor");
+    ASSERT_TRUE (waitUntil ([this] { return storedScaleFactor() > 1.0; }, 20000)) << storedScaleFactor();
+    EXPECT_NEAR (storedScaleFactor(), editor.x / (double) mainViewWidth, 1.0e-9);
+    ASSERT_NO_FATAL_FAILURE (close());
+}
+
+TEST_F (StandaloneEndToEnd, WindowSize125ChosenByKeyboardGives933By539)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    step ("open the settings menu");
+    const auto shownBefore = getServer().getScreen().getShownWindowBounds().size();
+    const auto settings = editorPoint (560, 13);
+    xdotool ({ "mousemove", juce::String (settings.x), juce::String (settings.y), "sleep", "0.3", "click", "1" });
+    ASSERT_TRUE (waitUntil ([&] { return getServer().getScreen().getShownWindowBounds().size() > shownBefore; }, 20000));
+
+    step ("choose Window size > 125% with the keyboard");
+    xdotool ({ "key", "--delay", "150", "Down", "Down", "Down", "Down", "Down", "Right",
+               "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return" });
+
+    step ("wait for the window to follow");
+    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow() == juce::Point<int> (933, 539); }, 20000))
+        << editorSizeInWindow().toString();
+    EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
+    ASSERT_NO_FATAL_FAILURE (close());
+}
+} // namespace
