@@ -22,7 +22,8 @@ function(orvel_use_patched_plugin_client)
     # Copied files keep their time stamps, so a second configure copies nothing; the patched
     # header is written only when its text changes, so nothing rebuilds needlessly.
     file(COPY "${original}" DESTINATION "${ORVEL_PLUGIN_CLIENT_DIR}"
-        PATTERN "juce_LinuxMessageThread.h" EXCLUDE)
+        PATTERN "juce_LinuxMessageThread.h" EXCLUDE
+        PATTERN "juce_LV2_Client.cpp" EXCLUDE)
 
     file(READ "${original}/${thread_header}" text)
     set(opens_display "        XWindowSystem::getInstance();\n")
@@ -54,6 +55,29 @@ function(orvel_use_patched_plugin_client)
     endif()
 
     set(patched "${flagged}")
+
+    # The LV2 wrapper's ui.ttl, written when the plug-in has an editor, lists two names in the
+    # wrong place: the feature ui:noUserResize as extension data and the extension data
+    # opts:interface as a feature (lv2_validate: "Object not in range"). Both lines go; the
+    # wrapper still answers for both at run time.
+    set(lv2_client "LV2/juce_LV2_Client.cpp")
+    file(READ "${original}/${lv2_client}" lv2_text)
+    set(resize_as_extension [=[              "\t\tui:noUserResize ,\n" // resize and noUserResize are always present in the extension data array
+]=])
+    set(options_as_feature [=[              "\t\topts:interface ,\n"
+              "\t\topts:options ;\n\n"]=])
+    set(options_only [=[              "\t\topts:options ;\n\n"]=])
+    string(REPLACE "${resize_as_extension}" "" lv2_without_resize "${lv2_text}")
+    string(REPLACE "${options_as_feature}" "${options_only}" lv2_patched "${lv2_without_resize}")
+
+    if(lv2_without_resize STREQUAL lv2_text OR lv2_patched STREQUAL lv2_without_resize)
+        message(FATAL_ERROR "${original}/${lv2_client} no longer writes ui.ttl the way JUCE 7.0.5 does: "
+            "check its lv2:extensionData and lv2:optionalFeature lists and update ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+
+    file(WRITE "${CMAKE_BINARY_DIR}/juce-lv2-client.cpp.in" "${lv2_patched}")
+    configure_file("${CMAKE_BINARY_DIR}/juce-lv2-client.cpp.in" "${copy}/${lv2_client}" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${lv2_client}")
 
     file(WRITE "${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${patched}")
     configure_file("${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${copy}/${thread_header}" COPYONLY)
