@@ -8,6 +8,7 @@
 #include "services/ZELActionableIssueManager.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"
+#include "ui/views/ZELOrvelFilterView.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/ui/views/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -629,23 +630,20 @@ TEST (EditorBounds, AWidgetsBoundsRelativeToTheEditorAreItsUnscaledPlace)
     EditorRig rig;
     auto& editor = rig.open();
 
-    // Where the cutoff knob's container sits in the filter view.
-    ZELComponent probe (&rig.rig.processor);
-    probe.setBounds (301, 244, 144, 108);
-    editor.getMainView()->getEffectPanel()->addAndMakeVisible (probe);
+    auto* filterView = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+    ASSERT_NE (filterView, nullptr);
+    auto& cutoffKnob = *filterView->mCutoffKnob;
 
     for (const auto width : { 373, 746, 1492 })
     {
         SCOPED_TRACE (width);
         editor.setSize (width, ZELEditorSizes::roundedSize (width / 746.0).y);
-        EXPECT_EQ (probe.getBoundsRelativeToEditor(), juce::Rectangle<float> (301.0f, 244.0f, 144.0f, 108.0f));
+        EXPECT_EQ (cutoffKnob.getBoundsRelativeToEditor(), juce::Rectangle<float> (301.0f, 244.0f, 144.0f, 108.0f));
     }
 
     ZELComponent outside (&rig.rig.processor);
     outside.setBounds (10, 10, 50, 50);
     EXPECT_TRUE (outside.getBoundsRelativeToEditor().isEmpty());
     EXPECT_EQ (outside.getBoundsRelativeToEditor(), juce::Rectangle<float>());
-
-    editor.getMainView()->getEffectPanel()->removeChildComponent (&probe);
 }
 } // namespace
