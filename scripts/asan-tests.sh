@@ -14,9 +14,10 @@
 # executable runs in (see scripts/sanitizers/run-sharded.sh: a process per shard, not per test).
 #
 # What the runs tolerate, and why, is in scripts/sanitizers/: leaks inside JUCE's LV2 hosting
-# (lilv's world, loaded by orvel-host) and one report inside JUCE's LV2 wrapper. The crash-report
-# tests raise SIGSEGV on purpose and expect the default action, so they run with ASan's own
-# SEGV handler switched off (handle_segv=0); every other test keeps it.
+# (lilv's world, loaded by orvel-host) and two reports inside JUCE (its LV2 wrapper, MemoryBlock's
+# copy of an empty block). The crash-report tests raise SIGSEGV on purpose and expect the default
+# action, so they run with ASan's own SEGV handler switched off (handle_segv=0); every other test
+# keeps it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,7 +69,7 @@ for line in "${executables[@]}"; do
 
     if { "$executable" --gtest_list_tests --gtest_filter='CrashReports.*' || true; } \
         | grep -c '^CrashReports\.' > /dev/null; then
-        ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" \
+        ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" SHARD_LOG_NAME="$executable.crash-reports" \
             xvfb-run -a "$run" 1 "$executable" --gtest_filter='CrashReports.*' "${test_args[@]}" || status=1
     fi
 done

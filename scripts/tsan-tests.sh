@@ -66,6 +66,9 @@ if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
            tests/processor/ZELAudioCallbackTests.cpp tests/processor/base/ZELMessageThreadCallTests.cpp
            tests/dsp/ZELFrequencyAnalyzerTests.cpp)
     unit_args=("--gtest_filter=$(filter_of "${files[@]}")")
+elif [[ ${#test_args[@]} -eq 0 ]]; then
+    # The crash-report tests raise SIGSEGV on purpose: they run apart, with TSan's handler off.
+    unit_args=("--gtest_filter=-CrashReports.*")
 fi
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers/tsan.supp:second_deadlock_stack=1:history_size=4"
@@ -79,5 +82,10 @@ norandom=(setarch "$(uname -m)" -R)
 
 xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_tests "${unit_args[@]}" || status=1
 xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_stress_tests "${test_args[@]}" || status=1
+
+if [[ "$all" == true && ${#test_args[@]} -eq 0 ]]; then
+    TSAN_OPTIONS="$TSAN_OPTIONS:handle_segv=0" SHARD_LOG_NAME=tests/orvel_tests.crash-reports \
+        xvfb-run -a "${norandom[@]}" "$run" 1 tests/orvel_tests --gtest_filter='CrashReports.*' || status=1
+fi
 
 exit $status
