@@ -315,8 +315,15 @@ void AudioProcessorGraph::buildRenderingSequence()
     {
         const juce::ScopedLock tl (mTopologyLock);
 
-        const double sampleRate = getSampleRate();
-        const int blockSize = getBlockSize();
+        // prepareToPlay sets them under the callback lock, on the audio thread too when the
+        // processor re-prepares between blocks: read under it (a moment).
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            sampleRate = getSampleRate();
+            blockSize = getBlockSize();
+        }
 
         // Prepared without the callback lock, so the audio thread keeps rendering the old sequence.
         for (auto& node : mNodes)

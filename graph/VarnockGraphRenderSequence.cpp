@@ -133,14 +133,19 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
         // Re-pointing a view of fewer than 32 channels uses the buffer's own channel table: no allocation.
         mView.setDataToReferTo (mChannelPointers.data(), mNumChannels, context.numSamples);
 
+        auto& midi = context.midiSlots[mMidiSlot];
+        const juce::ScopedLock sl (mNode->getProcessorLock());
+
+        // The suspension flag is written under the processor's callback lock (a node is suspended
+        // while the message thread changes it), so it is read under that lock too, as hosts do.
+        // The filter node's block takes the same lock again: no wait is added.
+        const juce::ScopedLock callbackLock (mProcessor.getCallbackLock());
+
         if (mProcessor.isSuspended())
         {
             mView.clear();
             return;
         }
-
-        auto& midi = context.midiSlots[mMidiSlot];
-        const juce::ScopedLock sl (mNode->getProcessorLock());
 
         if (mNode->isBypassed())
             mProcessor.processBlockBypassed (mView, midi);

@@ -78,7 +78,7 @@ void ZELProcessorOversampling::prepare (double sampleRate, int blockSize, int nu
     engine->reset();
     mEngine = std::move (engine);
 
-    mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), 2, 0);
+    referToNoSamples (2);
 
     for (auto* midi : { &mGraphMidi, &mInputCarry, &mOutputCarry })
         midi->ensureSize (midi == &mGraphMidi ? 512 : 128);
@@ -103,6 +103,15 @@ void ZELProcessorOversampling::prepare (double sampleRate, int blockSize, int nu
     mOutputMidiOffset = (int) std::lround (outputOffset);
 }
 
+juce::AudioBuffer<float>& ZELProcessorOversampling::referToNoSamples (int channels) noexcept
+{
+    for (auto& pointer : mChannelPointers)
+        pointer = mNoSamples;
+
+    mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), channels, 0);
+    return mOversampledBuffer;
+}
+
 float ZELProcessorOversampling::getEngineLatency() const noexcept
 {
     return mEngine != nullptr ? mEngine->getLatencyInSamples() : 0.0f;
@@ -113,10 +122,7 @@ juce::AudioBuffer<float>& ZELProcessorOversampling::processUp (juce::AudioBuffer
     const int channels = juce::jmin (mNumInputChannels, view.getNumChannels());
 
     if (numSamples <= 0 || mEngine == nullptr || channels <= 0)
-    {
-        mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), juce::jmax (0, channels), 0);
-        return mOversampledBuffer;
-    }
+        return referToNoSamples (juce::jmax (0, channels));
 
     if (mNumStages == 0)
     {

@@ -85,10 +85,15 @@ private:
     void retimeMidi (const juce::MidiBuffer& source, juce::MidiBuffer& dest, juce::MidiBuffer& carry,
                      int length, ToPosition toPosition);
 
+    /** Makes the oversampled view one of no samples over the given channels. Its channels point
+        at mNoSamples: JUCE wants a real address for every channel, even of an empty buffer. */
+    juce::AudioBuffer<float>& referToNoSamples (int channels) noexcept;
+
     int mNumInputChannels = 2;
     int mNumOutputChannels = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> mEngine;
     std::array<float*, 2> mChannelPointers { nullptr, nullptr };
+    float mNoSamples[1] = { 0.0f };
     juce::AudioBuffer<float> mOversampledBuffer;
     int mFactor = 1;
     int mNumStages = 0;

@@ -3,9 +3,10 @@
 # (RelWithDebInfo, JUCE's assertions evaluated and logged) into ./build-asan and runs them. Any
 # memory error, leak or undefined behaviour fails the test that caused it.
 #
-#   scripts/asan-tests.sh            the stage as CI runs it: the unit, stress and noise tests
+#   scripts/asan-tests.sh            the stage as CI runs it (scripts/test.sh ends with it): every
+#                                    test executable but those that need the plug-in bundles
 #   scripts/asan-tests.sh --all      also the plug-in bundles, orvel-host and the tests that run
-#                                    them, through ctest (slower; the LV2 suppressions matter there)
+#                                    them (slower; the LV2 suppressions matter there)
 #   scripts/asan-tests.sh -- <test arguments>   to every test executable, e.g.
 #                                    -- --gtest_filter='Analytics*'
 #
@@ -13,9 +14,10 @@
 # executable runs in (see scripts/sanitizers/run-sharded.sh: a process per shard, not per test).
 #
 # What the runs tolerate, and why, is in scripts/sanitizers/: leaks inside JUCE's LV2 hosting
-# (lilv's world, loaded by orvel-host) and one report inside JUCE's LV2 wrapper. The crash-report
-# tests raise SIGSEGV on purpose and expect the default action, so they run with ASan's own
-# SEGV handler switched off (handle_segv=0); every other test keeps it.
+# (lilv's world, loaded by orvel-host) and two reports inside JUCE (its LV2 wrapper, MemoryBlock's
+# copy of an empty block). The crash-report tests raise SIGSEGV on purpose and expect the default
+# action, so they run with ASan's own SEGV handler switched off (handle_segv=0); every other test
+# keeps it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,15 +37,16 @@ build=build-asan
 supp="$PWD/scripts/sanitizers"
 run="$PWD/scripts/sanitizers/run-sharded.sh"
 
+# clang: its sanitizer builds take about half the time of gcc's (figures in the README). The
+# warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
     -DORVEL_SANITIZERS=address,undefined -DORVEL_JUCE_ASSERTIONS=ON \
     -DORVEL_BUILD_PLUGINS="$all" -DORVEL_BUILD_BENCH=OFF
 
-if [[ "$all" == ON ]]; then
-    cmake --build "$build" -j "$jobs"
-else
-    cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests orvel_dspfunctions_noise_tests
-fi
+# Every target of this folder: the test executables (a new one is built and run without being
+# named here), the libraries they link and, with --all, the bundles and orvel-host.
+cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
@@ -52,18 +55,23 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsa
 cd "$build"
 status=0
 
-xvfb-run -a "$run" "$jobs" tests/orvel_tests --gtest_filter='-CrashReports.*' "${test_args[@]}" || status=1
+# Each executable under a display of its own, split into shards unless it holds a resource lock
+# (tests/CMakeLists.txt writes the list). The crash-report tests raise SIGSEGV on purpose and
+# expect the default action, so they run apart, with ASan's SEGV handler off.
+mapfile -t executables < test-executables.txt
 
-ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" \
-    xvfb-run -a "$run" 1 tests/orvel_tests --gtest_filter='CrashReports.*' "${test_args[@]}" || status=1
+for line in "${executables[@]}"; do
+    read -r executable split <<< "$line"
+    shards=$jobs
+    [[ "$split" == one ]] && shards=1
 
-xvfb-run -a "$run" "$jobs" tests/orvel_stress_tests "${test_args[@]}" || status=1
+    xvfb-run -a "$run" "$shards" "$executable" --gtest_filter='-CrashReports.*' "${test_args[@]}" || status=1
 
-# The noise sequences are checked from the start of a process: one shard.
-"$run" 1 tests/orvel_dspfunctions_noise_tests "${test_args[@]}" || status=1
-
-if [[ "$all" == ON ]]; then
-    xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 900 -L 'host|plugin' || status=1
-fi
+    if { "$executable" --gtest_list_tests --gtest_filter='CrashReports.*' || true; } \
+        | grep -c '^CrashReports\.' > /dev/null; then
+        ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" SHARD_LOG_NAME="$executable.crash-reports" \
+            xvfb-run -a "$run" 1 "$executable" --gtest_filter='CrashReports.*' "${test_args[@]}" || status=1
+    fi
+done
 
 exit $status

@@ -40,7 +40,10 @@ jobs=${ORVEL_JOBS:-$(nproc)}
 build=build-tsan
 run="$PWD/scripts/sanitizers/run-sharded.sh"
 
+# clang: its sanitizer builds take about half the time of gcc's (figures in the README). The
+# warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
     -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=OFF -DORVEL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests
 
@@ -63,6 +66,9 @@ if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
            tests/processor/ZELAudioCallbackTests.cpp tests/processor/base/ZELMessageThreadCallTests.cpp
            tests/dsp/ZELFrequencyAnalyzerTests.cpp)
     unit_args=("--gtest_filter=$(filter_of "${files[@]}")")
+elif [[ ${#test_args[@]} -eq 0 ]]; then
+    # The crash-report tests raise SIGSEGV on purpose: they run apart, with TSan's handler off.
+    unit_args=("--gtest_filter=-CrashReports.*")
 fi
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers/tsan.supp:second_deadlock_stack=1:history_size=4"
@@ -76,5 +82,10 @@ norandom=(setarch "$(uname -m)" -R)
 
 xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_tests "${unit_args[@]}" || status=1
 xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_stress_tests "${test_args[@]}" || status=1
+
+if [[ "$all" == true && ${#test_args[@]} -eq 0 ]]; then
+    TSAN_OPTIONS="$TSAN_OPTIONS:handle_segv=0" SHARD_LOG_NAME=tests/orvel_tests.crash-reports \
+        xvfb-run -a "${norandom[@]}" "$run" 1 tests/orvel_tests --gtest_filter='CrashReports.*' || status=1
+fi
 
 exit $status

@@ -8,25 +8,27 @@
 #   run-sharded.sh JOBS EXECUTABLE [test arguments, e.g. --gtest_filter=...]
 #
 # A failed shard's failing tests and the sanitizer's report are printed; the whole output of
-# every shard stays beside the executable in <executable>.shard<N>.log.
+# every shard stays beside the executable in <executable>.shard<N>.log (<SHARD_LOG_NAME>.shard<N>.log
+# when SHARD_LOG_NAME is set, for a second run of the same executable).
 set -uo pipefail
 
 jobs=$1
 executable=$2
 shift 2
 
+logs=${SHARD_LOG_NAME:-$executable}
 pids=()
 
 for ((shard = 0; shard < jobs; ++shard)); do
     GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$executable" "$@" \
-        > "$executable.shard$shard.log" 2>&1 &
+        > "$logs.shard$shard.log" 2>&1 &
     pids+=($!)
 done
 
 status=0
 
 for shard in "${!pids[@]}"; do
-    log="$executable.shard$shard.log"
+    log="$logs.shard$shard.log"
 
     if wait "${pids[$shard]}"; then
         echo "$(basename "$executable") shard $shard: $(grep -E '^\[  PASSED  \]' "$log" || echo 'no test')"

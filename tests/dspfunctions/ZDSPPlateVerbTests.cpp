@@ -399,6 +399,9 @@ TEST (PlateVerb, AFailedLineAllocationGivesNoHandleAndFreesTheOthers)
     // back: the lines at 384 kHz (about 3 MB) cannot all be allocated. The handle must not come
     // back, and every line that was allocated must be freed again. Blocks from 4 kB up are
     // mapped afresh, so the 1 MB is all the lines can get.
+#ifdef ORVEL_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizer's allocator replaces malloc: no mallopt, and its shadow memory needs more than a capped address space";
+#endif
     const pid_t child = fork();
     ASSERT_GE (child, 0);
     if (child == 0)

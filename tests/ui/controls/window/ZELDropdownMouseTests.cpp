@@ -31,7 +31,8 @@ protected:
             for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
                 menus.add (items.getItem().text);
 
-            targets.add (target);
+            // The target is the presenter's for the menu's time only: its width is read here.
+            targetWidths.add (target != nullptr ? target->getWidth() : -1);
             return choice();
         };
     }
@@ -48,7 +49,7 @@ protected:
     std::unique_ptr<ZELDropdown> dropdown = std::make_unique<ZELDropdown> (&recorded.recorder);
     orveltest::PeerMouse mouse;
     juce::StringArray menus;
-    juce::Array<juce::Component*> targets;
+    juce::Array<int> targetWidths;
     std::function<int()> choice = [] { return 1; };
 };
 
@@ -61,8 +62,8 @@ TEST_F (DropdownRightClick, APropertyOffersLockThenUnlock)
     rightClick();
     EXPECT_EQ (menus, juce::StringArray ("Lock"));
     EXPECT_TRUE (locked());
-    ASSERT_EQ (targets.size(), 1);
-    EXPECT_EQ (targets[0]->getWidth(), 0);   // a point at the click
+    ASSERT_EQ (targetWidths.size(), 1);
+    EXPECT_EQ (targetWidths[0], 0);   // a point at the click
     EXPECT_FALSE (base().isPopupActive());
 
     rightClick (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));   // Ctrl + left: the same menu
