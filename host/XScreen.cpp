@@ -86,8 +86,12 @@ void XScreen::requestClose (unsigned long window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
     event.xclient.data.l[1] = CurrentTime;
+    // The window may be gone already; Xlib's default answer to that would end the process.
+    sync();
+    auto* const previousHandler = XSetErrorHandler (ignoreError);
     XSendEvent (display, (::Window) window, False, NoEventMask, &event);
     sync();
+    XSetErrorHandler (previousHandler);
 }
 
 void XScreen::sync()

@@ -16,6 +16,7 @@ using orveltest::colourNear;
 // The response display's area in the unscaled main view.
 constexpr double displayX = 186.0, displayY = 56.0, displayHeight = 171.0;
 
+
 class MainViewLook : public orveltest::EndToEndTest, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -31,8 +32,21 @@ protected:
 
     juce::Image capture (const juce::String& name, juce::StringArray arguments = {})
     {
-        arguments.addArray ({ "--scale", juce::String (scale()) });
+        // A second for the editor to settle (the meters ease in) even on a busy machine.
+        arguments.addArray ({ "--scale", juce::String (scale()), "--frames", "60" });
         return screenshot (name + "-scale" + juce::String (scale()), arguments);
+    }
+
+    /** Whether a pixel within one unscaled pixel of the point has the colour: thin or slanted
+        strokes share their colour with their neighbours where they cross a pixel's edge. */
+    bool colourAround (const juce::Image& image, double x, double y, juce::Colour colour) const
+    {
+        for (int dy = -scale(); dy <= scale(); ++dy)
+            for (int dx = -scale(); dx <= scale(); ++dx)
+                if (colourNear (image.getPixelAt ((int) std::floor (x * scale()) + dx, (int) std::floor (y * scale()) + dy), colour, 3))
+                    return true;
+
+        return false;
     }
 
     /** The pixel under an unscaled main-view point. */
@@ -41,17 +55,29 @@ protected:
         return image.getPixelAt ((int) std::floor (x * scale()), (int) std::floor (y * scale()));
     }
 
-    /** The topmost row of the display, in the column of the unscaled x, whose pixel is near the
-        curve's colour; -1 when none. */
-    int curveRow (const juce::Image& image, double x) const
+    /** The row, in the column of the unscaled x and within 8 unscaled pixels of y, whose pixel
+        comes nearest the curve's colour (a 1 px line shares its colour between two rows where
+        it falls between them; the pad handle, of the same colour, lies further away); -1 when
+        no pixel there is near enough to be the curve. */
+    int curveRow (const juce::Image& image, double x, double y) const
     {
         const int column = (int) std::floor (x * scale());
+        int nearestRow = -1, nearestDistance = 64;   // the fill below the curve lies further
 
-        for (int row = (int) (displayY * scale()); row < (int) ((displayY + displayHeight) * scale()); ++row)
-            if (colourNear (image.getPixelAt (column, row), PURPS_200, 40))
-                return row;
+        for (int row = (int) ((y - 8.0) * scale()); row <= (int) ((y + 8.0) * scale()); ++row)
+        {
+            const auto c = image.getPixelAt (column, row);
+            const int distance = juce::jmax (std::abs (c.getRed() - PURPS_200.getRed()), std::abs (c.getGreen() - PURPS_200.getGreen()),
+                                             std::abs (c.getBlue() - PURPS_200.getBlue()));
 
-        return -1;
+            if (distance < nearestDistance)
+            {
+                nearestDistance = distance;
+                nearestRow = row;
+            }
+        }
+
+        return nearestRow;
     }
 };
 
@@ -91,7 +117,7 @@ TEST_P (MainViewLook, ShowsTheFilterAndItsControls)
     step ("the response curve");
     for (const auto& [x, y] : { std::pair<double, double> (393.0, 160.0), { 276.0, 152.0 } })
     {
-        const int row = curveRow (image, x);
+        const int row = curveRow (image, x, y);
         ASSERT_GE (row, 0) << "no curve in the column of x " << x;
         EXPECT_LE (std::abs (row - y * scale()), 1.5 * scale()) << "x " << x << ": the curve lies at row " << row;
     }
@@ -103,7 +129,7 @@ TEST_P (MainViewLook, ShowsTheFilterAndItsControls)
     EXPECT_TRUE (colourNear (at (image, handleX, handleY), PURPS_200, 24)) << at (image, handleX, handleY).toString();
 
     step ("the input meter in silence");
-    EXPECT_TRUE (colourNear (at (image, 186, 416), MONO_400, 3)) << at (image, 186, 416).toString();
+    EXPECT_TRUE (colourAround (image, 186, 416, MONO_400)) << at (image, 186, 416).toString();
 
     step ("capture it with the low band active");
     auto withLowBand = lowPass;
@@ -117,7 +143,7 @@ TEST_P (MainViewLook, ShowsTheFilterAndItsControls)
     EXPECT_TRUE (colourNear (shaded, expected, 3)) << "shaded " << shaded.toString() << ", unshaded " << unshaded.toString();
 
     step ("the crossover's grab bar");
-    EXPECT_TRUE (colourNear (at (lowBand, 298, 140), MONO_000, 3)) << at (lowBand, 298, 140).toString();
+    EXPECT_TRUE (colourAround (lowBand, 298, 140, MONO_000)) << at (lowBand, 298, 140).toString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, MainViewLook, ::testing::Values (1, 2),

@@ -43,7 +43,11 @@ protected:
     {
         const auto found = orveltest::BackgroundProcess::run ({ "xdotool", "search", "--onlyvisible", "--name", "^Orvel Filter$" },
                                                               getEnvironment());
-        const auto id = juce::StringArray::fromLines (found.output.trim())[0].trim();
+        // JUCE may replace a window while it sets one up (a new title bar or border): the
+        // newest is listed last.
+        auto ids = juce::StringArray::fromLines (found.output.trim());
+        ids.removeEmptyStrings();
+        const auto id = ids[ids.size() - 1].trim();
 
         if (found.exitCode != 0 || id.isEmpty())
             return {};
@@ -84,6 +88,20 @@ protected:
             return orveltest::colourNear (getServer().getScreen().capture ({ corner.x, corner.y, 1, 1 }).getPixelAt (0, 0),
                                           ZELInterfaceDefines::Colors::MONO_900, 3);
         }, 60000));
+        mWindow = findWindow();
+
+        // A click that comes while the editor is still being set up may be lost: wait until
+        // two looks at it a moment apart find the same picture.
+        step ("wait for the editor to settle");
+        juce::Image previous;
+        ASSERT_TRUE (waitUntil ([&]
+        {
+            const auto origin = editorPoint (0, 0);
+            auto now = getServer().getScreen().capture ({ origin.x, origin.y, mEditorSize.x, mEditorSize.y });
+            const bool settled = previous.isValid() && orveltest::imagesNear (previous, now);
+            previous = now;
+            return settled;
+        }, 60000));
     }
 
     /** Where a point of the unscaled main view lies on the screen. */
@@ -104,13 +122,25 @@ protected:
         return findWindow().bounds.getBottomRight() - findWindow().bounds.getTopLeft() - mFrame;
     }
 
-    /** Closes the window as a window manager does and waits for the stand-alone to save and end. */
+    /** Closes the window as a window manager does and waits for the stand-alone to save and end.
+        The window is looked up anew (JUCE may have replaced it since it was found), and asked
+        again now and then while the stand-alone is busy. */
     void close()
     {
         step ("close the window");
-        getServer().getScreen().requestClose ((unsigned long) mWindow.id.getLargeIntValue());
-        const auto exitCode = mStandalone->waitForExit (60000);
-        ASSERT_TRUE (exitCode.has_value()) << "the stand-alone did not end after the close request";
+        std::optional<int> exitCode;
+
+        for (int attempt = 0; attempt < 6 && ! exitCode.has_value(); ++attempt)
+        {
+            const auto window = findWindow();
+
+            if (window.id.isNotEmpty())
+                getServer().getScreen().requestClose ((unsigned long) window.id.getLargeIntValue());
+
+            exitCode = mStandalone->waitForExit (15000);
+        }
+
+        ASSERT_TRUE (exitCode.has_value()) << "the stand-alone did not end after the close requests";
         EXPECT_EQ (*exitCode, 0) << mStandalone->getOutput();
     }
 
@@ -221,33 +251,56 @@ TEST_F (StandaloneEndToEnd, TheResizeCornerKeepsTheAspectRatioAndStoresTheScale)
     drag (editorPoint (mainViewWidth - 4, mainViewHeight - 4), { 240, 60 });
 
     step ("wait for the window to follow");
-    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow().x > mainViewWidth; }, 20000));
+    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow().x > mainViewWidth; }, 60000));
     const auto editor = editorSizeInWindow();
     EXPECT_NEAR (editor.x * (double) mainViewHeight / mainViewWidth, editor.y, 1.0) << "editor " << editor.toString();
+    ASSERT_NO_FATAL_FAILURE (close());
 
     step ("read the stored factor");
-    ASSERT_TRUE (waitUntil ([this] { return storedScaleFactor() > 1.0; }, 20000)) << storedScaleFactor();
     EXPECT_NEAR (storedScaleFactor(), editor.x / (double) mainViewWidth, 1.0e-9);
-    ASSERT_NO_FATAL_FAILURE (close());
 }
 
 TEST_F (StandaloneEndToEnd, WindowSize125ChosenByKeyboardGives933By539)
 {
     ASSERT_NO_FATAL_FAILURE (start());
+
     step ("open the settings menu");
-    const auto shownBefore = getServer().getScreen().getShownWindowBounds().size();
+    // A menu is a window of its own, larger than a tooltip. Under load a click can reach the
+    // window before the button takes it: clicked again while no menu shows.
+    auto menusShown = [this]
+    {
+        int count = 0;
+        for (const auto& shown : getServer().getScreen().getShownWindowBounds())
+            if (shown.getHeight() >= 100 && shown.getWidth() < 700)
+                ++count;
+        return count;
+    };
     const auto settings = editorPoint (560, 13);
-    xdotool ({ "mousemove", juce::String (settings.x), juce::String (settings.y), "sleep", "0.3", "click", "1" });
-    ASSERT_TRUE (waitUntil ([&] { return getServer().getScreen().getShownWindowBounds().size() > shownBefore; }, 20000));
+    bool opened = false;
+
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+    {
+        xdotool ({ "mousemove", juce::String (settings.x), juce::String (settings.y), "sleep", "0.3", "click", "1" });
+        opened = waitUntil ([&] { return menusShown() > 0; }, 20000);
+    }
+
+    ASSERT_TRUE (opened) << "no menu opened";
 
     step ("choose Window size > 125% with the keyboard");
     xdotool ({ "key", "--delay", "150", "Down", "Down", "Down", "Down", "Down", "Right",
                "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return" });
 
     step ("wait for the window to follow");
-    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow() == juce::Point<int> (933, 539); }, 20000))
-        << editorSizeInWindow().toString();
-    EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
+    auto followed = [this] { return editorSizeInWindow() == juce::Point<int> (933, 539); };
+
+    // Seen on a loaded machine: the item highlighted, the menu still open, the Return lost.
+    if (! waitUntil (followed, 20000) && menusShown() > 0)
+        xdotool ({ "key", "Return" });
+
+    ASSERT_TRUE (waitUntil (followed, 40000)) << editorSizeInWindow().toString();
     ASSERT_NO_FATAL_FAILURE (close());
+
+    step ("read the stored factor");
+    EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
 }
 } // namespace
