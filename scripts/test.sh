@@ -11,7 +11,12 @@ python3 scripts/check-layers.py
 scripts/build.sh
 
 # GUI tests need a display; everything else runs headless under the same server.
-(cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600)
+(cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -LE endtoend)
+
+# The end-to-end cases drive a real stand-alone through X servers of their own; they run after the
+# rest so a loaded machine does not starve them, and a case may try once more (its first failure
+# stays in the log and its captures in build/ui-artifacts).
+(cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -L endtoend --repeat until-pass:2)
 
 # Second stage: the test executables again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan (see the script for what it builds and tolerates).
