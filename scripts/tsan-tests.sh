@@ -10,7 +10,8 @@
 #              settings                           audio thread
 #   state      the plug-in state tests            host threads saving and restoring
 #   handovers  parameters, fade, analyser,        values handed to the audio thread through
-#              graph, message-thread calls        atomics
+#              graph, message-thread calls,       atomics; the response display's frames
+#              the display handover               while another thread renders
 #
 #   scripts/tsan-tests.sh                  the groups above
 #   scripts/tsan-tests.sh --all            every unit and stress test (slow)
@@ -64,7 +65,8 @@ if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
            tests/parameters/ZELParameterTests.cpp tests/graph/ZELNodeHandlerParametersTests.cpp
            tests/graph/VarnockAudioProcessorGraphTests.cpp tests/processor/ZELFunctionalFadeOutTests.cpp
            tests/processor/ZELAudioCallbackTests.cpp tests/processor/base/ZELMessageThreadCallTests.cpp
-           tests/dsp/ZELFrequencyAnalyzerTests.cpp)
+           tests/dsp/ZELFrequencyAnalyzerTests.cpp tests/dsp/ZELOrvelFilterDisplayHandoverTests.cpp
+           tests/ui/views/ZELOrvelFilterResponseStressTests.cpp)
     unit_args=("--gtest_filter=$(filter_of "${files[@]}")")
 elif [[ ${#test_args[@]} -eq 0 ]]; then
     # The crash-report tests raise SIGSEGV on purpose: they run apart, with TSan's handler off.

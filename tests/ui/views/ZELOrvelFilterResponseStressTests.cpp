@@ -58,13 +58,25 @@ TEST (ResponseDisplayStress, FramesWhileAnotherThreadRendersAndChangesTheOversam
 
     auto& settings = rig.processor.getProcessorSettings()->mSettingsTree;
     const auto preparationsBefore = rig.processor.getSettingsPreparationCount();
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     int switchedAt = 0;
     int stages = 0;
     int frames = 0;
     float cutoff = 200.0f;
 
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    // At least 5 s, and under a slow sanitizer until enough has happened (within a generous cap).
+    const auto enoughDone = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        if (elapsed > 300000.0)
+            return true;
+
+        return elapsed >= 5000.0 && frames > 100 && blocks.load() > 200
+               && rig.processor.getSettingsPreparationCount() - preparationsBefore > 5u;
+    };
+
+    while (! enoughDone())
     {
         // The settings menu changes the oversampling on the message thread; the next block
         // re-prepares on the audio thread.
