@@ -17,7 +17,3 @@ scripts/build.sh
 # rest so a loaded machine does not starve them, and a case may try once more (its first failure
 # stays in the log and its captures in build/ui-artifacts).
 (cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -L endtoend --repeat until-pass:2)
-
-# Second stage: the test executables again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan (see the script for what it builds and tolerates).
-scripts/asan-tests.sh

@@ -94,7 +94,8 @@ TEST (EditorSizes, StoredSettingsThatAreNoFactorCountAsMissing)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.stored.toString());
+        // JUCE turns a NaN into text through an int conversion: describe it without that.
+        SCOPED_TRACE (c.stored.isDouble() && std::isnan ((double) c.stored) ? juce::String ("NaN") : c.stored.toString());
         EXPECT_EQ (readStoredFactor (c.stored), c.factor);
     }
 }
