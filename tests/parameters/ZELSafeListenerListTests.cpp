@@ -162,6 +162,10 @@ int countErrorLines (const juce::String& text)
 TEST_F (SafeListenerList, QueuedCallAfterDeletionIsLoggedOnceAndCallsNobody)
 {
     const juce::String message ("ZELSafeListenerList reports an attempted list call after deletion.");
+
+    // Calls earlier tests in this process queued for lists they deleted are delivered (and
+    // logged) first, so only this test's call is counted.
+    orveltest::pumpMessages (50);
     const auto before = countErrorLines (message);
 
     Listener a;
