@@ -250,9 +250,18 @@ TEST_F (StandaloneEndToEnd, TheResizeCornerKeepsTheAspectRatioAndStoresTheScale)
     step ("drag the resize corner");
     drag (editorPoint (mainViewWidth - 4, mainViewHeight - 4), { 240, 60 });
 
-    step ("wait for the window to follow");
-    ASSERT_TRUE (waitUntil ([this] { return editorSizeInWindow().x > mainViewWidth; }, 60000));
-    const auto editor = editorSizeInWindow();
+    step ("wait for the window to follow and come to rest");
+    // The window follows the drag in steps: the size is read once it has stayed the same for
+    // half a second, not at the first step past the old width.
+    juce::Point<int> editor;
+    int unchangedPolls = 0;
+    ASSERT_TRUE (waitUntil ([this, &editor, &unchangedPolls]
+    {
+        const auto now = editorSizeInWindow();
+        unchangedPolls = now == editor ? unchangedPolls + 1 : 0;
+        editor = now;
+        return editor.x > mainViewWidth && unchangedPolls >= 10;
+    }, 60000));
     EXPECT_NEAR (editor.x * (double) mainViewHeight / mainViewWidth, editor.y, 1.0) << "editor " << editor.toString();
     ASSERT_NO_FATAL_FAILURE (close());
 
