@@ -138,19 +138,31 @@ void ResponseRecomputeComb (benchmark::State& state)
     }
 }
 
+/** A comb filter that has run one block and a two-band crossover: what the node hands over. */
+struct HandoverSource
+{
+    HandoverSource()
+    {
+        filter.prepareToPlay (48000.0f, 256.0f);
+        float left[256] = {}, right[256] = {};
+        filter.process (44, 800.0f, 0.5f, 0.2f, 0.3f, left, right, 256);
+        bank.setMaxNumBands (2);
+        bank.prepareToPlay (48000.0f, 256.0f);
+    }
+
+    ZELOrvelFilter filter;
+    ZELMultiBandBank bank;
+};
+
 /** How long the message thread holds the handover's lock: one read (the copy), after the audio
     thread published. */
 void ResponseHandoverHold (benchmark::State& state)
 {
     ZELOrvelFilterDisplayHandover handover;
     ZELOrvelFilterDisplayHandover::Snapshot snapshot;
-    ZELOrvelFilter filter;
-    filter.prepareToPlay (48000.0f, 256.0f);
-    float left[256] = {}, right[256] = {};
-    filter.process (44, 800.0f, 0.5f, 0.2f, 0.3f, left, right, 256);
-    ZELMultiBandBank bank;
-    bank.setMaxNumBands (2);
-    bank.prepareToPlay (48000.0f, 256.0f);
+    HandoverSource source;
+    auto& filter = source.filter;
+    auto& bank = source.bank;
 
     for (auto _ : state)
     {
@@ -166,13 +178,9 @@ void ResponseHandoverPublish (benchmark::State& state)
 {
     ZELOrvelFilterDisplayHandover handover;
     ZELOrvelFilterDisplayHandover::Snapshot snapshot;
-    ZELOrvelFilter filter;
-    filter.prepareToPlay (48000.0f, 256.0f);
-    float left[256] = {}, right[256] = {};
-    filter.process (44, 800.0f, 0.5f, 0.2f, 0.3f, left, right, 256);
-    ZELMultiBandBank bank;
-    bank.setMaxNumBands (2);
-    bank.prepareToPlay (48000.0f, 256.0f);
+    HandoverSource source;
+    auto& filter = source.filter;
+    auto& bank = source.bank;
 
     for (auto _ : state)
     {
