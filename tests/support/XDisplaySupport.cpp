@@ -2,9 +2,12 @@
 #include "platform/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace orveltest
@@ -55,5 +58,19 @@ bool prepareDisplayForWindows()
 bool isDisplayAvailable()
 {
     return connection() != nullptr;
+}
+
+void keepGraphicsDriversLoaded()
+{
+    dl_iterate_phdr (
+        [] (dl_phdr_info* info, size_t, void*)
+        {
+            // Already loaded: RTLD_NOLOAD only adds the flag, it loads nothing new.
+            if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "/dri/") != nullptr)
+                dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+
+            return 0;
+        },
+        nullptr);
 }
 } // namespace orveltest

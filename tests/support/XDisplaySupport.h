@@ -16,6 +16,13 @@ bool prepareDisplayForWindows();
 
 /** Whether prepareDisplayForWindows found a display. Window tests skip without one. */
 bool isDisplayAvailable();
+
+/** Keeps the OpenGL drivers this process has loaded (Mesa's DRI modules) in memory until it
+    exits. Mesa unloads its driver when the last GL display closes, while some of the driver's
+    allocations are still held only by the driver's own static data; LeakSanitizer, checking at
+    exit, then finds them unreferenced and reports them, from a module it can no longer name.
+    Call it after a GL context has been attached. */
+void keepGraphicsDriversLoaded();
 } // namespace orveltest
 
 /** Skips the current test when there is no X display to make windows on. */
