@@ -17,3 +17,7 @@ scripts/build.sh
 # rest so a loaded machine does not starve them, and a case may try once more (its first failure
 # stays in the log and its captures in build/ui-artifacts).
 (cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -L endtoend --repeat until-pass:2)
+
+# The sanitizer stage: the test executables again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; a memory error, leak or undefined behaviour fails the run.
+scripts/asan-tests.sh
