@@ -14,9 +14,10 @@ scripts/build.sh
 (cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -LE endtoend)
 
 # The end-to-end cases drive a real stand-alone through X servers of their own; they run after the
-# rest so a loaded machine does not starve them, and a case may try once more (its first failure
-# stays in the log and its captures in build/ui-artifacts).
-(cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -L endtoend --repeat until-pass:2)
+# rest, at most two at a time, so a loaded machine does not starve them (four at once beside a
+# build once lost a click of a 33-click burst twice running), and a case may try once more (its
+# first failure stays in the log and its captures in build/ui-artifacts).
+(cd build && xvfb-run -a ctest --output-on-failure -j 2 --timeout 600 -L endtoend --repeat until-pass:2)
 
 # The sanitizer stage: the test executables again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; a memory error, leak or undefined behaviour fails the run.
