@@ -95,6 +95,12 @@ void ZELDropdownBase::comboBoxChanged (juce::ComboBox*)
         processorInterface->fadeIn();
 }
 
+void ZELDropdownBase::deliverPendingChange()
+{
+    // The combo box's queue is a private base: this cast is how a derived class reaches it.
+    ((juce::AsyncUpdater&) *this).handleUpdateNowIfNeeded();
+}
+
 //==============================================================================
 void ZELDropdownBase::mouseDown (const juce::MouseEvent& e)
 {

@@ -42,6 +42,12 @@ public:
         comboBoxChanged asynchronously. Nothing changes when no item is enabled. */
     void stepToAdjacentItem (bool forwards);
 
+    /** Delivers now a selection whose change notification is still queued (listeners, then
+        onChange, as the queue would); nothing when none is queued. An editor calls it on its
+        controls before it goes, so an arrow click just before closing still reaches the
+        processor. */
+    void deliverPendingChange();
+
     /** Disables every excluded id whose item is enabled now and returns those ids, so that the
         caller enables exactly them again. */
     std::vector<int> _disableExcludedIds();

@@ -1,4 +1,19 @@
 #include "ui/views/OrvelFilterAudioProcessorEditor.h"
+#include "ui/controls/ZELDropdownBase.h"
+
+namespace
+{
+void deliverPendingDropdownChanges (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* dropdown = dynamic_cast<ZELDropdownBase*> (child))
+            dropdown->deliverPendingChange();
+
+        deliverPendingDropdownChanges (*child);
+    }
+}
+} // namespace
 
 OrvelFilterAudioProcessorEditor::OrvelFilterAudioProcessorEditor (juce::AudioProcessor& processor,
                                                                   ZELProcessorInterface* processorInterface)
@@ -13,6 +28,11 @@ OrvelFilterAudioProcessorEditor::OrvelFilterAudioProcessorEditor (juce::AudioPro
 
 OrvelFilterAudioProcessorEditor::~OrvelFilterAudioProcessorEditor()
 {
+    // A selection still waiting for its notification (an arrow clicked just before the host
+    // closed the window) reaches the processor before its control goes.
+    if (mMainView != nullptr)
+        deliverPendingDropdownChanges (*mMainView);
+
     // The content goes first: its widgets still reach the shell's services while they leave.
     mMainView.reset();
 }

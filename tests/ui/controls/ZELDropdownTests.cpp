@@ -306,6 +306,24 @@ TEST (DropdownStepping, TheChangeArrivesLaterWritingBeforeOnChange)
     EXPECT_EQ (log, juce::StringArray ("onChange 1"));   // comboBoxChanged wrote first
 }
 
+TEST (DropdownStepping, AQueuedStepIsDeliveredOnceWhenAskedBeforeTheQueueRuns)
+{
+    SessionBoundDropdown rig ({ 1, 2, 3 });
+    rig.bind();
+    juce::StringArray log;
+    rig.dropdown.onChange = [&] { log.add ("onChange " + rig.stored().toString()); };
+
+    rig.dropdown.deliverPendingChange();
+    EXPECT_TRUE (log.isEmpty()) << "nothing queued, nothing delivered";
+
+    rig.dropdown.stepToAdjacentItem (true);
+    rig.dropdown.deliverPendingChange();
+    EXPECT_EQ (log, juce::StringArray ("onChange 1"));
+
+    orveltest::pumpMessages (20);
+    EXPECT_EQ (log, juce::StringArray ("onChange 1")) << "the queued notification is not delivered again";
+}
+
 TEST (DropdownStepping, TheArrowsStepTheComboBox)
 {
     DropdownRig rig;

@@ -393,6 +393,23 @@ TEST (EditorShell, OpenGLIsAttachedOnlyWhileSwitchedOnAndInAWindow)
     EXPECT_FALSE (rig.openInWindow().getOpenGLContext().isAttached());
 }
 
+TEST (EditorShell, AModeArrowClickedJustBeforeClosingStillChangesTheMode)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    auto* view = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+    ASSERT_NE (view, nullptr);
+    const auto& tree = rig.rig.processor.getFilterNode()->getPropertyTree();
+    const auto before = (int) tree[ZELOrvelFilterNodeInfo::FilterModePropertyIdentifier];
+
+    // The arrow's click selects at once and queues the change; the host closes the window before
+    // the queue runs.
+    view->mFilterModeDropdown->mDropdownBase->stepToAdjacentItem (true);
+    rig.close();
+
+    EXPECT_EQ ((int) tree[ZELOrvelFilterNodeInfo::FilterModePropertyIdentifier], before + 1);
+}
+
 TEST (EditorShell, AllEditorsShareOneLookAndFeelWhichGoesWithTheLast)
 {
     const juce::SharedResourcePointer<ZELLookAndFeel> probe;
