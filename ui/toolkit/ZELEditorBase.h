@@ -2,6 +2,7 @@
 
 #include "processor/base/ZELMessageManager.h"
 #include "processor/base/ZELProcessorInterface.h"
+#include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
 #include "ui/toolkit/ZELLookAndFeel.h"
 #include "ui/toolkit/ZELTooltipWindow.h"
@@ -109,6 +110,7 @@ private:
     juce::DropShadower mTooltipShadow { juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x66), 10, { 0, 2 }) };
     juce::OpenGLContext mOpenGLContext;
     CornerDragConstrainer mConstrainer { *this };
+    ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
 
     // Off until the base size is applied: setting the size limits resizes the editor to the
     // smallest size at once, which is no factor to keep.

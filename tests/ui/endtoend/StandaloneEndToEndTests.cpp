@@ -179,10 +179,24 @@ protected:
         xdotool (arguments);
     }
 
-    void clickTimes (juce::Point<int> p, int times)
+    /** Clicks a mode arrow the given number of times, one click at a time, each once the mode
+        name shows the previous one's step, so a click that does not arrive fails as such. (One
+        did now and then, until the editor watched for input left in Xlib's queue.) */
+    void clickStepping (juce::Point<int> p, int times)
     {
-        xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", "0.3",
-                   "click", "--repeat", juce::String (times), "--delay", "120", "1" });
+        const auto topLeft = editorPoint (300, 36), bottomRight = editorPoint (450, 56);
+        const juce::Rectangle<int> modeName (topLeft, bottomRight);
+        auto picture = [&] { return getServer().getScreen().capture (modeName); };
+
+        xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "sleep", "0.3" });
+
+        for (int i = 1; i <= times; ++i)
+        {
+            const auto before = picture();
+            xdotool ({ "click", "1" });
+            ASSERT_TRUE (waitUntil ([&] { return ! orveltest::imagesNear (before, picture()); }, 20000))
+                << "click " << i << " of " << times << " did not change the mode shown";
+        }
     }
 
     double storedScaleFactor() const
@@ -227,7 +241,7 @@ TEST_P (StandaloneModeArrows, StepThroughTheModesWithTheirMappings)
     const auto& c = GetParam();
     ASSERT_NO_FATAL_FAILURE (start());
     step ("click the mode arrow " + juce::String (c.clicks) + " times");
-    clickTimes (editorPoint (c.arrowX, 46), c.clicks);
+    ASSERT_NO_FATAL_FAILURE (clickStepping (editorPoint (c.arrowX, 46), c.clicks));
     ASSERT_NO_FATAL_FAILURE (close());
 
     const auto saved = readSavedState();
