@@ -304,6 +304,8 @@ void HostStress (benchmark::State& state)
         wallMedians[settings] = percentile (values, 0.5);
 
     double worstCpuRatio = 0.0, worstWallRatio = 0.0;
+    int worstCpuSettings = 0;
+    juce::int64 worstCpuBlock = 0, worstCpuSinceChange = 0;
 
     for (size_t i = 0; i < steadyCpu.size(); ++i)
     {
@@ -311,12 +313,30 @@ void HostStress (benchmark::State& state)
         const auto here = settingsAt (index), before = settingsAt (index - 1), after = settingsAt (index + 1);
         const double cpuReference = juce::jmax (cpuMedians[here], cpuMedians[before], cpuMedians[after]);
         const double wallReference = juce::jmax (wallMedians[here], wallMedians[before], wallMedians[after]);
-        worstCpuRatio = juce::jmax (worstCpuRatio, steadyCpu[i] / cpuReference);
         worstWallRatio = juce::jmax (worstWallRatio, steadyWall[i] / wallReference);
+
+        if (steadyCpu[i] / cpuReference > worstCpuRatio)
+        {
+            worstCpuRatio = steadyCpu[i] / cpuReference;
+            worstCpuSettings = here;
+            worstCpuBlock = index;
+            worstCpuSinceChange = index;
+
+            for (const auto& segment : segments)
+                if (segment.fromBlock <= index)
+                    worstCpuSinceChange = index - segment.fromBlock;
+        }
     }
 
     state.counters["cpu_max/settings_median"] = worstCpuRatio;
     state.counters["max/settings_median"] = worstWallRatio;
+
+    // Where the worst block (in CPU time against its settings' median) fell: its filter mode,
+    // its number of 2x stages and how many blocks after the last settings change.
+    state.counters["worst_mode"] = worstCpuSettings / 3;
+    state.counters["worst_stages"] = worstCpuSettings % 3;
+    state.counters["worst_block"] = (double) worstCpuBlock;
+    state.counters["worst_after_change"] = (double) worstCpuSinceChange;
 
     const double median = percentile (steadyWall, 0.5);
     const double cpuMedian = percentile (steadyCpu, 0.5);
