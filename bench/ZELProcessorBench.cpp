@@ -1,7 +1,7 @@
 // Where the processor's time goes: the whole audio callback in process (no plug-in wrapper) at
 // 48 kHz with host blocks of 512 samples, with 0, 1 and 2 oversampling stages and the default
 // settings, beside its parts: the oversampler alone (up and down, nothing between) and the
-// filter node alone at the rate it runs at.
+// filter node alone at the rate it runs at; and the cost of a parameter a host moves every block.
 
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "processor/OrvelFilterAudioProcessor.h"
