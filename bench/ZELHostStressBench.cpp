@@ -66,6 +66,7 @@ public:
     {
         double wallMicroseconds, cpuMicroseconds;
         long voluntarySwitches;
+        long minorFaults;   // pages the block touched for the first time (the kernel's work is CPU time)
         bool mayHaveRePrepared;
         bool processed;   // false while the processor was suspended (a restore's fade-out ended)
     };
@@ -109,6 +110,13 @@ private:
         return usage.ru_nvcsw;
     }
 
+    static long minorFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    }
+
     void run()
     {
         juce::AudioBuffer<float> buffer (2, block);
@@ -135,6 +143,7 @@ private:
             bool suspended = false;
             const auto cpuStart = threadCpuMicroseconds();
             const auto switchesStart = voluntarySwitches();
+            const auto faultsStart = minorFaults();
             const auto start = Clock::now();
             {
                 const juce::ScopedLock sl (processor.getCallbackLock());
@@ -149,7 +158,8 @@ private:
             const auto end = Clock::now();
             const bool processed = ! suspended;
             const Block measured { std::chrono::duration<double, std::micro> (end - start).count(),
-                                   threadCpuMicroseconds() - cpuStart, voluntarySwitches() - switchesStart, reprepare, processed };
+                                   threadCpuMicroseconds() - cpuStart, voluntarySwitches() - switchesStart,
+                                   minorFaults() - faultsStart, reprepare, processed };
 
             if (onBlock)
                 onBlock (measured);
@@ -208,6 +218,7 @@ void HostStress (benchmark::State& state)
     steadyIndex.reserve ((size_t) totalBlocks + 100);
     int stages = 0, mode = 0;
     std::vector<double> steadyWall, steadyCpu, allWall;
+    std::vector<long> steadyFaults;
     steadyWall.reserve ((size_t) totalBlocks + 100);
     steadyCpu.reserve (steadyWall.capacity());
     allWall.reserve (steadyWall.capacity());
@@ -234,6 +245,7 @@ void HostStress (benchmark::State& state)
             steadyIndex.push_back ((int) allWall.size() - 1);
             steadyWall.push_back (block.wallMicroseconds);
             steadyCpu.push_back (block.cpuMicroseconds);
+            steadyFaults.push_back (block.minorFaults);
             blockedBlocks += block.voluntarySwitches > 0 ? 1 : 0;
         }, true, ! offline);
 
@@ -304,6 +316,9 @@ void HostStress (benchmark::State& state)
         wallMedians[settings] = percentile (values, 0.5);
 
     double worstCpuRatio = 0.0, worstWallRatio = 0.0;
+    int worstCpuSettings = 0;
+    juce::int64 worstCpuBlock = 0, worstCpuSinceChange = 0;
+    long worstCpuFaults = 0, faultingBlocks = 0;
 
     for (size_t i = 0; i < steadyCpu.size(); ++i)
     {
@@ -311,12 +326,37 @@ void HostStress (benchmark::State& state)
         const auto here = settingsAt (index), before = settingsAt (index - 1), after = settingsAt (index + 1);
         const double cpuReference = juce::jmax (cpuMedians[here], cpuMedians[before], cpuMedians[after]);
         const double wallReference = juce::jmax (wallMedians[here], wallMedians[before], wallMedians[after]);
-        worstCpuRatio = juce::jmax (worstCpuRatio, steadyCpu[i] / cpuReference);
         worstWallRatio = juce::jmax (worstWallRatio, steadyWall[i] / wallReference);
+
+        if (steadyCpu[i] / cpuReference > worstCpuRatio)
+        {
+            worstCpuRatio = steadyCpu[i] / cpuReference;
+            worstCpuSettings = here;
+            worstCpuBlock = index;
+            worstCpuFaults = steadyFaults[i];
+            worstCpuSinceChange = index;
+
+            for (const auto& segment : segments)
+                if (segment.fromBlock <= index)
+                    worstCpuSinceChange = index - segment.fromBlock;
+        }
     }
 
     state.counters["cpu_max/settings_median"] = worstCpuRatio;
     state.counters["max/settings_median"] = worstWallRatio;
+
+    // Where the worst block (in CPU time against its settings' median) fell: its filter mode,
+    // its number of 2x stages and how many blocks after the last settings change.
+    state.counters["worst_mode"] = worstCpuSettings / 3;
+    state.counters["worst_stages"] = worstCpuSettings % 3;
+    state.counters["worst_block"] = (double) worstCpuBlock;
+    state.counters["worst_after_change"] = (double) worstCpuSinceChange;
+    state.counters["worst_page_faults"] = (double) worstCpuFaults;
+
+    for (auto faults : steadyFaults)
+        faultingBlocks += faults > 0 ? 1 : 0;
+
+    state.counters["faulting_blocks"] = (double) faultingBlocks;
 
     const double median = percentile (steadyWall, 0.5);
     const double cpuMedian = percentile (steadyCpu, 0.5);

@@ -1,7 +1,7 @@
 // Where the processor's time goes: the whole audio callback in process (no plug-in wrapper) at
 // 48 kHz with host blocks of 512 samples, with 0, 1 and 2 oversampling stages and the default
 // settings, beside its parts: the oversampler alone (up and down, nothing between) and the
-// filter node alone at the rate it runs at.
+// filter node alone at the rate it runs at; and the cost of a parameter a host moves every block.
 
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "processor/OrvelFilterAudioProcessor.h"
@@ -105,6 +105,57 @@ void ProcessorBlockSize (benchmark::State& state)
     setFrames (state, block);
 }
 
+/** LP 12 at block 512 with one parameter set before every block, as a host's automation does
+    (alternating between two values, so every block starts a new ramp): none (-1), the output
+    gain (which no filter sees) or the cutoff. */
+void ProcessorParameterMoves (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OrvelFilterAudioProcessor processor;
+    auto* node = processor.getFilterNode();
+    node->selectFilterMode (1);
+    node->applyModeChangeRequests();
+    processor.prepareToPlay (hostRate, hostBlock);
+
+    const int slot = (int) state.range (0);
+    auto* parameter = slot >= 0 ? processor.getParameters()[slot] : nullptr;
+    const float values[2] = { 0.45f, 0.55f };
+
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+    std::mt19937 random (1);
+    juce::AudioBuffer<float> noise (2, 48000);
+    fillNoise (noise, random);
+    int offset = 0;
+    int index = 0;
+
+    auto runBlock = [&]
+    {
+        if (offset + hostBlock > noise.getNumSamples())
+            offset = 0;
+
+        buffer.copyFrom (0, 0, noise, 0, offset, hostBlock);
+        buffer.copyFrom (1, 0, noise, 1, offset, hostBlock);
+        offset += hostBlock;
+
+        if (parameter != nullptr)
+            parameter->setValue (values[index++ & 1]);
+
+        processor.processBlock (buffer, midi);
+    };
+
+    for (int i = 0; i < 200; ++i)
+        runBlock();
+
+    for (auto _ : state)
+    {
+        runBlock();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setFrames (state, hostBlock);
+}
+
 /** The oversampler's up and down stages with nothing between them. */
 void OversamplerAlone (benchmark::State& state)
 {
@@ -179,5 +230,6 @@ void FilterNodeAlone (benchmark::State& state)
 
 BENCHMARK (ProcessorDefaults)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (ProcessorBlockSize)->ArgNames ({ "mode", "block" })->ArgsProduct ({ { 1, 18 }, { 16, 512 } });
+BENCHMARK (ProcessorParameterMoves)->ArgName ("slot")->Arg (-1)->Arg (ZELOrvelFilterNode::OutputGainSlot)->Arg (ZELOrvelFilterNode::CutoffSlot);
 BENCHMARK (OversamplerAlone)->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (FilterNodeAlone)->Arg (0)->Arg (1)->Arg (2);

@@ -1,5 +1,6 @@
 #include "graph/VarnockGraphRenderSequence.h"
 
+#include "graph/VarnockAudioGraphIOProcessor.h"
 #include "platform/ZELVectorOps.h"
 
 #include <cstring>
@@ -134,6 +135,16 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
         mView.setDataToReferTo (mChannelPointers.data(), mNumChannels, context.numSamples);
 
         auto& midi = context.midiSlots[mMidiSlot];
+
+        if (mIsGraphIO)
+        {
+            // The graph's own input and output nodes need neither lock: they are never
+            // suspended or bypassed, and their preparation and release do nothing (the graph
+            // takes its sequence out before it releases them, so neither meets a render).
+            mProcessor.processBlock (mView, midi);
+            return;
+        }
+
         const juce::ScopedLock sl (mNode->getProcessorLock());
 
         // The suspension flag is written under the processor's callback lock (a node is suspended
@@ -147,6 +158,11 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
             return;
         }
 
+        processNode (midi);
+    }
+
+    void processNode (juce::MidiBuffer& midi)
+    {
         if (mNode->isBypassed())
             mProcessor.processBlockBypassed (mView, midi);
         else
@@ -160,6 +176,7 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
     juce::AudioBuffer<FloatType> mView;
     const int mNumChannels;
     const int mMidiSlot;
+    const bool mIsGraphIO = dynamic_cast<AudioProcessorGraph::AudioGraphIOProcessor*> (&mProcessor) != nullptr;
     bool mViewReady = false;
     juce::AudioPlayHead* mPlayHead = nullptr;
 };

@@ -137,12 +137,17 @@ float ZELParameter::getNextSmoothMappedValue (int numSamples)
 
 void ZELParameter::applyRampRequests() noexcept
 {
-    const int length = mRequestedRampLength.exchange (noRampLengthRequest);
+    // Plain reads first: the requests come only with a preparation or a mapping switch, and a
+    // locked exchange in every block for each parameter would cost more than the rest of it.
+    if (mRequestedRampLength.load() != noRampLengthRequest)
+    {
+        const int length = mRequestedRampLength.exchange (noRampLengthRequest);
 
-    if (length != noRampLengthRequest)
-        mSmoothedValue.reset (length);
+        if (length != noRampLengthRequest)
+            mSmoothedValue.reset (length);
+    }
 
-    if (mRampResetRequested.exchange (false))
+    if (mRampResetRequested.load() && mRampResetRequested.exchange (false))
         mSmoothedValue.setCurrentAndTargetValue (mRequestedRampStart.load());
 
     // JUCE 7 compares ramp targets exactly; a target within float rounding starts no new ramp.

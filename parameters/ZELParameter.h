@@ -99,8 +99,9 @@ public:
     bool hasNewValue() const noexcept { return mHasNewValue.load(); }
     void clearNewValue() noexcept { mHasNewValue.store (false); }
 
-    /** Lowers the flag and says whether it was raised, in one step (a set in between is kept). */
-    bool consumeNewValue() noexcept { return mHasNewValue.exchange (false); }
+    /** Lowers the flag and says whether it was raised, in one step (a set in between is kept).
+        A flag that is down costs a plain read only. */
+    bool consumeNewValue() noexcept { return mHasNewValue.load() && mHasNewValue.exchange (false); }
 
     /** Whether a mapping switch converts the value into the new units (off by default). */
     bool keepsValueAcrossMappings() const { return mKeepsValueAcrossMappings; }

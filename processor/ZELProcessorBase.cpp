@@ -4,6 +4,7 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
+#include "platform/ZELScopedFlushToZero.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageThreadCall.h"
 #include "processor/ZELProcessorStateChunk.h"
@@ -196,7 +197,10 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int n)
 {
-    mAudioHasRun.store (true);
+    // A plain read first: a store would be a locked exchange in every block.
+    if (! mAudioHasRun.load (std::memory_order_relaxed))
+        mAudioHasRun.store (true);
+
     mTimelineJustSkipped = false;
     mProcessedSinceBypass = true;
 
@@ -210,7 +214,7 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
 
     mProfiler->blockStart();
 
-    const juce::ScopedNoDenormals noDenormals;
+    const ZELScopedFlushToZero noDenormals;
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         if (channel < buffer.getNumChannels())

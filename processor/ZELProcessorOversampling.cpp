@@ -4,8 +4,6 @@
 
 namespace
 {
-using Engine = juce::dsp::Oversampling<float>;
-
 constexpr int internalBlockSizes[] = { 8, 16, 32, 64, 128, 256 };
 
 // The stage table: k = 1 is steeper than the later stages, each later stage 8 dB deeper.
@@ -62,21 +60,23 @@ void ZELProcessorOversampling::prepare (double sampleRate, int blockSize, int nu
         mLargestOversampledBlock *= 2;
     }
 
-    auto engine = std::make_unique<Engine> ((size_t) juce::jmax (mNumInputChannels, mNumOutputChannels));
+    // The latency as JUCE's oversampler reports it: each stage's delay over the factor so far.
+    std::vector<std::unique_ptr<ZELHalfBandStage>> stages;
+    float engineLatency = 0.0f;
+    int stageOrder = 1;
 
-    if (mNumStages >= 1)
+    for (int k = 1; k <= mNumStages; ++k)
     {
-        engine->clearOversamplingStages();
-
-        for (int k = 1; k <= mNumStages; ++k)
-            engine->addOversamplingStage (Engine::filterHalfBandFIREquiripple,
-                                          transitionUp (k), stopBandUp (k), transitionDown (k), stopBandDown (k));
+        auto stage = std::make_unique<ZELHalfBandStage> (transitionUp (k), stopBandUp (k), transitionDown (k), stopBandDown (k));
+        stage->prepare (juce::jmax (mNumInputChannels, mNumOutputChannels), juce::jmax (1, blockSize) * stageOrder);
+        stageOrder *= 2;
+        engineLatency += stage->getLatencyInSamples() / (float) stageOrder;
+        stages.push_back (std::move (stage));
     }
 
-    engine->setUsingIntegerLatency (false);
-    engine->initProcessing ((size_t) juce::jmax (1, blockSize));
-    engine->reset();
-    mEngine = std::move (engine);
+    mStages = std::move (stages);
+    mEngineLatency = engineLatency;
+    mReady = true;
 
     referToNoSamples (2);
 
@@ -114,20 +114,19 @@ juce::AudioBuffer<float>& ZELProcessorOversampling::referToNoSamples (int channe
 
 float ZELProcessorOversampling::getEngineLatency() const noexcept
 {
-    return mEngine != nullptr ? mEngine->getLatencyInSamples() : 0.0f;
+    return mEngineLatency;
 }
 
 juce::AudioBuffer<float>& ZELProcessorOversampling::processUp (juce::AudioBuffer<float>& view, int numSamples) noexcept
 {
     const int channels = juce::jmin (mNumInputChannels, view.getNumChannels());
 
-    if (numSamples <= 0 || mEngine == nullptr || channels <= 0)
+    if (numSamples <= 0 || ! mReady || channels <= 0)
         return referToNoSamples (juce::jmax (0, channels));
 
     if (mNumStages == 0)
     {
-        // Without stages the engine would only copy the samples into its buffer and back: the
-        // graph works on the caller's channels instead, and processDown copies once.
+        // Without stages the graph works on the caller's channels; processDown copies once.
         for (int c = 0; c < channels; ++c)
             mChannelPointers[(size_t) c] = view.getWritePointer (c);
 
@@ -135,15 +134,23 @@ juce::AudioBuffer<float>& ZELProcessorOversampling::processUp (juce::AudioBuffer
         return mOversampledBuffer;
     }
 
-    const juce::dsp::AudioBlock<const float> input (view.getArrayOfReadPointers(), (size_t) channels, (size_t) numSamples);
-    auto result = mEngine->processSamplesUp (input);
+    // Each stage doubles the previous one's block into its own buffer.
+    const float* const* input = view.getArrayOfReadPointers();
+    int length = numSamples;
 
-    const int resultChannels = juce::jmin (channels, (int) result.getNumChannels());
+    for (auto& stage : mStages)
+    {
+        stage->processUp (input, channels, length);
+        input = stage->getBufferChannels();
+        length *= 2;
+    }
 
-    for (int c = 0; c < resultChannels; ++c)
-        mChannelPointers[(size_t) c] = result.getChannelPointer ((size_t) c);
+    auto& last = *mStages.back();
 
-    mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), resultChannels, (int) result.getNumSamples());
+    for (int c = 0; c < channels; ++c)
+        mChannelPointers[(size_t) c] = last.getBufferChannel (c);
+
+    mOversampledBuffer.setDataToReferTo (mChannelPointers.data(), channels, length);
     return mOversampledBuffer;
 }
 
@@ -151,7 +158,7 @@ void ZELProcessorOversampling::processDown (juce::AudioBuffer<float>& buffer, in
 {
     const int channels = juce::jmin (mNumOutputChannels, buffer.getNumChannels());
 
-    if (numSamples <= 0 || mEngine == nullptr || channels <= 0)
+    if (numSamples <= 0 || ! mReady || channels <= 0)
         return;
 
     if (mNumStages == 0)
@@ -163,8 +170,17 @@ void ZELProcessorOversampling::processDown (juce::AudioBuffer<float>& buffer, in
         return;
     }
 
-    juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
-    mEngine->processSamplesDown (output);
+    // From the highest rate down: each stage writes into the buffer of the stage before it,
+    // the first into the host's block.
+    int length = numSamples << (mNumStages - 1);
+
+    for (size_t s = mStages.size() - 1; s > 0; --s)
+    {
+        mStages[s]->processDown (mStages[s - 1]->getWritableBufferChannels(), channels, length);
+        length /= 2;
+    }
+
+    mStages.front()->processDown (buffer.getArrayOfWritePointers(), channels, numSamples);
 }
 
 template <typename ToPosition>

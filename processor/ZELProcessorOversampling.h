@@ -1,12 +1,14 @@
 #pragma once
 
+#include "processor/ZELHalfBandStage.h"
 #include "processor/base/ZELProcessorInterface.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <array>
+#include <memory>
+#include <vector>
 
-/** The oversampler of the audio road: zero or more 2x half-band FIR stages around the graph,
+/** The oversampler of the audio road: zero or more 2x half-band FIR stages around the graph
+    (ZELHalfBandStage: JUCE's equiripple stages to the bit, in less time),
     the re-timing of MIDI into and out of the oversampled block, and the two rules that depend
     on the oversampled format: the graph's internal block size and the reported latency.
 
@@ -51,7 +53,7 @@ public:
     int getLargestOversampledBlock() const noexcept { return mLargestOversampledBlock; }
     int getInputMidiOffset() const noexcept { return mInputMidiOffset; }
     int getOutputMidiOffset() const noexcept { return mOutputMidiOffset; }
-    bool isReady() const noexcept { return mEngine != nullptr; }
+    bool isReady() const noexcept { return mReady; }
     juce::MidiBuffer& getGraphMidi() noexcept { return mGraphMidi; }
     juce::MidiBuffer& getInputCarry() noexcept { return mInputCarry; }
     juce::MidiBuffer& getOutputCarry() noexcept { return mOutputCarry; }
@@ -91,7 +93,9 @@ private:
 
     int mNumInputChannels = 2;
     int mNumOutputChannels = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> mEngine;
+    std::vector<std::unique_ptr<ZELHalfBandStage>> mStages;
+    float mEngineLatency = 0.0f;
+    bool mReady = false;
     std::array<float*, 2> mChannelPointers { nullptr, nullptr };
     float mNoSamples[1] = { 0.0f };
     juce::AudioBuffer<float> mOversampledBuffer;

@@ -15,15 +15,20 @@
 # on a shared machine only ever add time, so the minimum of interleaved rounds is the figure
 # least disturbed by them, and every configuration saw the same conditions.
 #
+# Other vendors' plug-ins that are not installed are left out (with a note), so the script
+# still measures Orvel Filter's own rows. ORVEL_BUILD names another build folder to measure
+# (default build), e.g. a copy of an earlier build for a before-and-after table.
+#
 # Usage: scripts/host-bench.sh [ROUNDS] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${1:-11}
 seconds=${2:-20}
-host=build/bin/orvel-host
-vst3="build/plugins/VST3/Orvel Filter.vst3"
-lv2="build/plugins/LV2/Orvel Filter.lv2"
+build=${ORVEL_BUILD:-build}
+host=$build/bin/orvel-host
+vst3="$build/plugins/VST3/Orvel Filter.vst3"
+lv2="$build/plugins/LV2/Orvel Filter.lv2"
 calf=/usr/lib/lv2/calf.lv2
 lsp=http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo
 fil4="http://gareus.org/oss/lv2/fil4#stereo"
@@ -33,8 +38,19 @@ export VARNOCK_ROOT="$work/root"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$VARNOCK_ROOT"
 
-for needed in "$host" "$vst3" "$lv2" "$calf"; do
-    [[ -e "$needed" ]] || { echo "missing: $needed (build first; install the bench packages with scripts/install-deps.sh --bench)" >&2; exit 1; }
+for needed in "$host" "$vst3" "$lv2"; do
+    [[ -e "$needed" ]] || { echo "missing: $needed (build first)" >&2; exit 1; }
+done
+
+# An other vendor's plug-in is there when the host can describe it.
+declare -A installed
+for peer in "$calf" "$lsp" "$fil4"; do
+    if "$host" info --plugin "$peer" --plugin-name "Calf Filter" > /dev/null 2>&1 \
+        || "$host" info --plugin "$peer" > /dev/null 2>&1; then
+        installed[$peer]=1
+    else
+        echo "not installed, left out: $peer (scripts/install-deps.sh --bench installs it)" >&2
+    fi
 done
 
 # A short noise file for the renders that save the states.
@@ -64,6 +80,17 @@ configs=(
 )
 
 field() { sed -n "s/^$1: //p"; }
+
+# Only the configurations whose plug-in is there.
+available=()
+for config in "${configs[@]}"; do
+    IFS='|' read -r -a parts <<< "$config"
+    plugin=${parts[3]}
+    if [[ "$plugin" == "$vst3" || "$plugin" == "$lv2" || -n "${installed[$plugin]:-}" ]]; then
+        available+=("$config")
+    fi
+done
+configs=("${available[@]}")
 
 declare -a names blocks plugin_args state_files best levels
 

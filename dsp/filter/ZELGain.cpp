@@ -24,16 +24,22 @@ void ZELGain::_updateGain() noexcept
     if (d != mLastDb)
     {
         mLastDb = d;
-
-        // A parameter at 0 dB reaches the block only within float rounding of 0 (its normalised
-        // value cannot hold the exact default); it must still pass audio bit for bit.
-        mLinearGain = std::abs (d) < unityToleranceDb ? 1.0f : std::pow (10.0f, 0.05f * d);
-
-        if (d < mFadeStartDb)
-            mLinearGain *= (d - mFloorDb) / (mFadeStartDb - mFloorDb);
+        mLinearGain = linearGainFor (d);
     }
 
     mRamping = mSmoothed[0].isSmoothing();
+}
+
+float ZELGain::linearGainFor (float d) const noexcept
+{
+    // A parameter at 0 dB reaches the block only within float rounding of 0 (its normalised
+    // value cannot hold the exact default); it must still pass audio bit for bit.
+    float gain = std::abs (d) < unityToleranceDb ? 1.0f : std::pow (10.0f, 0.05f * d);
+
+    if (d < mFadeStartDb)
+        gain *= (d - mFloorDb) / (mFadeStartDb - mFloorDb);
+
+    return gain;
 }
 
 void ZELGain::processBlock (juce::AudioBuffer<float>& buffer) noexcept
@@ -45,19 +51,45 @@ void ZELGain::processBlock (juce::AudioBuffer<float>& buffer) noexcept
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
-    if (mRamping)
+    int start = 0;
+
+    if (mRamping && numSamples > 0)
     {
-        for (int i = 0; i < numSamples; ++i)
+        // What _updateGain does per sample, in locals: the samples written cannot alias them, so
+        // the ramp stays in registers. Once the ramp ends the gain stays, and the rest of the
+        // block is scaled as a whole.
+        auto ramp = mSmoothed[0];
+        float lastDb = mLastDb;
+        float gain = mLinearGain;
+
+        do
         {
-            _updateGain();
-            left[i] *= mLinearGain;
-            right[i] *= mLinearGain;
+            const float d = ramp.getNextValue();
+
+            if (d != lastDb)
+            {
+                lastDb = d;
+                gain = linearGainFor (d);
+            }
+
+            left[start] *= gain;
+            right[start] *= gain;
+            ++start;
         }
-        return;
+        while (start < numSamples && ramp.isSmoothing());
+
+        mSmoothed[0] = ramp;
+        mLastDb = lastDb;
+        mLinearGain = gain;
+        mRamping = ramp.isSmoothing();
     }
 
-    ZELVectorOps::scale (left, mLinearGain, left, numSamples);
-    ZELVectorOps::scale (right, mLinearGain, right, numSamples);
+    // A unity gain leaves every sample as it is.
+    if (start < numSamples && mLinearGain != 1.0f)
+    {
+        ZELVectorOps::scale (left + start, mLinearGain, left + start, numSamples - start);
+        ZELVectorOps::scale (right + start, mLinearGain, right + start, numSamples - start);
+    }
 }
 
 void ZELDryWet::prepareToPlay (float sampleRate, float maxBlockSize)

@@ -34,6 +34,9 @@ public:
     float getFadeStartDb() const noexcept { return mFadeStartDb; }
 
 private:
+    /** The linear gain of a dB value: unity near 0 dB, faded towards 0 below the fade start. */
+    float linearGainFor (float gainDb) const noexcept;
+
     bool mSmoothingOn = true;
     float mLastDb = 0.0f;
     float mLinearGain = 1.0f;
