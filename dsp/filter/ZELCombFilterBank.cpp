@@ -413,44 +413,82 @@ void ZELCombFilterBank::runSettled (float* left, float* right, int numSamples, _
         return x;
     };
 
-    // Both combs read at the same positions unless their delays differ: then each has its own.
-    using Run = ZELSimpleCombFilter::Run;
-    const bool shared = Run::samePositions (combA, combB);
-    Run runA, runB;
-    const Run& positionsB = shared ? runA : runB;
-
-    for (int start = 0; start < numSamples; start += Run::maxSamples)
+    // One stereo sample through the chain; the combs' steps are given (see runSamples).
+    auto processSample = [&] (float* l, float* r, auto&& combStepA, auto&& combStepB) noexcept
     {
-        const int count = std::min (Run::maxSamples, numSamples - start);
-        float* const l = left + start;
-        float* const r = right + start;
-        runA.computeAhead (combA, count);
+        __m128 x = loadStereo (l, r);
 
-        if (! shared)
-            runB.computeAhead (combB, count);
+        if constexpr (Routing == 3 || Routing == 4)
+            x = f5.process (x);
 
-        for (int k = 0; k < count; ++k)
+        x = combStepA (x);
+
+        if constexpr (Routing == 4)
+            x = f6.process (x);
+
+        x = _mm_mul_ps (combStepB (x), outputGain);
+
+        if constexpr (BlockerOn)
+            x = blockerStage.process (x);
+
+        storeStereo (x, l, r);
+    };
+
+    auto runSamples = [&] (auto sharedPositions) noexcept
+    {
+        // Both combs read (and write) at the same positions unless their delays differ.
+        constexpr bool shared = decltype (sharedPositions)::value;
+        using Run = ZELSimpleCombFilter::Run;
+        Run runA, runB;
+        const Run& positionsB = shared ? runA : runB;
+
+        for (int done = 0; done < numSamples;)
         {
-            __m128 x = loadStereo (l + k, r + k);
+            // A sample that writes a line's first value also writes its mirror: it goes
+            // alone, through the kernels' own steps.
+            if (combA.writeIndex == 0 || combB.writeIndex == 0)
+            {
+                processSample (left + done, right + done,
+                               [&] (__m128 x) { return combA.template process<FeedForwardA> (x, loopA, gA); },
+                               [&] (__m128 x) { return combB.template process<false> (x, loopB, gB); });
+                ++done;
+                continue;
+            }
 
-            if constexpr (Routing == 3 || Routing == 4)
-                x = f5.process (x);
+            // Then runs that end at the lines' ends, so the write positions need no wrap.
+            const int wA = combA.writeIndex;
+            const int wB = combB.writeIndex;
+            const int count = std::min ({ Run::maxSamples, numSamples - done, combA.length - wA, combB.length - wB });
+            runA.computeAhead (combA, count);
 
-            x = combA.template processAt<FeedForwardA> (x, runA.leftIndex[k], runA.rightIndex[k], runA.weights[k], loopA, gA);
+            if constexpr (! shared)
+                runB.computeAhead (combB, count);
 
-            if constexpr (Routing == 4)
-                x = f6.process (x);
+            for (int k = 0; k < count; ++k)
+            {
+                processSample (left + done + k, right + done + k,
+                               [&] (__m128 x)
+                               {
+                                   return combA.template processAt<FeedForwardA, false> (x, wA + k, runA.leftIndex[k], runA.rightIndex[k],
+                                                                                          runA.weights[k], loopA, gA);
+                               },
+                               [&] (__m128 x)
+                               {
+                                   return combB.template processAt<false, false> (x, (shared ? wA : wB) + k, positionsB.leftIndex[k],
+                                                                                   positionsB.rightIndex[k], positionsB.weights[k], loopB, gB);
+                               });
+            }
 
-            x = combB.template processAt<false> (x, positionsB.leftIndex[k], positionsB.rightIndex[k],
-                                                 positionsB.weights[k], loopB, gB);
-            x = _mm_mul_ps (x, outputGain);
-
-            if constexpr (BlockerOn)
-                x = blockerStage.process (x);
-
-            storeStereo (x, l + k, r + k);
+            combA.writeIndex = wA + count < combA.length ? wA + count : 0;
+            combB.writeIndex = wB + count < combB.length ? wB + count : 0;
+            done += count;
         }
-    }
+    };
+
+    if (ZELSimpleCombFilter::Run::samePositions (combA, combB))
+        runSamples (std::true_type());
+    else
+        runSamples (std::false_type());
 
     mCombA.takeKernelRun (combA);
     mCombB.takeKernelRun (combB);

@@ -69,19 +69,22 @@ public:
             __m128i index;
             __m128 fraction;
             readPositions (_mm_set1_ps ((float) writeIndex), delays, index, fraction);
-            return processAt<FeedForward> (x, _mm_cvtsi128_si32 (index), _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 0x55)),
-                                           weightsOf (fraction), loop, guard);
+            const __m128 y = processAt<FeedForward, true> (x, writeIndex, _mm_cvtsi128_si32 (index),
+                                                     _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 0x55)),
+                                                     weightsOf (fraction), loop, guard);
+            writeIndex = nextWriteIndex (writeIndex);
+            return y;
         }
 
-        /** process with the read positions given (see Run). The read positions lie at least
-            two samples behind the write position (the delay is at least 2), so storing after
-            the read is the same as storing before it. */
-        template <bool FeedForward, typename LoopFilter>
-        inline __m128 processAt (__m128 x, int leftIndex, int rightIndex, __m128 weights, LoopFilter&& loop,
-                                 __m128& guard) noexcept
+        /** process at write position w with the read positions given (see Run), leaving the
+            write position to the caller. With MayWriteFirst false, w must not be 0 (the first
+            value's mirror is not written). The read positions lie at least two samples behind
+            the write position (the delay is at least 2), so storing after the read is the same
+            as storing before it. */
+        template <bool FeedForward, bool MayWriteFirst, typename LoopFilter>
+        inline __m128 processAt (__m128 x, int w, int leftIndex, int rightIndex, __m128 weights, LoopFilter&& loop,
+                                 __m128& guard) const noexcept
         {
-            const int n = length;
-            const int w = writeIndex;
             x = _mm_mul_ps (x, inputGain);
 
             // line[i] and line[i + 1] of each channel (the line's mirror of its first value
@@ -95,16 +98,17 @@ public:
             _mm_store_ss (leftLine + w, stored);
             _mm_store_ss (rightLine + w, _mm_shuffle_ps (stored, stored, 0x55));
 
-            if (w == 0)
+            if (MayWriteFirst && w == 0)
             {
-                _mm_store_ss (leftLine + n, stored);
-                _mm_store_ss (rightLine + n, _mm_shuffle_ps (stored, stored, 0x55));
+                _mm_store_ss (leftLine + length, stored);
+                _mm_store_ss (rightLine + length, _mm_shuffle_ps (stored, stored, 0x55));
             }
 
             guard = _mm_add_ps (guard, _mm_sub_ps (stored, stored));
-            writeIndex = w + 1 < n ? w + 1 : 0;
             return y;
         }
+
+        inline int nextWriteIndex (int w) const noexcept { return w + 1 < length ? w + 1 : 0; }
 
         static inline __m128 loadPair (const float* p) noexcept
         {
@@ -124,36 +128,35 @@ public:
         alignas (16) int rightIndex[maxSamples];
         __m128 weights[maxSamples];
 
-        /** Positions for the kernel's next count samples (count <= maxSamples). */
+        /** Positions of the four samples that write at w .. w + 3 into slots k .. k + 3 (k a
+            multiple of 4 below maxSamples). */
+        inline void computeGroup (const Kernel& kernel, int w, int k) noexcept
+        {
+            const __m128 positions = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (w), _mm_setr_epi32 (0, 1, 2, 3)));
+            __m128i left, right;
+            __m128 leftFraction, rightFraction;
+            kernel.readPositions (positions, _mm_shuffle_ps (kernel.delays, kernel.delays, 0x00), left, leftFraction);
+            kernel.readPositions (positions, _mm_shuffle_ps (kernel.delays, kernel.delays, 0x55), right, rightFraction);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (leftIndex + k), left);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (rightIndex + k), right);
+
+            // Samples k, k + 1 and k + 2, k + 3 have their fractions in lanes 0, 1 and 2, 3 of
+            // these; the weights of lanes 2, 3 are those of weightsOf moved down.
+            const __m128 low = _mm_unpacklo_ps (leftFraction, rightFraction);
+            const __m128 high = _mm_unpackhi_ps (leftFraction, rightFraction);
+            const __m128 one = _mm_set1_ps (1.0f);
+            weights[k] = Kernel::weightsOf (low);
+            weights[k + 1] = _mm_movehl_ps (low, _mm_sub_ps (one, low));
+            weights[k + 2] = Kernel::weightsOf (high);
+            weights[k + 3] = _mm_movehl_ps (high, _mm_sub_ps (one, high));
+        }
+
+        /** Positions for the kernel's next count samples (count <= maxSamples), which must not
+            reach the end of the line (the write positions do not wrap). */
         void computeAhead (const Kernel& kernel, int count) noexcept
         {
-            const __m128i lengths = _mm_set1_epi32 (kernel.length);
-            const __m128 leftDelays = _mm_shuffle_ps (kernel.delays, kernel.delays, 0x00);
-            const __m128 rightDelays = _mm_shuffle_ps (kernel.delays, kernel.delays, 0x55);
-            __m128i w = _mm_add_epi32 (_mm_set1_epi32 (kernel.writeIndex), _mm_setr_epi32 (0, 1, 2, 3));
-
             for (int k = 0; k < count; k += 4)
-            {
-                w = _mm_sub_epi32 (w, _mm_andnot_si128 (_mm_cmpgt_epi32 (lengths, w), lengths));
-                const __m128 positions = _mm_cvtepi32_ps (w);
-                __m128i left, right;
-                __m128 leftFraction, rightFraction;
-                kernel.readPositions (positions, leftDelays, left, leftFraction);
-                kernel.readPositions (positions, rightDelays, right, rightFraction);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (leftIndex + k), left);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (rightIndex + k), right);
-
-                // Samples k, k + 1 and k + 2, k + 3 have their fractions in lanes 0, 1 and
-                // 2, 3 of these; the weights of lanes 2, 3 are those of weightsOf moved down.
-                const __m128 low = _mm_unpacklo_ps (leftFraction, rightFraction);
-                const __m128 high = _mm_unpackhi_ps (leftFraction, rightFraction);
-                const __m128 one = _mm_set1_ps (1.0f);
-                weights[k] = Kernel::weightsOf (low);
-                weights[k + 1] = _mm_movehl_ps (low, _mm_sub_ps (one, low));
-                weights[k + 2] = Kernel::weightsOf (high);
-                weights[k + 3] = _mm_movehl_ps (high, _mm_sub_ps (one, high));
-                w = _mm_add_epi32 (w, _mm_set1_epi32 (4));
-            }
+                computeGroup (kernel, kernel.writeIndex + k, k);
         }
 
         /** True when two kernels read at the same positions. */
