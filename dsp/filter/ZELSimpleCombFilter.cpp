@@ -1,5 +1,6 @@
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZELSimpleCombFilter::ZELSimpleCombFilter()
@@ -19,13 +20,12 @@ void ZELSimpleCombFilter::prepareToPlay (float sampleRate, float maxBlockSize)
     if (mDelayLine.getNumChannels() != 2 || mDelayLine.getNumSamples() != mDelayLength + 1)
         mDelayLine.setSize (2, mDelayLength + 1);
 
-    mDelayLine.clear();
     mKernel.leftLine = mDelayLine.getWritePointer (0);
     mKernel.rightLine = mDelayLine.getWritePointer (1);
     mKernel.length = mDelayLength;
     mKernel.writeIndex = 0;
-    mLineClear = true;
-    mWriteGuard = 0.0f;
+    mLineClear = false;
+    clearDelayLine();
 
     mSmoothed[0].setCurrentAndTargetValue (20000.0f);
     mSmoothed[1].setCurrentAndTargetValue (20000.0f);
@@ -101,8 +101,13 @@ bool ZELSimpleCombFilter::isRampingAny() const noexcept
 
 void ZELSimpleCombFilter::clearDelayLine() noexcept
 {
-    if (! mLineClear && mDelayLine.getNumSamples() > 0)
-        mDelayLine.clear();
+    // Through the line's own pointers: the buffer's clear() skips buffers it believes clear,
+    // and the samples write past its bookkeeping.
+    if (! mLineClear && mKernel.leftLine != nullptr)
+    {
+        std::fill_n (mKernel.leftLine, mDelayLength + 1, 0.0f);
+        std::fill_n (mKernel.rightLine, mDelayLength + 1, 0.0f);
+    }
 
     mLineClear = true;
     mWriteGuard = 0.0f;
