@@ -785,9 +785,11 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
             for (; i < numSamples; ++i)
                 Topology::runWithLevels (Frame (left[i], right[i]), levels, settled).store (left + i, right + i);
         }
-
-        for (; i < numSamples; ++i)
-            Topology::run (Frame (left[i], right[i]), m, settled, aux).store (left + i, right + i);
+        else
+        {
+            for (; i < numSamples; ++i)
+                Topology::run (Frame (left[i], right[i]), m, settled, aux).store (left + i, right + i);
+        }
     }
 
     for (; i < numSamples; ++i)
