@@ -2,7 +2,8 @@
 // object, per filter mode, in steady state and while cutoff and morph sweep (new targets every
 // 256 samples, so every stage recomputes its coefficients on every sample); and, in the same
 // run, the floors they are measured against: N double biquads in series with both channels in
-// the lanes of one SSE2 register, and the phaser's feedback loop of N all-pass stages.
+// the lanes of one SSE2 register, the phaser's feedback loop of N all-pass stages, and the comb
+// modes' two delay lines with their loop sections.
 
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELOrvelFilter.h"
@@ -231,6 +232,130 @@ void PhaserLoopFloor (benchmark::State& state)
     setFrameCounter (state);
 }
 
+/** The comb modes' floor: two stereo feedback combs in series (the comb engine's A and B) with
+    both channels in the lanes of one register, each reading its delay line at a constant
+    fractional delay per channel (linear interpolation between two neighbours with constant
+    weights; the line holds a copy of its first value at its end, so the neighbours need no
+    wrap) and writing both channels every sample, steady; plus the mode's biquad sections
+    (range 0), rounded to float between stages: the first in comb A's loop, the second in comb
+    B's loop, the third before comb A, the fourth between the combs. */
+template <int sections>
+void runCombLoopFloor (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    using namespace ZELStereoSimd;
+    ZELStereoCoefficients c[4];
+    ZELStereoBiquad f[4];
+
+    for (int k = 0; k < 4; ++k)
+    {
+        ZELBiquadTerms<D2> terms;
+        ZELBiquadDesign::design (LowPass, D2 (48000.0), D2 (1000.0 + 100.0 * k, 1200.0 + 100.0 * k), D2 (0.8), D2 (1.0), terms);
+        c[k].setTerms (terms);
+    }
+
+    const int n = 6610;
+    std::vector<float> lines[4];
+
+    for (auto& line : lines)
+        line.assign ((size_t) n + 1, 0.0f);
+
+    int writeIndex = 0;
+    Signal signal;
+
+    // Everything a block touches, but the lines and the signal, in locals (as the engines do),
+    // so the stages' states stay in registers.
+    auto run = [&]
+    {
+        // 1000 Hz with spread: delays of 41.7 and 55.3 samples.
+        const int leftDelay = 42, rightDelay = 56;
+        const __m128 weights = _mm_setr_ps (0.7f, 0.3f, 0.3f, 0.7f);
+        const __m128 gain = _mm_set1_ps (0.9f), feedback = _mm_set1_ps (0.6f);
+        const ZELStereoCoefficients c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+        ZELStereoBiquad f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3];
+        float* const lineA[2] = { lines[0].data(), lines[1].data() };
+        float* const lineB[2] = { lines[2].data(), lines[3].data() };
+        float* const left = signal.left.data();
+        float* const right = signal.right.data();
+        int w = writeIndex;
+
+        auto stage = [] (const ZELStereoCoefficients& coefficients, ZELStereoBiquad& kernel, __m128 x)
+        { return _mm_cvtpd_ps (kernel.process (coefficients, _mm_cvtps_pd (x))); };
+
+        auto comb = [&] (float* const* line, int leftRead, int rightRead, __m128 x, auto loop)
+        {
+            x = _mm_mul_ps (x, gain);
+            const __m128 taps = _mm_unpacklo_ps (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (line[0] + leftRead))),
+                                                 _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (line[1] + rightRead))));
+            const __m128 products = _mm_mul_ps (weights, taps);
+            const __m128 y = _mm_add_ps (_mm_add_ps (products, _mm_movehl_ps (products, products)), x);
+            const __m128 stored = loop (_mm_mul_ps (y, feedback));
+            _mm_store_ss (line[0] + w, stored);
+            _mm_store_ss (line[1] + w, _mm_shuffle_ps (stored, stored, 0x55));
+
+            if (w == 0)
+            {
+                _mm_store_ss (line[0] + n, stored);
+                _mm_store_ss (line[1] + n, _mm_shuffle_ps (stored, stored, 0x55));
+            }
+
+            return y;
+        };
+
+        auto loopA = [&] (__m128 x)
+        {
+            if constexpr (sections > 0)
+                x = stage (c0, f0, x);
+            return x;
+        };
+
+        auto loopB = [&] (__m128 x)
+        {
+            if constexpr (sections > 1)
+                x = stage (c1, f1, x);
+            return x;
+        };
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const int leftRead = w - leftDelay < 0 ? w - leftDelay + n : w - leftDelay;
+            const int rightRead = w - rightDelay < 0 ? w - rightDelay + n : w - rightDelay;
+            __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+
+            if constexpr (sections > 2)
+                x = stage (c2, f2, x);
+
+            x = comb (lineA, leftRead, rightRead, x, loopA);
+
+            if constexpr (sections > 3)
+                x = stage (c3, f3, x);
+
+            x = comb (lineB, leftRead, rightRead, x, loopB);
+            _mm_store_ss (left + i, x);
+            _mm_store_ss (right + i, _mm_shuffle_ps (x, x, 0x55));
+            w = w + 1 < n ? w + 1 : 0;
+        }
+
+        writeIndex = w;
+        f[0] = f0, f[1] = f1, f[2] = f2, f[3] = f3;
+    };
+
+    runSteady (state, signal, run);
+    setFrameCounter (state);
+}
+
+void CombLoopFloor (benchmark::State& state)
+{
+    switch (state.range (0))
+    {
+        case 0: runCombLoopFloor<0> (state); break;
+        case 1: runCombLoopFloor<1> (state); break;
+        case 2: runCombLoopFloor<2> (state); break;
+        case 3: runCombLoopFloor<3> (state); break;
+        default: runCombLoopFloor<4> (state); break;
+    }
+}
+
 void allModes (benchmark::internal::Benchmark* b)
 {
     for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
@@ -240,6 +365,7 @@ void allModes (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BiquadFloor)->ArgsProduct ({ { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 1 } });
 BENCHMARK (PhaserLoopFloor)->DenseRange (2, 8, 2);
+BENCHMARK (CombLoopFloor)->DenseRange (0, 4);
 BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
 BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);

@@ -44,6 +44,14 @@ orvel_add_warnings(orvel_core AS_ERRORS)
 # tests, benchmarks and plug-in wrappers that include them.
 target_compile_options(orvel_core PUBLIC -ffp-contract=off)
 
+# The morph engine instantiates every topology's per-sample step for audio (ramping, settled and
+# still-morph runs) and for the response: one file near the compiler's default limit on how much
+# inlining may grow it. At the limit, small blends stop being inlined into unrelated topologies'
+# loops and their stages' states leave the registers; a higher limit for this file keeps the
+# per-sample steps whole whatever a change elsewhere in it adds.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/dsp/morph/ZELMorphFilter.cpp"
+    PROPERTIES COMPILE_OPTIONS "--param=inline-unit-growth=200")
+
 orvel_make_plugin_library(orvel_core)
 
 # The DSP function libraries: plain C++ over the math library (no JUCE, no FFTW), a target of

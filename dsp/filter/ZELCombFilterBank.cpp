@@ -2,7 +2,9 @@
 
 #include "dsp/core/ZELFilterLaws.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -15,10 +17,37 @@ float flangeCompensation (float feedback) noexcept
     return feedback >= 0.0f ? -6.0f : 6.0f;
 }
 
-inline void filterLoopValue (ZELBiquadStage& filter, ZELBiquadDesignMemo& memo, float& left, float& right) noexcept
+/** A stereo sample (floats in the low lanes) through a stage that ticks its update first; the
+    result is rounded to float, as a value between two stages is. */
+inline __m128 filterLoopValue (ZELBiquadStage& filter, ZELBiquadDesignMemo& memo, __m128 x) noexcept
 {
     filter.tick (&memo);
-    ZELStereoSimd::store (filter.processFirstStage (ZELStereoSimd::load (&left, &right)), &left, &right);
+    return _mm_cvtpd_ps (filter.processFirstStage (_mm_cvtps_pd (x)));
+}
+
+/** A settled stage with its coefficients and states in locals, for a run of samples. */
+struct SettledStage
+{
+    ZELStereoCoefficients coefficients;
+    ZELStereoBiquad kernel;
+
+    explicit SettledStage (ZELBiquadStage& stage) noexcept
+        : coefficients (stage.getStereoCoefficients()), kernel (stage.getStereoKernel())
+    {
+    }
+
+    inline __m128 process (__m128 x) noexcept { return _mm_cvtpd_ps (kernel.process (coefficients, _mm_cvtps_pd (x))); }
+};
+
+inline __m128 loadStereo (const float* left, const float* right) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
+}
+
+inline void storeStereo (__m128 x, float* left, float* right) noexcept
+{
+    _mm_store_ss (left, x);
+    _mm_store_ss (right, _mm_shuffle_ps (x, x, 0x55));
 }
 } // namespace
 
@@ -252,6 +281,37 @@ void ZELCombFilterBank::setParametersForType (int type, float cutoff, float reso
 }
 
 template <int Routing>
+bool ZELCombFilterBank::isSettled() const noexcept
+{
+    auto settled = [this] (int index) { return ! mFilters[(size_t) index].needsTick(); };
+
+    // Comb B is a feedback comb in every set-up; the settled run relies on it.
+    if (mCombA.needsRampStep() || mCombB.needsRampStep() || mCombB.isFeedForward())
+        return false;
+
+    if (mBlockerOn && ! settled (blocker))
+        return false;
+
+    if constexpr (Routing >= 1 && Routing <= 4)
+        if (! (settled (filter1) && settled (filter2)))
+            return false;
+
+    if constexpr (Routing == 2)
+        if (! (settled (filter3) && settled (filter4)))
+            return false;
+
+    if constexpr (Routing == 3 || Routing == 4)
+        if (! settled (filter5))
+            return false;
+
+    if constexpr (Routing == 4)
+        if (! settled (filter6))
+            return false;
+
+    return true;
+}
+
+template <int Routing>
 void ZELCombFilterBank::processRouting (float* left, float* right, int numSamples) noexcept
 {
     auto& f1 = mFilters[filter1];
@@ -260,49 +320,193 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
     auto& f4 = mFilters[filter4];
     auto& f5 = mFilters[filter5];
     auto& f6 = mFilters[filter6];
-    const float outputGain = mOutputGain;
+    const __m128 outputGain = _mm_set1_ps (mOutputGain);
 
-    auto loopA = [&] (float& l, float& r) noexcept
+    auto loopA = [&] (__m128 x) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f1, mDesignMemo, l, r);
+            x = filterLoopValue (f1, mDesignMemo, x);
         if constexpr (Routing == 2)
-            filterLoopValue (f3, mDesignMemo, l, r);
+            x = filterLoopValue (f3, mDesignMemo, x);
+        return x;
     };
 
-    auto loopB = [&] (float& l, float& r) noexcept
+    auto loopB = [&] (__m128 x) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            filterLoopValue (f2, mDesignMemo, l, r);
+            x = filterLoopValue (f2, mDesignMemo, x);
         if constexpr (Routing == 2)
-            filterLoopValue (f4, mDesignMemo, l, r);
+            x = filterLoopValue (f4, mDesignMemo, x);
+        return x;
     };
 
     // The delay lines' write guards gather in locals over the block.
-    float guardA = 0.0f;
-    float guardB = 0.0f;
+    __m128 guardA = _mm_setzero_ps();
+    __m128 guardB = _mm_setzero_ps();
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    // While ramps run or coefficients are due, sample by sample through the members.
+    for (; i < numSamples && ! isSettled<Routing>(); ++i)
     {
-        float l = left[i];
-        float r = right[i];
+        __m128 x = loadStereo (left + i, right + i);
 
         if constexpr (Routing == 3 || Routing == 4)
-            filterLoopValue (f5, mDesignMemo, l, r);
+            x = filterLoopValue (f5, mDesignMemo, x);
 
-        mCombA.processSample (l, r, loopA, guardA);
+        x = mCombA.processSample (x, loopA, guardA);
 
         if constexpr (Routing == 4)
-            filterLoopValue (f6, mDesignMemo, l, r);
+            x = filterLoopValue (f6, mDesignMemo, x);
 
-        mCombB.processSample (l, r, loopB, guardB);
+        x = mCombB.processSample (x, loopB, guardB);
+        storeStereo (_mm_mul_ps (x, outputGain), left + i, right + i);
+    }
 
-        left[i] = l * outputGain;
-        right[i] = r * outputGain;
+    if (mBlockerOn)
+        mFilters[blocker].processBlock (left, right, i);
+
+    if (i < numSamples)
+    {
+        auto run = [&] (auto feedForwardA, auto blockerOn)
+        { runSettled<Routing, decltype (feedForwardA)::value, decltype (blockerOn)::value> (left + i, right + i, numSamples - i, guardA, guardB); };
+
+        using Yes = std::true_type;
+        using No = std::false_type;
+
+        if (mCombA.isFeedForward())
+            mBlockerOn ? run (Yes(), Yes()) : run (Yes(), No());
+        else
+            mBlockerOn ? run (No(), Yes()) : run (No(), No());
     }
 
     mCombA.addWriteGuard (guardA);
     mCombB.addWriteGuard (guardB);
+}
+
+template <int Routing, bool FeedForwardA, bool BlockerOn>
+void ZELCombFilterBank::runSettled (float* left, float* right, int numSamples, __m128& guardA, __m128& guardB) noexcept
+{
+    // Everything the samples touch, but the delay lines, in locals: kernels, coefficients,
+    // states and guards stay in registers.
+    auto combA = mCombA.getKernel();
+    auto combB = mCombB.getKernel();
+    SettledStage f1 (mFilters[filter1]), f2 (mFilters[filter2]), f3 (mFilters[filter3]), f4 (mFilters[filter4]),
+                 f5 (mFilters[filter5]), f6 (mFilters[filter6]), blockerStage (mFilters[blocker]);
+    const __m128 outputGain = _mm_set1_ps (mOutputGain);
+    __m128 gA = guardA, gB = guardB;
+
+    auto loopA = [&] (__m128 x) noexcept
+    {
+        if constexpr (Routing >= 1 && Routing <= 4)
+            x = f1.process (x);
+        if constexpr (Routing == 2)
+            x = f3.process (x);
+        return x;
+    };
+
+    auto loopB = [&] (__m128 x) noexcept
+    {
+        if constexpr (Routing >= 1 && Routing <= 4)
+            x = f2.process (x);
+        if constexpr (Routing == 2)
+            x = f4.process (x);
+        return x;
+    };
+
+    // One stereo sample through the chain; the combs' steps are given (see runSamples).
+    auto processSample = [&] (float* l, float* r, auto&& combStepA, auto&& combStepB) noexcept
+    {
+        __m128 x = loadStereo (l, r);
+
+        if constexpr (Routing == 3 || Routing == 4)
+            x = f5.process (x);
+
+        x = combStepA (x);
+
+        if constexpr (Routing == 4)
+            x = f6.process (x);
+
+        x = _mm_mul_ps (combStepB (x), outputGain);
+
+        if constexpr (BlockerOn)
+            x = blockerStage.process (x);
+
+        storeStereo (x, l, r);
+    };
+
+    auto runSamples = [&] (auto sharedPositions) noexcept
+    {
+        // Both combs read (and write) at the same positions unless their delays differ.
+        constexpr bool shared = decltype (sharedPositions)::value;
+        using Run = ZELSimpleCombFilter::Run;
+        Run runA, runB;
+        const Run& positionsB = shared ? runA : runB;
+
+        for (int done = 0; done < numSamples;)
+        {
+            // A sample that writes a line's first value also writes its mirror: it goes
+            // alone, through the kernels' own steps.
+            if (combA.writeIndex == 0 || combB.writeIndex == 0)
+            {
+                processSample (left + done, right + done,
+                               [&] (__m128 x) { return combA.template process<FeedForwardA> (x, loopA, gA); },
+                               [&] (__m128 x) { return combB.template process<false> (x, loopB, gB); });
+                ++done;
+                continue;
+            }
+
+            // Then runs that end at the lines' ends, so the write positions need no wrap.
+            const int wA = combA.writeIndex;
+            const int wB = combB.writeIndex;
+            const int count = std::min ({ Run::maxSamples, numSamples - done, combA.length - wA, combB.length - wB });
+            runA.computeAhead (combA, count);
+
+            if constexpr (! shared)
+                runB.computeAhead (combB, count);
+
+            for (int k = 0; k < count; ++k)
+            {
+                processSample (left + done + k, right + done + k,
+                               [&] (__m128 x)
+                               {
+                                   return combA.template processAt<FeedForwardA, false> (x, wA + k, runA.leftIndex[k], runA.rightIndex[k],
+                                                                                          runA.weights[k], loopA, gA);
+                               },
+                               [&] (__m128 x)
+                               {
+                                   return combB.template processAt<false, false> (x, (shared ? wA : wB) + k, positionsB.leftIndex[k],
+                                                                                   positionsB.rightIndex[k], positionsB.weights[k], loopB, gB);
+                               });
+            }
+
+            combA.writeIndex = wA + count < combA.length ? wA + count : 0;
+            combB.writeIndex = wB + count < combB.length ? wB + count : 0;
+            done += count;
+        }
+    };
+
+    if (ZELSimpleCombFilter::Run::samePositions (combA, combB))
+        runSamples (std::true_type());
+    else
+        runSamples (std::false_type());
+
+    mCombA.takeKernelRun (combA);
+    mCombB.takeKernelRun (combB);
+    guardA = gA;
+    guardB = gB;
+
+    auto keep = [this] (int index, const SettledStage& stage) { mFilters[(size_t) index].getStereoKernel() = stage.kernel; };
+
+    if constexpr (Routing >= 1 && Routing <= 4)
+        keep (filter1, f1), keep (filter2, f2);
+    if constexpr (Routing == 2)
+        keep (filter3, f3), keep (filter4, f4);
+    if constexpr (Routing == 3 || Routing == 4)
+        keep (filter5, f5);
+    if constexpr (Routing == 4)
+        keep (filter6, f6);
+    if constexpr (BlockerOn)
+        keep (blocker, blockerStage);
 }
 
 void ZELCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept
@@ -318,9 +522,6 @@ void ZELCombFilterBank::processBlock (float* left, float* right, int numSamples)
         case 4: processRouting<4> (left, right, numSamples); break;
         default: processRouting<0> (left, right, numSamples); break;
     }
-
-    if (mBlockerOn)
-        mFilters[blocker].processBlock (left, right, numSamples);
 }
 
 void ZELCombFilterBank::getComplexResponseForFrequency (float frequency, std::complex<float>& left,

@@ -77,6 +77,14 @@ private:
     template <int Routing>
     void processRouting (float* left, float* right, int numSamples) noexcept;
 
+    /** True when no ramp runs and no stage of the routing has an update due. */
+    template <int Routing>
+    bool isSettled() const noexcept;
+
+    /** The settled samples of a block: both combs' kernels and the routing's stages in locals. */
+    template <int Routing, bool FeedForwardA, bool BlockerOn>
+    void runSettled (float* left, float* right, int numSamples, __m128& guardA, __m128& guardB) noexcept;
+
     /** The part the four type set-ups share: output gain, bank feedback and both combs (comb A
         at the bank frequencies as they stand). */
     void setCommon (bool flanger, float sigma, float feedback) noexcept;

@@ -1,5 +1,6 @@
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZELSimpleCombFilter::ZELSimpleCombFilter()
@@ -14,16 +15,17 @@ void ZELSimpleCombFilter::prepareToPlay (float sampleRate, float maxBlockSize)
 
     mDelayLength = (int) (sampleRate / lowestFrequency * 1.125f) + 1;
 
-    if (mDelayLine.getNumChannels() != 2 || mDelayLine.getNumSamples() != mDelayLength)
-        mDelayLine.setSize (2, mDelayLength);
+    // One more value than the delay: index n mirrors index 0, so the interpolation reads two
+    // neighbours without wrapping.
+    if (mDelayLine.getNumChannels() != 2 || mDelayLine.getNumSamples() != mDelayLength + 1)
+        mDelayLine.setSize (2, mDelayLength + 1);
 
-    mDelayLine.clear();
-    mLeftLine = mDelayLine.getWritePointer (0);
-    mRightLine = mDelayLine.getWritePointer (1);
-    mLineClear = true;
-    mWriteGuard = 0.0f;
-    mWriteIndex = 0;
-    mLastWriteIndex = 0;
+    mKernel.leftLine = mDelayLine.getWritePointer (0);
+    mKernel.rightLine = mDelayLine.getWritePointer (1);
+    mKernel.length = mDelayLength;
+    mKernel.writeIndex = 0;
+    mLineClear = false;
+    clearDelayLine();
 
     mSmoothed[0].setCurrentAndTargetValue (20000.0f);
     mSmoothed[1].setCurrentAndTargetValue (20000.0f);
@@ -73,6 +75,14 @@ void ZELSimpleCombFilter::advanceRamps() noexcept
     mDelayLeft = boundedDelay (mSampleRate / mSmoothed[0].getNextValue());
     mDelayRight = boundedDelay (mSampleRate / mSmoothed[1].getNextValue());
     mChanged = isRampingAny();
+    updateKernel();
+}
+
+void ZELSimpleCombFilter::updateKernel() noexcept
+{
+    mKernel.delays = _mm_setr_ps (mDelayLeft, mDelayRight, mDelayLeft, mDelayRight);
+    mKernel.inputGain = _mm_set1_ps (mInputGain);
+    mKernel.feedback = _mm_set1_ps (mFeedback);
 }
 
 float ZELSimpleCombFilter::boundedDelay (float delay) const noexcept
@@ -91,8 +101,13 @@ bool ZELSimpleCombFilter::isRampingAny() const noexcept
 
 void ZELSimpleCombFilter::clearDelayLine() noexcept
 {
-    if (! mLineClear && mDelayLine.getNumSamples() > 0)
-        mDelayLine.clear();
+    // Through the line's own pointers: the buffer's clear() skips buffers it believes clear,
+    // and the samples write past its bookkeeping.
+    if (! mLineClear && mKernel.leftLine != nullptr)
+    {
+        std::fill_n (mKernel.leftLine, mDelayLength + 1, 0.0f);
+        std::fill_n (mKernel.rightLine, mDelayLength + 1, 0.0f);
+    }
 
     mLineClear = true;
     mWriteGuard = 0.0f;
@@ -120,4 +135,5 @@ void ZELSimpleCombFilter::copyResponseStateFrom (const ZELSimpleCombFilter& othe
     mDelayLeft = other.mDelayLeft;
     mDelayRight = other.mDelayRight;
     mFeedForward = other.mFeedForward;
+    updateKernel();
 }

@@ -6,6 +6,8 @@
 
 #include <complex>
 
+#include <emmintrin.h>
+
 /** A stereo comb with a fractional, linearly interpolated delay per channel: a feedback comb
     (y = x + fb * y[n - d]) or a feed-forward comb (y = x + fb * x[n - d]), with an input gain
     that compensates the level the feedback adds. Delay frequencies, feedback and input gain are
@@ -24,48 +26,191 @@ public:
     void setParameters (float frequencyLeft, float frequencyRight, float feedback, float compensationDb,
                         bool feedForward, bool = false) noexcept;
 
+    /** The per-sample work of both channels in the low two lanes of one float register (the
+        upper two lanes carry nothing the comb reads back). Each lane computes exactly the
+        scalar channel's operations in the same order. The comb keeps one as its state; a run
+        of settled samples copies it into a local so that it stays in registers. */
+    struct Kernel
+    {
+        float* leftLine = nullptr;
+        float* rightLine = nullptr;
+        int length = 0;
+        int writeIndex = 0;
+        __m128 delays = _mm_set1_ps (2.0f); // left, right, left, right
+        __m128 inputGain = _mm_set1_ps (1.0f);
+        __m128 feedback = _mm_setzero_ps();
+
+        /** Where four (write position, delay) pairs read: p = w - delay + n, index = (int) p
+            wrapped into the line, fraction = p - (int) p. */
+        inline void readPositions (__m128 writePositions, __m128 delaysToRead, __m128i& index, __m128& fraction) const noexcept
+        {
+            const __m128 p = _mm_add_ps (_mm_sub_ps (writePositions, delaysToRead), _mm_set1_ps ((float) length));
+            const __m128i i = _mm_cvttps_epi32 (p);
+            const __m128i lengths = _mm_set1_epi32 (length);
+            fraction = _mm_sub_ps (p, _mm_cvtepi32_ps (i));
+            index = _mm_sub_epi32 (i, _mm_andnot_si128 (_mm_cmpgt_epi32 (lengths, i), lengths));
+        }
+
+        /** The interpolation weights (1 - t, t) of the fractions t in lanes 0 and 1:
+            (1 - t left, 1 - t right, t left, t right). */
+        static inline __m128 weightsOf (__m128 fractions) noexcept
+        {
+            return _mm_movelh_ps (_mm_sub_ps (_mm_set1_ps (1.0f), fractions), fractions);
+        }
+
+        /** One stereo sample x (left, right in the low lanes) through the comb; returns the
+            comb's output. loop (__m128) -> __m128 reshapes the two values written into the
+            delay line (the feedback path of a feedback comb, the delayed tap of a feed-forward
+            comb). guard gathers x - x of every written value: 0 for finite values, NaN
+            otherwise, and a NaN stays in the sum. */
+        template <bool FeedForward, typename LoopFilter>
+        inline __m128 process (__m128 x, LoopFilter&& loop, __m128& guard) noexcept
+        {
+            __m128i index;
+            __m128 fraction;
+            readPositions (_mm_set1_ps ((float) writeIndex), delays, index, fraction);
+            const __m128 y = processAt<FeedForward, true> (x, writeIndex, _mm_cvtsi128_si32 (index),
+                                                     _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 0x55)),
+                                                     weightsOf (fraction), loop, guard);
+            writeIndex = nextWriteIndex (writeIndex);
+            return y;
+        }
+
+        /** process at write position w with the read positions given (see Run), leaving the
+            write position to the caller. With MayWriteFirst false, w must not be 0 (the first
+            value's mirror is not written). The read positions lie at least two samples behind
+            the write position (the delay is at least 2), so storing after the read is the same
+            as storing before it. */
+        template <bool FeedForward, bool MayWriteFirst, typename LoopFilter>
+        inline __m128 processAt (__m128 x, int w, int leftIndex, int rightIndex, __m128 weights, LoopFilter&& loop,
+                                 __m128& guard) const noexcept
+        {
+            x = _mm_mul_ps (x, inputGain);
+
+            // line[i] and line[i + 1] of each channel (the line's mirror of its first value
+            // stands at index n): taps = (left[i], right[i], left[i + 1], right[i + 1]), and
+            // (1 - t) * line[i] + t * line[i + 1] + x.
+            const __m128 taps = _mm_unpacklo_ps (loadPair (leftLine + leftIndex), loadPair (rightLine + rightIndex));
+            const __m128 products = _mm_mul_ps (weights, taps);
+            const __m128 y = _mm_add_ps (_mm_add_ps (products, _mm_movehl_ps (products, products)), x);
+
+            const __m128 stored = loop (_mm_mul_ps (FeedForward ? x : y, feedback));
+            _mm_store_ss (leftLine + w, stored);
+            _mm_store_ss (rightLine + w, _mm_shuffle_ps (stored, stored, 0x55));
+
+            if (MayWriteFirst && w == 0)
+            {
+                _mm_store_ss (leftLine + length, stored);
+                _mm_store_ss (rightLine + length, _mm_shuffle_ps (stored, stored, 0x55));
+            }
+
+            guard = _mm_add_ps (guard, _mm_sub_ps (stored, stored));
+            return y;
+        }
+
+        inline int nextWriteIndex (int w) const noexcept { return w + 1 < length ? w + 1 : 0; }
+
+        static inline __m128 loadPair (const float* p) noexcept
+        {
+            return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
+        }
+    };
+
+    /** The read positions of a settled kernel's next samples, computed ahead four samples to a
+        vector (they depend on the write position only); a run hands them to
+        Kernel::processAt. Kernels whose positions are the same (equal write positions,
+        lengths and delays) can share one. */
+    struct Run
+    {
+        static constexpr int maxSamples = 64;
+
+        alignas (16) int leftIndex[maxSamples];
+        alignas (16) int rightIndex[maxSamples];
+        __m128 weights[maxSamples];
+
+        /** Positions of the four samples that write at w .. w + 3 into slots k .. k + 3 (k a
+            multiple of 4 below maxSamples). */
+        inline void computeGroup (const Kernel& kernel, int w, int k) noexcept
+        {
+            const __m128 positions = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (w), _mm_setr_epi32 (0, 1, 2, 3)));
+            __m128i left, right;
+            __m128 leftFraction, rightFraction;
+            kernel.readPositions (positions, _mm_shuffle_ps (kernel.delays, kernel.delays, 0x00), left, leftFraction);
+            kernel.readPositions (positions, _mm_shuffle_ps (kernel.delays, kernel.delays, 0x55), right, rightFraction);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (leftIndex + k), left);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (rightIndex + k), right);
+
+            // Samples k, k + 1 and k + 2, k + 3 have their fractions in lanes 0, 1 and 2, 3 of
+            // these; the weights of lanes 2, 3 are those of weightsOf moved down.
+            const __m128 low = _mm_unpacklo_ps (leftFraction, rightFraction);
+            const __m128 high = _mm_unpackhi_ps (leftFraction, rightFraction);
+            const __m128 one = _mm_set1_ps (1.0f);
+            weights[k] = Kernel::weightsOf (low);
+            weights[k + 1] = _mm_movehl_ps (low, _mm_sub_ps (one, low));
+            weights[k + 2] = Kernel::weightsOf (high);
+            weights[k + 3] = _mm_movehl_ps (high, _mm_sub_ps (one, high));
+        }
+
+        /** Positions for the kernel's next count samples (count <= maxSamples), which must not
+            reach the end of the line (the write positions do not wrap). */
+        void computeAhead (const Kernel& kernel, int count) noexcept
+        {
+            for (int k = 0; k < count; k += 4)
+                computeGroup (kernel, kernel.writeIndex + k, k);
+        }
+
+        /** True when two kernels read at the same positions. */
+        static bool samePositions (const Kernel& a, const Kernel& b) noexcept
+        {
+            return a.writeIndex == b.writeIndex && a.length == b.length
+                && _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_castps_si128 (a.delays), _mm_castps_si128 (b.delays)))) == 0xf;
+        }
+    };
+
+    /** One stereo sample through the comb with no loop filter (the guard is kept at once). */
     inline void processSample (float& left, float& right) noexcept
     {
-        processSample (left, right, [] (float&, float&) noexcept {});
+        __m128 guard = _mm_setzero_ps();
+        const __m128 y = processSample (_mm_unpacklo_ps (_mm_load_ss (&left), _mm_load_ss (&right)),
+                                        [] (__m128 v) noexcept { return v; }, guard);
+        _mm_store_ss (&left, y);
+        _mm_store_ss (&right, _mm_shuffle_ps (y, y, 0x55));
+        addWriteGuard (guard);
     }
 
+    /** One stereo sample (left, right in the low lanes) through the comb, advancing the ramps
+        first while they run; see Kernel::process. An owner that runs a block of samples keeps
+        the guard in a local and hands it over after the block (addWriteGuard). */
     template <typename LoopFilter>
-    inline void processSample (float& left, float& right, LoopFilter&& loopFilter) noexcept
-    {
-        processSample (left, right, loopFilter, mWriteGuard);
-    }
-
-    /** One stereo sample through the comb; loopFilter (float& left, float& right) reshapes the
-        two values the comb writes into its delay line (the feedback path of a feedback comb,
-        the delayed tap of a feed-forward comb) before they are stored. writeGuard gathers the
-        guard of the written values (see addWriteGuard): an owner that runs a block of samples
-        keeps it in a local and hands it over after the block. */
-    template <typename LoopFilter>
-    inline void processSample (float& left, float& right, LoopFilter&& loopFilter, float& writeGuard) noexcept
+    inline __m128 processSample (__m128 x, LoopFilter&& loopFilter, __m128& writeGuard) noexcept
     {
         if (mChanged)
             advanceRamps();
 
-        const int n = mDelayLength;
-        const int w = mWriteIndex;
-        float storedLeft, storedRight;
-        left = processChannel (mLeftLine, w, n, mDelayLeft, left, storedLeft);
-        right = processChannel (mRightLine, w, n, mDelayRight, right, storedRight);
-        loopFilter (storedLeft, storedRight);
-        mLeftLine[w] = storedLeft;
-        mRightLine[w] = storedRight;
+        mLineClear = false;
+        return mFeedForward ? mKernel.process<true> (x, loopFilter, writeGuard)
+                            : mKernel.process<false> (x, loopFilter, writeGuard);
+    }
 
-        // The guard sees every value where it enters the line: x - x is 0 for a finite x and
-        // NaN otherwise, and a NaN stays in the sum until the line is cleared.
-        writeGuard += (storedLeft - storedLeft) + (storedRight - storedRight);
+    /** True while the ramps still move (or a set-up has not been taken yet): the samples must
+        go through processSample. */
+    bool needsRampStep() const noexcept { return mChanged; }
 
-        mLastWriteIndex = w;
-        mWriteIndex = w + 1 < n ? w + 1 : 0;
+    /** The settled comb's kernel, for a run of samples in a local, and its return after the
+        run (only the write position moves). */
+    const Kernel& getKernel() const noexcept { return mKernel; }
+
+    void takeKernelRun (const Kernel& run) noexcept
+    {
+        mKernel.writeIndex = run.writeIndex;
         mLineClear = false;
     }
 
-    /** Takes the guard a block's samples gathered in a local. */
-    void addWriteGuard (float writeGuard) noexcept { mWriteGuard += writeGuard; }
+    /** Takes the guard a block's samples gathered in a local (its low two lanes). */
+    void addWriteGuard (__m128 writeGuard) noexcept
+    {
+        mWriteGuard += _mm_cvtss_f32 (_mm_add_ss (writeGuard, _mm_shuffle_ps (writeGuard, writeGuard, 0x55)));
+    }
 
     /** Clears the delay line unless it is already clear; the write position stays. */
     void clearDelayLine() noexcept;
@@ -93,8 +238,8 @@ public:
     {
         for (int i = 0; i < mDelayLength; ++i)
         {
-            visitor ((double) mLeftLine[i]);
-            visitor ((double) mRightLine[i]);
+            visitor ((double) mKernel.leftLine[i]);
+            visitor ((double) mKernel.rightLine[i]);
         }
     }
 
@@ -103,34 +248,14 @@ public:
 
 private:
     void advanceRamps() noexcept;
+    void updateKernel() noexcept;
     bool isRampingAny() const noexcept;
     float boundedDelay (float delay) const noexcept;
-
-    /** The comb output of one channel; stored receives the value for the delay line. The read
-        positions lie at least two samples behind the write position (the delay is at least 2),
-        so storing after the read is the same as storing before it. */
-    inline float processChannel (const float* line, int w, int n, float delay, float x, float& stored) const noexcept
-    {
-        x *= mInputGain;
-
-        const float p = (float) w - delay + (float) n;
-        int i = (int) p;
-        const float t = p - (float) i;
-        i = i < n ? i : i - n;
-        const int next = i + 1 < n ? i + 1 : 0;
-        const float y = (1.0f - t) * line[i] + t * line[next] + x;
-
-        stored = (mFeedForward ? x : y) * mFeedback;
-        return y;
-    }
 
     bool mSmoothingOn = true;
     bool mChanged = true;
     juce::AudioBuffer<float> mDelayLine;
-    float* mLeftLine = nullptr;
-    float* mRightLine = nullptr;
-    int mWriteIndex = 0;
-    int mLastWriteIndex = 0;
+    Kernel mKernel;
     int mDelayLength = 0;
     float mFeedback = 0.0f;
     float mInputGain = 1.0f;

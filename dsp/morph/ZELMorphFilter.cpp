@@ -76,6 +76,18 @@ struct DerivesLevelsFromMorph<T, std::void_t<decltype (T::morphLevels)>> : std::
 {
 };
 
+/** Whether a topology splits its levels from its per-sample work (Topology::levelsAt and
+    Topology::runWithLevels), so a still morph derives them once for a whole run. */
+template <typename T, typename = void>
+struct HasLevels : std::false_type
+{
+};
+
+template <typename T>
+struct HasLevels<T, std::void_t<typename T::Levels>> : std::true_type
+{
+};
+
 template <typename Topology>
 std::complex<float> composeResponse (const std::complex<float>* h, float m, const Aux& aux) noexcept
 {
@@ -766,8 +778,18 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
         if constexpr (Group == VowelMid12Formants)
             aux.workingQ = mSmoothed[1].getNextValue();
 
-        for (; i < numSamples; ++i)
-            Topology::run (Frame (left[i], right[i]), m, settled, aux).store (left + i, right + i);
+        if constexpr (HasLevels<Topology>::value)
+        {
+            const auto levels = Topology::levelsAt (m, aux);
+
+            for (; i < numSamples; ++i)
+                Topology::runWithLevels (Frame (left[i], right[i]), levels, settled).store (left + i, right + i);
+        }
+        else
+        {
+            for (; i < numSamples; ++i)
+                Topology::run (Frame (left[i], right[i]), m, settled, aux).store (left + i, right + i);
+        }
     }
 
     for (; i < numSamples; ++i)

@@ -209,8 +209,13 @@ struct Vowel12Topology
     static constexpr unsigned stageMask = 0x1f;
     static constexpr bool morphLevels = true; // per-sample formant levels from the morph
 
-    template <typename Sig, typename S>
-    static Sig run (Sig in, float m, S&& s, const Aux& aux) noexcept
+    /** The five formant levels at morph m (and the working Q). */
+    struct Levels
+    {
+        float g[5];
+    };
+
+    static Levels levelsAt (float m, const Aux& aux) noexcept
     {
         int segment;
         float x;
@@ -218,21 +223,34 @@ struct Vowel12Topology
 
         const auto& levels = Mid ? VowelLevels12::mid : VowelLevels12::lowPass;
         const float b = Mid ? (aux.workingQ - 0.707f) * 0.125f / 5.293f : 0.0f;
-        float g[5];
-        g[0] = Mid ? b + (1.0f - b) * ((1.0f - x) + x) : (1.0f - x) + x;
+        Levels l;
+        l.g[0] = Mid ? b + (1.0f - b) * ((1.0f - x) + x) : (1.0f - x) + x;
 
         for (int k = 0; k < 4; ++k)
         {
             const float a = vowelValue (levels[k], segment, x);
-            g[k + 1] = Mid ? b + (1.0f - b) * a : a;
+            l.g[k + 1] = Mid ? b + (1.0f - b) * a : a;
         }
 
-        Sig out = s (1, g[0] * in);
-        out = out + s (2, g[1] * in);
-        out = out + s (3, g[2] * in);
-        out = out + s (4, g[3] * in);
-        out = out + s (5, g[4] * in);
+        return l;
+    }
+
+    /** The formants fed the input times their levels, summed. */
+    template <typename Sig, typename S>
+    static inline Sig runWithLevels (Sig in, const Levels& l, S&& s) noexcept
+    {
+        Sig out = s (1, l.g[0] * in);
+        out = out + s (2, l.g[1] * in);
+        out = out + s (3, l.g[2] * in);
+        out = out + s (4, l.g[3] * in);
+        out = out + s (5, l.g[4] * in);
         return out;
+    }
+
+    template <typename Sig, typename S>
+    static Sig run (Sig in, float m, S&& s, const Aux& aux) noexcept
+    {
+        return runWithLevels (in, levelsAt (m, aux), s);
     }
 };
 
@@ -257,8 +275,13 @@ struct Vowel24Topology
     static constexpr unsigned stageMask = 0x3f;
     static constexpr bool morphLevels = true; // per-sample branch levels from the morph
 
-    template <typename Sig, typename S>
-    static Sig run (Sig in, float m, S&& s, const Aux&) noexcept
+    /** The three branch levels at morph m. */
+    struct Levels
+    {
+        float g1, g2, g3;
+    };
+
+    static Levels levelsAt (float m, const Aux&) noexcept
     {
         int segment;
         float x;
@@ -274,13 +297,23 @@ struct Vowel24Topology
             a3 = a3 * 3.0f;
         }
 
-        const float g1 = (1.0f - x) + x;
-        const float g2 = a2 * 0.875f + 0.125f;
-        const float g3 = a3 * 0.75f + 0.25f;
-        const Sig first = s (2, s (1, g1 * in));
-        const Sig second = s (4, s (3, g2 * in));
-        const Sig third = s (6, s (5, g3 * in));
+        return { (1.0f - x) + x, a2 * 0.875f + 0.125f, a3 * 0.75f + 0.25f };
+    }
+
+    /** The three pairs fed the input times their levels, summed. */
+    template <typename Sig, typename S>
+    static inline Sig runWithLevels (Sig in, const Levels& l, S&& s) noexcept
+    {
+        const Sig first = s (2, s (1, l.g1 * in));
+        const Sig second = s (4, s (3, l.g2 * in));
+        const Sig third = s (6, s (5, l.g3 * in));
         return (first + second) + third;
+    }
+
+    template <typename Sig, typename S>
+    static Sig run (Sig in, float m, S&& s, const Aux& aux) noexcept
+    {
+        return runWithLevels (in, levelsAt (m, aux), s);
     }
 };
 

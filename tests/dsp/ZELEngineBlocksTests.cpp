@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -284,6 +285,49 @@ TEST_P (CombDelayLine, ANonFiniteValueIsFoundWhereverItLies)
 }
 
 INSTANTIATE_TEST_SUITE_P (ValuesAndPlaces, CombDelayLine, ::testing::ValuesIn (delayLineValueCases()));
+
+TEST (CombEngine, EveryResetEmptiesTheDelayLinesNotOnlyTheFirst)
+{
+    // A NaN that reaches the lines, then a reset, twice: each reset must leave lines that give
+    // finite output again (a reset that skipped the clearing would echo the old NaN).
+    ZELCombFilterBank bank;
+    bank.prepareToPlay (48000.0f, 512.0f);
+    std::vector<float> left (512), right (512);
+
+    auto run = [&] (float value)
+    {
+        for (int block = 0; block < 4; ++block)
+        {
+            std::fill (left.begin(), left.end(), value);
+            std::fill (right.begin(), right.end(), value);
+            bank.setParametersForType (ZELFilterModes::CombPlus, 1000.0f, 0.5f, 0.0f, 0.0f);
+            bank.processBlock (left.data(), right.data(), 512);
+        }
+    };
+
+    auto finite = [&]
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+            if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+                return false;
+        return true;
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        run (0.25f);
+        EXPECT_TRUE (finite()) << "round " << round;
+
+        run (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_TRUE (bank.hasNonFiniteState()) << "round " << round;
+
+        bank.reset();
+        EXPECT_FALSE (bank.hasNonFiniteState()) << "round " << round;
+        run (0.25f);
+        EXPECT_TRUE (finite()) << "round " << round;
+        EXPECT_FALSE (bank.hasNonFiniteState()) << "round " << round;
+    }
+}
 
 namespace
 {
