@@ -79,6 +79,19 @@ struct ZELStereoBiquad
     double state2 (int channel) const noexcept { return channel == 0 ? ZELStereoSimd::D2 (s2).left() : ZELStereoSimd::D2 (s2).right(); }
 };
 
+/** The design inputs of a run of coefficient updates (see ZELStageRunDesigner), widened to
+    double as the designs take them: per update both channels' frequencies (after spread and
+    clamping), the Q and the linear gain. */
+struct ZELStageRunInputs
+{
+    static constexpr int maxUpdates = 16;
+
+    ZELStereoSimd::D2 sampleRate;
+    ZELStereoSimd::D2 frequency[maxUpdates];
+    ZELStereoSimd::D2 q[maxUpdates];
+    ZELStereoSimd::D2 gain[maxUpdates];
+};
+
 /** One channel's view of a kernel's states. */
 struct ZELBiquadStates
 {
@@ -169,25 +182,85 @@ public:
         updateInto (memo, mCoefficients);
     }
 
-    /** The update of one sample in a run whose coefficients the owner keeps (see runs of
-        designs in the engines): the coefficients go to destination, or, with no update due,
-        destination takes previous (the run's coefficients of the sample before). After the
-        run the owner hands the last ones back with setStereoCoefficients. */
-    inline void tickInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& destination,
-                          const ZELStereoCoefficients& previous) noexcept
+    void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
+
+    // A run of updates designed at once (ZELStageRunDesigner): what tick would do over the
+    // run's samples, with the ramps stepped in tight loops and the designs left to the owner.
+
+    /** The number of coefficient updates tick would make over the next count samples: the
+        updates come first, then the coefficients stay. */
+    int dueUpdates (int count) const noexcept
     {
-        if (mUpdateNeeded || mTickState != 1)
+        if (! needsTick())
+            return 0;
+
+        int longest = 1;
+
+        for (const auto& value : mSmoothed)
+            longest = std::max (longest, value.getCountdown());
+
+        return std::min (count, longest);
+    }
+
+    /** Which design inputs glide bit for bit alike in this stage and another. */
+    enum Likeness
+    {
+        frequenciesAlike = 1, // cutoff and spread ramps, sample rate and highest frequency
+        qAlike = 2,
+        gainAlike = 4
+    };
+
+    int likeness (const ZELMultiFilter& other) const noexcept
+    {
+        int alike = 0;
+
+        if (mSmoothed[cutoffIndex].glidesAs (other.mSmoothed[cutoffIndex])
+            && mSmoothed[spreadIndex].glidesAs (other.mSmoothed[spreadIndex])
+            && mSampleRate == other.mSampleRate && mHighestFrequency == other.mHighestFrequency)
+            alike |= frequenciesAlike;
+
+        if (mSmoothed[qIndex].glidesAs (other.mSmoothed[qIndex]))
+            alike |= qAlike;
+
+        if (mSmoothed[gainIndex].glidesAs (other.mSmoothed[gainIndex]))
+            alike |= gainAlike;
+
+        return alike;
+    }
+
+    /** Advances the four ramps over a run's updates and writes each update's design inputs. */
+    void rampInto (int updates, ZELStageRunInputs& in) noexcept
+    {
+        using ZELStereoSimd::D2;
+        float f[ZELStageRunInputs::maxUpdates], q[ZELStageRunInputs::maxUpdates];
+        float g[ZELStageRunInputs::maxUpdates], s[ZELStageRunInputs::maxUpdates];
+        mSmoothed[cutoffIndex].advance (updates, f);
+        mSmoothed[qIndex].advance (updates, q);
+        mSmoothed[gainIndex].advance (updates, g);
+        mSmoothed[spreadIndex].advance (updates, s);
+        in.sampleRate = D2 ((double) mSampleRate);
+
+        for (int j = 0; j < updates; ++j)
         {
-            mTickState = 1;
-            updateInto (memo, destination);
-        }
-        else
-        {
-            destination = previous;
+            float left, right;
+            spreadAndClamp (f[j], s[j], left, right);
+            in.frequency[j] = D2 ((double) left, (double) right);
+            in.q[j] = D2 ((double) q[j]);
+            in.gain[j] = D2 ((double) g[j]);
         }
     }
 
-    void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
+    /** Takes the ramps of a stage whose ramps glided alike over the run (and were advanced). */
+    void followRampsOf (const ZELMultiFilter& other) noexcept { mSmoothed = other.mSmoothed; }
+
+    /** Ends a run in which this stage updated: the state its last update leaves, with the
+        last coefficients. */
+    void finishUpdates (const ZELStereoCoefficients& last) noexcept
+    {
+        mTickState = 1;
+        mCoefficients = last;
+        updated();
+    }
 
     /** Runs the coefficient update when one is due; call once per sample before the kernels. */
     inline void tick (ZELBiquadDesignMemo* memo = nullptr) noexcept
@@ -354,9 +427,7 @@ private:
         const float s = mSmoothed[spreadIndex].getNextValue();
 
         float left, right;
-        ZELFilterLaws::applySpread (f, s, left, right);
-        left = std::clamp (left, 2.5f, mHighestFrequency);
-        right = std::clamp (right, 2.5f, mHighestFrequency);
+        spreadAndClamp (f, s, left, right);
 
         // Both channels' designs in the lanes of one vector (equal lanes when there is no spread).
         using ZELStereoSimd::D2;
@@ -369,6 +440,20 @@ private:
                                      D2 ((double) g), terms);
 
         c.setTerms (terms);
+        updated();
+    }
+
+    /** Both channels' frequencies of a cutoff and spread, inside 2.5 Hz .. the highest. */
+    void spreadAndClamp (float f, float s, float& left, float& right) const noexcept
+    {
+        ZELFilterLaws::applySpread (f, s, left, right);
+        left = std::clamp (left, 2.5f, mHighestFrequency);
+        right = std::clamp (right, 2.5f, mHighestFrequency);
+    }
+
+    /** The state an update leaves besides the coefficients. */
+    void updated() noexcept
+    {
         mOrder = ZELBiquadDesign::orderOf (mKind);
 
         for (int stage = 0; stage < numStages; ++stage)

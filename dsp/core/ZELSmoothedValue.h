@@ -3,6 +3,8 @@
 #include "platform/ZELApproximatelyEqual.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /** A value that glides to its target over a fixed number of samples, either linearly or
     multiplicatively (chosen once, at construction). A new target within float tolerance of the
@@ -80,6 +82,53 @@ public:
             mCurrent = mTarget;
 
         return mCurrent;
+    }
+
+    /** The next n values into out, exactly as n calls of getNextValue return them (the state
+        kept in registers over the loop). */
+    void advance (int n, float* out) noexcept
+    {
+        float current = mCurrent;
+        int countdown = mCountdown;
+        const float target = mTarget;
+        const float step = mStep;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (countdown <= 0)
+            {
+                out[i] = target;
+                continue;
+            }
+
+            --countdown;
+
+            if (countdown > 0)
+                current = mMultiplicative ? current * step : current + step;
+            else
+                current = target;
+
+            out[i] = current;
+        }
+
+        mCurrent = current;
+        mCountdown = countdown;
+    }
+
+    /** True when the two states are bit-identical: both values return the same bits from here
+        on, call for call, and a copy of one stands for the other. */
+    bool glidesAs (const ZELSmoothedValue& other) const noexcept
+    {
+        auto bits = [] (float x)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, &x, sizeof b);
+            return b;
+        };
+
+        return mCountdown == other.mCountdown && bits (mCurrent) == bits (other.mCurrent)
+            && bits (mTarget) == bits (other.mTarget) && bits (mStep) == bits (other.mStep)
+            && mMultiplicative == other.mMultiplicative && mRampLength == other.mRampLength;
     }
 
     bool isSmoothing() const noexcept { return mCountdown > 0; }
