@@ -228,30 +228,41 @@ public:
         return alike;
     }
 
-    /** Advances the four ramps over a run's updates and writes each update's design inputs. */
-    void rampInto (int updates, ZELStageRunInputs& in) noexcept
+    /** Advances the ramps over a run's updates and writes each update's design inputs: the Q
+        and the gain, and, with frequencies, both channels' frequencies. Without, the cutoff and
+        spread ramps stay for followFrequencyRampsOf. */
+    void rampInto (int updates, ZELStageRunInputs& in, bool frequencies) noexcept
     {
         using ZELStereoSimd::D2;
-        float f[ZELStageRunInputs::maxUpdates], q[ZELStageRunInputs::maxUpdates];
-        float g[ZELStageRunInputs::maxUpdates], s[ZELStageRunInputs::maxUpdates];
-        mSmoothed[cutoffIndex].advance (updates, f);
+        float q[ZELStageRunInputs::maxUpdates], g[ZELStageRunInputs::maxUpdates];
         mSmoothed[qIndex].advance (updates, q);
         mSmoothed[gainIndex].advance (updates, g);
-        mSmoothed[spreadIndex].advance (updates, s);
         in.sampleRate = D2 ((double) mSampleRate);
 
         for (int j = 0; j < updates; ++j)
         {
-            float left, right;
-            spreadAndClamp (f[j], s[j], left, right);
-            in.frequency[j] = D2 ((double) left, (double) right);
             in.q[j] = D2 ((double) q[j]);
             in.gain[j] = D2 ((double) g[j]);
+        }
+
+        if (frequencies)
+        {
+            float f[ZELStageRunInputs::maxUpdates], s[ZELStageRunInputs::maxUpdates];
+            mSmoothed[cutoffIndex].advance (updates, f);
+            mSmoothed[spreadIndex].advance (updates, s);
+            spreadAndClamp (updates, f, s, in.frequency);
         }
     }
 
     /** Takes the ramps of a stage whose ramps glided alike over the run (and were advanced). */
     void followRampsOf (const ZELMultiFilter& other) noexcept { mSmoothed = other.mSmoothed; }
+
+    /** Takes the cutoff and spread ramps of a stage whose frequencies glided alike. */
+    void followFrequencyRampsOf (const ZELMultiFilter& other) noexcept
+    {
+        mSmoothed[cutoffIndex] = other.mSmoothed[cutoffIndex];
+        mSmoothed[spreadIndex] = other.mSmoothed[spreadIndex];
+    }
 
     /** Ends a run in which this stage updated: the state its last update leaves, with the
         last coefficients. */
@@ -449,6 +460,48 @@ private:
         ZELFilterLaws::applySpread (f, s, left, right);
         left = std::clamp (left, 2.5f, mHighestFrequency);
         right = std::clamp (right, 2.5f, mHighestFrequency);
+    }
+
+    /** spreadAndClamp of n cutoffs and spreads, four at a time in the lanes of SSE registers
+        (each lane doing the scalar operations, the branches' results selected by masks),
+        widened to both channels' frequencies. */
+    void spreadAndClamp (int n, const float* f, const float* s, ZELStereoSimd::D2* frequencies) const noexcept
+    {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 lowest = _mm_set1_ps (2.5f);
+        const __m128 highest = _mm_set1_ps (mHighestFrequency);
+        int j = 0;
+
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 fj = _mm_loadu_ps (f + j);
+            const __m128 sj = _mm_loadu_ps (s + j);
+            const __m128 two = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), fj), sj);
+            const __m128 half = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.5f), fj), sj);
+            const __m128 up = _mm_cmpgt_ps (sj, zero);
+            const __m128 down = _mm_cmplt_ps (sj, zero);
+            auto select = [fj, up, down] (__m128 ifUp, __m128 ifDown)
+            {
+                const __m128 moved = _mm_or_ps (_mm_and_ps (up, ifUp), _mm_and_ps (down, ifDown));
+                return _mm_or_ps (moved, _mm_andnot_ps (_mm_or_ps (up, down), fj));
+            };
+            auto clamp = [lowest, highest] (__m128 x) { return _mm_min_ps (highest, _mm_max_ps (lowest, x)); };
+            const __m128 left = clamp (select (_mm_sub_ps (fj, half), _mm_sub_ps (fj, two)));
+            const __m128 right = clamp (select (_mm_add_ps (fj, two), _mm_add_ps (fj, half)));
+            const __m128 first = _mm_unpacklo_ps (left, right);
+            const __m128 second = _mm_unpackhi_ps (left, right);
+            frequencies[j] = _mm_cvtps_pd (first);
+            frequencies[j + 1] = _mm_cvtps_pd (_mm_movehl_ps (first, first));
+            frequencies[j + 2] = _mm_cvtps_pd (second);
+            frequencies[j + 3] = _mm_cvtps_pd (_mm_movehl_ps (second, second));
+        }
+
+        for (; j < n; ++j)
+        {
+            float left, right;
+            spreadAndClamp (f[j], s[j], left, right);
+            frequencies[j] = ZELStereoSimd::D2 ((double) left, (double) right);
+        }
     }
 
     /** The state an update leaves besides the coefficients. */

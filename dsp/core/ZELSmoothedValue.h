@@ -2,6 +2,7 @@
 
 #include "platform/ZELApproximatelyEqual.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -92,24 +93,28 @@ public:
         int countdown = mCountdown;
         const float target = mTarget;
         const float step = mStep;
+        int i = 0;
 
-        for (int i = 0; i < n; ++i)
+        // The ramp's steps, then its target (reached exactly on the last step).
+        const int steps = std::max (0, std::min (n, countdown - 1));
+
+        if (mMultiplicative)
+            for (; i < steps; ++i)
+                out[i] = current = current * step;
+        else
+            for (; i < steps; ++i)
+                out[i] = current = current + step;
+
+        countdown -= steps;
+
+        if (i < n && countdown > 0)
         {
-            if (countdown <= 0)
-            {
-                out[i] = target;
-                continue;
-            }
-
-            --countdown;
-
-            if (countdown > 0)
-                current = mMultiplicative ? current * step : current + step;
-            else
-                current = target;
-
-            out[i] = current;
+            countdown = 0;
+            current = target;
         }
+
+        for (; i < n; ++i)
+            out[i] = target;
 
         mCurrent = current;
         mCountdown = countdown;

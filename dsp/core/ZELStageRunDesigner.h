@@ -40,6 +40,7 @@ public:
 
         int updates[maxStages];
         int rampOwner[maxStages];
+        int frequencyOwner[maxStages];
         int shareFrom[maxStages]; // an earlier stage of the same design at the same frequencies
         bool shareCore[maxStages]; // ... and the same Q: its tangent core as it is
         int coreOwner[maxStages];  // the stage whose arrays hold a stage's cores
@@ -49,6 +50,7 @@ public:
         {
             updates[k] = (mask & (1u << k)) != 0 ? stages[k].dueUpdates (count) : 0;
             rampOwner[k] = k;
+            frequencyOwner[k] = k;
             shareFrom[k] = -1;
             shareCore[k] = false;
             coreOwner[k] = k;
@@ -68,6 +70,9 @@ public:
 
                 if (rampOwner[k] == k && alike == allAlike)
                     rampOwner[k] = rampOwner[i];
+
+                if (frequencyOwner[k] == k && (alike & Stage::frequenciesAlike) != 0)
+                    frequencyOwner[k] = frequencyOwner[i];
 
                 if (shares && (alike & Stage::frequenciesAlike) != 0 && ! shareCore[k] && designOf (stages[i].getKind()) == own)
                 {
@@ -107,12 +112,20 @@ public:
                 continue;
             }
 
-            if (rampOwner[k] == k)
-                stage.rampInto (n, mInputs[k]);
-            else
+            if (rampOwner[k] != k)
+            {
                 stage.followRampsOf (stages[rampOwner[k]]);
+            }
+            else
+            {
+                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k);
+
+                if (frequencyOwner[k] != k)
+                    stage.followFrequencyRampsOf (stages[frequencyOwner[k]]);
+            }
 
             const ZELStageRunInputs& in = mInputs[rampOwner[k]];
+            const ZELStageRunInputs& at = mInputs[frequencyOwner[k]];
             const ZELFilterMode kind = stage.getKind();
             ZELBiquadTerms<D2> terms;
 
@@ -136,7 +149,7 @@ public:
                     else
                     {
                         for (int j = 0; j < n; ++j)
-                            own[j] = TangentCore<D2> (TangentTerms<D2> (direct (in, j).bilinearX()), in.q[j]);
+                            own[j] = TangentCore<D2> (TangentTerms<D2> (direct (at, in, j).bilinearX()), in.q[j]);
                     }
 
                     for (int j = 0; j < n; ++j)
@@ -153,7 +166,7 @@ public:
 
                     if (coreOwner[k] == k)
                         for (int j = 0; j < n; ++j)
-                            own[j] = direct (in, j).peakCore();
+                            own[j] = direct (at, in, j).peakCore();
 
                     for (int j = 0; j < n; ++j)
                     {
@@ -172,7 +185,7 @@ public:
                 case Design::OnePole:
                     for (int j = 0; j < n; ++j)
                     {
-                        onePole (kind, direct (in, j).bilinearX(), terms);
+                        onePole (kind, direct (at, in, j).bilinearX(), terms);
                         column[j * stride].setTerms (terms);
                     }
                     break;
@@ -229,9 +242,10 @@ private:
         }
     }
 
-    static ZELBiquadDesign::DirectTerms<D2> direct (const ZELStageRunInputs& in, int j) noexcept
+    /** Update j's inputs: the frequencies from one stage's inputs, the Q from another's. */
+    static ZELBiquadDesign::DirectTerms<D2> direct (const ZELStageRunInputs& frequencies, const ZELStageRunInputs& in, int j) noexcept
     {
-        return { in.sampleRate, in.frequency[j], in.q[j] };
+        return { in.sampleRate, frequencies.frequency[j], in.q[j] };
     }
 
     ZELStageRunInputs mInputs[maxStages];
