@@ -44,6 +44,7 @@ public:
         int shareFrom[maxStages]; // an earlier stage of the same design at the same frequencies
         bool shareCore[maxStages]; // ... and the same Q: its tangent core as it is
         int coreOwner[maxStages];  // the stage whose arrays hold a stage's cores
+        const bool lone = (mask & (mask - 1u)) == 0;
 
         // The plan, from the states before the run.
         for (int k = 0; k < maxStages; ++k)
@@ -146,16 +147,32 @@ public:
                         for (int j = 0; j < n; ++j)
                             own[j] = TangentCore<D2> (source[j].t, in.q[j]);
                     }
+                    else if (lone)
+                    {
+                        // A lone stage: each core goes straight into the numerators. (With
+                        // several stages, small loops of cores overlap their divisions better.)
+                        for (int j = 0; j < n; ++j)
+                        {
+                            const TangentCore<D2> core (TangentTerms<D2> (inputs (at, in, j).bilinearX()), in.q[j]);
+                            tangentKind (kind, core, in.q[j], terms);
+                            column[j * stride].setTerms (terms);
+                        }
+
+                        own = nullptr;
+                    }
                     else
                     {
                         for (int j = 0; j < n; ++j)
-                            own[j] = TangentCore<D2> (TangentTerms<D2> (direct (at, in, j).bilinearX()), in.q[j]);
+                            own[j] = TangentCore<D2> (TangentTerms<D2> (inputs (at, in, j).bilinearX()), in.q[j]);
                     }
 
-                    for (int j = 0; j < n; ++j)
+                    if (own != nullptr)
                     {
-                        tangentKind (kind, own[j], in.q[j], terms);
-                        column[j * stride].setTerms (terms);
+                        for (int j = 0; j < n; ++j)
+                        {
+                            tangentKind (kind, own[j], in.q[j], terms);
+                            column[j * stride].setTerms (terms);
+                        }
                     }
                     break;
                 }
@@ -166,7 +183,7 @@ public:
 
                     if (coreOwner[k] == k)
                         for (int j = 0; j < n; ++j)
-                            own[j] = direct (at, in, j).peakCore();
+                            own[j] = inputs (at, in, j).peakCore();
 
                     for (int j = 0; j < n; ++j)
                     {
@@ -185,7 +202,7 @@ public:
                 case Design::OnePole:
                     for (int j = 0; j < n; ++j)
                     {
-                        onePole (kind, direct (at, in, j).bilinearX(), terms);
+                        onePole (kind, inputs (at, in, j).bilinearX(), terms);
                         column[j * stride].setTerms (terms);
                     }
                     break;
@@ -243,7 +260,7 @@ private:
     }
 
     /** Update j's inputs: the frequencies from one stage's inputs, the Q from another's. */
-    static ZELBiquadDesign::DirectTerms<D2> direct (const ZELStageRunInputs& frequencies, const ZELStageRunInputs& in, int j) noexcept
+    static ZELBiquadDesign::DirectTerms<D2> inputs (const ZELStageRunInputs& frequencies, const ZELStageRunInputs& in, int j) noexcept
     {
         return { in.sampleRate, frequencies.frequency[j], in.q[j] };
     }
