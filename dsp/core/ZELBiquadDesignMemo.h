@@ -10,8 +10,8 @@
     terms. The memo keeps the last of each, keyed by the exact bits of the design's inputs
     (sample rate, both channels' frequencies, Q), so a stage whose inputs equal the previous
     design's takes the same terms instead of computing them again: the coefficients are exactly
-    those of ZELBiquadDesign::design. One memo per engine, used on the audio thread only; the
-    engines design their stages in order, so stages that glide together follow each other. */
+    those of ZELBiquadDesign::design. One memo per owner (the comb modes' loop filters; the
+    engines' stage runs use ZELStageRunDesigner), used on the audio thread only. */
 class ZELBiquadDesignMemo
 {
 public:

@@ -79,6 +79,19 @@ struct ZELStereoBiquad
     double state2 (int channel) const noexcept { return channel == 0 ? ZELStereoSimd::D2 (s2).left() : ZELStereoSimd::D2 (s2).right(); }
 };
 
+/** The design inputs of a run of coefficient updates (see ZELStageRunDesigner), widened to
+    double as the designs take them: per update both channels' frequencies (after spread and
+    clamping), the Q and the linear gain. */
+struct ZELStageRunInputs
+{
+    static constexpr int maxUpdates = 16;
+
+    ZELStereoSimd::D2 sampleRate;
+    ZELStereoSimd::D2 frequency[maxUpdates];
+    ZELStereoSimd::D2 q[maxUpdates];
+    ZELStereoSimd::D2 gain[maxUpdates];
+};
+
 /** One channel's view of a kernel's states. */
 struct ZELBiquadStates
 {
@@ -169,25 +182,96 @@ public:
         updateInto (memo, mCoefficients);
     }
 
-    /** The update of one sample in a run whose coefficients the owner keeps (see runs of
-        designs in the engines): the coefficients go to destination, or, with no update due,
-        destination takes previous (the run's coefficients of the sample before). After the
-        run the owner hands the last ones back with setStereoCoefficients. */
-    inline void tickInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& destination,
-                          const ZELStereoCoefficients& previous) noexcept
+    void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
+
+    // A run of updates designed at once (ZELStageRunDesigner): what tick would do over the
+    // run's samples, with the ramps stepped in tight loops and the designs left to the owner.
+
+    /** The number of coefficient updates tick would make over the next count samples: the
+        updates come first, then the coefficients stay. */
+    int dueUpdates (int count) const noexcept
     {
-        if (mUpdateNeeded || mTickState != 1)
+        if (! needsTick())
+            return 0;
+
+        int longest = 1;
+
+        for (const auto& value : mSmoothed)
+            longest = std::max (longest, value.getCountdown());
+
+        return std::min (count, longest);
+    }
+
+    /** Which design inputs glide bit for bit alike in this stage and another. */
+    enum Likeness
+    {
+        frequenciesAlike = 1, // cutoff and spread ramps, sample rate and highest frequency
+        qAlike = 2,
+        gainAlike = 4
+    };
+
+    int likeness (const ZELMultiFilter& other) const noexcept
+    {
+        int alike = 0;
+
+        if (mSmoothed[cutoffIndex].glidesAs (other.mSmoothed[cutoffIndex])
+            && mSmoothed[spreadIndex].glidesAs (other.mSmoothed[spreadIndex])
+            && mSampleRate == other.mSampleRate && mHighestFrequency == other.mHighestFrequency)
+            alike |= frequenciesAlike;
+
+        if (mSmoothed[qIndex].glidesAs (other.mSmoothed[qIndex]))
+            alike |= qAlike;
+
+        if (mSmoothed[gainIndex].glidesAs (other.mSmoothed[gainIndex]))
+            alike |= gainAlike;
+
+        return alike;
+    }
+
+    /** Advances the ramps over a run's updates and writes each update's design inputs: the Q
+        and the gain, and, with frequencies, both channels' frequencies. Without, the cutoff and
+        spread ramps stay for followFrequencyRampsOf. */
+    void rampInto (int updates, ZELStageRunInputs& in, bool frequencies) noexcept
+    {
+        using ZELStereoSimd::D2;
+        float q[ZELStageRunInputs::maxUpdates], g[ZELStageRunInputs::maxUpdates];
+        mSmoothed[qIndex].advance (updates, q);
+        mSmoothed[gainIndex].advance (updates, g);
+        in.sampleRate = D2 ((double) mSampleRate);
+
+        for (int j = 0; j < updates; ++j)
         {
-            mTickState = 1;
-            updateInto (memo, destination);
+            in.q[j] = D2 ((double) q[j]);
+            in.gain[j] = D2 ((double) g[j]);
         }
-        else
+
+        if (frequencies)
         {
-            destination = previous;
+            float f[ZELStageRunInputs::maxUpdates], s[ZELStageRunInputs::maxUpdates];
+            mSmoothed[cutoffIndex].advance (updates, f);
+            mSmoothed[spreadIndex].advance (updates, s);
+            spreadAndClamp (updates, f, s, in.frequency);
         }
     }
 
-    void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
+    /** Takes the ramps of a stage whose ramps glided alike over the run (and were advanced). */
+    void followRampsOf (const ZELMultiFilter& other) noexcept { mSmoothed = other.mSmoothed; }
+
+    /** Takes the cutoff and spread ramps of a stage whose frequencies glided alike. */
+    void followFrequencyRampsOf (const ZELMultiFilter& other) noexcept
+    {
+        mSmoothed[cutoffIndex] = other.mSmoothed[cutoffIndex];
+        mSmoothed[spreadIndex] = other.mSmoothed[spreadIndex];
+    }
+
+    /** Ends a run in which this stage updated: the state its last update leaves, with the
+        last coefficients. */
+    void finishUpdates (const ZELStereoCoefficients& last) noexcept
+    {
+        mTickState = 1;
+        mCoefficients = last;
+        updated();
+    }
 
     /** Runs the coefficient update when one is due; call once per sample before the kernels. */
     inline void tick (ZELBiquadDesignMemo* memo = nullptr) noexcept
@@ -354,9 +438,7 @@ private:
         const float s = mSmoothed[spreadIndex].getNextValue();
 
         float left, right;
-        ZELFilterLaws::applySpread (f, s, left, right);
-        left = std::clamp (left, 2.5f, mHighestFrequency);
-        right = std::clamp (right, 2.5f, mHighestFrequency);
+        spreadAndClamp (f, s, left, right);
 
         // Both channels' designs in the lanes of one vector (equal lanes when there is no spread).
         using ZELStereoSimd::D2;
@@ -369,6 +451,62 @@ private:
                                      D2 ((double) g), terms);
 
         c.setTerms (terms);
+        updated();
+    }
+
+    /** Both channels' frequencies of a cutoff and spread, inside 2.5 Hz .. the highest. */
+    void spreadAndClamp (float f, float s, float& left, float& right) const noexcept
+    {
+        ZELFilterLaws::applySpread (f, s, left, right);
+        left = std::clamp (left, 2.5f, mHighestFrequency);
+        right = std::clamp (right, 2.5f, mHighestFrequency);
+    }
+
+    /** spreadAndClamp of n cutoffs and spreads, four at a time in the lanes of SSE registers
+        (each lane doing the scalar operations, the branches' results selected by masks),
+        widened to both channels' frequencies. */
+    void spreadAndClamp (int n, const float* f, const float* s, ZELStereoSimd::D2* frequencies) const noexcept
+    {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 lowest = _mm_set1_ps (2.5f);
+        const __m128 highest = _mm_set1_ps (mHighestFrequency);
+        int j = 0;
+
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 fj = _mm_loadu_ps (f + j);
+            const __m128 sj = _mm_loadu_ps (s + j);
+            const __m128 two = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), fj), sj);
+            const __m128 half = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.5f), fj), sj);
+            const __m128 up = _mm_cmpgt_ps (sj, zero);
+            const __m128 down = _mm_cmplt_ps (sj, zero);
+            auto select = [fj, up, down] (__m128 ifUp, __m128 ifDown)
+            {
+                const __m128 moved = _mm_or_ps (_mm_and_ps (up, ifUp), _mm_and_ps (down, ifDown));
+                return _mm_or_ps (moved, _mm_andnot_ps (_mm_or_ps (up, down), fj));
+            };
+            auto clamp = [lowest, highest] (__m128 x) { return _mm_min_ps (highest, _mm_max_ps (lowest, x)); };
+            const __m128 left = clamp (select (_mm_sub_ps (fj, half), _mm_sub_ps (fj, two)));
+            const __m128 right = clamp (select (_mm_add_ps (fj, two), _mm_add_ps (fj, half)));
+            const __m128 first = _mm_unpacklo_ps (left, right);
+            const __m128 second = _mm_unpackhi_ps (left, right);
+            frequencies[j] = _mm_cvtps_pd (first);
+            frequencies[j + 1] = _mm_cvtps_pd (_mm_movehl_ps (first, first));
+            frequencies[j + 2] = _mm_cvtps_pd (second);
+            frequencies[j + 3] = _mm_cvtps_pd (_mm_movehl_ps (second, second));
+        }
+
+        for (; j < n; ++j)
+        {
+            float left, right;
+            spreadAndClamp (f[j], s[j], left, right);
+            frequencies[j] = ZELStereoSimd::D2 ((double) left, (double) right);
+        }
+    }
+
+    /** The state an update leaves besides the coefficients. */
+    void updated() noexcept
+    {
         mOrder = ZELBiquadDesign::orderOf (mKind);
 
         for (int stage = 0; stage < numStages; ++stage)

@@ -2,7 +2,10 @@
 
 #include "platform/ZELApproximatelyEqual.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /** A value that glides to its target over a fixed number of samples, either linearly or
     multiplicatively (chosen once, at construction). A new target within float tolerance of the
@@ -80,6 +83,57 @@ public:
             mCurrent = mTarget;
 
         return mCurrent;
+    }
+
+    /** The next n values into out, exactly as n calls of getNextValue return them (the state
+        kept in registers over the loop). */
+    void advance (int n, float* out) noexcept
+    {
+        float current = mCurrent;
+        int countdown = mCountdown;
+        const float target = mTarget;
+        const float step = mStep;
+        int i = 0;
+
+        // The ramp's steps, then its target (reached exactly on the last step).
+        const int steps = std::max (0, std::min (n, countdown - 1));
+
+        if (mMultiplicative)
+            for (; i < steps; ++i)
+                out[i] = current = current * step;
+        else
+            for (; i < steps; ++i)
+                out[i] = current = current + step;
+
+        countdown -= steps;
+
+        if (i < n && countdown > 0)
+        {
+            countdown = 0;
+            current = target;
+        }
+
+        for (; i < n; ++i)
+            out[i] = target;
+
+        mCurrent = current;
+        mCountdown = countdown;
+    }
+
+    /** True when the two states are bit-identical: both values return the same bits from here
+        on, call for call, and a copy of one stands for the other. */
+    bool glidesAs (const ZELSmoothedValue& other) const noexcept
+    {
+        auto bits = [] (float x)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, &x, sizeof b);
+            return b;
+        };
+
+        return mCountdown == other.mCountdown && bits (mCurrent) == bits (other.mCurrent)
+            && bits (mTarget) == bits (other.mTarget) && bits (mStep) == bits (other.mStep)
+            && mMultiplicative == other.mMultiplicative && mRampLength == other.mRampLength;
     }
 
     bool isSmoothing() const noexcept { return mCountdown > 0; }

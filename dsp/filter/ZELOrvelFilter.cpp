@@ -193,21 +193,7 @@ void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexce
         // overlaps them instead of waiting for each in the audio's recursion.
         const int count = std::min (designRun, numSamples - i);
         ZELStereoCoefficients designs[designRun][NumStages];
-
-        // A lone stage has no design to share: its memo would only cost the comparisons.
-        ZELBiquadDesignMemo* memo = NumStages > 1 ? &mDesignMemo : nullptr;
-
-        for (int j = 0; j < count; ++j)
-        {
-            for (int s = 0; s < NumStages; ++s)
-            {
-                auto& stage = mBasicStages[(size_t) s];
-                stage.tickInto (memo, designs[j][s], j == 0 ? stage.getStereoCoefficients() : designs[j - 1][s]);
-            }
-        }
-
-        for (int s = 0; s < NumStages; ++s)
-            mBasicStages[(size_t) s].setStereoCoefficients (designs[count - 1][s]);
+        mRunDesigner.design (mBasicStages.data(), (1u << NumStages) - 1u, count, &designs[0][0], NumStages);
 
         ZELStereoBiquad f[NumStages];
 

@@ -4,6 +4,7 @@
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/filter/ZELFilterModes.h"
 #include "dsp/core/ZELMultiFilter.h"
+#include "dsp/core/ZELStageRunDesigner.h"
 #include "dsp/filter/ZELPhaserFilter.h"
 #include "dsp/morph/ZELMorphFilter.h"
 
@@ -23,6 +24,7 @@ public:
 
     /** Samples whose stage designs run ahead of their audio while coefficients glide. */
     static constexpr int designRun = 16;
+    static_assert (designRun <= ZELStageRunDesigner::maxRun && numBasicStages <= ZELStageRunDesigner::maxStages);
 
     /** The state the engine step writes every block and the display copies. */
     struct EngineState
@@ -106,7 +108,7 @@ private:
     std::array<float, numBasicStages> mBasicStageQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
                                                      ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ };
     std::array<ZELBiquadStage, numBasicStages> mBasicStages;
-    ZELBiquadDesignMemo mDesignMemo;
+    ZELStageRunDesigner mRunDesigner;
     ZELMorphFilter mMorph;
     ZELCombFilterBank mComb;
     ZELPhaserFilter mPhaser;

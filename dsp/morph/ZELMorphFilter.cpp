@@ -712,22 +712,7 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     {
         const int count = std::min (designRun, numSamples - i);
         ZELStereoCoefficients designs[designRun][numStages];
-
-        for (int j = 0; j < count; ++j)
-        {
-            for (int k = 0; k < numStages; ++k)
-            {
-                if ((Topology::stageMask & (1u << k)) != 0)
-                {
-                    auto& stage = mStages[(size_t) k];
-                    stage.tickInto (&mDesignMemo, designs[j][k], j == 0 ? stage.getStereoCoefficients() : designs[j - 1][k]);
-                }
-            }
-        }
-
-        for (int k = 0; k < numStages; ++k)
-            if ((Topology::stageMask & (1u << k)) != 0)
-                mStages[(size_t) k].setStereoCoefficients (designs[count - 1][k]);
+        mRunDesigner.design (mStages.data(), Topology::stageMask, count, &designs[0][0], numStages);
 
         ZELStereoBiquad f[numStages];
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ZELMultiFilter.h"
+#include "dsp/core/ZELStageRunDesigner.h"
 #include "dsp/morph/ZELMorphModes.h"
 
 #include <array>
@@ -23,6 +24,7 @@ public:
 
     /** Samples whose stage designs run ahead of their audio while coefficients glide. */
     static constexpr int designRun = 16;
+    static_assert (designRun <= ZELStageRunDesigner::maxRun && numStages <= ZELStageRunDesigner::maxStages);
 
     /** A stereo sample as it flows between stages: the two channels' floats in the low lanes of
         an SSE register (the others zero), each lane computing what the channel's scalar code
@@ -199,7 +201,7 @@ private:
     float setPairBankStages (int mode, float c, float q, float m) noexcept;
 
     std::array<Stage, numStages> mStages;
-    ZELBiquadDesignMemo mDesignMemo;
+    ZELStageRunDesigner mRunDesigner;
     int mMode = noMode;
     float mLastMorph = 0.0f;
     std::array<float, numStages> mSectionQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,

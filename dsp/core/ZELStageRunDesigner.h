@@ -1,0 +1,271 @@
+#pragma once
+
+#include "dsp/core/ZELMultiFilter.h"
+
+/** Designs the coefficients of an engine's stages for a run of samples at once, while values
+    glide: exactly the coefficients each stage's tick would design sample by sample, with what
+    the stages share found once per run instead of once per stage and sample.
+
+    Before the run, stages whose ramps are bit-identical (ZELSmoothedValue::glidesAs) are
+    found: such stages receive the same design inputs on every sample of the run, so the inputs
+    are stepped once (the others take a copy of the ramps afterwards), and the design terms that
+    depend only on those inputs are computed once: the tangent's terms and the common
+    denominator (same frequencies, or same frequencies and Q) and the peak designs' sine and
+    cosine terms (same frequencies). Each stage then adds only its own numerator terms. The
+    arithmetic is that of ZELBiquadDesign throughout, so the coefficients are bit for bit those
+    of ZELMultiFilter's own update.
+
+    Used on the audio thread by the engine that owns it; its arrays are scratch, not state, so
+    copying an engine copies none of them. */
+class ZELStageRunDesigner
+{
+public:
+    using D2 = ZELStereoSimd::D2;
+
+    static constexpr int maxStages = 8;
+    static constexpr int maxRun = ZELStageRunInputs::maxUpdates;
+
+    ZELStageRunDesigner() = default;
+    ZELStageRunDesigner (const ZELStageRunDesigner&) noexcept {}
+    ZELStageRunDesigner& operator= (const ZELStageRunDesigner&) noexcept { return *this; }
+
+    /** For the stages of mask (bit k: stages[k]) over count samples (at most maxRun): sample
+        j's coefficients of stage k go to designs[j * stride + k], each stage's ramps advance
+        and its state is left as count ticks would leave it. */
+    template <typename Stage>
+    void design (Stage* stages, unsigned mask, int count, ZELStereoCoefficients* designs, int stride) noexcept
+    {
+        using namespace ZELBiquadDesign;
+        constexpr int allAlike = Stage::frequenciesAlike | Stage::qAlike | Stage::gainAlike;
+
+        int updates[maxStages];
+        int rampOwner[maxStages];
+        int frequencyOwner[maxStages];
+        int shareFrom[maxStages]; // an earlier stage of the same design at the same frequencies
+        bool shareCore[maxStages]; // ... and the same Q: its tangent core as it is
+        int coreOwner[maxStages];  // the stage whose arrays hold a stage's cores
+        const bool lone = (mask & (mask - 1u)) == 0;
+
+        // The plan, from the states before the run.
+        for (int k = 0; k < maxStages; ++k)
+        {
+            updates[k] = (mask & (1u << k)) != 0 ? stages[k].dueUpdates (count) : 0;
+            rampOwner[k] = k;
+            frequencyOwner[k] = k;
+            shareFrom[k] = -1;
+            shareCore[k] = false;
+            coreOwner[k] = k;
+
+            if (updates[k] == 0)
+                continue;
+
+            const Design own = designOf (stages[k].getKind());
+            const bool shares = own == Design::Tangent || own == Design::Peak;
+
+            for (int i = 0; i < k; ++i)
+            {
+                if (updates[i] != updates[k])
+                    continue;
+
+                const int alike = stages[k].likeness (stages[i]);
+
+                if (rampOwner[k] == k && alike == allAlike)
+                    rampOwner[k] = rampOwner[i];
+
+                if (frequencyOwner[k] == k && (alike & Stage::frequenciesAlike) != 0)
+                    frequencyOwner[k] = frequencyOwner[i];
+
+                if (shares && (alike & Stage::frequenciesAlike) != 0 && ! shareCore[k] && designOf (stages[i].getKind()) == own)
+                {
+                    shareFrom[k] = i;
+                    shareCore[k] = (alike & Stage::qAlike) != 0;
+                }
+
+                if (rampOwner[k] != k && (shareCore[k] || own != Design::Tangent))
+                    break;
+            }
+
+            if (shareFrom[k] >= 0)
+            {
+                const int source = coreOwner[shareFrom[k]];
+
+                if (shareCore[k] || own == Design::Peak)
+                    coreOwner[k] = source;
+            }
+        }
+
+        for (int k = 0; k < maxStages; ++k)
+        {
+            if ((mask & (1u << k)) == 0)
+                continue;
+
+            Stage& stage = stages[k];
+            ZELStereoCoefficients* column = designs + k;
+            const int n = updates[k];
+
+            if (n == 0)
+            {
+                const ZELStereoCoefficients c = stage.getStereoCoefficients();
+
+                for (int j = 0; j < count; ++j)
+                    column[j * stride] = c;
+
+                continue;
+            }
+
+            if (rampOwner[k] != k)
+            {
+                stage.followRampsOf (stages[rampOwner[k]]);
+            }
+            else
+            {
+                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k);
+
+                if (frequencyOwner[k] != k)
+                    stage.followFrequencyRampsOf (stages[frequencyOwner[k]]);
+            }
+
+            const ZELStageRunInputs& in = mInputs[rampOwner[k]];
+            const ZELStageRunInputs& at = mInputs[frequencyOwner[k]];
+            const ZELFilterMode kind = stage.getKind();
+            ZELBiquadTerms<D2> terms;
+
+            switch (designOf (kind))
+            {
+                case Design::Tangent:
+                {
+                    TangentCore<D2>* own = mTangent[k];
+
+                    if (shareCore[k])
+                    {
+                        own = mTangent[coreOwner[k]];
+                    }
+                    else if (shareFrom[k] >= 0)
+                    {
+                        const TangentCore<D2>* source = mTangent[coreOwner[shareFrom[k]]];
+
+                        for (int j = 0; j < n; ++j)
+                            own[j] = TangentCore<D2> (source[j].t, in.q[j]);
+                    }
+                    else if (lone)
+                    {
+                        // A lone stage: each core goes straight into the numerators. (With
+                        // several stages, small loops of cores overlap their divisions better.)
+                        for (int j = 0; j < n; ++j)
+                        {
+                            const TangentCore<D2> core (TangentTerms<D2> (inputs (at, in, j).bilinearX()), in.q[j]);
+                            tangentKind (kind, core, in.q[j], terms);
+                            column[j * stride].setTerms (terms);
+                        }
+
+                        own = nullptr;
+                    }
+                    else
+                    {
+                        for (int j = 0; j < n; ++j)
+                            own[j] = TangentCore<D2> (TangentTerms<D2> (inputs (at, in, j).bilinearX()), in.q[j]);
+                    }
+
+                    if (own != nullptr)
+                    {
+                        for (int j = 0; j < n; ++j)
+                        {
+                            tangentKind (kind, own[j], in.q[j], terms);
+                            column[j * stride].setTerms (terms);
+                        }
+                    }
+                    break;
+                }
+
+                case Design::Peak:
+                {
+                    PeakCore<D2>* own = mPeak[coreOwner[k]];
+
+                    if (coreOwner[k] == k)
+                        for (int j = 0; j < n; ++j)
+                            own[j] = inputs (at, in, j).peakCore();
+
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const D2 a = ZELStereoSimd::positiveOrZero (ZELStereoSimd::squareRoot (in.gain[j]));
+
+                        if (kind == Peak)
+                            peak (own[j], in.q[j], a, terms);
+                        else
+                            shelf (kind == LowShelf, own[j], in.q[j], a, terms);
+
+                        column[j * stride].setTerms (terms);
+                    }
+                    break;
+                }
+
+                case Design::OnePole:
+                    for (int j = 0; j < n; ++j)
+                    {
+                        onePole (kind, inputs (at, in, j).bilinearX(), terms);
+                        column[j * stride].setTerms (terms);
+                    }
+                    break;
+
+                case Design::None:
+                    // No design: the update takes zero terms, as ZELMultiFilter's does.
+                    terms = ZELBiquadTerms<D2>();
+
+                    for (int j = 0; j < n; ++j)
+                        column[j * stride].setTerms (terms);
+                    break;
+            }
+
+            const ZELStereoCoefficients last = column[(n - 1) * stride];
+
+            for (int j = n; j < count; ++j)
+                column[j * stride] = last;
+
+            stage.finishUpdates (last);
+        }
+    }
+
+private:
+    /** The terms a kind's design is built from. */
+    enum class Design
+    {
+        Tangent, // LowPass .. AllPass
+        Peak,    // Peak and the shelves
+        OnePole,
+        None
+    };
+
+    static Design designOf (ZELFilterMode kind) noexcept
+    {
+        switch (kind)
+        {
+            case LowPass:
+            case BandPass:
+            case HighPass:
+            case Notch:
+            case BandPassUnity:
+            case AllPass:
+                return Design::Tangent;
+            case Peak:
+            case LowShelf:
+            case HighShelf:
+                return Design::Peak;
+            case OnePoleLowPass:
+            case OnePoleHighPass:
+            case OnePoleAllPass:
+                return Design::OnePole;
+            default:
+                return Design::None;
+        }
+    }
+
+    /** Update j's inputs: the frequencies from one stage's inputs, the Q from another's. */
+    static ZELBiquadDesign::DirectTerms<D2> inputs (const ZELStageRunInputs& frequencies, const ZELStageRunInputs& in, int j) noexcept
+    {
+        return { in.sampleRate, frequencies.frequency[j], in.q[j] };
+    }
+
+    ZELStageRunInputs mInputs[maxStages];
+    ZELBiquadDesign::TangentCore<D2> mTangent[maxStages][maxRun];
+    ZELBiquadDesign::PeakCore<D2> mPeak[maxStages][maxRun];
+};

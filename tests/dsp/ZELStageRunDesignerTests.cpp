@@ -1,0 +1,188 @@
+#include "dsp/core/ZELStageRunDesigner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int numStages = ZELStageRunDesigner::maxStages;
+constexpr int run = ZELStageRunDesigner::maxRun;
+using Stages = std::array<ZELBiquadStage, numStages>;
+
+bool sameBits (const ZELStereoCoefficients& a, const ZELStereoCoefficients& b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+/** One stage's settings for a block. */
+struct Setting
+{
+    ZELFilterMode kind;
+    float cutoff, q, spread, gainDb;
+};
+
+/** A history: the settings of every stage at the start of each block (a stage missing from a
+    block keeps its settings, so its ramp may end while others start). */
+struct Case
+{
+    std::string name;
+    unsigned mask;
+    std::vector<std::vector<std::pair<int, Setting>>> blocks;
+};
+
+void PrintTo (const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void apply (Stages& stages, const std::vector<std::pair<int, Setting>>& block)
+{
+    for (const auto& [k, s] : block)
+        stages[(size_t) k].setParameters (s.kind, s.cutoff, s.q, s.spread, s.gainDb, false);
+}
+
+class StageRunDesigner : public ::testing::TestWithParam<Case>
+{
+};
+
+/** Every sample's coefficients, and the stages' states after each block, are bit for bit those
+    of the stages ticking one by one, sample by sample, whatever the stages share. */
+TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
+{
+    const Case& c = GetParam();
+    Stages ticked, designed;
+
+    for (auto* stages : { &ticked, &designed })
+        for (auto& stage : *stages)
+            stage.prepareToPlay (48000.0f, 64.0f);
+
+    ZELStageRunDesigner designer;
+    constexpr int blockSize = 40; // runs of 16, 16 and 8, ramps of 278 samples ending inside runs
+
+    for (size_t b = 0; b < c.blocks.size(); ++b)
+    {
+        apply (ticked, c.blocks[b]);
+        apply (designed, c.blocks[b]);
+
+        for (int start = 0; start < blockSize; start += run)
+        {
+            const int count = std::min (run, blockSize - start);
+            ZELStereoCoefficients designs[run][numStages];
+            designer.design (designed.data(), c.mask, count, &designs[0][0], numStages);
+
+            for (int j = 0; j < count; ++j)
+            {
+                for (int k = 0; k < numStages; ++k)
+                {
+                    if ((c.mask & (1u << k)) == 0)
+                        continue;
+
+                    ticked[(size_t) k].tick();
+                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs[j][k]))
+                        << "block " << b << ", sample " << start + j << ", stage " << k;
+                }
+            }
+        }
+
+        for (int k = 0; k < numStages; ++k)
+        {
+            if ((c.mask & (1u << k)) == 0)
+                continue;
+
+            const auto& t = ticked[(size_t) k];
+            const auto& d = designed[(size_t) k];
+            EXPECT_TRUE (sameBits (t.getStereoCoefficients(), d.getStereoCoefficients())) << "block " << b << ", stage " << k;
+            EXPECT_EQ (t.needsTick(), d.needsTick()) << "block " << b << ", stage " << k;
+
+            for (int v = 0; v < 4; ++v)
+                EXPECT_TRUE (t.getSmoothedValue (v).glidesAs (d.getSmoothedValue (v)))
+                    << "block " << b << ", stage " << k << ", ramp " << v;
+        }
+    }
+}
+
+// Blocks of 40 samples against ramps of 278: a ramp started in block 0 runs through block 6,
+// so later blocks start new ramps over running ones and a stage left alone stops mid-run.
+Setting at (ZELFilterMode kind, float cutoff, float q, float spread = 0.0f, float gainDb = 0.0f)
+{
+    return { kind, cutoff, q, spread, gainDb };
+}
+
+std::vector<std::vector<std::pair<int, Setting>>> everyStageEachBlock (int blocks, unsigned mask,
+                                                                       const std::function<Setting (int, int)>& setting)
+{
+    std::vector<std::vector<std::pair<int, Setting>>> result ((size_t) blocks);
+
+    for (int b = 0; b < blocks; ++b)
+        for (int k = 0; k < numStages; ++k)
+            if ((mask & (1u << k)) != 0)
+                result[(size_t) b].push_back ({ k, setting (b, k) });
+
+    return result;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> list;
+    const ZELFilterMode bank[4] = { LowPass, BandPass, HighPass, Notch };
+
+    // Two banks of four tangent kinds at one cutoff and two Qs, with spread: shared ramps, shared
+    // cores, and shared tangent terms under a different Q.
+    list.push_back ({ "TwoBanksAtOneCutoff", 0xff, everyStageEachBlock (10, 0xff, [&] (int b, int k)
+    {
+        return at (bank[k % 4], 200.0f * (float) (b + 1) * (float) (b + 1), k < 4 ? 0.6f : 1.4f, 0.25f);
+    }) });
+
+    // Peaks and shelves at shared frequencies with different gains and Qs, negative spread.
+    list.push_back ({ "PeaksAndShelvesSharingFrequencies", 0xff, everyStageEachBlock (10, 0xff, [] (int b, int k)
+    {
+        const ZELFilterMode kinds[4] = { Peak, LowShelf, HighShelf, Peak };
+        return at (kinds[k % 4], (k < 6 ? 900.0f : 3000.0f) * (b % 2 == 0 ? 1.0f : 2.5f), 0.5f + 0.1f * (float) (k % 3),
+                   -0.4f, k % 2 == 0 ? 6.0f : -9.0f * (float) b);
+    }) });
+
+    // One-pole kinds beside tangent kinds at the same cutoff; an out-of-range kind designs
+    // nothing; frequencies clamped at the top.
+    list.push_back ({ "OnePolesBesideTangentKindsAndClamping", 0x3f, everyStageEachBlock (8, 0x3f, [] (int b, int k)
+    {
+        const ZELFilterMode kinds[6] = { OnePoleLowPass, LowPass, OnePoleHighPass, OnePoleAllPass, AllPass, (ZELFilterMode) 12 };
+        return at (kinds[k], b % 2 == 0 ? 30000.0f : 500.0f, 0.70710677f, 0.9f);
+    }) });
+
+    // Stages alike at first, then apart: one is left alone (its ramp ends inside a run) and
+    // one changes only its kind (a single update) while the others glide.
+    {
+        Case c { "StagesThatDriftApartAndStop", 0x0f, {} };
+        c.blocks.push_back ({ { 0, at (LowPass, 400.0f, 0.8f) }, { 1, at (LowPass, 400.0f, 0.8f) },
+                              { 2, at (BandPass, 400.0f, 0.8f) }, { 3, at (Peak, 400.0f, 0.8f, 0.0f, 3.0f) } });
+        c.blocks.push_back ({ { 0, at (LowPass, 5000.0f, 0.8f) }, { 2, at (BandPass, 5000.0f, 0.8f) } });
+
+        for (int b = 0; b < 6; ++b)
+            c.blocks.push_back ({ { 0, at (LowPass, 5000.0f, 0.8f) } });
+
+        c.blocks.push_back ({ { 1, at (HighPass, 400.0f, 0.8f) }, { 2, at (BandPass, 70.0f, 2.0f) } });
+
+        for (int b = 0; b < 8; ++b)
+            c.blocks.push_back ({});
+
+        list.push_back (c);
+    }
+
+    // A lone stage, as the two-pole basic modes run it.
+    list.push_back ({ "LoneStage", 0x01, everyStageEachBlock (9, 0x01, [] (int b, int)
+    {
+        return at (b % 3 == 2 ? HighPass : LowPass, 100.0f * (float) (b + 1), 0.9f + 0.2f * (float) b, 0.1f);
+    }) });
+
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner, ::testing::ValuesIn (cases()),
+                          [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+} // namespace
