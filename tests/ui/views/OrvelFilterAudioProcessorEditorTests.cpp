@@ -585,13 +585,24 @@ TEST (EditorShell, StateRestoredFromAnotherThreadAndHostSweepsWithTheEditorOpen)
                                     { return done.load(); },
                                     60000));
     host.join();
-    pumpMessages (100);
 
-    // The editor kept its size and shows the last values.
+    // The editor kept its size and shows the last values once the controls' updates, which
+    // arrive on the message thread, have run (a loaded machine can hold them back a while).
     EXPECT_EQ (editor.getBounds(), bounds);
     auto* panel = editor.getMainView()->getEffectPanel();
+    const auto knobs = { panel->mInputGainKnob.get(), panel->mOutputGainKnob.get(), panel->mDryWetKnob.get() };
 
-    for (auto* slider : { panel->mInputGainKnob.get(), panel->mOutputGainKnob.get(), panel->mDryWetKnob.get() })
+    pumpMessagesUntil ([&]
+                       {
+                           for (auto* slider : knobs)
+                               if ((float) slider->mKnob.getValue() != ZELControlValues::getMappedValue (slider->mParameter))
+                                   return false;
+
+                           return true;
+                       },
+                       10000);
+
+    for (auto* slider : knobs)
         EXPECT_FLOAT_EQ ((float) slider->mKnob.getValue(), ZELControlValues::getMappedValue (slider->mParameter));
 
     audio.stop();
