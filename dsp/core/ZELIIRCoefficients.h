@@ -95,6 +95,39 @@ inline int orderOf (ZELFilterMode kind) noexcept
     return kind >= OnePoleLowPass ? 1 : 2;
 }
 
+/** The terms a kind's design is built from. */
+enum class Family
+{
+    Tangent, // LowPass .. AllPass: tangentCore()
+    Peak,    // Peak and the shelves: peakCore()
+    OnePole, // bilinearX()
+    None
+};
+
+constexpr Family familyOf (ZELFilterMode kind) noexcept
+{
+    switch (kind)
+    {
+        case LowPass:
+        case BandPass:
+        case HighPass:
+        case Notch:
+        case BandPassUnity:
+        case AllPass:
+            return Family::Tangent;
+        case Peak:
+        case LowShelf:
+        case HighShelf:
+            return Family::Peak;
+        case OnePoleLowPass:
+        case OnePoleHighPass:
+        case OnePoleAllPass:
+            return Family::OnePole;
+        default:
+            return Family::None;
+    }
+}
+
 /** The tangent's terms of the second-order kinds LowPass .. AllPass at x = pi f / fs. */
 template <typename T>
 struct TangentTerms
@@ -279,20 +312,13 @@ inline void designFrom (ZELFilterMode kind, Source& source, T q, T gain, ZELBiqu
     using ZELStereoSimd::positiveOrZero;
     using ZELStereoSimd::squareRoot;
 
-    switch (kind)
+    switch (familyOf (kind))
     {
-        case LowPass:
-        case BandPass:
-        case HighPass:
-        case Notch:
-        case BandPassUnity:
-        case AllPass:
+        case Family::Tangent:
             tangentKind (kind, source.tangentCore(), q, c);
             break;
 
-        case Peak:
-        case LowShelf:
-        case HighShelf:
+        case Family::Peak:
         {
             const auto& s = source.peakCore();
             const T a = positiveOrZero (squareRoot (gain));
@@ -304,13 +330,11 @@ inline void designFrom (ZELFilterMode kind, Source& source, T q, T gain, ZELBiqu
             break;
         }
 
-        case OnePoleLowPass:
-        case OnePoleHighPass:
-        case OnePoleAllPass:
+        case Family::OnePole:
             onePole (kind, source.bilinearX(), c);
             break;
 
-        default:
+        case Family::None:
             break;
     }
 }

@@ -19,6 +19,8 @@
     copying an engine copies none of them. */
 class ZELStageRunDesigner
 {
+    using Family = ZELBiquadDesign::Family;
+
 public:
     using D2 = ZELStereoSimd::D2;
 
@@ -59,8 +61,8 @@ public:
             if (updates[k] == 0)
                 continue;
 
-            const Design own = designOf (stages[k].getKind());
-            const bool shares = own == Design::Tangent || own == Design::Peak;
+            const auto own = ZELBiquadDesign::familyOf (stages[k].getKind());
+            const bool shares = own == Family::Tangent || own == Family::Peak;
 
             for (int i = 0; i < k; ++i)
             {
@@ -75,13 +77,13 @@ public:
                 if (frequencyOwner[k] == k && (alike & Stage::frequenciesAlike) != 0)
                     frequencyOwner[k] = frequencyOwner[i];
 
-                if (shares && (alike & Stage::frequenciesAlike) != 0 && ! shareCore[k] && designOf (stages[i].getKind()) == own)
+                if (shares && (alike & Stage::frequenciesAlike) != 0 && ! shareCore[k] && ZELBiquadDesign::familyOf (stages[i].getKind()) == own)
                 {
                     shareFrom[k] = i;
                     shareCore[k] = (alike & Stage::qAlike) != 0;
                 }
 
-                if (rampOwner[k] != k && (shareCore[k] || own != Design::Tangent))
+                if (rampOwner[k] != k && (shareCore[k] || own != Family::Tangent))
                     break;
             }
 
@@ -89,7 +91,7 @@ public:
             {
                 const int source = coreOwner[shareFrom[k]];
 
-                if (shareCore[k] || own == Design::Peak)
+                if (shareCore[k] || own == Family::Peak)
                     coreOwner[k] = source;
             }
         }
@@ -130,9 +132,9 @@ public:
             const ZELFilterMode kind = stage.getKind();
             ZELBiquadTerms<D2> terms;
 
-            switch (designOf (kind))
+            switch (ZELBiquadDesign::familyOf (kind))
             {
-                case Design::Tangent:
+                case Family::Tangent:
                 {
                     TangentCore<D2>* own = mTangent[k];
 
@@ -177,7 +179,7 @@ public:
                     break;
                 }
 
-                case Design::Peak:
+                case Family::Peak:
                 {
                     PeakCore<D2>* own = mPeak[coreOwner[k]];
 
@@ -199,7 +201,7 @@ public:
                     break;
                 }
 
-                case Design::OnePole:
+                case Family::OnePole:
                     for (int j = 0; j < n; ++j)
                     {
                         onePole (kind, inputs (at, in, j).bilinearX(), terms);
@@ -207,7 +209,7 @@ public:
                     }
                     break;
 
-                case Design::None:
+                case Family::None:
                     // No design: the update takes zero terms, as ZELMultiFilter's does.
                     terms = ZELBiquadTerms<D2>();
 
@@ -226,39 +228,6 @@ public:
     }
 
 private:
-    /** The terms a kind's design is built from. */
-    enum class Design
-    {
-        Tangent, // LowPass .. AllPass
-        Peak,    // Peak and the shelves
-        OnePole,
-        None
-    };
-
-    static Design designOf (ZELFilterMode kind) noexcept
-    {
-        switch (kind)
-        {
-            case LowPass:
-            case BandPass:
-            case HighPass:
-            case Notch:
-            case BandPassUnity:
-            case AllPass:
-                return Design::Tangent;
-            case Peak:
-            case LowShelf:
-            case HighShelf:
-                return Design::Peak;
-            case OnePoleLowPass:
-            case OnePoleHighPass:
-            case OnePoleAllPass:
-                return Design::OnePole;
-            default:
-                return Design::None;
-        }
-    }
-
     /** Update j's inputs: the frequencies from one stage's inputs, the Q from another's. */
     static ZELBiquadDesign::DirectTerms<D2> inputs (const ZELStageRunInputs& frequencies, const ZELStageRunInputs& in, int j) noexcept
     {
