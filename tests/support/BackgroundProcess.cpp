@@ -1,4 +1,5 @@
 #include "tests/support/BackgroundProcess.h"
+#include "tests/support/CStringArray.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -17,14 +18,7 @@ BackgroundProcess::BackgroundProcess (const juce::StringArray& arguments, const 
                                       const juce::File& logFile)
     : mLogFile (logFile)
 {
-    std::vector<std::string> words;
-    for (const auto& argument : arguments)
-        words.push_back (argument.toStdString());
-
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back (word.data());
-    argv.push_back (nullptr);
+    CStringArray argv (arguments);
 
     // The test's environment with the given variables replaced.
     std::vector<std::string> variables;
@@ -37,10 +31,7 @@ BackgroundProcess::BackgroundProcess (const juce::StringArray& arguments, const 
     for (const auto& key : environment.getAllKeys())
         variables.push_back ((key + "=" + environment[key]).toStdString());
 
-    std::vector<char*> envp;
-    for (auto& variable : variables)
-        envp.push_back (variable.data());
-    envp.push_back (nullptr);
+    CStringArray envp (std::move (variables));
 
     mLogFile.getParentDirectory().createDirectory();
     const auto logPath = mLogFile.getFullPathName().toStdString();

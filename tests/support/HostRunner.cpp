@@ -1,4 +1,5 @@
 #include "tests/support/HostRunner.h"
+#include "tests/support/CStringArray.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,9 @@ HostRun runHost (const juce::String& hostBinary, const juce::StringArray& argume
     // output is ever lost however fast the child exits.
     HostRun run;
 
-    std::vector<std::string> words { hostBinary.toStdString() };
-    for (const auto& argument : arguments)
-        words.push_back (argument.toStdString());
-
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back (word.data());
-    argv.push_back (nullptr);
+    juce::StringArray words (hostBinary);
+    words.addArray (arguments);
+    CStringArray argv (words);
 
     int pipeEnds[2];
     if (pipe (pipeEnds) != 0)
