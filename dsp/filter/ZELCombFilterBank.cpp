@@ -459,25 +459,35 @@ void ZELCombFilterBank::runSettled (float* left, float* right, int numSamples, _
             const int wA = combA.writeIndex;
             const int wB = combB.writeIndex;
             const int count = std::min ({ Run::maxSamples, numSamples - done, combA.length - wA, combB.length - wB });
-            runA.computeAhead (combA, count);
+            // Combs whose delays differ (only while they glide apart) take their positions
+            // sample by sample.
+            runA.computeAhead (combA, count, shared);
 
             if constexpr (! shared)
-                runB.computeAhead (combB, count);
+                runB.computeAhead (combB, count, false);
 
-            for (int k = 0; k < count; ++k)
+            auto samplesOfRun = [&] (auto positionsA, auto positionsB) noexcept
             {
-                processSample (left + done + k, right + done + k,
-                               [&] (__m128 x)
-                               {
-                                   return combA.template processAt<FeedForwardA, false> (x, wA + k, runA.leftIndex[k], runA.rightIndex[k],
-                                                                                          runA.weights[k], loopA, gA);
-                               },
-                               [&] (__m128 x)
-                               {
-                                   return combB.template processAt<false, false> (x, (shared ? wA : wB) + k, positionsB.leftIndex[k],
-                                                                                   positionsB.rightIndex[k], positionsB.weights[k], loopB, gB);
-                               });
-            }
+                for (int k = 0; k < count; ++k)
+                {
+                    processSample (left + done + k, right + done + k,
+                                   [&] (__m128 x)
+                                   {
+                                       return combA.template processAt<FeedForwardA, false> (x, wA + k, positionsA.left (k), positionsA.right (k),
+                                                                                              positionsA.weightsAt (k), loopA, gA);
+                                   },
+                                   [&] (__m128 x)
+                                   {
+                                       return combB.template processAt<false, false> (x, (shared ? wA : wB) + k, positionsB.left (k),
+                                                                                       positionsB.right (k), positionsB.weightsAt (k), loopB, gB);
+                                   });
+                }
+            };
+
+            if (shared && runA.stepped)
+                samplesOfRun (Run::Steps { runA }, Run::Steps { runA });
+            else
+                samplesOfRun (Run::Table { runA }, Run::Table { positionsB });
 
             combA.writeIndex = wA + count < combA.length ? wA + count : 0;
             combB.writeIndex = wB + count < combB.length ? wB + count : 0;

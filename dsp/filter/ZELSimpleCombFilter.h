@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <complex>
+#include <cstdint>
 
 #include <emmintrin.h>
 
@@ -44,11 +45,20 @@ public:
             wrapped into the line, fraction = p - (int) p. */
         inline void readPositions (__m128 writePositions, __m128 delaysToRead, __m128i& index, __m128& fraction) const noexcept
         {
-            const __m128 p = _mm_add_ps (_mm_sub_ps (writePositions, delaysToRead), _mm_set1_ps ((float) length));
+            __m128 behind;
+            const __m128 p = unwrappedPositions (writePositions, delaysToRead, behind);
             const __m128i i = _mm_cvttps_epi32 (p);
             const __m128i lengths = _mm_set1_epi32 (length);
             fraction = _mm_sub_ps (p, _mm_cvtepi32_ps (i));
             index = _mm_sub_epi32 (i, _mm_andnot_si128 (_mm_cmpgt_epi32 (lengths, i), lengths));
+        }
+
+        /** The positions before their integer part is taken: behind = w - delay, and
+            behind + n (both rounded to float). */
+        inline __m128 unwrappedPositions (__m128 writePositions, __m128 delaysToRead, __m128& behind) const noexcept
+        {
+            behind = _mm_sub_ps (writePositions, delaysToRead);
+            return _mm_add_ps (behind, _mm_set1_ps ((float) length));
         }
 
         /** The interpolation weights (1 - t, t) of the fractions t in lanes 0 and 1:
@@ -116,17 +126,99 @@ public:
         }
     };
 
-    /** The read positions of a settled kernel's next samples, computed ahead four samples to a
-        vector (they depend on the write position only); a run hands them to
-        Kernel::processAt. Kernels whose positions are the same (equal write positions,
-        lengths and delays) can share one. */
+    /** The read positions of a settled kernel's next samples, computed ahead (they depend on
+        the write position only); a run hands them to Kernel::processAt. Kernels whose
+        positions are the same (equal write positions, lengths and delays) can share one.
+
+        Mostly a run's positions are its first ones moved on by one sample per sample with the
+        same fractions (see stepsEvenly); such a run keeps only its first indices and weights
+        (stepped). Otherwise each sample's are computed, four samples to a vector. */
     struct Run
     {
         static constexpr int maxSamples = 64;
 
+        bool stepped = false;
+        int leftStart = 0;
+        int rightStart = 0;
+        __m128 stepWeights = _mm_setzero_ps();
+
         alignas (16) int leftIndex[maxSamples];
         alignas (16) int rightIndex[maxSamples];
         __m128 weights[maxSamples];
+
+        /** Sample k's positions, for a run that is stepped and for one that is not. */
+        struct Steps
+        {
+            const Run& run;
+            int left (int k) const noexcept { return run.leftStart + k; }
+            int right (int k) const noexcept { return run.rightStart + k; }
+            __m128 weightsAt (int) const noexcept { return run.stepWeights; }
+        };
+
+        struct Table
+        {
+            const Run& run;
+            int left (int k) const noexcept { return run.leftIndex[k]; }
+            int right (int k) const noexcept { return run.rightIndex[k]; }
+            __m128 weightsAt (int k) const noexcept { return run.weights[k]; }
+        };
+
+        /** True when the count samples from the kernel's write position w read at the
+            positions of the first moved on by whole samples, with its fractions: sample k's
+            indices are the first's plus k and its weights the first's.
+
+            Why the end points decide it: a float's rounding error depends only on where the
+            exact value lies between two neighbours of its binade. While w - delay (and then
+            that plus n) stays in one binade whose spacing is at most 1/2, adding a whole number
+            k moves the exact value by a multiple of twice the spacing, so it rounds to the
+            first's rounded value plus k (even for ties); the rounding is monotonic, so if the
+            run's first and last rounded values share sign and exponent, every value between
+            them does. The fraction p - (int) p is then exact and the same, and the index moves
+            by k unless it wraps at n, which the last index shows. */
+        static bool stepsEvenly (const Kernel& kernel, int count, int& leftStart, int& rightStart, __m128& firstWeights) noexcept
+        {
+            const int w = kernel.writeIndex;
+            const __m128 ends = _mm_cvtepi32_ps (_mm_setr_epi32 (w, w + count - 1, w, w + count - 1));
+            const __m128 delays = _mm_unpacklo_ps (kernel.delays, kernel.delays); // left, left, right, right
+            __m128 behind;
+            const __m128 p = kernel.unwrappedPositions (ends, delays, behind);
+
+            if (! endsShareBinade (behind) || ! endsShareBinade (p))
+                return false;
+
+            __m128i index;
+            __m128 fraction;
+            kernel.readPositions (ends, delays, index, fraction);
+            alignas (16) int at[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
+
+            if (at[1] - at[0] != count - 1 || at[3] - at[2] != count - 1)
+                return false;
+
+            leftStart = at[0];
+            rightStart = at[2];
+            firstWeights = Kernel::weightsOf (_mm_shuffle_ps (fraction, fraction, _MM_SHUFFLE (0, 0, 2, 0)));
+            return true;
+        }
+
+        /** Lanes 0, 1 and lanes 2, 3 of v have the same sign and exponent, with a spacing of at
+            most 1/2 (magnitudes below 2^23) and no zero. */
+        static bool endsShareBinade (__m128 v) noexcept
+        {
+            alignas (16) std::uint32_t bits[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (bits), _mm_castps_si128 (v));
+            constexpr std::uint32_t largestExponent = 127 + 22;
+
+            for (int lane = 0; lane < 4; lane += 2)
+            {
+                const std::uint32_t exponent = (bits[lane] >> 23) & 0xffu;
+
+                if (((bits[lane] ^ bits[lane + 1]) >> 23) != 0 || exponent == 0 || exponent > largestExponent)
+                    return false;
+            }
+
+            return true;
+        }
 
         /** Positions of the four samples that write at w .. w + 3 into slots k .. k + 3 (k a
             multiple of 4 below maxSamples). */
@@ -152,11 +244,15 @@ public:
         }
 
         /** Positions for the kernel's next count samples (count <= maxSamples), which must not
-            reach the end of the line (the write positions do not wrap). */
-        void computeAhead (const Kernel& kernel, int count) noexcept
+            reach the end of the line (the write positions do not wrap): stepped when they
+            allow it and mayStep, else one per sample. */
+        void computeAhead (const Kernel& kernel, int count, bool mayStep = true) noexcept
         {
-            for (int k = 0; k < count; k += 4)
-                computeGroup (kernel, kernel.writeIndex + k, k);
+            stepped = mayStep && count > 1 && stepsEvenly (kernel, count, leftStart, rightStart, stepWeights);
+
+            if (! stepped)
+                for (int k = 0; k < count; k += 4)
+                    computeGroup (kernel, kernel.writeIndex + k, k);
         }
 
         /** True when two kernels read at the same positions. */

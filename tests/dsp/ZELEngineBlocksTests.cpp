@@ -391,3 +391,62 @@ TEST (PhaserEngine, ChangingTheIndexClearsStagesButNotFeedback)
     EXPECT_EQ (phaser.getStage (0, 0).getState1(), 0.0f);
     EXPECT_EQ (phaser.getFeedbackState (0), feedback);
 }
+
+TEST (CombReadPositions, ASteppedRunReadsWhereEverySampleComputedAloneWould)
+{
+    // Every write position of lines of several lengths, with delays that are whole, fractional,
+    // at and beside powers of two, and random: a run that is stepped must give each sample the
+    // indices and weights (bit for bit) that computing its position alone gives.
+    using Run = ZELSimpleCombFilter::Run;
+    juce::Random random (1234);
+    std::vector<float> delays { 2.0f, 2.5f, 3.0f, 31.999f, 32.0f, 32.001f, 48.0f, 100.3f, 1024.0f, 1023.75f, 4095.9f };
+
+    for (int i = 0; i < 24; ++i)
+        delays.push_back (2.0f + random.nextFloat() * 6000.0f);
+
+    int runs = 0, steppedRuns = 0;
+
+    for (const int length : { 1000, 6073, 6611, 23501 })
+    {
+        for (size_t d = 0; d + 1 < delays.size(); ++d)
+        {
+            if (delays[d + 1] >= (float) length)
+                continue;
+
+            ZELSimpleCombFilter::Kernel kernel;
+            kernel.length = length;
+            kernel.delays = _mm_setr_ps (delays[d], delays[d + 1], delays[d], delays[d + 1]);
+
+            for (int w = 1; w < length; w += 7)
+            {
+                kernel.writeIndex = w;
+                const int count = std::min (Run::maxSamples, length - w);
+                Run stepped, table;
+                stepped.computeAhead (kernel, count, true);
+                table.computeAhead (kernel, count, false);
+                ASSERT_FALSE (table.stepped);
+                ++runs;
+
+                if (! stepped.stepped)
+                    continue;
+
+                ++steppedRuns;
+                const Run::Steps steps { stepped };
+                const Run::Table each { table };
+
+                for (int k = 0; k < count; ++k)
+                {
+                    ASSERT_EQ (steps.left (k), each.left (k)) << "length " << length << " w " << w << " k " << k;
+                    ASSERT_EQ (steps.right (k), each.right (k)) << "length " << length << " w " << w << " k " << k;
+                    ASSERT_EQ (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_castps_si128 (steps.weightsAt (k)),
+                                                                                   _mm_castps_si128 (each.weightsAt (k))))),
+                               0xf)
+                        << "length " << length << " w " << w << " k " << k;
+                }
+            }
+        }
+    }
+
+    // Most runs step; the others cross a power of two or the line's end.
+    EXPECT_GT (steppedRuns, runs * 3 / 4);
+}
