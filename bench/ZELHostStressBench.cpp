@@ -213,7 +213,8 @@ void HostStress (benchmark::State& state)
         int settings;
     };
 
-    std::vector<Segment> segments { { 0, 0 } };
+    // A new processor starts in the default mode without oversampling.
+    std::vector<Segment> segments { { 0, ZELOrvelFilterNode::defaultFilterMode * 3 } };
     std::vector<int> steadyIndex;   // the block number of each steady block
     steadyIndex.reserve ((size_t) totalBlocks + 100);
     int stages = 0, mode = 0;
@@ -223,6 +224,7 @@ void HostStress (benchmark::State& state)
     steadyCpu.reserve (steadyWall.capacity());
     allWall.reserve (steadyWall.capacity());
     long reprepared = 0, blockedBlocks = 0;
+    double firstBlockCpu = 0.0;
 
     for (auto _ : state)
     {
@@ -239,6 +241,14 @@ void HostStress (benchmark::State& state)
             if (block.mayHaveRePrepared)
             {
                 ++reprepared;
+                return;
+            }
+
+            // The first call after the preparation runs code and stack pages for the first
+            // time (page faults); it is reported apart, as the re-preparing blocks are.
+            if (allWall.size() == 1)
+            {
+                firstBlockCpu = block.cpuMicroseconds;
                 return;
             }
 
@@ -362,6 +372,7 @@ void HostStress (benchmark::State& state)
     const double cpuMedian = percentile (steadyCpu, 0.5);
     state.counters["blocks"] = (double) allWall.size();
     state.counters["reprepared"] = (double) reprepared;
+    state.counters["cpu_first_block_us"] = firstBlockCpu;
     state.counters["median_us"] = median;
     state.counters["p99.9_us"] = percentile (steadyWall, 0.999);
     state.counters["max_us"] = percentile (steadyWall, 1.0);
