@@ -39,6 +39,14 @@ using Clock = std::chrono::steady_clock;
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
+/** The calling thread's CPU time. */
+double threadCpuMicroseconds()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec * 1.0e6 + (double) time.tv_nsec * 1.0e-3;
+}
+
 /** A timeline that plays on. */
 struct PlayingHead : juce::AudioPlayHead
 {
@@ -94,13 +102,6 @@ private:
         auto* graph = processor.getGraphManager();
         return settings->mOversamplingChanged.load() || settings->mBlockSizeChanged.load()
             || graph->wasSequenceRebuilt() || graph->hasNodeLatencyChanged();
-    }
-
-    static double threadCpuMicroseconds()
-    {
-        timespec time {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
-        return (double) time.tv_sec * 1.0e6 + (double) time.tv_nsec * 1.0e-3;
     }
 
     static long voluntarySwitches()
@@ -385,6 +386,73 @@ void HostStress (benchmark::State& state)
     state.counters["max_all_us"] = percentile (allWall, 1.0);
 }
 
+/** The machine's own spread, for HostStress: a thread does the same fixed work (a stereo chain
+    of double biquads over a block of 512 samples, about as long as a typical stress block)
+    paced as HostStress paces its blocks (offline:1 back to back), for the same number of
+    blocks, and its CPU time per block is kept. Nothing else varies, so its largest block against
+    its median is what this machine does to a block of constant work: time the thread was
+    charged while its processor was taken from it (a virtual machine's host can do that
+    unseen), cache and memory contention from other processes. */
+void HostStressControl (benchmark::State& state)
+{
+    const auto totalBlocks = (int) ((double) state.range (0) * rate / block);
+    const bool offline = state.range (1) != 0;
+    std::vector<double> cpu;
+    cpu.reserve ((size_t) totalBlocks);
+
+    for (auto _ : state)
+    {
+        std::thread worker ([&]
+        {
+            std::vector<double> samples (2 * block), states (64, 0.0);
+            std::mt19937 random (3);
+            std::uniform_real_distribution<double> noise (-0.25, 0.25);
+            const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (block / rate));
+            auto due = Clock::now();
+
+            for (int b = 0; b < totalBlocks; ++b)
+            {
+                for (auto& x : samples)
+                    x = noise (random);
+
+                const double start = threadCpuMicroseconds();
+
+                for (int pass = 0; pass < 6; ++pass)
+                    for (int stage = 0; stage < 8; ++stage)
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            double& z1 = states[(size_t) (stage * 4 + c * 2)];
+                            double& z2 = states[(size_t) (stage * 4 + c * 2 + 1)];
+
+                            for (int i = c; i < 2 * block; i += 2)
+                            {
+                                const double x = samples[(size_t) i];
+                                const double y = 0.2 * x + z1;
+                                z1 = 0.4 * x - 0.5 * y + z2;
+                                z2 = 0.2 * x - 0.3 * y;
+                                samples[(size_t) i] = y;
+                            }
+                        }
+
+                cpu.push_back (threadCpuMicroseconds() - start);
+                benchmark::DoNotOptimize (samples.data());
+                due += period;
+
+                if (! offline)
+                    std::this_thread::sleep_until (due);
+            }
+        });
+        worker.join();
+    }
+
+    const double median = percentile (cpu, 0.5);
+    state.counters["cpu_median_us"] = median;
+    state.counters["cpu_p99.9_us"] = percentile (cpu, 0.999);
+    state.counters["cpu_max_us"] = percentile (cpu, 1.0);
+    state.counters["cpu_max/median"] = median > 0.0 ? percentile (cpu, 1.0) / median : 0.0;
+    state.counters["blocks_over_5x"] = (double) std::count_if (cpu.begin(), cpu.end(), [&] (double t) { return t > 5.0 * median; });
+}
+
 /** A restore's time on the message thread once audio has run: with the host stopped (range 0)
     or playing in real time (range 1). */
 void Restore (benchmark::State& state)
@@ -443,4 +511,5 @@ void Prepare (benchmark::State& state)
 
 BENCHMARK (Prepare)->ArgName ("stages")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (HostStress)->ArgNames ({ "seconds", "offline" })->Args ({ 60, 0 })->Args ({ 60, 1 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+BENCHMARK (HostStressControl)->ArgNames ({ "seconds", "offline" })->Args ({ 60, 0 })->Args ({ 60, 1 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 BENCHMARK (Restore)->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (20)->Unit (benchmark::kMillisecond)->UseRealTime();
