@@ -228,21 +228,31 @@ public:
         return alike;
     }
 
-    /** Advances the ramps over a run's updates and writes each update's design inputs: the Q
-        and the gain, and, with frequencies, both channels' frequencies. Without, the cutoff and
-        spread ramps stay for followFrequencyRampsOf. */
-    void rampInto (int updates, ZELStageRunInputs& in, bool frequencies) noexcept
+    /** Advances the ramps over a run's updates and writes each update's design inputs: the Q,
+        with gain the gain (only Peak and the shelves use it), and with frequencies both
+        channels' frequencies. Without, the cutoff and spread ramps stay for
+        followFrequencyRampsOf. */
+    void rampInto (int updates, ZELStageRunInputs& in, bool frequencies, bool gain) noexcept
     {
         using ZELStereoSimd::D2;
-        float q[ZELStageRunInputs::maxUpdates], g[ZELStageRunInputs::maxUpdates];
+        float q[ZELStageRunInputs::maxUpdates];
         mSmoothed[qIndex].advance (updates, q);
-        mSmoothed[gainIndex].advance (updates, g);
         in.sampleRate = D2 ((double) mSampleRate);
 
         for (int j = 0; j < updates; ++j)
-        {
             in.q[j] = D2 ((double) q[j]);
-            in.gain[j] = D2 ((double) g[j]);
+
+        if (gain)
+        {
+            float g[ZELStageRunInputs::maxUpdates];
+            mSmoothed[gainIndex].advance (updates, g);
+
+            for (int j = 0; j < updates; ++j)
+                in.gain[j] = D2 ((double) g[j]);
+        }
+        else
+        {
+            mSmoothed[gainIndex].skip (updates);
         }
 
         if (frequencies)

@@ -47,6 +47,7 @@ public:
         int shareFrom[maxStages]; // an earlier stage of the same design at the same frequencies
         bool shareCore[maxStages]; // ... and the same Q: its tangent core as it is
         int coreOwner[maxStages];  // the stage whose arrays hold a stage's cores
+        bool gainUsed[maxStages];  // a stage's ramps feed a design that takes the gain
         const bool lone = (mask & (mask - 1u)) == 0;
         const ZELRunDesignKernels& loops = ZELRunDesignKernels::active();
 
@@ -59,6 +60,7 @@ public:
             shareFrom[k] = -1;
             shareCore[k] = false;
             coreOwner[k] = k;
+            gainUsed[k] = false;
 
             if (updates[k] == 0)
                 continue;
@@ -88,6 +90,9 @@ public:
                 if (rampOwner[k] != k && (shareCore[k] || own != Family::Tangent))
                     break;
             }
+
+            if (own == Family::Peak)
+                gainUsed[rampOwner[k]] = true;
 
             if (shareFrom[k] >= 0)
             {
@@ -123,7 +128,7 @@ public:
             }
             else
             {
-                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k);
+                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k, gainUsed[k]);
 
                 if (frequencyOwner[k] != k)
                     stage.followFrequencyRampsOf (stages[frequencyOwner[k]]);

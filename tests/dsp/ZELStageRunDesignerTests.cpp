@@ -207,12 +207,14 @@ std::vector<Case> cases()
 
     // Blocks of 37: runs of 16, 16 and 5, and ramps ending at odd counts, so that runs of odd
     // length reach every design (own, shared and re-used tangent cores, peaks, shelves, one-poles,
-    // a lone stage) and the last update of a run sits alone in its vector.
+    // a lone stage) and the last update of a run sits alone in its vector. Gains glide in stages
+    // whose designs do not take them.
     list.push_back ({ "LoneStageInOddRuns", 0x01, everyStageEachBlock (9, 0x01, lone), 37 });
     list.push_back ({ "EveryDesignInOddRuns", 0xff, everyStageEachBlock (10, 0xff, [] (int b, int k)
     {
-        const Setting bankOf[8] = { at (LowPass, 300.0f, 0.7f), at (BandPass, 300.0f, 2.5f), at (HighPass, 2000.0f, 0.7f),
-                                    at (Notch, 2000.0f, 0.7f), at (Peak, 300.0f, 1.2f, 0.0f, 9.0f),
+        // Stage 4's ramps are stage 0's (its gain ramp unused by stage 0's own design).
+        const Setting bankOf[8] = { at (LowPass, 300.0f, 0.7f, 0.0f, 9.0f), at (BandPass, 300.0f, 2.5f, 0.0f, 4.0f),
+                                    at (HighPass, 2000.0f, 0.7f), at (Notch, 2000.0f, 0.7f), at (Peak, 300.0f, 0.7f, 0.0f, 9.0f),
                                     at (LowShelf, 5000.0f, 0.8f, 0.0f, -6.0f), at (OnePoleLowPass, 2000.0f, 0.7f),
                                     at (AllPass, 700.0f, 3.0f) };
         Setting s = bankOf[k];
