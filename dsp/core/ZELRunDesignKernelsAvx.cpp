@@ -2,7 +2,10 @@
 // (ZELRunDesignKernels::active). Nothing of external linkage may be defined here but the table:
 // scripts/check-avx-object.py checks the object file.
 
+// First: the designs' templates call ZELStereoSimd's functions by qualified name, so D4's must
+// be declared before them.
 #include "dsp/core/ZELStereoSimdWide.h"
+
 #include "dsp/core/ZELRunDesignLoops.h"
 
 namespace
