@@ -235,25 +235,13 @@ public:
     void rampInto (int updates, ZELStageRunInputs& in, bool frequencies, bool gain) noexcept
     {
         using ZELStereoSimd::D2;
-        float q[ZELStageRunInputs::maxUpdates];
-        mSmoothed[qIndex].advance (updates, q);
         in.sampleRate = D2 ((double) mSampleRate);
-
-        for (int j = 0; j < updates; ++j)
-            in.q[j] = D2 ((double) q[j]);
+        widenRamp (mSmoothed[qIndex], updates, in.q);
 
         if (gain)
-        {
-            float g[ZELStageRunInputs::maxUpdates];
-            mSmoothed[gainIndex].advance (updates, g);
-
-            for (int j = 0; j < updates; ++j)
-                in.gain[j] = D2 ((double) g[j]);
-        }
+            widenRamp (mSmoothed[gainIndex], updates, in.gain);
         else
-        {
             mSmoothed[gainIndex].skip (updates);
-        }
 
         if (frequencies)
         {
@@ -462,6 +450,26 @@ private:
 
         c.setTerms (terms);
         updated();
+    }
+
+    /** A ramp's next values, widened to both channels (a ramp at rest gives its target). */
+    static void widenRamp (ZELSmoothedValue& value, int updates, ZELStereoSimd::D2* out) noexcept
+    {
+        if (! value.isSmoothing())
+        {
+            const ZELStereoSimd::D2 target ((double) value.getTargetValue());
+
+            for (int j = 0; j < updates; ++j)
+                out[j] = target;
+
+            return;
+        }
+
+        float x[ZELStageRunInputs::maxUpdates];
+        value.advance (updates, x);
+
+        for (int j = 0; j < updates; ++j)
+            out[j] = ZELStereoSimd::D2 ((double) x[j]);
     }
 
     /** Both channels' frequencies of a cutoff and spread, inside 2.5 Hz .. the highest. */
