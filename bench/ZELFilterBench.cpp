@@ -1,11 +1,13 @@
 // Cost of the filter engines: one stereo block of 512 samples at 48 kHz through the filter
 // object, per filter mode, in steady state and while cutoff and morph sweep (new targets every
-// 256 samples, so every stage recomputes its coefficients on every sample); and, in the same
+// 256 samples, so every stage recomputes its coefficients on every sample; the biquad modes also
+// with the designs' SSE2 loops forced); and, in the same
 // run, the floors they are measured against: N double biquads in series with both channels in
 // the lanes of one SSE2 register, the phaser's feedback loop of N all-pass stages, and the comb
 // modes' two delay lines with their loop sections.
 
 #include "dsp/core/ZELFilterLaws.h"
+#include "dsp/core/ZELRunDesignKernels.h"
 #include "dsp/filter/ZELOrvelFilter.h"
 #include "dsp/core/ZELStereoSimd.h"
 
@@ -114,6 +116,15 @@ void FilterSweep (benchmark::State& state)
     }
 
     setCounters (state);
+}
+
+/** FilterSweep with the run designer's SSE2 loops forced where the processor has AVX: the
+    figure of a machine without AVX. */
+void FilterSweepSse2 (benchmark::State& state)
+{
+    ZELRunDesignKernels::allowWide (false);
+    FilterSweep (state);
+    ZELRunDesignKernels::allowWide (true);
 }
 
 /** The bare morph engine in each of its 30 modes (ten of them no filter mode selects), steady,
@@ -368,4 +379,5 @@ BENCHMARK (PhaserLoopFloor)->DenseRange (2, 8, 2);
 BENCHMARK (CombLoopFloor)->DenseRange (0, 4);
 BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
+BENCHMARK (FilterSweepSse2)->DenseRange (0, 37);
 BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);

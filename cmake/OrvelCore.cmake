@@ -52,6 +52,18 @@ target_compile_options(orvel_core PUBLIC -ffp-contract=off)
 set_source_files_properties("${CMAKE_SOURCE_DIR}/dsp/morph/ZELMorphFilter.cpp"
     PROPERTIES COMPILE_OPTIONS "--param=inline-unit-growth=200")
 
+# The run designer's AVX loops: the only file built for AVX, chosen at run time from the
+# processor's features (the rest stays baseline x86-64). Everything it defines but its table has
+# internal linkage; tests/dsp checks the object (scripts/check-avx-object.py).
+# GCC copies aggregates (the designs' cores) in 128-bit pieces by default; read back at once as
+# 256-bit values, such copies cannot be forwarded from the store buffer and wait.
+set(ORVEL_AVX_OPTIONS -mavx)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND ORVEL_AVX_OPTIONS -mmove-max=256 -mstore-max=256)
+endif()
+set(ORVEL_AVX_SOURCE "${CMAKE_SOURCE_DIR}/dsp/core/ZELRunDesignKernelsAvx.cpp")
+set_source_files_properties("${ORVEL_AVX_SOURCE}" PROPERTIES COMPILE_OPTIONS "${ORVEL_AVX_OPTIONS}")
+
 orvel_make_plugin_library(orvel_core)
 
 # The DSP function libraries: plain C++ over the math library (no JUCE, no FFTW), a target of

@@ -228,22 +228,20 @@ public:
         return alike;
     }
 
-    /** Advances the ramps over a run's updates and writes each update's design inputs: the Q
-        and the gain, and, with frequencies, both channels' frequencies. Without, the cutoff and
-        spread ramps stay for followFrequencyRampsOf. */
-    void rampInto (int updates, ZELStageRunInputs& in, bool frequencies) noexcept
+    /** Advances the ramps over a run's updates and writes each update's design inputs: the Q,
+        with gain the gain (only Peak and the shelves use it), and with frequencies both
+        channels' frequencies. Without, the cutoff and spread ramps stay for
+        followFrequencyRampsOf. */
+    void rampInto (int updates, ZELStageRunInputs& in, bool frequencies, bool gain) noexcept
     {
         using ZELStereoSimd::D2;
-        float q[ZELStageRunInputs::maxUpdates], g[ZELStageRunInputs::maxUpdates];
-        mSmoothed[qIndex].advance (updates, q);
-        mSmoothed[gainIndex].advance (updates, g);
         in.sampleRate = D2 ((double) mSampleRate);
+        widenRamp (mSmoothed[qIndex], updates, in.q);
 
-        for (int j = 0; j < updates; ++j)
-        {
-            in.q[j] = D2 ((double) q[j]);
-            in.gain[j] = D2 ((double) g[j]);
-        }
+        if (gain)
+            widenRamp (mSmoothed[gainIndex], updates, in.gain);
+        else
+            mSmoothed[gainIndex].skip (updates);
 
         if (frequencies)
         {
@@ -452,6 +450,26 @@ private:
 
         c.setTerms (terms);
         updated();
+    }
+
+    /** A ramp's next values, widened to both channels (a ramp at rest gives its target). */
+    static void widenRamp (ZELSmoothedValue& value, int updates, ZELStereoSimd::D2* out) noexcept
+    {
+        if (! value.isSmoothing())
+        {
+            const ZELStereoSimd::D2 target ((double) value.getTargetValue());
+
+            for (int j = 0; j < updates; ++j)
+                out[j] = target;
+
+            return;
+        }
+
+        float x[ZELStageRunInputs::maxUpdates];
+        value.advance (updates, x);
+
+        for (int j = 0; j < updates; ++j)
+            out[j] = ZELStereoSimd::D2 ((double) x[j]);
     }
 
     /** Both channels' frequencies of a cutoff and spread, inside 2.5 Hz .. the highest. */

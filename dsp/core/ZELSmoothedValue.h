@@ -87,37 +87,13 @@ public:
 
     /** The next n values into out, exactly as n calls of getNextValue return them (the state
         kept in registers over the loop). */
-    void advance (int n, float* out) noexcept
+    void advance (int n, float* out) noexcept { stepRamp<true> (n, out); }
+
+    /** The state n calls of getNextValue leave, without their values. */
+    void skip (int n) noexcept
     {
-        float current = mCurrent;
-        int countdown = mCountdown;
-        const float target = mTarget;
-        const float step = mStep;
-        int i = 0;
-
-        // The ramp's steps, then its target (reached exactly on the last step).
-        const int steps = std::max (0, std::min (n, countdown - 1));
-
-        if (mMultiplicative)
-            for (; i < steps; ++i)
-                out[i] = current = current * step;
-        else
-            for (; i < steps; ++i)
-                out[i] = current = current + step;
-
-        countdown -= steps;
-
-        if (i < n && countdown > 0)
-        {
-            countdown = 0;
-            current = target;
-        }
-
-        for (; i < n; ++i)
-            out[i] = target;
-
-        mCurrent = current;
-        mCountdown = countdown;
+        if (mCountdown > 0)
+            stepRamp<false> (n, nullptr);
     }
 
     /** True when the two states are bit-identical: both values return the same bits from here
@@ -144,6 +120,51 @@ public:
     float getStep() const noexcept { return mStep; }
 
 private:
+    template <bool Store>
+    void stepRamp (int n, float* out) noexcept
+    {
+        float current = mCurrent;
+        int countdown = mCountdown;
+        const float target = mTarget;
+        const float step = mStep;
+        int i = 0;
+
+        // The ramp's steps, then its target (reached exactly on the last step).
+        const int steps = std::max (0, std::min (n, countdown - 1));
+
+        if (mMultiplicative)
+            for (; i < steps; ++i)
+            {
+                current = current * step;
+
+                if constexpr (Store)
+                    out[i] = current;
+            }
+        else
+            for (; i < steps; ++i)
+            {
+                current = current + step;
+
+                if constexpr (Store)
+                    out[i] = current;
+            }
+
+        countdown -= steps;
+
+        if (i < n && countdown > 0)
+        {
+            countdown = 0;
+            current = target;
+        }
+
+        if constexpr (Store)
+            for (; i < n; ++i)
+                out[i] = target;
+
+        mCurrent = current;
+        mCountdown = countdown;
+    }
+
     bool mMultiplicative = false;
     float mCurrent = 0.0f;
     float mTarget = 0.0f;

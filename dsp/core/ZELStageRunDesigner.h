@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ZELMultiFilter.h"
+#include "dsp/core/ZELRunDesignKernels.h"
 
 /** Designs the coefficients of an engine's stages for a run of samples at once, while values
     glide: exactly the coefficients each stage's tick would design sample by sample, with what
@@ -13,7 +14,8 @@
     denominator (same frequencies, or same frequencies and Q) and the peak designs' sine and
     cosine terms (same frequencies). Each stage then adds only its own numerator terms. The
     arithmetic is that of ZELBiquadDesign throughout, so the coefficients are bit for bit those
-    of ZELMultiFilter's own update.
+    of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
+    per vector where the processor has AVX).
 
     Used on the audio thread by the engine that owns it; its arrays are scratch, not state, so
     copying an engine copies none of them. */
@@ -37,7 +39,6 @@ public:
     template <typename Stage>
     void design (Stage* stages, unsigned mask, int count, ZELStereoCoefficients* designs, int stride) noexcept
     {
-        using namespace ZELBiquadDesign;
         constexpr int allAlike = Stage::frequenciesAlike | Stage::qAlike | Stage::gainAlike;
 
         int updates[maxStages];
@@ -46,7 +47,9 @@ public:
         int shareFrom[maxStages]; // an earlier stage of the same design at the same frequencies
         bool shareCore[maxStages]; // ... and the same Q: its tangent core as it is
         int coreOwner[maxStages];  // the stage whose arrays hold a stage's cores
+        bool gainUsed[maxStages];  // a stage's ramps feed a design that takes the gain
         const bool lone = (mask & (mask - 1u)) == 0;
+        const ZELRunDesignKernels& loops = ZELRunDesignKernels::active();
 
         // The plan, from the states before the run.
         for (int k = 0; k < maxStages; ++k)
@@ -57,6 +60,7 @@ public:
             shareFrom[k] = -1;
             shareCore[k] = false;
             coreOwner[k] = k;
+            gainUsed[k] = false;
 
             if (updates[k] == 0)
                 continue;
@@ -86,6 +90,9 @@ public:
                 if (rampOwner[k] != k && (shareCore[k] || own != Family::Tangent))
                     break;
             }
+
+            if (own == Family::Peak)
+                gainUsed[rampOwner[k]] = true;
 
             if (shareFrom[k] >= 0)
             {
@@ -121,7 +128,7 @@ public:
             }
             else
             {
-                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k);
+                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k, gainUsed[k]);
 
                 if (frequencyOwner[k] != k)
                     stage.followFrequencyRampsOf (stages[frequencyOwner[k]]);
@@ -130,92 +137,47 @@ public:
             const ZELStageRunInputs& in = mInputs[rampOwner[k]];
             const ZELStageRunInputs& at = mInputs[frequencyOwner[k]];
             const ZELFilterMode kind = stage.getKind();
-            ZELBiquadTerms<D2> terms;
 
             switch (ZELBiquadDesign::familyOf (kind))
             {
                 case Family::Tangent:
-                {
-                    TangentCore<D2>* own = mTangent[k];
-
                     if (shareCore[k])
-                    {
-                        own = mTangent[coreOwner[k]];
-                    }
-                    else if (shareFrom[k] >= 0)
-                    {
-                        const TangentCore<D2>* source = mTangent[coreOwner[shareFrom[k]]];
-
-                        for (int j = 0; j < n; ++j)
-                            own[j] = TangentCore<D2> (source[j].t, in.q[j]);
-                    }
-                    else if (lone)
-                    {
+                        loops.tangentDesigns (kind, mTangent[coreOwner[k]], in, n, column, stride);
+                    else if (lone && shareFrom[k] < 0)
                         // A lone stage: each core goes straight into the numerators. (With
                         // several stages, small loops of cores overlap their divisions better.)
-                        for (int j = 0; j < n; ++j)
-                        {
-                            const TangentCore<D2> core (TangentTerms<D2> (inputs (at, in, j).bilinearX()), in.q[j]);
-                            tangentKind (kind, core, in.q[j], terms);
-                            column[j * stride].setTerms (terms);
-                        }
-
-                        own = nullptr;
-                    }
+                        loops.loneTangentDesigns (kind, at, in, n, column, stride);
                     else
                     {
-                        for (int j = 0; j < n; ++j)
-                            own[j] = TangentCore<D2> (TangentTerms<D2> (inputs (at, in, j).bilinearX()), in.q[j]);
-                    }
+                        if (shareFrom[k] >= 0)
+                            loops.tangentCoresAtQ (mTangent[coreOwner[shareFrom[k]]], in, n, mTangent[k]);
+                        else
+                            loops.tangentCores (at, in, n, mTangent[k]);
 
-                    if (own != nullptr)
-                    {
-                        for (int j = 0; j < n; ++j)
-                        {
-                            tangentKind (kind, own[j], in.q[j], terms);
-                            column[j * stride].setTerms (terms);
-                        }
+                        loops.tangentDesigns (kind, mTangent[k], in, n, column, stride);
                     }
                     break;
-                }
 
                 case Family::Peak:
-                {
-                    PeakCore<D2>* own = mPeak[coreOwner[k]];
-
                     if (coreOwner[k] == k)
-                        for (int j = 0; j < n; ++j)
-                            own[j] = inputs (at, in, j).peakCore();
+                        loops.peakCores (at, in, n, mPeak[k]);
 
-                    for (int j = 0; j < n; ++j)
-                    {
-                        const D2 a = ZELStereoSimd::positiveOrZero (ZELStereoSimd::squareRoot (in.gain[j]));
-
-                        if (kind == Peak)
-                            peak (own[j], in.q[j], a, terms);
-                        else
-                            shelf (kind == LowShelf, own[j], in.q[j], a, terms);
-
-                        column[j * stride].setTerms (terms);
-                    }
+                    loops.peakDesigns (kind, mPeak[coreOwner[k]], in, n, column, stride);
                     break;
-                }
 
                 case Family::OnePole:
-                    for (int j = 0; j < n; ++j)
-                    {
-                        onePole (kind, inputs (at, in, j).bilinearX(), terms);
-                        column[j * stride].setTerms (terms);
-                    }
+                    loops.onePoleDesigns (kind, at, in, n, column, stride);
                     break;
 
                 case Family::None:
+                {
                     // No design: the update takes zero terms, as ZELMultiFilter's does.
-                    terms = ZELBiquadTerms<D2>();
+                    const ZELBiquadTerms<D2> zero {};
 
                     for (int j = 0; j < n; ++j)
-                        column[j * stride].setTerms (terms);
+                        column[j * stride].setTerms (zero);
                     break;
+                }
             }
 
             const ZELStereoCoefficients last = column[(n - 1) * stride];
@@ -228,13 +190,7 @@ public:
     }
 
 private:
-    /** Update j's inputs: the frequencies from one stage's inputs, the Q from another's. */
-    static ZELBiquadDesign::DirectTerms<D2> inputs (const ZELStageRunInputs& frequencies, const ZELStageRunInputs& in, int j) noexcept
-    {
-        return { in.sampleRate, frequencies.frequency[j], in.q[j] };
-    }
-
     ZELStageRunInputs mInputs[maxStages];
-    ZELBiquadDesign::TangentCore<D2> mTangent[maxStages][maxRun];
-    ZELBiquadDesign::PeakCore<D2> mPeak[maxStages][maxRun];
+    ZELRunDesignKernels::TangentCores mTangent[maxStages];
+    ZELRunDesignKernels::PeakCores mPeak[maxStages];
 };

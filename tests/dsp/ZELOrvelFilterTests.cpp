@@ -1,10 +1,12 @@
 #include "FilterMeasurement.h"
+#include "dsp/core/ZELRunDesignKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,60 @@ TEST (FilterObjectModes, NonFiniteControlsKeepThePreviousValues)
         filter.process (mode, nan, nan, std::numeric_limits<float>::infinity(), nan, l, r, 64);
         EXPECT_FALSE (filter.hasNonFiniteState()) << mode;
         EXPECT_TRUE (std::isfinite (l[63]) && std::isfinite (r[63])) << mode;
+    }
+}
+
+/** While cutoff, resonance, spread and morph glide, every biquad-based mode renders the same bits
+    with the designs' AVX loops (two samples per vector) as with their SSE2 loops, at the sample
+    rates the renders cover, in blocks whose runs of designs have odd lengths. */
+TEST (FilterObjectModes, SweepsRenderTheSameBitsWithEitherWidthOfDesignLoops)
+{
+    if (! ZELRunDesignKernels::wideAvailable())
+        GTEST_SKIP() << "the processor has no AVX";
+
+    constexpr int length = 3000;
+    constexpr int blocks[] = { 256, 37, 1, 129, 300, 16, 511 };
+
+    auto render = [&] (int mode, float rate, bool wide)
+    {
+        ZELRunDesignKernels::allowWide (wide);
+        ZELOrvelFilter filter;
+        filter.prepareToPlay (rate, 512.0f);
+        std::vector<float> out ((size_t) (2 * length));
+
+        for (int i = 0; i < length; ++i)
+        {
+            out[(size_t) i] = 0.5f * (float) std::sin (0.013 * i) + 0.1f * (float) ((i * 7919) % 13 - 6) / 6.0f;
+            out[(size_t) (length + i)] = 0.4f * (float) std::cos (0.021 * i);
+        }
+
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const int n = std::min (blocks[b % 7], length - start);
+            const float position = (float) (b % 9) / 8.0f;
+            filter.process (mode, 40.0f * std::pow (300.0f, position), 1.0f - position, position - 0.5f, position,
+                            out.data() + start, out.data() + length + start, n);
+            start += n;
+        }
+
+        ZELRunDesignKernels::allowWide (true);
+        return out;
+    };
+
+    for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
+    {
+        const auto family = ZELFilterModes::familyOf (mode);
+
+        if (family != ZELFilterModes::Family::Basic && family != ZELFilterModes::Family::Morph)
+            continue;
+
+        for (float rate : { 44100.0f, 96000.0f })
+        {
+            const auto avx = render (mode, rate, true);
+            const auto sse2 = render (mode, rate, false);
+            EXPECT_EQ (std::memcmp (avx.data(), sse2.data(), avx.size() * sizeof (float)), 0)
+                << ZELFilterModes::modes[(size_t) mode].name << " at " << rate << " Hz";
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "dsp/core/ZELStageRunDesigner.h"
+#include "dsp/core/ZELRunDesignKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -34,6 +36,7 @@ struct Case
     std::string name;
     unsigned mask;
     std::vector<std::vector<std::pair<int, Setting>>> blocks;
+    int blockSize = 40; // runs of 16, 16 and 8, ramps of 278 samples ending inside runs
 };
 
 void PrintTo (const Case& c, std::ostream* os)
@@ -41,21 +44,42 @@ void PrintTo (const Case& c, std::ostream* os)
     *os << c.name;
 }
 
+/** The designs' loops: SSE2, one update per vector, or AVX, two updates per vector. */
+enum class Loops
+{
+    sse2,
+    avx
+};
+
+/** Selects the loops for a test and restores the default afterwards. */
+struct LoopsInUse
+{
+    explicit LoopsInUse (Loops loops) { ZELRunDesignKernels::allowWide (loops == Loops::avx); }
+    ~LoopsInUse() { ZELRunDesignKernels::allowWide (true); }
+};
+
 void apply (Stages& stages, const std::vector<std::pair<int, Setting>>& block)
 {
     for (const auto& [k, s] : block)
         stages[(size_t) k].setParameters (s.kind, s.cutoff, s.q, s.spread, s.gainDb, false);
 }
 
-class StageRunDesigner : public ::testing::TestWithParam<Case>
+class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops>>
 {
 };
 
 /** Every sample's coefficients, and the stages' states after each block, are bit for bit those
-    of the stages ticking one by one, sample by sample, whatever the stages share. */
+    of the stages ticking one by one, sample by sample, whatever the stages share, with either
+    width of the designs' loops (runs of odd length leave half a vector). */
 TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 {
-    const Case& c = GetParam();
+    const auto& [c, loops] = GetParam();
+
+    if (loops == Loops::avx && ! ZELRunDesignKernels::wideAvailable())
+        GTEST_SKIP() << "the processor has no AVX";
+
+    const LoopsInUse inUse (loops);
+    ASSERT_EQ (&ZELRunDesignKernels::active(), loops == Loops::avx ? &zelRunDesignKernelsAvx : &zelRunDesignKernelsSse2);
     Stages ticked, designed;
 
     for (auto* stages : { &ticked, &designed })
@@ -63,7 +87,7 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
             stage.prepareToPlay (48000.0f, 64.0f);
 
     ZELStageRunDesigner designer;
-    constexpr int blockSize = 40; // runs of 16, 16 and 8, ramps of 278 samples ending inside runs
+    const int blockSize = c.blockSize;
 
     for (size_t b = 0; b < c.blocks.size(); ++b)
     {
@@ -175,14 +199,35 @@ std::vector<Case> cases()
     }
 
     // A lone stage, as the two-pole basic modes run it.
-    list.push_back ({ "LoneStage", 0x01, everyStageEachBlock (9, 0x01, [] (int b, int)
+    auto lone = [] (int b, int)
     {
         return at (b % 3 == 2 ? HighPass : LowPass, 100.0f * (float) (b + 1), 0.9f + 0.2f * (float) b, 0.1f);
-    }) });
+    };
+    list.push_back ({ "LoneStage", 0x01, everyStageEachBlock (9, 0x01, lone) });
+
+    // Blocks of 37: runs of 16, 16 and 5, and ramps ending at odd counts, so that runs of odd
+    // length reach every design (own, shared and re-used tangent cores, peaks, shelves, one-poles,
+    // a lone stage) and the last update of a run sits alone in its vector. Gains glide in stages
+    // whose designs do not take them.
+    list.push_back ({ "LoneStageInOddRuns", 0x01, everyStageEachBlock (9, 0x01, lone), 37 });
+    list.push_back ({ "EveryDesignInOddRuns", 0xff, everyStageEachBlock (10, 0xff, [] (int b, int k)
+    {
+        // Stage 4's ramps are stage 0's (its gain ramp unused by stage 0's own design).
+        const Setting bankOf[8] = { at (LowPass, 300.0f, 0.7f, 0.0f, 9.0f), at (BandPass, 300.0f, 2.5f, 0.0f, 4.0f),
+                                    at (HighPass, 2000.0f, 0.7f), at (Notch, 2000.0f, 0.7f), at (Peak, 300.0f, 0.7f, 0.0f, 9.0f),
+                                    at (LowShelf, 5000.0f, 0.8f, 0.0f, -6.0f), at (OnePoleLowPass, 2000.0f, 0.7f),
+                                    at (AllPass, 700.0f, 3.0f) };
+        Setting s = bankOf[k];
+        s.cutoff *= b % 2 == 0 ? 1.0f : 3.0f + 0.1f * (float) b;
+        s.spread = 0.3f;
+        s.gainDb *= b % 3 == 0 ? 1.0f : -0.5f;
+        return s;
+    }), 37 });
 
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner, ::testing::ValuesIn (cases()),
-                          [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner, ::testing::Combine (::testing::ValuesIn (cases()), ::testing::Values (Loops::sse2, Loops::avx)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Case, Loops>>& info)
+                          { return std::get<0> (info.param).name + (std::get<1> (info.param) == Loops::avx ? "_Avx" : "_Sse2"); });
 } // namespace

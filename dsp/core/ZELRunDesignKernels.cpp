@@ -1,0 +1,57 @@
+#include "dsp/core/ZELRunDesignLoops.h"
+
+#include <atomic>
+
+namespace
+{
+/** One update per SSE2 vector: the loops as the stages' own ticks design. */
+struct OneUpdate
+{
+    using V = ZELStereoSimd::D2;
+    static constexpr int updates = 1;
+
+    static V load (const V* x, int j, int) noexcept { return x[j]; }
+    static V broadcast (const V& x) noexcept { return x; }
+
+    static void store (const ZELBiquadTerms<V>& terms, ZELStereoCoefficients* column, int j, int stride, int) noexcept
+    {
+        column[j * stride].setTerms (terms);
+    }
+};
+
+std::atomic<bool> wideAllowed { true };
+std::atomic<const ZELRunDesignKernels*> chosen { nullptr };
+
+const ZELRunDesignKernels* choose() noexcept
+{
+    return wideAllowed.load (std::memory_order_relaxed) && ZELRunDesignKernels::wideAvailable() ? &zelRunDesignKernelsAvx
+                                                                                                  : &zelRunDesignKernelsSse2;
+}
+} // namespace
+
+const ZELRunDesignKernels zelRunDesignKernelsSse2 = ZELRunDesignLoops<OneUpdate>::kernels;
+
+bool ZELRunDesignKernels::wideAvailable() noexcept
+{
+    // Checks the operating system's support of the AVX registers too.
+    return __builtin_cpu_supports ("avx");
+}
+
+const ZELRunDesignKernels& ZELRunDesignKernels::active() noexcept
+{
+    const ZELRunDesignKernels* kernels = chosen.load (std::memory_order_relaxed);
+
+    if (kernels == nullptr)
+    {
+        kernels = choose();
+        chosen.store (kernels, std::memory_order_relaxed);
+    }
+
+    return *kernels;
+}
+
+void ZELRunDesignKernels::allowWide (bool allowed) noexcept
+{
+    wideAllowed.store (allowed, std::memory_order_relaxed);
+    chosen.store (choose(), std::memory_order_relaxed);
+}
