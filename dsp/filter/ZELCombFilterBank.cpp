@@ -395,23 +395,22 @@ void ZELCombFilterBank::runSettled (float* left, float* right, int numSamples, _
     const __m128 outputGain = _mm_set1_ps (mOutputGain);
     __m128 gA = guardA, gB = guardB;
 
-    auto loopA = [&] (__m128 x) noexcept
+    // A comb's loop: its first stage in every routing with loop filters, its second in
+    // routing 2 (comb A: stages 1 and 3, comb B: 2 and 4).
+    auto loopThrough = [] (SettledStage& first, SettledStage& second)
     {
-        if constexpr (Routing >= 1 && Routing <= 4)
-            x = f1.process (x);
-        if constexpr (Routing == 2)
-            x = f3.process (x);
-        return x;
+        return [&first, &second] (__m128 x) noexcept
+        {
+            if constexpr (Routing >= 1 && Routing <= 4)
+                x = first.process (x);
+            if constexpr (Routing == 2)
+                x = second.process (x);
+            return x;
+        };
     };
 
-    auto loopB = [&] (__m128 x) noexcept
-    {
-        if constexpr (Routing >= 1 && Routing <= 4)
-            x = f2.process (x);
-        if constexpr (Routing == 2)
-            x = f4.process (x);
-        return x;
-    };
+    auto loopA = loopThrough (f1, f3);
+    auto loopB = loopThrough (f2, f4);
 
     // One stereo sample through the chain; the combs' steps are given (see runSamples).
     auto processSample = [&] (float* l, float* r, auto&& combStepA, auto&& combStepB) noexcept
