@@ -29,6 +29,20 @@ public:
     static constexpr int maxStages = 8;
     static constexpr int maxRun = ZELStageRunInputs::maxUpdates;
 
+    /** Room for a run's coefficients, [sample][stage], left unset on purpose: design() writes
+        every stage of its mask for every sample of the run, and setting the whole array first
+        (to identity filters, once per run) cost about a sixth of a swept morph frame. Only the
+        stages of the mask may be read. */
+    template <int Samples, int Stages>
+    struct Designs
+    {
+        Designs() noexcept {}
+        union
+        {
+            ZELStereoCoefficients at[Samples][Stages];
+        };
+    };
+
     ZELStageRunDesigner() = default;
     ZELStageRunDesigner (const ZELStageRunDesigner&) noexcept {}
     ZELStageRunDesigner& operator= (const ZELStageRunDesigner&) noexcept { return *this; }

@@ -711,8 +711,8 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     while (i < numSamples && anyStageTicking (Topology::stageMask))
     {
         const int count = std::min (designRun, numSamples - i);
-        ZELStereoCoefficients designs[designRun][numStages];
-        mRunDesigner.design (mStages.data(), Topology::stageMask, count, &designs[0][0], numStages);
+        ZELStageRunDesigner::Designs<designRun, numStages> designs;
+        mRunDesigner.design (mStages.data(), Topology::stageMask, count, &designs.at[0][0], numStages);
 
         ZELStereoBiquad f[numStages];
 
@@ -721,7 +721,7 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
 
         for (int j = 0; j < count; ++j)
         {
-            const ZELStereoCoefficients* c = designs[j];
+            const ZELStereoCoefficients* c = designs.at[j];
             auto designed = [c, &f] (int k, Frame x) noexcept
             { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
             runSample (i + j, designed);
