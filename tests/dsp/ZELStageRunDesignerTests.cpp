@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -70,7 +71,8 @@ class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops>
 
 /** Every sample's coefficients, and the stages' states after each block, are bit for bit those
     of the stages ticking one by one, sample by sample, whatever the stages share, with either
-    width of the designs' loops (runs of odd length leave half a vector). */
+    width of the designs' loops (runs of odd length leave half a vector); every slot of the
+    mask is written. */
 TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 {
     const auto& [c, loops] = GetParam();
@@ -97,8 +99,15 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
         for (int start = 0; start < blockSize; start += run)
         {
             const int count = std::min (run, blockSize - start);
-            ZELStereoCoefficients designs[run][numStages];
-            designer.design (designed.data(), c.mask, count, &designs[0][0], numStages);
+            // The engines leave this room unset: a slot the designer skipped would hold NaN here.
+            ZELStageRunDesigner::Designs<run, numStages> designs;
+            const __m128d poison = _mm_set1_pd (std::numeric_limits<double>::quiet_NaN());
+
+            for (auto& row : designs.at)
+                for (auto& slot : row)
+                    slot.a1 = slot.a2 = slot.b1 = slot.b2 = slot.b0 = poison;
+
+            designer.design (designed.data(), c.mask, count, &designs.at[0][0], numStages);
 
             for (int j = 0; j < count; ++j)
             {
@@ -108,7 +117,7 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
                         continue;
 
                     ticked[(size_t) k].tick();
-                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs[j][k]))
+                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs.at[j][k]))
                         << "block " << b << ", sample " << start + j << ", stage " << k;
                 }
             }
