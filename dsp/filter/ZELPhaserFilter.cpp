@@ -171,13 +171,15 @@ void ZELPhaserFilter::setParametersForIndex (int index, float cutoff, float reso
 template <int NumStages>
 void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) noexcept
 {
-    // Stages that glide exactly as the first one of their channel share its coefficient
-    // update (the usual case: the set-up gives them all the same targets).
+    // Stages that glide exactly as the first one of their channel (and, unless an update comes
+    // first, run with its coefficients) share its coefficient updates: the usual case, as the
+    // set-up gives them all the same targets.
     bool lockstep = true;
 
     for (const auto& stages : mStages)
         for (int s = 1; s < NumStages; ++s)
-            lockstep = lockstep && stages[(size_t) s].glidesWith (stages[0]);
+            lockstep = lockstep && stages[(size_t) s].glidesWith (stages[0])
+                    && (stages[0].isUpdateNeeded() || stages[(size_t) s].hasCoefficientsOf (stages[0]));
 
     if (lockstep)
         processStages<NumStages, true> (left, right, numSamples);
@@ -187,30 +189,38 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
 
 namespace
 {
+/** Both channels' coefficients of an all-pass stage in the low lanes of an SSE register, with
+    the terms the kernel forms of them alone (g + k, 1 - slope, 2 k) formed once. */
+struct StereoAllPassCoefficients
+{
+    __m128 g, h, slope, gPlusK, oneMinusSlope, twoK;
+
+    void set (const ZELTPTFilter& left, const ZELTPTFilter& right) noexcept
+    {
+        g = _mm_setr_ps (left.g, right.g, 0.0f, 0.0f);
+        const __m128 k = _mm_setr_ps (left.k, right.k, 0.0f, 0.0f);
+        h = _mm_setr_ps (left.h, right.h, 0.0f, 0.0f);
+        slope = _mm_setr_ps (left.allPassSlope, right.allPassSlope, 0.0f, 0.0f);
+        gPlusK = _mm_add_ps (g, k);
+        oneMinusSlope = _mm_sub_ps (_mm_set1_ps (1.0f), slope);
+        twoK = _mm_mul_ps (_mm_set1_ps (2.0f), k);
+    }
+};
+
 /** The all-pass stage kernel of both channels in the low lanes of an SSE register: exactly
     ZELMonoTPTFilter::processAllPassWithoutUpdate on each lane. */
 struct StereoAllPass
 {
-    __m128 g, k, h, slope;
     __m128 s1, s2;
 
-    void setCoefficients (const ZELTPTFilter& left, const ZELTPTFilter& right) noexcept
+    inline __m128 process (const StereoAllPassCoefficients& c, __m128 x) noexcept
     {
-        g = _mm_setr_ps (left.g, right.g, 0.0f, 0.0f);
-        k = _mm_setr_ps (left.k, right.k, 0.0f, 0.0f);
-        h = _mm_setr_ps (left.h, right.h, 0.0f, 0.0f);
-        slope = _mm_setr_ps (left.allPassSlope, right.allPassSlope, 0.0f, 0.0f);
-    }
-
-    inline __m128 process (__m128 x) noexcept
-    {
-        const __m128 u = _mm_add_ps (_mm_mul_ps (_mm_add_ps (g, k), s1), s2);
-        const __m128 y = _mm_add_ps (_mm_mul_ps (x, _mm_sub_ps (_mm_set1_ps (1.0f), slope)),
-                                     _mm_sub_ps (_mm_mul_ps (slope, u), _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), k), s1)));
-        const __m128 hp = _mm_mul_ps (_mm_sub_ps (x, u), h);
-        const __m128 bp = _mm_add_ps (_mm_mul_ps (g, hp), s1);
-        s1 = _mm_add_ps (_mm_mul_ps (g, hp), bp);
-        s2 = _mm_add_ps (_mm_mul_ps (g, bp), _mm_add_ps (_mm_mul_ps (g, bp), s2));
+        const __m128 u = _mm_add_ps (_mm_mul_ps (c.gPlusK, s1), s2);
+        const __m128 y = _mm_add_ps (_mm_mul_ps (x, c.oneMinusSlope), _mm_sub_ps (_mm_mul_ps (c.slope, u), _mm_mul_ps (c.twoK, s1)));
+        const __m128 hp = _mm_mul_ps (_mm_sub_ps (x, u), c.h);
+        const __m128 bp = _mm_add_ps (_mm_mul_ps (c.g, hp), s1);
+        s1 = _mm_add_ps (_mm_mul_ps (c.g, hp), bp);
+        s2 = _mm_add_ps (_mm_mul_ps (c.g, bp), _mm_add_ps (_mm_mul_ps (c.g, bp), s2));
         return y;
     }
 };
@@ -230,18 +240,26 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
     auto& stagesR = mStages[1];
     StereoAllPass kernels[NumStages];
 
+    // In lockstep every stage of a channel runs with its first stage's coefficients: one set
+    // serves them all, and only the first stages update during the block; the others take
+    // their state at its end.
+    constexpr int numSets = Lockstep ? 1 : NumStages;
+    StereoAllPassCoefficients coefficients[numSets];
+
     for (int s = 0; s < NumStages; ++s)
     {
         kernels[s].s1 = _mm_setr_ps (stagesL[(size_t) s].getState1(), stagesR[(size_t) s].getState1(), 0.0f, 0.0f);
         kernels[s].s2 = _mm_setr_ps (stagesL[(size_t) s].getState2(), stagesR[(size_t) s].getState2(), 0.0f, 0.0f);
-        kernels[s].setCoefficients (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
     }
+
+    for (int s = 0; s < numSets; ++s)
+        coefficients[s].set (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
 
     // Coefficient updates depend on the ramps only, not on the audio: each sample's updates run
     // before its kernels, in the order the stages would run them.
     auto updating = [&]
     {
-        for (int s = 0; s < NumStages; ++s)
+        for (int s = 0; s < numSets; ++s)
             if (stagesL[(size_t) s].isUpdateNeeded() || stagesR[(size_t) s].isUpdateNeeded())
                 return true;
 
@@ -250,26 +268,12 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
 
     auto update = [&]
     {
-        for (auto* stages : { &stagesL, &stagesR })
+        for (int s = 0; s < numSets; ++s)
         {
-            auto& chain = *stages;
-
-            if constexpr (Lockstep)
-            {
-                chain[0].updateIfNeeded();
-
-                for (int s = 1; s < NumStages; ++s)
-                    chain[(size_t) s].followCoefficients (chain[0]);
-            }
-            else
-            {
-                for (int s = 0; s < NumStages; ++s)
-                    chain[(size_t) s].updateIfNeeded();
-            }
+            stagesL[(size_t) s].updateIfNeeded();
+            stagesR[(size_t) s].updateIfNeeded();
+            coefficients[s].set (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
         }
-
-        for (int s = 0; s < NumStages; ++s)
-            kernels[s].setCoefficients (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
     };
 
     const __m128 sign = _mm_set1_ps (mSign);
@@ -292,7 +296,7 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
         __m128 y = _mm_add_ps (x, _mm_mul_ps (b, feedback));
 
         for (int s = 0; s < NumStages; ++s)
-            y = kernels[s].process (y);
+            y = kernels[s].process (coefficients[Lockstep ? 0 : s], y);
 
         y = _mm_mul_ps (sign, y);
         const __m128 out = _mm_mul_ps (_mm_add_ps (x, y), half);
@@ -309,6 +313,13 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
         stagesL[(size_t) s].setStates (lane (kernels[s].s1, 0), lane (kernels[s].s2, 0));
         stagesR[(size_t) s].setStates (lane (kernels[s].s1, 1), lane (kernels[s].s2, 1));
     }
+
+    if constexpr (Lockstep)
+        for (int s = 1; s < NumStages; ++s)
+        {
+            stagesL[(size_t) s].takeUpdatesOf (stagesL[0]);
+            stagesR[(size_t) s].takeUpdatesOf (stagesR[0]);
+        }
 }
 
 void ZELPhaserFilter::processBlock (float* left, float* right, int numSamples) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "dsp/core/ZELMultiFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -100,21 +102,31 @@ public:
             && mSampleRate == other.mSampleRate;
     }
 
-    /** The coefficient update of a stage that glides with the leader, whose update of this
-        sample has run: the same ramps advance and the same coefficients result. */
-    inline void followCoefficients (const ZELMonoTPTFilter& leader) noexcept
+    /** After a run in which the leader, gliding as this stage did at the run's start, made its
+        updates: the state this stage's own updates would have left (its ramps advanced as
+        often, to the same values, and the same coefficients). */
+    void takeUpdatesOf (const ZELMonoTPTFilter& leader) noexcept
     {
         if (! mUpdateNeeded)
             return;
 
-        mSmoothed[0].getNextValue();
-        mSmoothed[1].getNextValue();
+        mSmoothed = leader.mSmoothed;
         mCoefficients = leader.mCoefficients;
         mUpdateNeeded = leader.mUpdateNeeded;
         mUpdatedOnce = true;
     }
 
-    /** The output of a stage whose coefficients are up to date (see followCoefficients). */
+    /** True when both stages run with the same coefficients now. */
+    bool hasCoefficientsOf (const ZELMonoTPTFilter& other) const noexcept
+    {
+        const auto& a = mCoefficients;
+        const auto& b = other.mCoefficients;
+        return std::memcmp (&a.g, &b.g, sizeof (float)) == 0 && std::memcmp (&a.h, &b.h, sizeof (float)) == 0
+            && std::memcmp (&a.k, &b.k, sizeof (float)) == 0 && std::memcmp (&a.allPassSlope, &b.allPassSlope, sizeof (float)) == 0
+            && a.outputType == b.outputType;
+    }
+
+    /** The output of a stage whose coefficients are up to date (see updateIfNeeded). */
     inline float processWithoutUpdate (float x) noexcept
     {
         return mCoefficients.outputType == allPassOutput ? processAllPassWithoutUpdate (x)
