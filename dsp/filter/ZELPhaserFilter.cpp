@@ -3,6 +3,7 @@
 #include "dsp/core/ZELFilterLaws.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 ZELTPTFilter::MultiOutput ZELTPTFilter::getComplexResponseMultiOutput (float frequency, float sampleRate) const noexcept
 {
@@ -84,6 +85,48 @@ void ZELMonoTPTFilter::updateCoefficients() noexcept
 
     mUpdateNeeded = mSmoothed[0].isSmoothing() || mSmoothed[1].isSmoothing();
     mUpdatedOnce = true;
+}
+
+void ZELMonoTPTFilter::updateBoth (ZELMonoTPTFilter& left, ZELMonoTPTFilter& right) noexcept
+{
+    const __m128 fc = _mm_setr_ps (left.mSmoothed[0].getNextValue(), right.mSmoothed[0].getNextValue(), 0.0f, 0.0f);
+    const __m128 q = _mm_setr_ps (left.mSmoothed[1].getNextValue(), right.mSmoothed[1].getNextValue(), 1.0f, 1.0f);
+    const __m128 rate = _mm_setr_ps (left.mSampleRate, right.mSampleRate, 1.0f, 1.0f);
+    const __m128 one = _mm_set1_ps (1.0f);
+
+    // std::clamp (fc, 5, 0.4999 rate): max and min take their second operand when unordered,
+    // so a NaN passes as it does there.
+    const __m128 highest = _mm_mul_ps (_mm_set1_ps (0.4999f), rate);
+    const __m128 clamped = _mm_min_ps (highest, _mm_max_ps (_mm_set1_ps (5.0f), fc));
+    const __m128 x = _mm_div_ps (_mm_mul_ps (_mm_set1_ps (2.0f), clamped), rate);
+    const __m128 t = _mm_sub_ps (one, _mm_mul_ps (x, x));
+    const __m128 g = _mm_mul_ps (x, _mm_add_ps (_mm_div_ps (_mm_set1_ps (1.2736578f), t),
+                                                _mm_add_ps (_mm_mul_ps (_mm_set1_ps (-0.0187108f), t), _mm_set1_ps (0.31583527f))));
+    const __m128 k = _mm_div_ps (one, q);
+    const __m128d gg = _mm_cvtps_pd (_mm_mul_ps (g, g));
+    const __m128d kg1 = _mm_cvtps_pd (_mm_add_ps (_mm_mul_ps (k, g), one));
+    const __m128 h = _mm_cvtpd_ps (_mm_div_pd (_mm_set1_pd (1.0), _mm_add_pd (gg, kg1)));
+    const __m128 slope = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), k), g), h);
+
+    alignas (16) float lanes[4][4];
+    _mm_store_ps (lanes[0], g);
+    _mm_store_ps (lanes[1], k);
+    _mm_store_ps (lanes[2], h);
+    _mm_store_ps (lanes[3], slope);
+    int index = 0;
+
+    for (auto* stage : { &left, &right })
+    {
+        auto& c = stage->mCoefficients;
+        c.outputType = stage->mOutputTypeRequested;
+        c.g = lanes[0][index];
+        c.k = lanes[1][index];
+        c.h = lanes[2][index];
+        c.allPassSlope = lanes[3][index];
+        stage->mUpdateNeeded = stage->mSmoothed[0].isSmoothing() || stage->mSmoothed[1].isSmoothing();
+        stage->mUpdatedOnce = true;
+        ++index;
+    }
 }
 
 ZELPhaserFilter::ZELPhaserFilter()
@@ -270,8 +313,14 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
     {
         for (int s = 0; s < numSets; ++s)
         {
-            stagesL[(size_t) s].updateIfNeeded();
-            stagesR[(size_t) s].updateIfNeeded();
+            if (stagesL[(size_t) s].isUpdateNeeded() && stagesR[(size_t) s].isUpdateNeeded())
+                ZELMonoTPTFilter::updateBoth (stagesL[(size_t) s], stagesR[(size_t) s]);
+            else
+            {
+                stagesL[(size_t) s].updateIfNeeded();
+                stagesR[(size_t) s].updateIfNeeded();
+            }
+
             coefficients[s].set (stagesL[(size_t) s].getCoefficients(), stagesR[(size_t) s].getCoefficients());
         }
     };
@@ -281,29 +330,54 @@ void ZELPhaserFilter::processStages (float* left, float* right, int numSamples) 
     const __m128 wetShare = _mm_set1_ps (0.975f);
     const __m128 outShare = _mm_set1_ps (0.024999976f);
     __m128 feedback = _mm_setr_ps (mFeedbackState[0], mFeedbackState[1], 0.0f, 0.0f);
-    bool ramping = updating();
-
-    for (int i = 0; i < numSamples; ++i)
+    auto runSample = [&] (int i, const StereoAllPassCoefficients* sets) noexcept
     {
-        if (ramping)
-        {
-            update();
-            ramping = updating();
-        }
-
         const __m128 b = _mm_set1_ps (mSmoothed[0].getNextValue());
         const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
         __m128 y = _mm_add_ps (x, _mm_mul_ps (b, feedback));
 
         for (int s = 0; s < NumStages; ++s)
-            y = kernels[s].process (coefficients[Lockstep ? 0 : s], y);
+            y = kernels[s].process (sets[Lockstep ? 0 : s], y);
 
         y = _mm_mul_ps (sign, y);
         const __m128 out = _mm_mul_ps (_mm_add_ps (x, y), half);
         feedback = _mm_add_ps (_mm_mul_ps (wetShare, y), _mm_mul_ps (outShare, out));
         _mm_store_ss (left + i, out);
         _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 0x55));
+    };
+
+    // While the ramps glide, a run of samples' updates comes first, then the run's audio: each
+    // update is a chain of divisions, which the processor overlaps when nothing of the audio's
+    // feedback loop stands between them.
+    constexpr int run = 16;
+    bool ramping = updating();
+    int i = 0;
+
+    while (i < numSamples && ramping)
+    {
+        const int count = std::min (run, numSamples - i);
+        StereoAllPassCoefficients sets[run][numSets];
+
+        for (int j = 0; j < count; ++j)
+        {
+            if (ramping)
+            {
+                update();
+                ramping = updating();
+            }
+
+            for (int s = 0; s < numSets; ++s)
+                sets[j][s] = coefficients[s];
+        }
+
+        for (int j = 0; j < count; ++j)
+            runSample (i + j, sets[j]);
+
+        i += count;
     }
+
+    for (; i < numSamples; ++i)
+        runSample (i, coefficients);
 
     mFeedbackState[0] = lane (feedback, 0);
     mFeedbackState[1] = lane (feedback, 1);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstring>
-
 #include "dsp/core/ZELMultiFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <complex>
+#include <cstring>
 
 /** Coefficients of one topology-preserving-transform state-variable stage. */
 struct ZELTPTFilter
@@ -101,6 +100,10 @@ public:
             && mOutputTypeRequested == other.mOutputTypeRequested && mUpdateNeeded == other.mUpdateNeeded
             && mSampleRate == other.mSampleRate;
     }
+
+    /** Both stages' coefficient updates when both are due: the arithmetic of their own
+        updates, one lane each of an SSE register. */
+    static void updateBoth (ZELMonoTPTFilter& left, ZELMonoTPTFilter& right) noexcept;
 
     /** After a run in which the leader, gliding as this stage did at the run's start, made its
         updates: the state this stage's own updates would have left (its ramps advanced as
