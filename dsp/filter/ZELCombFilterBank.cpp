@@ -322,44 +322,96 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
     auto& f6 = mFilters[filter6];
     const __m128 outputGain = _mm_set1_ps (mOutputGain);
 
+    // A loop filter's value: while a run's designs are at hand, the stage takes this sample's
+    // designed coefficients; otherwise it ticks.
+    const ZELStereoCoefficients* designed = nullptr;
+
+    auto value = [&] (ZELBiquadStage& f, int index, __m128 x) noexcept
+    {
+        if (designed == nullptr)
+            return filterLoopValue (f, mDesignMemo, x);
+
+        return _mm_cvtpd_ps (f.getStereoKernel().process (designed[index], _mm_cvtps_pd (x)));
+    };
+
     auto loopA = [&] (__m128 x) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            x = filterLoopValue (f1, mDesignMemo, x);
+            x = value (f1, filter1, x);
         if constexpr (Routing == 2)
-            x = filterLoopValue (f3, mDesignMemo, x);
+            x = value (f3, filter3, x);
         return x;
     };
 
     auto loopB = [&] (__m128 x) noexcept
     {
         if constexpr (Routing >= 1 && Routing <= 4)
-            x = filterLoopValue (f2, mDesignMemo, x);
+            x = value (f2, filter2, x);
         if constexpr (Routing == 2)
-            x = filterLoopValue (f4, mDesignMemo, x);
+            x = value (f4, filter4, x);
         return x;
     };
 
     // The delay lines' write guards gather in locals over the block.
     __m128 guardA = _mm_setzero_ps();
     __m128 guardB = _mm_setzero_ps();
-    int i = 0;
 
-    // While ramps run or coefficients are due, sample by sample through the members.
-    for (; i < numSamples && ! isSettled<Routing>(); ++i)
+    auto processSample = [&] (int i) noexcept
     {
         __m128 x = loadStereo (left + i, right + i);
 
         if constexpr (Routing == 3 || Routing == 4)
-            x = filterLoopValue (f5, mDesignMemo, x);
+            x = value (f5, filter5, x);
 
         x = mCombA.processSample (x, loopA, guardA);
 
         if constexpr (Routing == 4)
-            x = filterLoopValue (f6, mDesignMemo, x);
+            x = value (f6, filter6, x);
 
         x = mCombB.processSample (x, loopB, guardB);
         storeStereo (_mm_mul_ps (x, outputGain), left + i, right + i);
+    };
+
+    constexpr unsigned stageMask = (Routing >= 1 && Routing <= 4 ? 0x03u : 0u) | (Routing == 2 ? 0x0cu : 0u)
+                                 | (Routing == 3 || Routing == 4 ? 0x10u : 0u) | (Routing == 4 ? 0x20u : 0u);
+
+    auto filtersTicking = [this]
+    {
+        for (int k = 0; k <= filter6; ++k)
+            if ((stageMask & (1u << k)) != 0 && mFilters[(size_t) k].needsTick())
+                return true;
+
+        return false;
+    };
+
+    int i = 0;
+
+    // While ramps run or coefficients are due, through the members: while the loop filters
+    // glide, a run of samples' designs first (they do not depend on the audio, so the
+    // processor overlaps them instead of waiting for each inside the combs' loops), then the
+    // run's samples with them; otherwise sample by sample.
+    while (i < numSamples && ! isSettled<Routing>())
+    {
+        if (stageMask != 0 && filtersTicking())
+        {
+            const int count = std::min (designRun, numSamples - i);
+            ZELStageRunDesigner::Designs<designRun, filter6 + 1> designs;
+            mRunDesigner.design (mFilters.data(), stageMask, count, &designs.at[0][0], filter6 + 1);
+
+            for (int j = 0; j < count; ++j)
+            {
+                designed = designs.at[j];
+                processSample (i + j);
+            }
+
+            designed = nullptr;
+            i += count;
+        }
+        else
+        {
+            processSample (i);
+            ++i;
+        }
     }
 
     if (mBlockerOn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ZELMultiFilter.h"
+#include "dsp/core/ZELStageRunDesigner.h"
 #include "dsp/filter/ZELFilterModes.h"
 #include "dsp/filter/ZELSimpleCombFilter.h"
 
@@ -22,6 +23,9 @@ public:
         blocker,
         numFilters
     };
+
+    static constexpr int designRun = 16;
+    static_assert (designRun <= ZELStageRunDesigner::maxRun && filter6 < ZELStageRunDesigner::maxStages);
 
     ZELCombFilterBank() = default;
 
@@ -97,6 +101,7 @@ private:
     ZELSimpleCombFilter mCombB;
     std::array<ZELBiquadStage, numFilters> mFilters;
     ZELBiquadDesignMemo mDesignMemo;
+    ZELStageRunDesigner mRunDesigner;
     bool mBlockerOn = false;
     float mBankFeedback = 0.0f;
     float mOutputGain = 1.0f;
