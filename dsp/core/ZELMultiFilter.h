@@ -3,7 +3,6 @@
 #include "dsp/core/ZELDSPBase.h"
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/core/ZELIIRCoefficients.h"
-#include "dsp/core/ZELBiquadDesignMemo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,11 +174,10 @@ public:
         setParameters (kind, cutoff, ZELFilterLaws::butterworthQ, 0.0f, 0.0f, false);
     }
 
-    /** Advances the four ramps by one sample and recomputes both channels' coefficients (with
-        a memo: sharing the design terms of stages whose inputs are the same). */
-    void filterUpdateTick (ZELBiquadDesignMemo* memo = nullptr) noexcept
+    /** Advances the four ramps by one sample and recomputes both channels' coefficients. */
+    void filterUpdateTick() noexcept
     {
-        updateInto (memo, mCoefficients);
+        updateInto (mCoefficients);
     }
 
     void setStereoCoefficients (const ZELStereoCoefficients& c) noexcept { mCoefficients = c; }
@@ -272,12 +270,12 @@ public:
     }
 
     /** Runs the coefficient update when one is due; call once per sample before the kernels. */
-    inline void tick (ZELBiquadDesignMemo* memo = nullptr) noexcept
+    inline void tick() noexcept
     {
         if (mUpdateNeeded || mTickState != 1)
         {
             mTickState = 1;
-            filterUpdateTick (memo);
+            filterUpdateTick();
         }
     }
 
@@ -285,9 +283,9 @@ public:
 
     /** One stereo sample (floats widened to doubles) through every stage, after the update
         check; returns the last stage's output before its rounding to float. */
-    inline __m128d processStereo (__m128d x, ZELBiquadDesignMemo* memo = nullptr) noexcept
+    inline __m128d processStereo (__m128d x) noexcept
     {
-        tick (memo);
+        tick();
         return runStages (mCoefficients, mFilters, x);
     }
 
@@ -428,7 +426,7 @@ public:
 
 private:
     /** Advances the four ramps by one sample and designs both channels' coefficients into c. */
-    void updateInto (ZELBiquadDesignMemo* memo, ZELStereoCoefficients& c) noexcept
+    void updateInto (ZELStereoCoefficients& c) noexcept
     {
         const float f = mSmoothed[cutoffIndex].getNextValue();
         const float q = mSmoothed[qIndex].getNextValue();
@@ -442,11 +440,8 @@ private:
         using ZELStereoSimd::D2;
         ZELBiquadTerms<D2> terms;
 
-        if (memo != nullptr)
-            memo->design (mKind, mSampleRate, left, right, q, g, terms);
-        else
-            ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
-                                     D2 ((double) g), terms);
+        ZELBiquadDesign::design (mKind, D2 ((double) mSampleRate), D2 ((double) left, (double) right), D2 ((double) q),
+                                 D2 ((double) g), terms);
 
         c.setTerms (terms);
         updated();

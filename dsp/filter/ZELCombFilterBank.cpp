@@ -19,9 +19,9 @@ float flangeCompensation (float feedback) noexcept
 
 /** A stereo sample (floats in the low lanes) through a stage that ticks its update first; the
     result is rounded to float, as a value between two stages is. */
-inline __m128 filterLoopValue (ZELBiquadStage& filter, ZELBiquadDesignMemo& memo, __m128 x) noexcept
+inline __m128 filterLoopValue (ZELBiquadStage& filter, __m128 x) noexcept
 {
-    filter.tick (&memo);
+    filter.tick();
     return _mm_cvtpd_ps (filter.processFirstStage (_mm_cvtps_pd (x)));
 }
 
@@ -329,7 +329,7 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
     auto value = [&] (ZELBiquadStage& f, int index, __m128 x) noexcept
     {
         if (designed == nullptr)
-            return filterLoopValue (f, mDesignMemo, x);
+            return filterLoopValue (f, x);
 
         return _mm_cvtpd_ps (f.getStereoKernel().process (designed[index], _mm_cvtps_pd (x)));
     };

@@ -100,7 +100,6 @@ private:
     ZELSimpleCombFilter mCombA;
     ZELSimpleCombFilter mCombB;
     std::array<ZELBiquadStage, numFilters> mFilters;
-    ZELBiquadDesignMemo mDesignMemo;
     ZELStageRunDesigner mRunDesigner;
     bool mBlockerOn = false;
     float mBankFeedback = 0.0f;
