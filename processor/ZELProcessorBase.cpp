@@ -425,8 +425,9 @@ void ZELProcessorBase::applyFade (juce::AudioBuffer<float>& buffer, int n)
 
     if (mFade->consumeFadeOutCompleted())
     {
-        mFadeEvent.signal();
+        // Suspended before the waiter is woken: a wait that returns finds the processor silent.
         suspendProcessing (true);
+        mFadeEvent.signal();
     }
 }
 
