@@ -129,13 +129,6 @@ public:
             && a.outputType == b.outputType;
     }
 
-    /** The output of a stage whose coefficients are up to date (see updateIfNeeded). */
-    inline float processWithoutUpdate (float x) noexcept
-    {
-        return mCoefficients.outputType == allPassOutput ? processAllPassWithoutUpdate (x)
-                                                         : processSampleWithoutUpdate (x);
-    }
-
     inline float processAllPassWithoutUpdate (float x) noexcept
     {
         const float g = mCoefficients.g;
