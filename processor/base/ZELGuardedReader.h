@@ -52,6 +52,9 @@ public:
 
         /** One favourite: a path longer than the system accepts names no file. */
         static constexpr int maxFavoriteLength = 4096;
+
+        /** A preset pack's pack.json: a few lines naming the pack's type. */
+        static constexpr juce::int64 maxPackConfigFileSize = 64 * 1024;
     };
 
     /** Reads a regular file whole into content, when it holds at most maxSize bytes. A missing

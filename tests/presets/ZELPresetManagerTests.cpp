@@ -1,3 +1,4 @@
+#include "constants/ZELPresetViewModelHelpers.h"
 #include "presets/ZELPresetManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "presets/base/ZELFolderManager.h"
@@ -285,6 +286,93 @@ TEST_F (PresetManagerTest, PacksPutUserFirstAndSkipTheCurrentAndDefaultPresets)
     EXPECT_EQ (others[1].mPresetName, "A");
     EXPECT_EQ (others[1].mPresetPath, a.getFullPathName());
 }
+//==============================================================================
+// A pack names its type in the pack.json of its folder; the type is the name's place in the
+// pack type list, and 0 ("user") for anything that names no known type.
+struct PackTypeCase
+{
+    const char* name;
+    std::function<bool (const juce::File&)> make; // writes pack.json (or leaves it out)
+    int type;
+    const char* reason; // what the log gives; empty when nothing
+};
+
+std::function<bool (const juce::File&)> packJson (juce::String text)
+{
+    return [text] (const juce::File& file)
+    { return orveltest::writeTextFile (file, text); };
+}
+
+const std::vector<PackTypeCase>& packTypeCases()
+{
+    static const std::vector<PackTypeCase> cases {
+        { "NoFile", [] (const juce::File&)
+          { return true; },
+          0, "" },
+        { "User", packJson (R"({"type": "user"})"), 0, "" },
+        { "List", packJson (R"({"type": "list"})"), 1, "" },
+        { "Factory", packJson (R"({ "name": "Keys", "type": "factory" })"), 2, "" },
+        { "ArtistAnyCase", packJson (R"({"type": "ARTIST"})"), 3, "" },
+        { "Expansion", packJson (R"({"type": "Expansion"})"), 4, "" },
+        { "UnknownName", packJson (R"({"type": "bonus"})"), 0, "unknown type" },
+        { "NumberNotName", packJson (R"({"type": 2})"), 0, "no type name" },
+        { "NoTypeMember", packJson (R"({"name": "Keys"})"), 0, "no type name" },
+        { "ArrayNotObject", packJson (R"(["factory"])"), 0, "not a JSON object" },
+        { "Broken", packJson (R"({"type": "factory")"), 0, "not a JSON object" },
+        { "Empty", packJson (""), 0, "not a JSON object" },
+        // A hundred thousand nested arrays would overflow a recursive parser's stack.
+        { "DeeplyNested", packJson ("{\"type\": " + juce::String::repeatedString ("[", 30000) + juce::String::repeatedString ("]", 30000) + "}"), 0,
+          "no type name" },
+        { "InvalidUtf8", [] (const juce::File& file)
+          { return file.replaceWithData ("{\"type\": \"fact\xff\"}", 17); },
+          0, "not a JSON object" },
+        { "LargerThanLimit", [] (const juce::File& file)
+          { return orveltest::makeFileOfSize (file, ZELGuardedReader::Limits::maxPackConfigFileSize + 1); },
+          0, "larger than" },
+        { "Fifo", [] (const juce::File& file)
+          { return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0; },
+          0, "not a regular file" },
+    };
+
+    return cases;
+}
+
+class PackTypeTest : public PresetManagerTest
+    , public ::testing::WithParamInterface<PackTypeCase>
+{
+};
+
+TEST_P (PackTypeTest, ComesFromThePackConfigAndIsZeroWhenNoneIsNamed)
+{
+    const auto& c = GetParam();
+    writeText (pack ("Keys").getChildFile ("Piano.xml"), presetText (""));
+    ASSERT_TRUE (c.make (pack ("Keys").getChildFile ("pack.json")));
+
+    ZELPresetManager manager (&processor);
+    const auto packs = manager.getPresetPacks()->getPacks(); // a FIFO must not block this
+
+    ASSERT_EQ (packs.size(), 1);
+    EXPECT_EQ (packs[0].mPackType, c.type);
+    EXPECT_EQ (packs[0].mPresets.size(), 1);
+
+    juce::String reason;
+    EXPECT_EQ (ZELPresetPacks::readPackType (pack ("Keys"), reason), c.type);
+
+    if (juce::String (c.reason).isEmpty())
+        EXPECT_TRUE (reason.isEmpty()) << reason;
+    else
+        EXPECT_TRUE (reason.startsWith (c.reason)) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, PackTypeTest, ::testing::ValuesIn (packTypeCases()),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+
+TEST (PresetPackTypes, NamesInTheirOrder)
+{
+    EXPECT_EQ (ZELPresetViewModelHelpers::PresetPackTypeStrings, (juce::StringArray { "user", "list", "factory", "artist", "expansion" }));
+}
+
 //==============================================================================
 // Every instance builds its preset manager and reads the favourites and tags on the way.
 TEST_F (PresetManagerTest, EveryInstanceOwnsAPresetManager)
