@@ -1,6 +1,7 @@
 #include "processor/ZELProcessorManagers.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
+#include "constants/ZELProductConstants.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
 #include "presets/base/ZELFolderManager.h"
@@ -80,7 +81,12 @@ void ZELProcessorManagers::performGlobalSessionStartActions()
         return;
 
     mRequestManager->processRequest (std::make_shared<ZELPingTestRequest> (this));
-    mThreadPoolManager->processJob (std::make_shared<ZELCheckForUpdateJob> (this), {}, {});
+
+    // Only the update check depends on the product's name: the probe and the activity polling
+    // start here merely because nothing may reach the network before the first use.
+    if (! ZELCheckForUpdateJob::NO_AUTO_UPDATE.contains (ZELProduct::PRODUCT_NAME, false))
+        mThreadPoolManager->processJob (std::make_shared<ZELCheckForUpdateJob> (this), {}, {});
+
     mAnalyticsManager->startActivityPolling();
 }
 

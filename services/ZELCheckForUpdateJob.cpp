@@ -10,6 +10,8 @@
 #include "services/ZELUpdateIssues.h"
 #include "services/base/ZELVersionHelpers.h"
 
+juce::StringArray ZELCheckForUpdateJob::NO_AUTO_UPDATE;
+
 ZELCheckForUpdateJob::ZELCheckForUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),
       ZELProcessorAccess (processorInterface)

@@ -25,6 +25,11 @@ public:
         safe to name a folder. */
     static juce::File getInstallerFile (const juce::String& version);
 
+    /** Products whose instances start no automatic update check (names compared whole and
+        case-sensitively). Filled at load, read on the thread that starts an instance's session;
+        this product is not in it. */
+    static juce::StringArray NO_AUTO_UPDATE;
+
 private:
     void performCheck();
 };

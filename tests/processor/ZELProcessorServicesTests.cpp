@@ -2,7 +2,9 @@
 // default, the missing-support-folder issue, audio booked for the analytics, and a teardown that
 // does not wait for a transfer that never ends.
 #include "constants/ZELOnlineServicesDefines.h"
+#include "constants/ZELProductConstants.h"
 #include "processor/OrvelFilterAudioProcessor.h"
+#include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELHttpTransport.h"
 #include "services/ZELSessionFunnel.h"
 #include "tests/support/LocalHttpServer.h"
@@ -120,6 +122,64 @@ TEST_F (ProcessorServices, AudibleBlocksAreBookedForTheSessionAndSilentOnesAreNo
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return analytics->getSessionFunnel() != nullptr; }));
     EXPECT_NEAR (analytics->getSessionFunnel()->mAudioEditorClosed, 0.1f, 1.0e-5f);
     ASSERT_TRUE (waitUntilIdle (processor));
+}
+
+//==============================================================================
+// The session's update check is skipped for a product named, whole and with the same case, in
+// the list of products without one; the probe goes out whatever the list holds.
+struct NoAutoUpdateCase
+{
+    const char* name;
+    juce::StringArray list;
+    bool checks;
+};
+
+class SessionStartUpdateCheck : public ProcessorServices
+    , public ::testing::WithParamInterface<NoAutoUpdateCase>
+{
+protected:
+    void TearDown() override { ZELCheckForUpdateJob::NO_AUTO_UPDATE = saved; }
+
+    const juce::StringArray saved = ZELCheckForUpdateJob::NO_AUTO_UPDATE;
+};
+
+TEST_P (SessionStartUpdateCheck, FollowsTheListOfProductsWithoutOne)
+{
+    orveltest::LocalHttpServer server { [] (const orveltest::HttpRequestRecord&)
+                                        { return HttpReply::withStatus (404); } };
+    const orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", server.getBaseUrl() };
+    ZELCheckForUpdateJob::NO_AUTO_UPDATE = GetParam().list;
+
+    OrvelFilterAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (waitUntilIdle (processor));
+
+    juce::StringArray paths;
+
+    for (const auto& request : server.getRequests())
+        paths.add (request.path);
+
+    paths.sort (false);
+    const auto expected = GetParam().checks ? juce::StringArray { "/api/v1/health", "/api/v2/products/orvel-filter/versions/latest" }
+                                            : juce::StringArray { "/api/v1/health" };
+    EXPECT_EQ (paths, expected);
+}
+
+const NoAutoUpdateCase noAutoUpdateCases[] = {
+    { "EmptyList", {}, true },
+    { "ThisProduct", { "Orvel Filter" }, false },
+    { "ThisProductAfterAnother", { "Orvel Chorus", "Orvel Filter" }, false },
+    { "OtherCase", { "orvel filter", "ORVEL FILTER" }, true },
+    { "PartsOfTheName", { "Orvel", "Orvel Filter Pro", " Orvel Filter" }, true },
+};
+
+INSTANTIATE_TEST_SUITE_P (Lists, SessionStartUpdateCheck, ::testing::ValuesIn (noAutoUpdateCases),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+
+TEST (SessionStartUpdateCheckList, LeavesThisProductOut)
+{
+    EXPECT_FALSE (ZELCheckForUpdateJob::NO_AUTO_UPDATE.contains (ZELProduct::PRODUCT_NAME, true));
 }
 
 TEST_F (ProcessorServices, AMissingSupportFolderIsReportedOncePerInstance)
