@@ -46,6 +46,9 @@ public:
     /** Subscribes to id on the instance's bus (once, however often it is asked). */
     void listenToMessage (const juce::String& id);
 
+    /** Whether this listener has subscribed to id. */
+    bool isListeningTo (const juce::String& id) const { return mMessageIds.contains (id); }
+
     /** Called on the message thread; the pointer is valid only during the call. */
     virtual void messageReceived (const ZELMessage* message);
 

@@ -86,6 +86,9 @@ ZELEffectPanelPresetBar::ZELEffectPanelPresetBar (ZELProcessorInterface* process
     listenToMessage (PRESET_LOAD_FINISHED);
     listenToMessage (SUB_PRESET_LOAD_FINISHED);
     listenToMessage (ZELTopBarSaveButton::SUB_PRESET_SAVED);
+
+    // Heard, not acted on: the CPU meter shows and hides itself on it; the name stays.
+    listenToMessage (ZELCPUMeter::PROCESSOR_PROFILING_CHANGED);
 }
 
 ZELEffectPanelPresetBar::~ZELEffectPanelPresetBar()

@@ -15,6 +15,8 @@ ZELMainViewBase::ZELMainViewBase (ZELProcessorInterface* processorInterface)
 
     mOverlays.push_front (mActionableIssueView.get());
     bringOverlaysToFront();
+
+    listenToMessage (BEGIN_ONBOARDING);
 }
 
 ZELMainViewBase::~ZELMainViewBase()
@@ -32,6 +34,11 @@ void ZELMainViewBase::resized()
 void ZELMainViewBase::hideAllFloatingPanels()
 {
     mProcessorInterface->getMessageManagerInterface()->postMessage (ZELFloatingPanelBase::HIDE_ALL_FLOATING_PANELS);
+}
+
+void ZELMainViewBase::messageReceived (const ZELMessage*)
+{
+    // A view that posts BEGIN_ONBOARDING would open the introduction here; none exists.
 }
 
 void ZELMainViewBase::bringOverlaysToFront()

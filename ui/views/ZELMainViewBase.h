@@ -22,6 +22,12 @@ public:
     /** Asks every floating panel to hide ("HIDE_ALL_FLOATING_PANELS"). */
     void hideAllFloatingPanels();
 
+    /** The request to start the first-run introduction (its step as the first argument). */
+    static inline const juce::String BEGIN_ONBOARDING { "BEGIN_ONBOARDING" };
+
+    /** Hears BEGIN_ONBOARDING, which changes nothing: this product has no introduction to show. */
+    void messageReceived (const ZELMessage* message) override;
+
     ZELActionableIssueView* getActionableIssueView() const noexcept { return mActionableIssueView.get(); }
 
 protected:

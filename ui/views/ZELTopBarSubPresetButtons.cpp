@@ -26,6 +26,14 @@ void ZELTopBarSaveButton::mouseDown (const juce::MouseEvent& event)
     ZELButton::mouseDown (event);
 
     const juce::Component::SafePointer<ZELTopBarSaveButton> self (this);
+
+    // The save view's request; the native dialog below stands in for that view here.
+    if (auto* pi = getProcessorInterface(); pi != nullptr && pi->getMessageManagerInterface() != nullptr)
+        pi->getMessageManagerInterface()->postMessage (SHOW_SAVE_PRESET_VIEW);
+
+    if (self == nullptr)
+        return;
+
     const auto chosen = ZELFileChooserPresenter::choose ("Save preset", ZELFolderManager::getUserSubPresetsFolder (mSubPresetGroupName),
                                                          "*.xml", ZELFileChooserPresenter::Mode::Save);
 

@@ -20,6 +20,9 @@ public:
 
     static inline const juce::String SUB_PRESET_SAVED { "SUB_PRESET_SAVED" };
 
+    /** Posted at every press, before the save dialog opens; nothing in this product hears it. */
+    static inline const juce::String SHOW_SAVE_PRESET_VIEW { "SHOW_SAVE_PRESET_VIEW" };
+
     int mNodeId = -1;
     juce::String mSubPresetGroupName;
 

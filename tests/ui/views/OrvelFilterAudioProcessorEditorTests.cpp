@@ -653,6 +653,38 @@ TEST (MainView, AnUnskippableIssueShowsTheIssueViewAtOnce)
     EXPECT_TRUE (hit == mainView->getActionableIssueView() || mainView->getActionableIssueView()->isParentOf (hit));
 }
 
+// Two messages have listeners but no effect here: the main view hears the onboarding request
+// (there is no introduction to show) and the preset bar the profiling switch (the CPU meter
+// follows it on its own; the name button follows only the load and save messages).
+TEST (MainView, OnboardingAndProfilingMessagesAreHeardAndChangeNothing)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    auto* mainView = editor.getMainView();
+    auto* bar = mainView->getEffectPanel()->mPresetBar.get();
+    ASSERT_NE (bar, nullptr);
+
+    EXPECT_TRUE (mainView->isListeningTo ("BEGIN_ONBOARDING"));
+    EXPECT_TRUE (bar->isListeningTo ("PROCESSOR_PROFILING_CHANGED"));
+
+    auto node = rig.rig.processor.getParameterManagerInterface()->getNodeValueTree (3);
+    const auto shown = bar->mPresetNameButton->getButtonText();
+    node.setProperty ("SubPresetName", "elsewhere", nullptr);
+    const auto childrenBefore = mainView->getNumChildComponents();
+
+    auto* bus = rig.rig.processor.getMessageManagerInterface();
+    bus->postMessage ("BEGIN_ONBOARDING", 1);
+    bus->postMessage ("PROCESSOR_PROFILING_CHANGED", true);
+    bus->postMessage ("PROCESSOR_PROFILING_CHANGED", false);
+
+    EXPECT_EQ (bar->mPresetNameButton->getButtonText(), shown);
+    EXPECT_EQ (mainView->getNumChildComponents(), childrenBefore);
+    EXPECT_FALSE (mainView->getActionableIssueView()->isVisible());
+
+    bus->postMessage ("SUB_PRESET_LOAD_FINISHED", "Orvel Filter"); // the name's own message
+    EXPECT_EQ (bar->mPresetNameButton->getButtonText(), "Elsewhere");
+}
+
 //==============================================================================
 TEST (EditorBounds, AWidgetsBoundsRelativeToTheEditorAreItsUnscaledPlace)
 {

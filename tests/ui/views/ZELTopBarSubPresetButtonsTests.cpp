@@ -89,6 +89,34 @@ TEST_F (SubPresetButtons, SavedFileIsTheSubPresetTextAndIsAnnounced)
     EXPECT_TRUE (lines[opening + 1].contains ("=\"")) << lines[opening + 1];
 }
 
+TEST_F (SubPresetButtons, EveryPressAsksForTheSaveViewBeforeTheDialogOpens)
+{
+    orveltest::BusRecorder bus (&rig.processor, { ZELTopBarSaveButton::SHOW_SAVE_PRESET_VIEW, ZELTopBarSaveButton::SUB_PRESET_SAVED });
+    juce::StringArray seenByTheDialog;
+    juce::File answer;
+    ZELFileChooserPresenter::chooseSynchronously = [&] (const juce::String&, const juce::File&, const juce::String&, ZELFileChooserPresenter::Mode)
+    {
+        seenByTheDialog = bus.received;
+        return answer;
+    };
+    const auto press = [&]
+    {
+        saver.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                           &saver, &saver, juce::Time(), {}, juce::Time(), 1, false));
+    };
+
+    press(); // cancelled: the request went out all the same, nothing was saved
+    EXPECT_EQ (seenByTheDialog, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW" }));
+    EXPECT_EQ (bus.received, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW" }));
+    EXPECT_TRUE (bus.firstValues[0].isVoid());
+
+    answer = userFolder.getChildFile ("Pad.xml");
+    press();
+    EXPECT_EQ (seenByTheDialog, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW", "SHOW_SAVE_PRESET_VIEW" }));
+    EXPECT_EQ (bus.received, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW", "SHOW_SAVE_PRESET_VIEW", "SUB_PRESET_SAVED" }));
+    ZELFileChooserPresenter::chooseSynchronously = nullptr;
+}
+
 TEST_F (SubPresetButtons, RefusedSavesRaiseTheirNoticeInOrderAndChangeNothing)
 {
     const auto root = ZELFolderManager::getSubPresetsRootFolder();
