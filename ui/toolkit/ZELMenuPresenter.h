@@ -18,6 +18,7 @@ struct ZELMenuPresenter
         0 when nothing was chosen. Empty: JUCE's own synchronous showAt. */
     static std::function<int (const juce::PopupMenu&, juce::Component* target)> showSynchronously;
 
-    /** Shows the menu through showSynchronously, or JUCE's showAt when that is empty. */
-    static int show (const juce::PopupMenu& menu, juce::Component* target);
+    /** Shows the menu through showSynchronously, or JUCE's own menu when that is empty, at
+        least minimumWidth wide (in the target's units). */
+    static int show (const juce::PopupMenu& menu, juce::Component* target, int minimumWidth = 0);
 };

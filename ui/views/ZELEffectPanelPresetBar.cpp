@@ -287,7 +287,7 @@ void ZELEffectPanelPresetBar::showBrowser()
 {
     const auto browser = buildBrowserMenu();
     const juce::Component::SafePointer<ZELEffectPanelPresetBar> self (this);
-    const auto chosen = ZELMenuPresenter::show (browser.menu, mPresetNameButton.get());
+    const auto chosen = ZELMenuPresenter::show (browser.menu, mPresetNameButton.get(), mPresetNameButton->getWidth());
 
     if (self == nullptr)
         return;
