@@ -5,6 +5,7 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "parameters/managers/ZELModulationManager.h"
 #include "ui/controls/ZELControlValues.h"
+#include "ui/controls/ZELModulationRenderer.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 #include "ui/toolkit/ZELMouseHelpers.h"
 
@@ -236,20 +237,8 @@ void ZELKnobContainer::updateDisplayedModulators()
     if (! mIsConnected || mParameter == nullptr)
         return;
 
-    auto* modulation = getModulationManager();
-    auto* graph = mProcessorInterface->getAudioGraphManagerInterface();
     const auto& info = mParameter->getParamInfo();
-    auto slot = -1;
-
-    if (modulation != nullptr)
-    {
-        const auto& highlight = modulation->getHighlightState();
-        const auto candidate = highlight.mHighlightedModulator >= 0 ? highlight.mHighlightedModulator : highlight.mSelectedModulator;
-
-        if (candidate >= 0 && info.isModulatable && graph != nullptr
-            && graph->connectionExists (ZELModulationManager::modulatorNodeID, 0, info.nodeId, info.modulationChannelBase + candidate))
-            slot = candidate;
-    }
+    const auto slot = ZELModulationRenderer::findDisplayedSlot (mProcessorInterface, info);
 
     if (slot == mModSlider->mModulatorSlot)
         return;
@@ -506,12 +495,6 @@ void ZELKnobContainer::itemDropped (const SourceDetails& details)
 }
 
 //==============================================================================
-juce::Rectangle<float> ZELKnobContainer::getContainerRectInEditor() const
-{
-    // No editor frame exists yet to measure against: the unit's place in its window, unscaled.
-    return getTopLevelComponent()->getLocalArea (this, getLocalBounds()).toFloat();
-}
-
 void ZELKnobContainer::setSelectedModMatrixParameter()
 {
     auto* modulation = getModulationManager();
@@ -519,7 +502,7 @@ void ZELKnobContainer::setSelectedModMatrixParameter()
     if (modulation == nullptr)
         return;
 
-    auto container = getContainerRectInEditor();
+    auto container = getBoundsRelativeToEditor();
     auto knob = mKnob.getBounds().toFloat() + container.getPosition();
 
     if (const auto* correction = findMatrixRectCorrection (mKnob.mKnobStyle))
@@ -540,7 +523,7 @@ void ZELKnobContainer::setSelectedMacro()
         return;
 
     auto& matrix = modulation->getMatrixState();
-    const auto container = getContainerRectInEditor();
+    const auto container = getBoundsRelativeToEditor();
     juce::Path outline;
     outline.addEllipse (mKnob.getBounds().toFloat() + container.getPosition());
 

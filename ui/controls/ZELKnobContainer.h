@@ -96,7 +96,6 @@ private:
     /** Hovered or dragged (with children), the modulation slider and dropdown not, the label
         not being edited: the label may show the value. */
     bool shouldShowValue() const;
-    juce::Rectangle<float> getContainerRectInEditor() const;
 
     bool mBufferingSuspended = false;
 

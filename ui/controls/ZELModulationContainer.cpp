@@ -41,8 +41,7 @@ void ZELModulationContainer::selectParameterInMatrix()
     if (mModulationManager == nullptr)
         return;
 
-    // No editor frame exists yet to measure against: the layer's place in its window.
-    const auto bounds = getTopLevelComponent()->getLocalArea (this, getLocalBounds()).toFloat();
+    const auto bounds = getBoundsRelativeToEditor();
     mModulationManager->getMatrixState().setSelectedParameter (mParameter->getParameterIndex(), bounds, bounds);
 
     if (auto* bus = mProcessorInterface != nullptr ? mProcessorInterface->getMessageManagerInterface() : nullptr)
@@ -58,22 +57,54 @@ void ZELModulationContainer::mouseDown (const juce::MouseEvent&)
 //==============================================================================
 bool ZELModulationContainer::isModulationShown() const
 {
-    if (mParameter == nullptr || mModulationManager == nullptr)
-        return false;
-
-    const auto& highlight = mModulationManager->getHighlightState();
-    const auto candidate = highlight.mHighlightedModulator >= 0 ? highlight.mHighlightedModulator : highlight.mSelectedModulator;
-    const auto& info = mParameter->getParamInfo();
-    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
-
-    return candidate >= 0 && info.isModulatable && graph != nullptr
-           && graph->connectionExists (ZELModulationManager::modulatorNodeID, 0, info.nodeId, info.modulationChannelBase + candidate);
+    return mParameter != nullptr && ZELModulationRenderer::findDisplayedSlot (mProcessorInterface, mParameter->getParamInfo()) >= 0;
 }
 
 void ZELModulationContainer::updateRenderer()
 {
+    if (mRenderer == nullptr)
+        return;
+
+    mRenderer->setVisible (isModulationShown());
+    mRenderer->updateModulationState();
+}
+
+void ZELModulationContainer::setParameter (ZELParameter* parameter)
+{
+    auto* highlight = mModulationManager != nullptr ? &mModulationManager->getHighlightState() : nullptr;
+
+    if (mParameter != nullptr)
+        mParameter->removeListener (this);
+
+    if (highlight != nullptr)
+        highlight->removeListener (this);
+
+    mParameter = parameter;
+
+    if (mParameter == nullptr)
+        return;
+
+    mParameter->addListener (this);
+
+    if (highlight != nullptr)
+        highlight->addListener (this);
+}
+
+void ZELModulationContainer::setRenderer (std::unique_ptr<ZELModulationRenderer> renderer)
+{
     if (mRenderer != nullptr)
-        mRenderer->setVisible (isModulationShown());
+        removeChildComponent (mRenderer.get());
+
+    mRenderer = std::move (renderer);
+
+    if (mRenderer == nullptr)
+        return;
+
+    addChildComponent (*mRenderer);
+    mRenderer->setBounds (getLocalBounds());
+
+    if (mParameter != nullptr)
+        updateRenderer();
 }
 
 void ZELModulationContainer::modulatorConnectionChanged (const juce::String& parameterID, int)

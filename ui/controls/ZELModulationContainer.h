@@ -2,6 +2,7 @@
 
 #include "parameters/managers/ZELModulationStates.h"
 #include "parameters/ZELParameter.h"
+#include "ui/controls/ZELModulationRenderer.h"
 #include "ui/toolkit/ZELComponent.h"
 
 #include <functional>
@@ -13,9 +14,9 @@ class ZELModulationManager;
     for the matrix. Ordinary clicks pass through to the control below: the layer takes the mouse
     only while Command is held or a drag is in progress in its drag-and-drop container.
 
-    Its owner sets mParameter and registers the layer as that parameter's listener; the layer
-    stops listening when destroyed. Without a parameter it refuses drags and ignores drops,
-    clicks and connection changes. Message thread only. */
+    Its owner binds it to a parameter with setParameter; the layer stops listening when
+    destroyed. Without a parameter it refuses drags and ignores drops, clicks and connection
+    changes. Message thread only. */
 class ZELModulationContainer : public ZELComponent,
                                public juce::DragAndDropTarget,
                                public ZELParameter::Listener,
@@ -41,11 +42,18 @@ public:
     /** Whether the displayed modulator of the parameter is connected and highlighted or selected. */
     bool isModulationShown() const;
 
+    /** Covers the control with a parameter: leaves the previous parameter's listeners and the
+        highlight state's, then, for a parameter, joins both (once each). Null unbinds. */
+    void setParameter (ZELParameter* parameter);
+
+    /** Lays a modulation display over the whole layer, shown while the parameter's modulation is. */
+    void setRenderer (std::unique_ptr<ZELModulationRenderer> renderer);
+
     std::function<void (bool)> onDragHover;
     ZELModulationManager* mModulationManager = nullptr;
     ZELParameter* mParameter = nullptr;
     bool mOpenModMatrixOnDrop = true;
-    std::unique_ptr<juce::Component> mRenderer;   // a modulation display over the control; none here
+    std::unique_ptr<ZELModulationRenderer> mRenderer; // none in this product
 
 private:
     void selectParameterInMatrix();

@@ -6,6 +6,7 @@
 #include "parameters/managers/ZELModulationManager.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
+#include "ui/controls/ZELKnobContainer.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
 #include "ui/toolkit/ZELMouseHelpers.h"
 
@@ -95,8 +96,13 @@ int ZELModulationSlider::getModIDForCurrentState()
     const auto& highlight = modulation->getHighlightState();
     const auto candidate = highlight.mHighlightedModulator >= 0 ? highlight.mHighlightedModulator : highlight.mSelectedModulator;
 
-    // The depth modulator: this product has none to name.
-    return candidate == mModulatorSlot ? mModulatorSlot : -1;
+    return candidate == mModulatorSlot ? mModulatorSlot : getDepthModulator();
+}
+
+int ZELModulationSlider::getDepthModulator() const
+{
+    // The modulator of the connection's depth: this product has no modulation source to name it.
+    return -1;
 }
 
 void ZELModulationSlider::unhighlight()
@@ -227,6 +233,7 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
     if (modulation == nullptr || parameter == nullptr || mModulatorSlot < 0)
         return;
 
+    const auto slotShown = mModulatorSlot;
     const auto bipolar = readProperty (ZELParamInfo::ModBiPolar) != 0.0f;
     const auto bypassed = readProperty (ZELParamInfo::ModBypass) != 0.0f;
     const auto depth = isDepthModulated();
@@ -249,6 +256,19 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
         menu.addItem (7, "Remove Depth Mod: ");
     else
         menu.addSubMenu ("Add depth mod", juce::PopupMenu());
+
+    const auto& panels = modulation->getPanelState().mPanelModulators;
+    const auto showSlotPanel = panels.contains (slotShown);
+    const auto showDepthPanel = depth && panels.contains (getDepthModulator());
+
+    if (showSlotPanel || showDepthPanel)
+        menu.addSeparator();
+
+    if (showSlotPanel)
+        menu.addItem (8, "Show modulator panel");
+
+    if (showDepthPanel)
+        menu.addItem (9, "Show depth mod panel");
 
     juce::Component anchor;
     const auto position = e.getEventRelativeTo (this).getPosition();
@@ -277,6 +297,10 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
             modulation->sendConnectionBypassChangedMessage (mParameterIndex, slot);
             break;
         case 5:
+            // The matrix opens on this parameter: its container selects it first.
+            if (auto* container = dynamic_cast<ZELKnobContainer*> (mOwnerContainer))
+                container->setSelectedModMatrixParameter();
+
             if (auto* bus = mInterface->getMessageManagerInterface())
                 bus->postMessage ("OPEN_MOD_MATRIX");
             break;
@@ -284,7 +308,11 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
             modulation->removeModulationConnection (mParameterIndex, slot);
             break;
         case 7:
-            modulation->removeDepthModulationConnection (mParameterIndex, -1, slot);
+            modulation->removeDepthModulationConnection (mParameterIndex, getDepthModulator(), slot);
+            break;
+        case 8:
+        case 9:
+            showModulatorPanel (choice == 8 ? slot : getDepthModulator());
             break;
         default:
             break;
@@ -296,6 +324,15 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
     mIsMenuOpen = false;
     unhighlight();
     repaint();
+}
+
+void ZELModulationSlider::showModulatorPanel (int modulator)
+{
+    auto* graph = mInterface->getAudioGraphManagerInterface();
+
+    if (graph != nullptr && graph->getNodeProcessor (ZELModulationManager::modulatorNodeID) != nullptr)
+        if (auto* bus = mInterface->getMessageManagerInterface())
+            bus->postMessage ("SHOW_MODULATOR_QUICK_VIEW", modulator, 1);
 }
 
 //==============================================================================

@@ -53,6 +53,9 @@ public:
     /** Whether the graph reports a connection into the parameter's channel for the slot. */
     bool isDepthModulated();
 
+    /** The modulator of a depth-modulated connection's depth (-1 here: no source names one). */
+    int getDepthModulator() const;
+
     /** One ring: a 300-degree track open at the bottom, the value arc from the top (or both
         ways from the top when bipolar) and a tick from the centre clipped to the band. */
     static void paintRing (juce::Graphics& g, juce::Rectangle<float> area, float proportion, float thickness, bool bipolar,
@@ -75,6 +78,10 @@ private:
     void writeProperty (ZELParamInfo::ModulatorPropertyType type, float value);
     float readProperty (ZELParamInfo::ModulatorPropertyType type) const;
     void showMenu (const juce::MouseEvent&);
+
+    /** Asks for the panel of a modulator ("SHOW_MODULATOR_QUICK_VIEW") when the graph has the
+        modulation source node. */
+    void showModulatorPanel (int modulator);
     void unhighlight();
 
     ZELProcessorInterface* const mInterface;

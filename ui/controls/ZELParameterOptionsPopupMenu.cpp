@@ -96,8 +96,8 @@ void ZELParameterOptionsPopupMenu::selectInModMatrix (ZELComponent* component)
     }
     else if (component != nullptr && modulation != nullptr)
     {
-        // No editor frame exists yet to measure against: the component's place in its window.
-        const auto bounds = component->getTopLevelComponent()->getLocalArea (component, component->getLocalBounds()).toFloat();
+        // A readout slider and every other control: its place in the editor, both rectangles.
+        const auto bounds = component->getBoundsRelativeToEditor();
         modulation->getMatrixState().setSelectedParameter (mParameterIndex, bounds, bounds);
     }
 

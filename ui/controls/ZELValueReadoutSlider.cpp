@@ -2,6 +2,7 @@
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
+#include "parameters/ZELParameterManagerInterface.h"
 #include "parameters/ZELTextToValue.h"
 #include "processor/base/ZELSessionInfo.h"
 #include "ui/controls/ZELControlValues.h"
@@ -97,6 +98,10 @@ ZELValueReadoutSlider::ZELValueReadoutSlider (ZELProcessorInterface* processorIn
     mLabel->mLabelLookAndFeel.mFillBackground = false;
     addChildComponent (*mLabel);
 
+    // Joins the children only while a modulatable parameter is bound.
+    mModulationContainer = std::make_unique<ZELModulationContainer> (processorInterface);
+    mModulationContainer->mOpenModMatrixOnDrop = true;
+
     // The clicks on the slider and the label reach this control too.
     addMouseListener (this, true);
     setWantsKeyboardFocus (false);
@@ -109,6 +114,7 @@ ZELValueReadoutSlider::~ZELValueReadoutSlider()
     removeMouseListener (this);
     mSlider.setLookAndFeel (nullptr);
     mSlider.removeListener (this);
+    mModulationContainer.reset();
     mLabel->removeListener (this);
 }
 
@@ -190,6 +196,21 @@ void ZELValueReadoutSlider::updateParameterMapping()
     mSlider.setNormalisableRange (mapping.range);
     mLookAndFeel.mTextToValue = mapping.textToValue;
     mLookAndFeel.mValueToText = mapping.valueToText;
+
+    if (mParameter->getParamInfo().isModulatable)
+    {
+        auto* parameters = ZELParameterControlBase::mProcessorInterface != nullptr
+                               ? ZELParameterControlBase::mProcessorInterface->getParameterManagerInterface()
+                               : nullptr;
+        const auto index = mParameter->getParameterIndex();
+        mModulationContainer->setParameter (index != -1 && parameters != nullptr ? parameters->getParameterForID (index) : nullptr);
+        addAndMakeVisible (*mModulationContainer);
+    }
+    else
+    {
+        mModulationContainer->setParameter (nullptr);
+        removeChildComponent (mModulationContainer.get());
+    }
 }
 
 void ZELValueReadoutSlider::updateFromParameter (float, float)
@@ -392,4 +413,5 @@ void ZELValueReadoutSlider::resized()
 {
     mSlider.setBounds (getLocalBounds());
     mLabel->setBounds (getLocalBounds());
+    mModulationContainer->setBounds (getLocalBounds());
 }

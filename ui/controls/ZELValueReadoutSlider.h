@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/ZELLabel.h"
+#include "ui/controls/ZELModulationContainer.h"
 #include "ui/controls/ZELParameterControlBase.h"
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/toolkit/ZELValueTreeControlBase.h"
@@ -8,7 +9,8 @@
 /** A control that reads as a line of text, "Attack  5.00 ms": a vertical drag changes the value
     (250 px over the whole range), a click opens an editor for a typed value, a double-click
     resets it, a right-click offers "Reset" and "Lock"/"Unlock" (the options menu for a
-    parameter). It is bound to a node property or to a host parameter.
+    parameter). It is bound to a node property or to a host parameter; bound to a modulatable
+    parameter it lies under a modulation layer that takes Command-clicks and modulation drops.
 
     Message thread only: the bases deliver their notifications there. */
 class ZELValueReadoutSlider : public ZELComponent,
@@ -81,6 +83,7 @@ public:
     std::unique_ptr<ZELLabel> mLabel;
     juce::Slider mSlider;
     ZELLookAndFeel mLookAndFeel { this };
+    std::unique_ptr<ZELModulationContainer> mModulationContainer;
     bool mDrawBackground = false;
     float mDefaultValue = 0.0f;
     bool mHasDefaultValue = false;

@@ -15,7 +15,8 @@ namespace orveltest
 {
 /** The processor's graph, except that it reports a modulator connection into every parameter
     channel (and none into the channels themselves when depth is false), so that the modulation
-    display of a container shows as it would with a modulator connected. */
+    display of a container shows as it would with a modulator connected; given a node, it names
+    that node as the modulation source (id -1). */
 class ConnectedGraph : public ZELAudioGraphManagerInterface
 {
 public:
@@ -24,7 +25,10 @@ public:
     bool connectionExists (int, int, int, int) override { return true; }
     bool destinationContainsAnyConnections (int, int) override { return depth; }
 
-    ZELProcessorNodeBase* getNodeProcessor (int node) override { return real.getNodeProcessor (node); }
+    ZELProcessorNodeBase* getNodeProcessor (int node) override
+    {
+        return node == -1 && modulationSourceNode != nullptr ? modulationSourceNode : real.getNodeProcessor (node);
+    }
     const juce::Array<ZELProcessorNodeBase*>& getNodeProcessors() override { return real.getNodeProcessors(); }
     void createAndAddConnection (int a, int b, int c, int d, bool s) override { real.createAndAddConnection (a, b, c, d, s); }
     void findAndRemoveConnection (int a, int b, int c, int d, bool s) override { real.findAndRemoveConnection (a, b, c, d, s); }
@@ -50,6 +54,7 @@ public:
 
     ZELAudioGraphManagerInterface& real;
     bool depth = false;
+    ZELProcessorNodeBase* modulationSourceNode = nullptr; // what the graph names as node -1
 };
 
 /** The recording interface with the connected graph in front of the real one. */

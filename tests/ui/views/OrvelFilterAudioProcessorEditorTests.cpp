@@ -9,6 +9,9 @@
 #include "ui/controls/ZELControlValues.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"
 #include "ui/views/ZELOrvelFilterView.h"
+#include "ui/controls/ZELParameterOptionsPopupMenu.h"
+#include "ui/controls/ZELValueReadoutSlider.h"
+#include "ui/toolkit/ZELMenuPresenter.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/ui/views/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -706,5 +709,73 @@ TEST (EditorBounds, AWidgetsBoundsRelativeToTheEditorAreItsUnscaledPlace)
     outside.setBounds (10, 10, 50, 50);
     EXPECT_TRUE (outside.getBoundsRelativeToEditor().isEmpty());
     EXPECT_EQ (outside.getBoundsRelativeToEditor(), juce::Rectangle<float>());
+}
+
+// The modulation matrix places its highlight from rectangles in the editor's unscaled units,
+// whatever the editor's size: the knob container's own (the cutoff's MacroSmall knob narrowed
+// by 10 on each side; the matrix keeps the container's top and height for the knob's row), and
+// a readout's bounds for its menu entry and its Command-click. The state takes a selection only
+// when its parameter changes, so the two controls take turns.
+TEST (EditorBounds, ModMatrixRectanglesAreTheControlsUnscaledPlacesInTheEditor)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    auto* filterView = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+    ASSERT_NE (filterView, nullptr);
+    auto& modulation = *rig.rig.processor.getModulationManager();
+    const auto& matrix = modulation.getMatrixState();
+
+    // The editor's own readouts are bound to node properties: each has its layer, kept out of
+    // its children.
+    for (auto* own : { filterView->mFollowAttackReadout.get(), filterView->mFollowReleaseReadout.get() })
+    {
+        ASSERT_NE (own->mModulationContainer, nullptr);
+        EXPECT_EQ (own->mModulationContainer->getParentComponent(), nullptr);
+        EXPECT_EQ (own->mModulationContainer->mParameter, nullptr);
+    }
+
+    ZELValueReadoutSlider readout (&rig.rig.processor);
+    readout.connectToParameter (6);
+    filterView->addAndMakeVisible (readout);
+    readout.setBounds (200, 60, 80, 16);
+
+    modulation.mModMatrixEnabled = true;
+    ZELMenuPresenter::showSynchronously = [] (const juce::PopupMenu&, juce::Component*)
+    { return (int) ZELParameterOptionsPopupMenu::viewInModMatrixId; };
+    const auto chooseViewInMatrix = [] (ZELParameterControlBase& control, ZELComponent& shownOn)
+    {
+        ZELParameterOptionsPopupMenu menu (&control, true);
+        menu.showAt (&shownOn, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::rightButtonModifier,
+                                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &shownOn, &shownOn, juce::Time(), {}, juce::Time(), 1, false));
+    };
+
+    for (const auto width : { 373, 746, 1492 })
+    {
+        SCOPED_TRACE (width);
+        editor.setSize (width, ZELEditorSizes::roundedSize (width / 746.0).y);
+
+        chooseViewInMatrix (*filterView->mCutoffKnob, *filterView->mCutoffKnob);
+        EXPECT_EQ (matrix.mSelectedParameter, 3);
+        EXPECT_EQ (matrix.mSelectionBounds, juce::Rectangle<float> (301.0f, 244.0f, 144.0f, 108.0f));
+        EXPECT_EQ (matrix.mParameterRowBounds, juce::Rectangle<float> (331.0f, 244.0f, 84.0f, 108.0f));
+
+        chooseViewInMatrix (readout, readout);
+        EXPECT_EQ (matrix.mSelectedParameter, 6);
+        EXPECT_EQ (matrix.mSelectionBounds, juce::Rectangle<float> (200.0f, 60.0f, 80.0f, 16.0f));
+        EXPECT_EQ (matrix.mParameterRowBounds, juce::Rectangle<float> (200.0f, 60.0f, 80.0f, 16.0f));
+
+        filterView->mCutoffKnob->setSelectedModMatrixParameter(); // back to the knob's
+        EXPECT_EQ (matrix.mSelectedParameter, 3);
+        readout.mModulationContainer->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                                                   juce::ModifierKeys::commandModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                                   readout.mModulationContainer.get(), readout.mModulationContainer.get(),
+                                                                   juce::Time(), {}, juce::Time(), 1, false));
+        EXPECT_EQ (matrix.mSelectedParameter, 6);
+        EXPECT_EQ (matrix.mSelectionBounds, juce::Rectangle<float> (200.0f, 60.0f, 80.0f, 16.0f));
+    }
+
+    ZELMenuPresenter::showSynchronously = nullptr;
+    modulation.mModMatrixEnabled = false;
+    filterView->removeChildComponent (&readout);
 }
 } // namespace
