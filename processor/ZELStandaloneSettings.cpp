@@ -1,9 +1,11 @@
 #include "processor/ZELStandaloneSettings.h"
 
+#include "presets/base/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELWrapperStateReader.h"
 #include "processor/base/ZELGuardedReader.h"
 #include "processor/base/ZELLogger.h"
+#include "processor/base/ZELProductFolder.h"
 
 namespace
 {
@@ -11,6 +13,10 @@ const juce::String stateKey { "filterState" };
 
 void logSetAside (const juce::String& what, const juce::String& reason, const juce::File& kept, bool keptOk)
 {
+    // The settings file is checked before the stand-alone makes its instance: the log finds the
+    // product folder as an instance would.
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+
     ZELLogger::writeToLogStatic ("The stand-alone's " + what + " was not read: " + reason + ". "
                                      + (keptOk ? "It is kept in " + kept.getFullPathName() : juce::String ("It could not be kept"))
                                      + "; the stand-alone starts with its defaults.",

@@ -47,6 +47,9 @@ public:
     /** A non-empty text ended by a zero byte, as InputStream::readString reads it. */
     bool skipName()
     {
+        if (mLeft == 0)
+            return false;
+
         const auto* end = static_cast<const juce::uint8*> (std::memchr (mBytes, 0, mLeft));
         return end != nullptr && end != mBytes && skip ((size_t) (end - mBytes) + 1);
     }
@@ -213,7 +216,14 @@ bool ZELWrapperStateReader::isReadableBinaryTree (const void* data, size_t size,
 bool ZELWrapperStateReader::decodeText (const char* text, size_t maxLength, juce::MemoryBlock& bytes, juce::String& reason)
 {
     bytes.reset();
-    const auto length = text != nullptr ? strnlen (text, maxLength) : 0;
+
+    if (text == nullptr)
+    {
+        reason = "there is no text";
+        return false;
+    }
+
+    const auto length = strnlen (text, maxLength);
 
     if (length > Limits::maxStateTextLength)
     {
