@@ -6,7 +6,7 @@
 # this runs many more, in rounds with fresh seeds, and names the seed of a round that fails so
 # that it can be run again.
 #
-#   scripts/state-fuzz.sh [--cases N] [--rounds R] [--seed S] [--build DIR]
+#   scripts/state-fuzz.sh [--cases N] [--rounds R] [--seed S] [--build DIR] [--valgrind]
 #
 #   --cases   cases of each kind of damage per round (default 250)
 #   --rounds  rounds, each with the next seed (default 4)
@@ -15,6 +15,8 @@
 #             scripts/asan-tests.sh --all leaves build-asan with the bundles and both hosts
 #             built with AddressSanitizer: --build build-asan runs the cases there, so that a
 #             read outside a state fails its round.
+#   --valgrind the hosts run under valgrind's memcheck, which sees a read outside a state inside
+#             the Release bundles too (slow: a few seconds a case; use fewer cases).
 #
 # ORVEL_JOBS (default 3) sets the build's jobs.
 set -euo pipefail
@@ -31,7 +33,8 @@ while [[ $# -gt 0 ]]; do
         --rounds) rounds=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
-        *) echo "usage: $0 [--cases N] [--rounds R] [--seed S] [--build DIR]" >&2; exit 2 ;;
+        --valgrind) export ORVEL_STATE_FUZZ_TOOL="valgrind --error-exitcode=99 --errors-for-leak-kinds=none -q"; shift ;;
+        *) echo "usage: $0 [--cases N] [--rounds R] [--seed S] [--build DIR] [--valgrind]" >&2; exit 2 ;;
     esac
 done
 

@@ -239,11 +239,19 @@ protected:
         return batch;
     }
 
-    /** Runs a host over the batch and checks what every restore did. */
+    /** Runs a host over the batch and checks what every restore did. ORVEL_STATE_FUZZ_TOOL, when
+        set, names a program the host runs under, with its arguments (the longer runs' memory
+        check: valgrind's memcheck, which also sees reads outside a state inside the plug-in and
+        then ends the host with an exit code of its own). */
     void expectEveryRestoreSurvived (const Batch& batch, const juce::String& binary, const juce::StringArray& arguments)
     {
+        auto command = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVEL_STATE_FUZZ_TOOL", {}), false);
+        command.removeEmptyStrings();
+        command.add (binary);
+        command.addArray (arguments);
+
         const auto refusalsBefore = countRefusalLines();
-        const auto run = orveltest::runHost (binary, arguments, 600000);
+        const auto run = orveltest::runHost (command[0], juce::StringArray (command.strings.begin() + 1, command.size() - 1), 3600000);
         ASSERT_EQ (run.exitCode, 0) << "the host ended during the restore of the last state it names:\n"
                                     << run.output.getLastCharacters (2000);
 

@@ -156,10 +156,20 @@ TEST_F (StandaloneSettings, AReadableFileStays)
     EXPECT_FALSE (keptFile.exists());
 }
 
+// JUCE keeps a value that reads as XML as elements of the file, but reads one kept as text just
+// as well: a file edited by hand or by another program may hold a document in an attribute,
+// where the file itself stays shallow and readable.
 TEST_F (StandaloneSettings, ADamagedAudioSetupIsKeptAsideAndLeftOut)
 {
-    writeSettings ({ { "audioSetup", orveltest::nestedElements (100000) } });
+    juce::XmlElement file ("PROPERTIES");
+    auto* value = file.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "audioSetup");
+    value->setAttribute ("val", orveltest::nestedElements (ZELGuardedReader::Limits::maxNestingDepth + 1));
+    ASSERT_TRUE (file.writeTo (settingsFile));
     const auto before = settingsFile.loadFileAsString();
+
+    ZELStandaloneSettings::setAsideIfUnreadable (settingsFile);
+    ASSERT_TRUE (settingsFile.existsAsFile()) << "the file itself is readable";
 
     auto settings = open();
     EXPECT_EQ (ZELStandaloneSettings::takeXmlValue (*settings, "audioSetup"), nullptr);
