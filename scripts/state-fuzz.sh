@@ -33,7 +33,7 @@ while [[ $# -gt 0 ]]; do
         --rounds) rounds=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
-        --valgrind) export ORVEL_STATE_FUZZ_TOOL="valgrind --error-exitcode=99 --errors-for-leak-kinds=none -q"; shift ;;
+        --valgrind) export ORVEL_STATE_FUZZ_TOOL="$(command -v valgrind) --error-exitcode=99 --errors-for-leak-kinds=none -q"; shift ;;
         *) echo "usage: $0 [--cases N] [--rounds R] [--seed S] [--build DIR] [--valgrind]" >&2; exit 2 ;;
     esac
 done

@@ -240,7 +240,7 @@ protected:
     }
 
     /** Runs a host over the batch and checks what every restore did. ORVEL_STATE_FUZZ_TOOL, when
-        set, names a program the host runs under, with its arguments (the longer runs' memory
+        set, names a program the host runs under (its full path), with its arguments (the longer runs' memory
         check: valgrind's memcheck, which also sees reads outside a state inside the plug-in and
         then ends the host with an exit code of its own). */
     void expectEveryRestoreSurvived (const Batch& batch, const juce::String& binary, const juce::StringArray& arguments)
