@@ -255,7 +255,7 @@ function(orvel_patch_vst3_state original copy)
     orvel_replace_in_client(text [=[
     tresult PLUGIN_API setState (IBStream* state) override
     {
-        // The VST3 spec requires]=] [=[
+]=] [=[
     tresult PLUGIN_API setState (IBStream* state) override
     {
         return ZELWrapperStateReader::callGuarded (pluginInstance, "IComponent::setState", (tresult) kResultFalse,
@@ -264,7 +264,7 @@ function(orvel_patch_vst3_state original copy)
 
     tresult setStateUnguarded (IBStream* state)
     {
-        // The VST3 spec requires]=] "${where}" "restores the component state")
+]=] "${where}" "restores the component state")
 
     orvel_replace_in_client(text [=[
     tresult PLUGIN_API getState (IBStream* state) override
