@@ -23,7 +23,10 @@ function(orvel_use_patched_plugin_client)
     # header is written only when its text changes, so nothing rebuilds needlessly.
     file(COPY "${original}" DESTINATION "${ORVEL_PLUGIN_CLIENT_DIR}"
         PATTERN "juce_LinuxMessageThread.h" EXCLUDE
-        PATTERN "juce_LV2_Client.cpp" EXCLUDE)
+        PATTERN "juce_LV2_Client.cpp" EXCLUDE
+        PATTERN "juce_VST3_Wrapper.cpp" EXCLUDE
+        PATTERN "juce_StandaloneFilterApp.cpp" EXCLUDE
+        PATTERN "juce_StandaloneFilterWindow.h" EXCLUDE)
 
     file(READ "${original}/${thread_header}" text)
     set(opens_display "        XWindowSystem::getInstance();\n")
@@ -75,6 +78,9 @@ function(orvel_use_patched_plugin_client)
             "check its lv2:extensionData and lv2:optionalFeature lists and update ${CMAKE_CURRENT_LIST_FILE}")
     endif()
 
+    # Saved states reach the LV2 wrapper as text from a host's session: see orvel_patch_lv2_state.
+    orvel_patch_lv2_state(lv2_patched)
+
     file(WRITE "${CMAKE_BINARY_DIR}/juce-lv2-client.cpp.in" "${lv2_patched}")
     configure_file("${CMAKE_BINARY_DIR}/juce-lv2-client.cpp.in" "${copy}/${lv2_client}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${lv2_client}")
@@ -82,6 +88,9 @@ function(orvel_use_patched_plugin_client)
     file(WRITE "${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${patched}")
     configure_file("${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${copy}/${thread_header}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${thread_header}")
+
+    orvel_patch_vst3_state("${original}" "${copy}")
+    orvel_patch_standalone_settings("${original}" "${copy}")
 
     # Every wrapper kind compiles its sources from the copy.
     foreach(kind IN ITEMS VST3 LV2 Standalone)
@@ -95,4 +104,313 @@ endfunction()
 # come before JUCE's own modules folder.
 function(orvel_add_patched_plugin_client_includes target)
     target_include_directories(${target} BEFORE PRIVATE "${ORVEL_PLUGIN_CLIENT_DIR}")
+endfunction()
+
+# Replaces every occurrence of original in the variable named text_var with replacement, and
+# stops the configure when there is none: the wrapper's text is no longer the one the patch was
+# written for.
+function(orvel_replace_in_client text_var original replacement file what)
+    string(REPLACE "${original}" "${replacement}" replaced "${${text_var}}")
+
+    if(replaced STREQUAL "${${text_var}}")
+        message(FATAL_ERROR "${file} no longer ${what} the way JUCE 7.0.5 does: "
+            "check the wrapper's code and update ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+    endif()
+
+    set(${text_var} "${replaced}" PARENT_SCOPE)
+endfunction()
+
+# Writes a patched copy of one wrapper file, only when its text changes, so nothing rebuilds
+# needlessly, and configures again when JUCE's original changes.
+function(orvel_write_client_file original copy relative text)
+    string(MAKE_C_IDENTIFIER "${relative}" name)
+    file(WRITE "${CMAKE_BINARY_DIR}/juce-client-${name}.in" "${text}")
+    configure_file("${CMAKE_BINARY_DIR}/juce-client-${name}.in" "${copy}/${relative}" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${relative}")
+endfunction()
+
+# The VST3 wrapper's state. JUCE 7.0.5 trusts the sizes a saved component state carries: the
+# 64-bit size in front of the trailing "JUCEPrivateData" marker is subtracted from the state's
+# size without a bound (a damaged session crashes the host reading far outside the state), the
+# private data is read by ValueTree::readFromData, which reserves room for any child count and
+# allocates any value length it reads, and the host's stream is read into one buffer of up to
+# 100 MB, each read starting over at the buffer's start. Now every size is checked against the
+# bytes present before anything is read or allocated (ZELWrapperStateReader), a damaged state
+# is refused with one log line and changes nothing, and the calls that carry a state stop
+# whatever is thrown inside them at the wrapper's edge instead of letting it into the host.
+function(orvel_patch_vst3_state original copy)
+    set(file "VST3/juce_VST3_Wrapper.cpp")
+    set(where "${original}/${file}")
+    file(READ "${where}" text)
+
+    orvel_replace_in_client(text
+        "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
+        "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"processor/ZELWrapperStateReader.h\"\n"
+        "${where}" "includes its common VST3 header")
+
+    orvel_replace_in_client(text [=[
+        auto size = (uint64) sizeAsInt;
+
+        // Check if this data was written with a newer JUCE version
+        // and if it has the JUCE private data magic code at the end
+        auto jucePrivDataIdentifierSize = std::strlen (kJucePrivateDataIdentifier);
+
+        if ((size_t) size >= jucePrivDataIdentifierSize + sizeof (int64))
+        {
+            auto buffer = static_cast<const char*> (data);
+
+            String magic (CharPointer_UTF8 (buffer + size - jucePrivDataIdentifierSize),
+                          CharPointer_UTF8 (buffer + size));
+
+            if (magic == kJucePrivateDataIdentifier)
+            {
+                // found a JUCE private data section
+                uint64 privateDataSize;
+
+                std::memcpy (&privateDataSize,
+                             buffer + ((size_t) size - jucePrivDataIdentifierSize - sizeof (uint64)),
+                             sizeof (uint64));
+
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);
+            }
+        }
+
+        if (size > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (size));
+]=] [=[
+        // Every size inside the state is checked against the bytes present first; a damaged
+        // state changes nothing, not even the bypass.
+        ZELWrapperStateReader::ComponentState parts;
+        String reason;
+
+        if (! ZELWrapperStateReader::splitComponentState (data, sizeAsInt > 0 ? (size_t) sizeAsInt : 0, parts, reason))
+        {
+            ZELWrapperStateReader::logRefusal (pluginInstance, reason);
+            return;
+        }
+
+        if (parts.privateDataSize > 0)
+            setJucePrivateStateInformation (parts.privateData, static_cast<int> (parts.privateDataSize));
+
+        if (parts.chunkSize > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (parts.chunkSize));
+]=] "${where}" "reads its private state data")
+
+    orvel_replace_in_client(text [=[
+             && size < 1024 * 1024 * 100) // (some hosts seem to return junk for the size)
+]=] [=[
+             && size <= (Steinberg::int64) ZELWrapperStateReader::Limits::maxStateBytes) // a larger one is refused below
+]=] "${where}" "bounds the host's stream size")
+
+    orvel_replace_in_client(text [=[
+            for (len = 0; bytesRead > 0 && len < static_cast<int> (block.getSize()); len += bytesRead)
+                if (state->read (block.getData(), static_cast<int32> (block.getSize()), &bytesRead) != kResultOk)
+                    break;
+]=] [=[
+            // Each read goes on where the last ended, and a count beyond what was asked for is
+            // not believed.
+            for (len = 0; bytesRead > 0 && len < static_cast<int> (block.getSize()); len += bytesRead)
+            {
+                const auto wanted = static_cast<int32> (block.getSize()) - len;
+
+                if (state->read (addBytesToPointer (block.getData(), len), wanted, &bytesRead) != kResultOk)
+                    break;
+
+                bytesRead = jlimit ((int32) 0, wanted, bytesRead);
+            }
+]=] "${where}" "reads the host's memory stream")
+
+    orvel_replace_in_client(text [=[
+                allData.write (buffer, static_cast<size_t> (bytesRead));
+            }
+        }
+
+        const size_t dataSize = allData.getDataSize();
+
+        if (dataSize <= 0 || dataSize >= 0x7fffffff)
+            return false;
+]=] [=[
+                allData.write (buffer, static_cast<size_t> (jmin (bytesRead, (Steinberg::int32) bytesPerBlock)));
+
+                if (allData.getDataSize() > ZELWrapperStateReader::Limits::maxStateBytes)
+                    break;
+            }
+        }
+
+        const size_t dataSize = allData.getDataSize();
+
+        if (dataSize > ZELWrapperStateReader::Limits::maxStateBytes)
+            ZELWrapperStateReader::logRefusal (pluginInstance, "the host's stream holds more bytes than a state can");
+
+        if (dataSize <= 0 || dataSize > ZELWrapperStateReader::Limits::maxStateBytes)
+            return false;
+]=] "${where}" "reads a stream of unknown size")
+
+    orvel_replace_in_client(text [=[
+    tresult PLUGIN_API setState (IBStream* state) override
+    {
+]=] [=[
+    tresult PLUGIN_API setState (IBStream* state) override
+    {
+        return ZELWrapperStateReader::callGuarded (pluginInstance, "IComponent::setState", (tresult) kResultFalse,
+                                                   [&] { return setStateUnguarded (state); });
+    }
+
+    tresult setStateUnguarded (IBStream* state)
+    {
+]=] "${where}" "restores the component state")
+
+    orvel_replace_in_client(text [=[
+    tresult PLUGIN_API getState (IBStream* state) override
+    {
+       if (state == nullptr)]=] [=[
+    tresult PLUGIN_API getState (IBStream* state) override
+    {
+        return ZELWrapperStateReader::callGuarded (pluginInstance, "IComponent::getState", (tresult) kResultFalse,
+                                                   [&] { return getStateUnguarded (state); });
+    }
+
+    tresult getStateUnguarded (IBStream* state)
+    {
+       if (state == nullptr)]=] "${where}" "saves the component state")
+
+    orvel_replace_in_client(text [=[
+    tresult PLUGIN_API setComponentState (IBStream* stream) override
+    {
+        // As an IEditController member]=] [=[
+    tresult PLUGIN_API setComponentState (IBStream* stream) override
+    {
+        return ZELWrapperStateReader::callGuarded (getPluginInstance(), "IEditController::setComponentState",
+                                                   (tresult) kResultFalse, [&] { return setComponentStateUnguarded (stream); });
+    }
+
+    tresult setComponentStateUnguarded (IBStream* stream)
+    {
+        // As an IEditController member]=] "${where}" "takes the component state in the controller")
+
+    orvel_replace_in_client(text [=[
+                if (auto* instance = entry->createFunction (host))]=] [=[
+                auto* instance = ZELWrapperStateReader::callGuarded (nullptr, "IPluginFactory::createInstance", (FUnknown*) nullptr,
+                                                                     [&] { return entry->createFunction (host); });
+
+                if (instance != nullptr)]=] "${where}" "creates instances")
+
+    orvel_write_client_file("${original}" "${copy}" "${file}" "${text}")
+endfunction()
+
+# The LV2 wrapper's state: JUCE 7.0.5 hands the host's text to MemoryBlock::fromBase64Encoding,
+# which allocates whatever its length prefix says ("-1." asks for the largest block there is and
+# throws std::bad_alloc through lilv into the host, which aborts). Now the text is decoded only
+# when its length, characters and count agree (ZELWrapperStateReader::decodeText), a damaged one
+# is refused with one log line and changes nothing, and the descriptor's and the state
+# interface's callbacks stop whatever is thrown inside them at the wrapper's edge.
+function(orvel_patch_lv2_state text_var)
+    set(where "LV2/juce_LV2_Client.cpp")
+    set(text "${${text_var}}")
+
+    orvel_replace_in_client(text
+        "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n"
+        "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/ZELWrapperStateReader.h\"\n"
+        "${where}" "includes its common LV2 header")
+
+    orvel_replace_in_client(text [=[
+        String text (static_cast<const char*> (data), (size_t) size);
+        MemoryBlock block;
+        block.fromBase64Encoding (text);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+]=] [=[
+        MemoryBlock block;
+        String reason;
+
+        if (! ZELWrapperStateReader::decodeText (static_cast<const char*> (data), size, block, reason))
+        {
+            ZELWrapperStateReader::logRefusal (processor.get(), reason);
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+]=] "${where}" "decodes its state text")
+
+    orvel_replace_in_client(text [=[
+            return new LV2PluginInstance { sampleRate, *blockSize, pathToBundle, *mapFeature };
+]=] [=[
+            return ZELWrapperStateReader::callGuarded (nullptr, "LV2 instantiate", (LV2_Handle) nullptr, [&]() -> LV2_Handle
+            {
+                return new LV2PluginInstance { sampleRate, *blockSize, pathToBundle, *mapFeature };
+            });
+]=] "${where}" "instantiates the plug-in")
+
+    foreach(call activate run deactivate)
+        if(call STREQUAL "run")
+            set(original "static_cast<LV2PluginInstance*> (instance)->run (sampleCount);")
+        else()
+            set(original "static_cast<LV2PluginInstance*> (instance)->${call}();")
+        endif()
+        orvel_replace_in_client(text "${original}"
+            "ZELWrapperStateReader::callGuarded (nullptr, \"LV2 ${call}\", [&] { ${original} });"
+            "${where}" "calls ${call}")
+    endforeach()
+
+    foreach(call store retrieve)
+        set(original "return static_cast<LV2PluginInstance*> (instance)->${call} (${call}, handle, flags, features);")
+        orvel_replace_in_client(text "${original}" "return ZELWrapperStateReader::callGuarded (nullptr, \"LV2 state ${call}\",
+                        (LV2_State_Status) LV2_STATE_ERR_UNKNOWN, [&] { ${original} });"
+            "${where}" "calls the state's ${call}")
+    endforeach()
+
+    set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The stand-alone's settings file (~/.config/Orvel Filter.settings) is read at every start: JUCE
+# parses it, and the XML of its audio setup, without a bound and decodes the saved state with
+# MemoryBlock::fromBase64Encoding (a length prefix of "-1." aborted the stand-alone at every
+# start until the user found the file). Now the file, the audio setup and the state go through
+# the guarded readers first; whatever is refused is logged, kept aside as the file's name with
+# ".bad" added, and the stand-alone starts with its defaults (ZELStandaloneSettings). A state
+# file the user loads is read within the state size limit.
+function(orvel_patch_standalone_settings original copy)
+    set(app "Standalone/juce_StandaloneFilterApp.cpp")
+    file(READ "${original}/${app}" app_text)
+
+    orvel_replace_in_client(app_text
+        "#include <juce_audio_utils/juce_audio_utils.h>\n"
+        "#include <juce_audio_utils/juce_audio_utils.h>\n#include \"processor/ZELStandaloneSettings.h\"\n"
+        "${original}/${app}" "includes its modules")
+
+    orvel_replace_in_client(app_text [=[
+        appProperties.setStorageParameters (options);
+]=] [=[
+        ZELStandaloneSettings::setAsideIfUnreadable (options.getDefaultFile());
+        appProperties.setStorageParameters (options);
+]=] "${original}/${app}" "opens its settings file")
+
+    set(window "Standalone/juce_StandaloneFilterWindow.h")
+    file(READ "${original}/${window}" window_text)
+
+    orvel_replace_in_client(window_text [=[
+            if (data.fromBase64Encoding (settings->getValue ("filterState")) && data.getSize() > 0)
+]=] [=[
+            if (ZELStandaloneSettings::takeState (*settings, data))
+]=] "${original}/${window}" "reads the saved state")
+
+    orvel_replace_in_client(window_text [=[
+            savedState = settings->getXmlValue ("audioSetup");
+]=] [=[
+            savedState = ZELStandaloneSettings::takeXmlValue (*settings, "audioSetup");
+]=] "${original}/${window}" "reads the audio setup")
+
+    orvel_replace_in_client(window_text [=[
+            if (fc.getResult().loadFileAsData (data))
+]=] [=[
+            if (ZELStandaloneSettings::readStateFile (fc.getResult(), data))
+]=] "${original}/${window}" "loads a state file")
+
+    orvel_write_client_file("${original}" "${copy}" "${app}" "${app_text}")
+    orvel_write_client_file("${original}" "${copy}" "${window}" "${window_text}")
 endfunction()

@@ -110,6 +110,7 @@ juce::String getUsageText()
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
            "  orvel-host play   [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "  orvel-host restore --states DIR [--plugin PATH] [--plugin-name NAME] [--rate R] [--block N]\n"
            "  orvel-host gallery --out DIR\n"
            "  orvel-host screenshot --out F.png [--plugin PATH] [--plugin-name NAME] [--state-in FILE]\n"
            "                    [--mode NAME] [--oversampling K] [--property KEY=VALUE]... [--param KEY=TEXT]...\n"
@@ -123,7 +124,9 @@ juce::String getUsageText()
            "parameter before every block, cycling through the given texts. --state-at restores a state\n"
            "saved with --state-out while the render plays, SECONDS into the input, as a host does when a\n"
            "state is loaded during playback: the audio then runs on a thread of its own in real time and\n"
-           "the state is restored from the main thread. gallery paints the widget sheets off screen and\n"
+           "the state is restored from the main thread. restore restores every file of DIR in name order\n"
+           "into one prepared instance, a silent block after each, and prints \"FILE: changed\" or\n"
+           "\"FILE: unchanged\" as the instance's whole state changed with it or not. gallery paints the widget sheets off screen and\n"
            "writes each as DIR/<sheet>-1x.png and DIR/<sheet>-2x.png (twice the size).\n"
            "bench times the plug-in's process calls on noise and reports the output level, which tells\n"
            "whether the plug-in runs the settings asked for. play plays noise in real time, as a host\n"
@@ -142,11 +145,11 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
     options.plugin.pathOrUri = ORVEL_DEFAULT_VST3_BUNDLE;
 
     if (arguments.isEmpty())
-        throw HostError ("no command given (info, render, bench, play, gallery or screenshot)");
+        throw HostError ("no command given (info, render, bench, play, restore, gallery or screenshot)");
 
     options.command = arguments[0];
 
-    if (! juce::StringArray { "info", "render", "bench", "play", "gallery", "screenshot" }.contains (options.command))
+    if (! juce::StringArray { "info", "render", "bench", "play", "restore", "gallery", "screenshot" }.contains (options.command))
         throw HostError ("unknown command: " + options.command.toStdString());
 
     for (int i = 1; i < arguments.size(); ++i)
@@ -165,6 +168,7 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--state-in")       options.stateIn = fileFromArgument (value);
         else if (option == "--state-out")      options.stateOut = fileFromArgument (value);
         else if (option == "--state-at")       parseStateAt (option, value, options);
+        else if (option == "--states")         options.stateFolder = fileFromArgument (value);
         else if (option == "--param")          options.parameters.add (value);
         else if (option == "--property")       options.properties.add (value);
         else if (option == "--automate")       options.automations.add (value);
@@ -188,6 +192,9 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         if (options.output == juce::File())
             throw HostError ("render needs --out OUT.wav");
     }
+
+    if (options.command == "restore" && ! options.stateFolder.isDirectory())
+        throw HostError ("restore needs --states DIR, a folder of state files");
 
     if (options.command == "gallery" && options.output == juce::File())
         throw HostError ("gallery needs --out DIR");

@@ -11,6 +11,7 @@ struct HostOptions
     PluginLocation plugin;
     juce::File input, output, stateIn, stateOut;   // gallery: output is the folder
     juce::File stateDuringRender;   // restored while the render runs (--state-at)
+    juce::File stateFolder;         // restore: every file of it restored in name order (--states)
     double stateDuringRenderAt = 0.0;   // seconds into the input
     juce::StringArray parameters;   // KEY=TEXT, in the order given
     juce::StringArray properties;   // KEY=VALUE, filter-node properties of our plug-in

@@ -170,14 +170,18 @@ void printLevels (const juce::AudioBuffer<float>& audio)
 /** A plug-in reports a latency change asynchronously (VST3, through the message thread) or at
     the end of a processed block (LV2): one silent block and a short message loop let either
     arrive. */
-void settleLatency (juce::AudioPluginInstance& instance, int blockSize)
+void processSilentBlock (juce::AudioPluginInstance& instance, int blockSize)
 {
     const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     juce::AudioBuffer<float> silence (juce::jmax (1, channels), blockSize);
     silence.clear();
     juce::MidiBuffer midi;
     instance.processBlock (silence, midi);
+}
 
+void settleLatency (juce::AudioPluginInstance& instance, int blockSize)
+{
+    processSilentBlock (instance, blockSize);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
@@ -192,6 +196,38 @@ int runInfo (const HostOptions& options)
     settleLatency (plugin.getInstance(), options.blockSize);
     StopSignals::throwIfStopRequested();
     printInfo (plugin, binding);
+    return 0;
+}
+
+/** Restores every file of a folder, in name order, into one prepared instance, as a host
+    reopening one session after another would, and processes a block after each. Each file's
+    line is printed before its restore, so a restore that ends the process names its state; it
+    then tells whether the instance's whole state changed with it. */
+int runRestore (const HostOptions& options)
+{
+    HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
+    auto& instance = plugin.getInstance();
+    instance.prepareToPlay (options.sampleRate, options.blockSize);
+
+    auto files = options.stateFolder.findChildFiles (juce::File::findFiles, false);
+    files.sort();
+
+    for (const auto& file : files)
+    {
+        StopSignals::throwIfStopRequested();
+        std::cout << file.getFileName() << ": " << std::flush;
+
+        juce::MemoryBlock before, after;
+        instance.getStateInformation (before);
+        const auto state = readStateFile (file);
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+        processSilentBlock (instance, options.blockSize);
+        instance.getStateInformation (after);
+
+        std::cout << (before == after ? "unchanged" : "changed") << std::endl;
+    }
+
+    instance.releaseResources();
     return 0;
 }
 
@@ -391,6 +427,8 @@ int runCommandLine (int argc, char* argv[])
             return runGallery (options.output);
         if (options.command == "screenshot")
             return runScreenshot (options);
+        if (options.command == "restore")
+            return runRestore (options);
         return runBench (options);
     }
     catch (const HostInterrupted& interrupted)

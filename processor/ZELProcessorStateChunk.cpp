@@ -1,4 +1,5 @@
 #include "processor/ZELProcessorStateChunk.h"
+#include "processor/ZELWrapperStateReader.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELPresetSections.h"
@@ -32,11 +33,7 @@ const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& root, co
     return nullptr;
 }
 
-void logRefusal (ZELProcessorInterface& processor, const juce::String& reason)
-{
-    processor.getLogStream() << ZELLog::warn << "The saved plug-in state was not restored: " << reason
-                             << ". The instance keeps its present state." << ZELLog::flush;
-}
+using ZELWrapperStateReader::logRefusal;
 } // namespace
 
 juce::String ZELProcessorStateChunk::getRootTag()

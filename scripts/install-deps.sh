@@ -12,7 +12,7 @@ packages=(
     libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev libxtst-dev
     nlohmann-json3-dev libxsimd-dev libfftw3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox
+    xvfb xauth xdotool libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox valgrind
     fonts-inter fonts-dejavu-core fonts-jetbrains-mono
 )
 

@@ -5,6 +5,8 @@
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "processor/ZELProcessorStateChunk.h"
+#include "processor/ZELStandaloneSettings.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/endtoend/EndToEndTest.h"
@@ -326,4 +328,61 @@ TEST_F (StandaloneEndToEnd, WindowSize125ChosenByKeyboardGives933By539)
     step ("read the stored factor");
     EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
 }
+
+//==============================================================================
+// A damaged settings file, as a crash, a full disk or a hand edit leaves it, must not keep the
+// stand-alone from starting (a length prefix of "-1." once aborted it at every start): it is
+// logged, kept aside as "Orvel Filter.settings.bad", and the stand-alone opens with its defaults
+// and saves a readable state again when it closes.
+struct DamagedSettings
+{
+    const char* name;
+    std::function<void (const juce::File& settingsFile)> write;
+    const char* logged; // what the log line names
+    friend void PrintTo (const DamagedSettings& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandaloneDamagedSettings : public StandaloneEndToEnd
+    , public ::testing::WithParamInterface<DamagedSettings>
+{
+};
+
+TEST_P (StandaloneDamagedSettings, StartsWithItsDefaultsAndKeepsTheDamageAside)
+{
+    const auto settingsFile = getHome().getChildFile (".config/Orvel Filter.settings");
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    GetParam().write (settingsFile);
+    const auto damaged = settingsFile.loadFileAsString();
+
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_NO_FATAL_FAILURE (close());
+
+    step ("read what was kept aside and logged");
+    EXPECT_EQ (ZELStandaloneSettings::getKeptFile (settingsFile).loadFileAsString(), damaged);
+    const auto log = getRoot().getChildFile ("Orvel Filter/Logs/Orvel Filter.log").loadFileAsString();
+    EXPECT_EQ (log.indexOf (GetParam().logged), log.lastIndexOf (GetParam().logged)) << "logged more than once";
+    EXPECT_TRUE (log.contains (GetParam().logged)) << log;
+
+    const auto processor = readSavedState();
+
+    for (auto* parameter : processor->getParameters())
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
+}
+
+void writeStateWithANegativeLength (const juce::File& file)
+{
+    juce::PropertiesFile settings (file, {});
+    settings.setValue ("filterState", "-1.");
+    settings.save();
+}
+
+void writeUnreadableFile (const juce::File& file)
+{
+    orveltest::writeTextFile (file, orveltest::nestedElements (100000));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StandaloneDamagedSettings,
+                          ::testing::Values (DamagedSettings { "SavedStateWithANegativeLength", writeStateWithANegativeLength,
+                                                               "saved value \"filterState\" was not read" },
+                                             DamagedSettings { "UnreadableFile", writeUnreadableFile, "stand-alone's settings file" }));
 } // namespace

@@ -1,0 +1,104 @@
+#include "processor/ZELStandaloneSettings.h"
+
+#include "presets/base/ZELFolderManager.h"
+#include "processor/ZELProcessorStateChunk.h"
+#include "processor/ZELWrapperStateReader.h"
+#include "processor/base/ZELGuardedReader.h"
+#include "processor/base/ZELLogger.h"
+#include "processor/base/ZELProductFolder.h"
+
+namespace
+{
+const juce::String stateKey { "filterState" };
+
+void logSetAside (const juce::String& what, const juce::String& reason, const juce::File& kept, bool keptOk)
+{
+    // The settings file is checked before the stand-alone makes its instance: the log finds the
+    // product folder as an instance would.
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+
+    ZELLogger::writeToLogStatic ("The stand-alone's " + what + " was not read: " + reason + ". "
+                                     + (keptOk ? "It is kept in " + kept.getFullPathName() : juce::String ("It could not be kept"))
+                                     + "; the stand-alone starts with its defaults.",
+                                 ZELLogLevel::WARN);
+}
+
+/** A value that was refused: the file as it is on disk still holds it and is copied aside, and
+    the value leaves the settings, so the next start does not meet it again. */
+void setValueAside (juce::PropertySet& settings, const juce::String& key, const juce::String& reason)
+{
+    auto* settingsFile = dynamic_cast<juce::PropertiesFile*> (&settings);
+    const auto file = settingsFile != nullptr ? settingsFile->getFile() : juce::File();
+    const auto kept = ZELStandaloneSettings::getKeptFile (file);
+    const bool keptOk = file.existsAsFile() && file.copyFileTo (kept);
+    logSetAside ("saved value \"" + key + "\"", reason, kept, keptOk);
+    settings.removeValue (key);
+}
+} // namespace
+
+juce::File ZELStandaloneSettings::getKeptFile (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".bad");
+}
+
+void ZELStandaloneSettings::setAsideIfUnreadable (const juce::File& settingsFile)
+{
+    if (! settingsFile.exists())
+        return;
+
+    juce::String reason;
+
+    if (ZELGuardedReader::parseFile (settingsFile, reason) != nullptr)
+        return;
+
+    const auto kept = getKeptFile (settingsFile);
+    logSetAside ("settings file " + settingsFile.getFullPathName().quoted(), reason, kept, settingsFile.moveFileTo (kept));
+}
+
+bool ZELStandaloneSettings::takeState (juce::PropertySet& settings, juce::MemoryBlock& state)
+{
+    if (! settings.containsKey (stateKey))
+        return false;
+
+    const auto text = settings.getValue (stateKey);
+    juce::String reason;
+
+    if (ZELWrapperStateReader::decodeText (text.toRawUTF8(), text.getNumBytesAsUTF8(), state, reason))
+    {
+        if (state.isEmpty())
+            return false;
+
+        if (ZELProcessorStateChunk::readStateXml (state.getData(), (int) state.getSize(), reason) != nullptr)
+            return true;
+    }
+
+    state.reset();
+    setValueAside (settings, stateKey, reason);
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> ZELStandaloneSettings::takeXmlValue (juce::PropertySet& settings, const juce::String& key)
+{
+    if (! settings.containsKey (key))
+        return {};
+
+    juce::String reason;
+
+    if (auto xml = ZELGuardedReader::parseText (settings.getValue (key), reason))
+        return xml;
+
+    setValueAside (settings, key, reason);
+    return {};
+}
+
+bool ZELStandaloneSettings::readStateFile (const juce::File& file, juce::MemoryBlock& state)
+{
+    juce::String reason;
+
+    if (ZELGuardedReader::readFile (file, (juce::int64) ZELWrapperStateReader::Limits::maxStateBytes, state, reason))
+        return true;
+
+    ZELLogger::writeToLogStatic ("The state file " + file.getFullPathName().quoted() + " was not loaded: " + reason + ".",
+                                 ZELLogLevel::WARN);
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/** What the stand-alone reads of its settings file (~/.config/Orvel Filter.settings): the file
+    itself, the saved plug-in state ("filterState") and the audio device setup ("audioSetup").
+    The file outlives every run, so a damaged one would otherwise stop the stand-alone at every
+    start. The settings come as JUCE's PropertySet, which is a PropertiesFile in the
+    stand-alone. Whatever is refused is logged once and kept aside as the settings file's name with
+    ".bad" added (as global.settings.bad), and the stand-alone starts with its defaults.
+
+    Threads: the message thread, at the stand-alone's start. */
+class ZELStandaloneSettings
+{
+public:
+    ZELStandaloneSettings() = delete;
+
+    /** Before JUCE reads the file: a file the guarded reader refuses is moved aside, so that JUCE
+        starts without one. */
+    static void setAsideIfUnreadable (const juce::File& settingsFile);
+
+    /** The saved plug-in state, decoded, when it is one the processor can read; false when there
+        is none. A damaged one is kept aside and removed from the settings. */
+    static bool takeState (juce::PropertySet& settings, juce::MemoryBlock& state);
+
+    /** The XML of a value holding a document (the audio device setup), checked before JUCE's
+        parser sees it; null when there is none. A damaged one is kept aside and removed. */
+    static std::unique_ptr<juce::XmlElement> takeXmlValue (juce::PropertySet& settings, const juce::String& key);
+
+    /** A state file the user chose to load, read when it is a regular file within the state
+        size limit; anything else is logged and false returned. */
+    static bool readStateFile (const juce::File& file, juce::MemoryBlock& state);
+
+    /** Where a refused settings file (or a copy of the file holding a refused value) is kept. */
+    static juce::File getKeptFile (const juce::File& settingsFile);
+};
