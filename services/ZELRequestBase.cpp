@@ -134,8 +134,28 @@ juce::URL ZELRequestBase::getURL() const
 }
 
 //==============================================================================
+bool ZELRequestBase::isOffline() const
+{
+    return mRequestType.value_or (ZELRequestType::StringResponse) != ZELRequestType::Download
+           && ! ZELHttpTransport::isNetworkAddress (mUrl);
+}
+
 ZELRequestResponse ZELRequestBase::processBlocking()
 {
+    // Offline is the product's normal state without an address: the request completes at once
+    // as a network failure, and the log says so once per instance instead of at every request.
+    if (isOffline())
+    {
+        mIsOffline = true;
+
+        if (mProcessorInterface != nullptr)
+            if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
+                requestManager->noteServiceOffline (getService());
+
+        _onRequestCompletion (ZELRequestResponse (ZELRequestCompletionStatus::NetworkFailure, std::nullopt, std::nullopt));
+        return *mResponse;
+    }
+
     if (mProcessorInterface != nullptr)
         mProcessorInterface->getLogStream() << ZELLog::info << getLogLinePreamble() << "starting";
 
@@ -361,7 +381,7 @@ void ZELRequestBase::_onRequestCompletion (ZELRequestResponse response)
             mOnFailure (stored);
     }
 
-    if (! stored.hasStatusCode (200))
+    if (! stored.hasStatusCode (200) && ! mIsOffline)
         logFailure (stored);
 
     if (ZELThreadPoolJobBase::currentJobShouldExit() || mProcessorInterface == nullptr)

@@ -55,6 +55,9 @@ public:
     /** A silent request does not announce the start of network activity. */
     virtual bool isSilent() const { return false; }
 
+    /** The service whose address the request is sent to. */
+    virtual ZELServiceAddresses::Service getService() const { return ZELServiceAddresses::Service::api; }
+
     /** "RequestID=<id>_ThreadPoolType=<type>": the key the request manager registers under. */
     virtual std::string getUniqueIdentifier() const;
 
@@ -126,6 +129,10 @@ private:
     const juce::String mRequestId;
     std::optional<ZELRequestResponse> mResponse;
     bool mHasRetried = false;
+    bool mIsOffline = false;
+
+    /** With no service address the address is a bare path: nothing to send it to. */
+    bool isOffline() const;
 
     /** Performs the exchange, and once more when the result is retryable, the job is not told
         to exit, the request has not retried yet and it asks to (shouldRetry). */
