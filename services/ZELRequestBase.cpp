@@ -305,6 +305,10 @@ ZELRequestResponse ZELRequestBase::performDownload()
 
     const auto folder = mTargetFile.getParentDirectory();
 
+    // Downloads go into the content root only, never through a link that leads out of it.
+    if (! ZELFolderManager::isInsideContentRoot (folder))
+        return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
     if (! folder.exists())
         folder.createDirectory();
 
@@ -324,7 +328,8 @@ ZELRequestResponse ZELRequestBase::performDownload()
 
     ZELHttpTransport::Options options;
     options.parametersInBody = mUsePost;
-    options.timeoutMs = 0;
+    options.timeoutMs = mStallTimeoutMs;
+    options.maxBodyBytes = mMaxDownloadBytes;
     // An answer may name only an allowed host; a redirect would lead anywhere, so none is followed.
     options.maxRedirects = 0;
 
@@ -339,6 +344,12 @@ ZELRequestResponse ZELRequestBase::performDownload()
             return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
 
         case ZELHttpTransport::Outcome::Stopped:
+            return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
+        case ZELHttpTransport::Outcome::TooLarge:
+            if (mProcessorInterface != nullptr)
+                mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "download stopped at its size cap "
+                                                    << "(the length the answer announced, else " << mMaxDownloadBytes << " bytes)";
             return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
 
         case ZELHttpTransport::Outcome::NoAnswer:

@@ -122,6 +122,11 @@ protected:
     /** Time-out of string requests, rounded up to whole seconds by the transfer. */
     int mTimeoutMs = 5000;
 
+    /** Downloads: the most bytes taken when the answer announces no length (0: no cap), and how
+        long a transfer may go without bytes before it counts as stalled (0: for ever). */
+    juce::int64 mMaxDownloadBytes = 0;
+    int mStallTimeoutMs = 0;
+
 private:
     friend class ZELRequestTimer;
 
