@@ -3,6 +3,7 @@
 // beyond what the update check stores, and an issue card whose message is 4 MiB. Every case
 // must stay well below 50 ms. Runs under xvfb-run like the editor's benchmarks.
 
+#include "bench/BenchRoot.h"
 #include "presets/base/ZELFolderManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "services/ZELIssues.h"
@@ -11,37 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 namespace
 {
 /** A processor in a temporary folder root, which the notes are written into. */
 struct ShownTextBenchRig
 {
-    ShownTextBenchRig()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("orvel-text-bench-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
-
-        if (::mkdtemp (pattern.data()) != nullptr)
-            root = juce::File (juce::String::fromUTF8 (pattern.c_str()));
-
-        setenv ("VARNOCK_ROOT", root.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<OrvelFilterAudioProcessor>();
-    }
-
-    ~ShownTextBenchRig()
-    {
-        processor.reset();
-        unsetenv ("VARNOCK_ROOT");
-        root.deleteRecursively();
-    }
-
     const juce::ScopedJuceInitialiser_GUI juce;
-    juce::File root;
-    std::unique_ptr<OrvelFilterAudioProcessor> processor;
+    orvelbench::ScopedBenchRoot root { "orvel-text-bench" };
+    std::unique_ptr<OrvelFilterAudioProcessor> processor = std::make_unique<OrvelFilterAudioProcessor>();
 };
 
 enum class Notes

@@ -30,6 +30,20 @@ bool waitUntilIdle (OrvelFilterAudioProcessor& processor)
     return orveltest::pumpMessagesUntil ([&] { return ! poolsOf (processor).isPolling() && ! requestsOf (processor).isPolling(); }, 10000);
 }
 
+/** Blocks of 480 samples with one sample at value in the given channel: output the analytics count. */
+void playAudibleBlocks (OrvelFilterAudioProcessor& processor, int numBlocks, int channel, float value)
+{
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+        buffer.setSample (channel, 100, value);
+        processor.processBlock (buffer, midi);
+    }
+}
+
 class ProcessorServices : public ::testing::Test
 {
 protected:
@@ -111,12 +125,7 @@ TEST_F (ProcessorServices, AudibleBlocksAreBookedForTheSessionAndSilentOnesAreNo
     orveltest::pumpMessages (400);
     EXPECT_EQ (analytics->getSessionFunnel(), nullptr);
 
-    for (int block = 0; block < 10; ++block)
-    {
-        buffer.clear();
-        buffer.setSample (1, 100, -0.25f);
-        processor.processBlock (buffer, midi);
-    }
+    playAudibleBlocks (processor, 10, 1, -0.25f);
 
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return analytics->getSessionFunnel() != nullptr; }));
     EXPECT_NEAR (analytics->getSessionFunnel()->mAudioEditorClosed, 0.1f, 1.0e-5f);
@@ -132,16 +141,7 @@ TEST_F (ProcessorServices, OfflineTheLogSaysSoOncePerServiceWithoutAnErrorPerEve
         OrvelFilterAudioProcessor processor;
         processor.prepareToPlay (48000.0, 480);
         auto* analytics = dynamic_cast<ZELAnalyticsManager*> (processor.getAnalyticsManagerInterface());
-
-        juce::AudioBuffer<float> buffer (2, 480);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 10; ++block)
-        {
-            buffer.clear();
-            buffer.setSample (0, 100, 0.25f);
-            processor.processBlock (buffer, midi);
-        }
+        playAudibleBlocks (processor, 10, 0, 0.25f);
 
         ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return analytics->getSessionFunnel() != nullptr; }));
         analytics->sendEvent ("another_event", ZELJsonWrap (nlohmann::json::object()));

@@ -70,6 +70,7 @@ juce::AttributedString ZELChangelogViewport::buildText (const juce::String& file
 {
     juce::StringArray lines;
     lines.addLines (fileText.trim().replaceCharacter ('\r', '\n'));
+    lines.removeRange (maxLines, lines.size());
 
     juce::AttributedString text;
     text.setJustification (juce::Justification::topLeft);

@@ -27,13 +27,18 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    /** The most lines of notes shown: laying out many short lines costs the message thread
+        about 5 µs each, and a card's notes are a few hundred lines. */
+    static constexpr int maxLines = 1000;
+
     /** Whether a trimmed line is a version heading: at least one "." and only digits and points. */
     static bool isVersionHeading (const juce::String& line);
 
     /** The notes' text as it is shown: carriage returns become line feeds (so CR LF shows an
         empty line after every line), headings trimmed in INTERTEXT_LG with an empty line before
         each but a first-line one, body lines untrimmed in INTERTEXT_SM, all in MONO_100. A word
-        wider than lineWidth is broken where it meets the line's end. */
+        wider than lineWidth is broken where it meets the line's end; lines after the first
+        maxLines are left out. */
     static juce::AttributedString buildText (const juce::String& fileText,
                                              float lineWidth = std::numeric_limits<float>::max());
 

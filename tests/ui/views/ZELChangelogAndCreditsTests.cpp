@@ -67,6 +67,12 @@ TEST (ChangelogText, CarriageReturnLineFeedShowsAnEmptyLineAfterEveryLine)
     EXPECT_EQ (text.getText(), "1.5.0\n\nOne\n\nTwo\n");
 }
 
+TEST (ChangelogText, OnlyTheFirstLinesAreShown)
+{
+    const auto text = ZELChangelogViewport::buildText (juce::String::repeatedString ("- fix\n", 3 * ZELChangelogViewport::maxLines));
+    EXPECT_EQ (text.getText(), juce::String::repeatedString ("- fix\n", ZELChangelogViewport::maxLines));
+}
+
 TEST (ChangelogViewport, ReadsTheVersionsNotesOnceAndLooksAgainWhileMissing)
 {
     orveltest::ScopedVarnockRoot root;
