@@ -136,7 +136,8 @@ juce::URL ZELRequestBase::getURL() const
 //==============================================================================
 bool ZELRequestBase::isOffline() const
 {
-    return mRequestType.value_or (ZELRequestType::StringResponse) != ZELRequestType::Download
+    // Downloads check their address themselves and custom requests make their own exchange.
+    return mRequestType.value_or (ZELRequestType::StringResponse) == ZELRequestType::StringResponse
            && ! ZELHttpTransport::isNetworkAddress (mUrl);
 }
 
