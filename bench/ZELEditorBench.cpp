@@ -3,13 +3,12 @@
 // with or without its settings file), the end of a drag, the settings save alone, the whole editor painted at scale 1 and 2, and an
 // opening and closing. Runs under xvfb-run (the editor asks JUCE for the display list).
 
+#include "bench/BenchRoot.h"
 #include "constants/ZELGlobalInfoDefines.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "processor/base/ZELGlobalInfo.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -18,29 +17,12 @@ struct EditorBenchRig
 {
     EditorBenchRig()
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("orvel-editor-bench-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
-
-        if (::mkdtemp (pattern.data()) != nullptr)
-            root = juce::File (juce::String::fromUTF8 (pattern.c_str()));
-
-        setenv ("VARNOCK_ROOT", root.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<OrvelFilterAudioProcessor>();
         processor->getGlobalInfo()->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
     }
 
-    ~EditorBenchRig()
-    {
-        processor.reset();
-        unsetenv ("VARNOCK_ROOT");
-        root.deleteRecursively();
-    }
-
     const juce::ScopedJuceInitialiser_GUI juce;
-    juce::File root;
-    std::unique_ptr<OrvelFilterAudioProcessor> processor;
+    orvelbench::ScopedBenchRoot root { "orvel-editor-bench" };
+    std::unique_ptr<OrvelFilterAudioProcessor> processor = std::make_unique<OrvelFilterAudioProcessor>();
 };
 
 /** Resize steps of a pixel each, through the editor's constrainer as JUCE's corner resizer and

@@ -30,6 +30,11 @@ inline const std::string DOWNLOAD_URL_KEY { "download_url_mac" };
 inline const juce::String INSTALLER_NAME_SEPARATOR { " v" };
 inline const juce::String INSTALLER_EXTENSION { ".pkg" };
 
+/** The most of a version's release notes that is kept and shown, in UTF-8 bytes as they are
+    stored: a few hundred lines of notes, which the update card lays out within a few
+    milliseconds. The update check keeps half of it (the file stores every line end as CR LF). */
+inline constexpr int MAX_CHANGELOG_BYTES = 32 * 1024;
+
 // Bus messages.
 inline const juce::String NETWORKING_REQUESTS_STARTED { "NETWORKING_REQUESTS_STARTED" };
 inline const juce::String REQUEST_FINISHED { "REQUEST_FINISHED" };

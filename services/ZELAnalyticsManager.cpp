@@ -53,6 +53,18 @@ void ZELAnalyticsManager::startActivityPolling()
 //==============================================================================
 void ZELAnalyticsManager::sendEvent (std::string_view eventName, ZELJsonWrap payload)
 {
+    auto* requests = mProcessorInterface->getRequestManagerInterface();
+
+    // Without an events address there is nothing to post to: no request is made, and the log
+    // says once that analytics are offline (a failed post per event would be logged as an error).
+    if (! ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::events, ZELRequestBase::isPointingToStaging (mProcessorInterface)))
+    {
+        if (requests != nullptr)
+            requests->noteServiceOffline (ZELServiceAddresses::Service::events);
+
+        return;
+    }
+
     auto& json = payload.get();
     auto* processor = mProcessorInterface->getProcessor();
     const auto wrapperType = processor != nullptr ? processor->wrapperType : juce::AudioProcessor::wrapperType_Undefined;
@@ -65,7 +77,7 @@ void ZELAnalyticsManager::sendEvent (std::string_view eventName, ZELJsonWrap pay
     json["region"] = ZELSystemDescription::getUserRegionCode().toStdString();
     json["wrapper_type"] = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
 
-    if (auto* requests = mProcessorInterface->getRequestManagerInterface())
+    if (requests != nullptr)
         requests->processRequest (std::make_shared<ZELEventRequest> (mProcessorInterface, eventName, json));
 }
 

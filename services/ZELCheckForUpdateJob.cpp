@@ -74,6 +74,11 @@ void ZELCheckForUpdateJob::performCheck()
     const auto installer = getInstallerFile (answer->version);
     auto* issues = mProcessorInterface->getActionableIssueManager();
 
+    // Updates or the version's folder may be a link put there by someone else: nothing is
+    // created, deleted or written through one that leads out of the content root.
+    if (! ZELFolderManager::isInsideContentRoot (folder))
+        return;
+
     folder.createDirectory();
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))

@@ -3,6 +3,7 @@
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
 #include "processor/base/ZELLogger.h"
+#include "processor/base/ZELStringHelpers.h"
 #include "services/base/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>
@@ -49,7 +50,8 @@ std::optional<ZELUpdateAnswer> ZELUpdateAnswer::parse (const juce::String& text)
         if (json.is_discarded() || ! json.is_object())
             return std::nullopt;
 
-        auto stringAt = [&json] (const std::string& key) -> std::optional<juce::String>
+        // At most maxBytes of the string's UTF-8, cut between characters.
+        auto stringAt = [&json] (const std::string& key, size_t maxBytes = std::string::npos) -> std::optional<juce::String>
         {
             const auto found = json.find (key);
 
@@ -57,7 +59,7 @@ std::optional<ZELUpdateAnswer> ZELUpdateAnswer::parse (const juce::String& text)
                 return std::nullopt;
 
             const auto& value = found->get_ref<const std::string&>();
-            return juce::String::fromUTF8 (value.data(), (int) value.size());
+            return juce::String::fromUTF8 (value.data(), (int) ZELStringHelpers::getUtf8PrefixLength (value.data(), value.size(), maxBytes));
         };
 
         ZELUpdateAnswer answer;
@@ -79,7 +81,8 @@ std::optional<ZELUpdateAnswer> ZELUpdateAnswer::parse (const juce::String& text)
             answer.forcedVersion = *forced;
         }
 
-        answer.changelog = stringAt (ZELOnlineServicesDefines::CHANGELOG_KEY);
+        // Release notes are shown in a card: only as much is kept as the card shows.
+        answer.changelog = stringAt (ZELOnlineServicesDefines::CHANGELOG_KEY, (size_t) ZELOnlineServicesDefines::MAX_CHANGELOG_BYTES / 2);
         answer.downloadUrl = stringAt (ZELOnlineServicesDefines::DOWNLOAD_URL_KEY);
         return answer;
     }

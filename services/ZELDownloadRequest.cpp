@@ -8,6 +8,13 @@ void ZELDownloadRequest::initialize (const juce::String& url, const juce::String
     mRequestType = ZELRequestType::Download;
     mOnSuccess = [] (const ZELRequestResponse&) {};
     mOnFailure = [] (const ZELRequestResponse&) {};
+    setLimits (defaultMaxBytes, defaultStallTimeoutMs);
+}
+
+void ZELDownloadRequest::setLimits (juce::int64 maxBytes, int stallTimeoutMs)
+{
+    mMaxDownloadBytes = maxBytes;
+    mStallTimeoutMs = stallTimeoutMs;
 }
 
 bool ZELDownloadRequest::shouldRetry (const ZELRequestResponse&)

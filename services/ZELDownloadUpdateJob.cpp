@@ -1,6 +1,7 @@
 #include "services/ZELDownloadUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
+#include "presets/base/ZELFolderManager.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
@@ -13,12 +14,20 @@
 
 ZELDownloadUpdateJob::ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),
-      ZELProcessorAccess (processorInterface)
+      ZELProcessorAccess (processorInterface),
+      mMaxBytes (ZELDownloadRequest::defaultMaxBytes),
+      mStallTimeoutMs (ZELDownloadRequest::defaultStallTimeoutMs)
 {
     mThreadPoolType = ZELThreadPoolType::PrimaryAction;
 }
 
 ZELDownloadUpdateJob::~ZELDownloadUpdateJob() = default;
+
+void ZELDownloadUpdateJob::setTransferLimits (juce::int64 maxBytes, int stallTimeoutMs)
+{
+    mMaxBytes = maxBytes;
+    mStallTimeoutMs = stallTimeoutMs;
+}
 
 juce::ThreadPoolJob::JobStatus ZELDownloadUpdateJob::runJob()
 {
@@ -55,18 +64,23 @@ void ZELDownloadUpdateJob::performDownload()
     const auto installer = ZELCheckForUpdateJob::getInstallerFile (answer->version);
     const auto version = answer->version;
 
+    // Not even looked at through a link that leads out of the content root.
+    if (! ZELFolderManager::isInsideContentRoot (installer.getParentDirectory()))
+        return reportFailure (true);
+
     if (installer.existsAsFile())
         return complete (installer, version, forced);
 
     ZELDownloadRequest transfer ("Download Request", mProcessorInterface);
     transfer.initialize (*answer->downloadUrl, "Installer", installer);
+    transfer.setLimits (mMaxBytes, mStallTimeoutMs);
     transfer.setOnSuccess ([this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); });
 
     post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
     const auto result = transfer.processBlocking();
 
     if (! result.hasStatusCode (200) && ! shouldExit())
-        reportFailure();
+        reportFailure (result.status != ZELRequestCompletionStatus::BadStatus);
 }
 
 void ZELDownloadUpdateJob::complete (const juce::File& installer, const juce::String& version, bool forced)
@@ -79,11 +93,14 @@ void ZELDownloadUpdateJob::complete (const juce::File& installer, const juce::St
         issues->addActionableIssue (issue, true, true);
 }
 
-void ZELDownloadUpdateJob::reportFailure()
+void ZELDownloadUpdateJob::reportFailure (bool transferBrokeOff)
 {
     auto* issues = mProcessorInterface->getActionableIssueManager();
 
-    if (issues == nullptr || issues->popIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>() == 0)
+    if (issues == nullptr)
+        return;
+
+    if (issues->popIssuesOfKind<ZELIssues::ForcedVersionDownloadNotification>() == 0 && ! transferBrokeOff)
         return;
 
     issues->addActionableIssue (std::make_shared<ZELIssues::UpdateDownloadFailed> (mProcessorInterface), true, true);

@@ -15,15 +15,23 @@ public:
 
     JobStatus runJob() override;
 
+    /** Setup, before the job runs: the transfer's limits (see ZELDownloadRequest; tests use
+        small ones). */
+    void setTransferLimits (juce::int64 maxBytes, int stallTimeoutMs);
+
 private:
+    juce::int64 mMaxBytes;
+    int mStallTimeoutMs;
+
     void performDownload();
 
     /** Posts the end of the transfer and queues the install issue. */
     void complete (const juce::File& installer, const juce::String& version, bool forced);
 
     /** A forced download's "Download In Progress" notice has no button: after a failure it is
-        replaced by a notice the user can dismiss. */
-    void reportFailure();
+        replaced by a notice the user can dismiss. A transfer that broke off (stalled, too large,
+        not written) shows that notice in any case; one the server refused, only when forced. */
+    void reportFailure (bool transferBrokeOff = false);
 
     void post (const juce::String& message);
 };

@@ -15,4 +15,6 @@ public:
     ZELEventRequest (ZELProcessorInterface* processorInterface, std::string_view eventName, const nlohmann::json& payload);
 
     bool isSilent() const override { return true; }
+
+    ZELServiceAddresses::Service getService() const override { return ZELServiceAddresses::Service::events; }
 };

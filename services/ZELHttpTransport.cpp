@@ -126,6 +126,18 @@ Exchange exchangeOnce (const juce::URL& url, const juce::String& command, const 
             refusedRedirect = target.isNotEmpty() ? target : juce::String ("(no Location)");
     }
 
+    // The length the answer announces (-1 for none) is the cap when there is a cap at all.
+    const auto announced = stream.getTotalLength();
+
+    if (options.maxBodyBytes > 0 && announced > options.maxBodyBytes)
+        return ended (Outcome::TooLarge, statusCode);
+
+    juce::int64 allowed = -1;
+
+    if (options.maxBodyBytes > 0)
+        allowed = announced >= 0 ? announced : options.maxBodyBytes;
+
+    juce::int64 received = 0;
     juce::HeapBlock<char> buffer ((size_t) readBlockSize);
 
     while (! stream.isExhausted())
@@ -137,6 +149,11 @@ Exchange exchangeOnce (const juce::URL& url, const juce::String& command, const 
 
         if (numRead <= 0)
             break;
+
+        received += numRead;
+
+        if (allowed >= 0 && received > allowed)
+            return ended (Outcome::TooLarge, statusCode);
 
         if (sink && ! sink (buffer.get(), numRead))
             return ended (Outcome::Stopped, statusCode);

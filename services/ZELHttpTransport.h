@@ -17,9 +17,10 @@ struct Options
 {
     juce::String headers;        // header lines joined with "\r\n"; empty for none
     juce::String command;        // "GET" or "POST"; empty leaves JUCE's choice
-    int timeoutMs = 0;           // 0: no time-out of our own
+    int timeoutMs = 0;           // 0: no time-out of our own (see perform)
     int maxRedirects = 0;        // followed only to the same origin (scheme, host and port)
     bool parametersInBody = false;
+    juce::int64 maxBodyBytes = 0;   // 0: no cap (see perform)
 };
 
 enum class Outcome
@@ -28,7 +29,8 @@ enum class Outcome
     NoAnswer,    // no connection, time-out or transfer error
     Cancelled,   // the job running the transfer was asked to exit
     Refused,     // not a network address (offline): nothing was opened
-    Stopped      // the sink refused further data
+    Stopped,     // the sink refused further data
+    TooLarge     // the answer announced or sent more than the cap
 };
 
 struct Result
@@ -45,7 +47,13 @@ using Sink = std::function<bool (const char* data, int numBytes)>;
     only when it leads to the same origin over the same scheme: the request's headers (the
     product's User-Agent among them) never go to a host or port the product did not choose.
     A redirect that is not followed is the answer, with its status. 307 and 308 repeat the
-    request as it was; 301, 302 and 303 turn a POST into a GET without a body, as browsers do. */
+    request as it was; 301, 302 and 303 turn a POST into a GET without a body, as browsers do.
+
+    A time-out (rounded up to whole seconds) bounds the connection and any stretch of that length
+    in which the answer comes slower than 100 bytes a second (libcurl's low-speed limit, which
+    JUCE sets): a server that stops sending ends the exchange as NoAnswer. With a cap on the
+    body, an answer that announces a larger length ends at once and one that sends more than
+    it announced (or, announcing none, more than the cap) ends when it does, as TooLarge. */
 Result perform (const juce::URL& url, const Options& options, const Sink& sink);
 
 /** True for "http://" or "https://" followed by a valid host (no user part, no blanks). */

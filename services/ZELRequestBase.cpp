@@ -134,8 +134,29 @@ juce::URL ZELRequestBase::getURL() const
 }
 
 //==============================================================================
+bool ZELRequestBase::isOffline() const
+{
+    // Downloads check their address themselves and custom requests make their own exchange.
+    return mRequestType.value_or (ZELRequestType::StringResponse) == ZELRequestType::StringResponse
+           && ! ZELHttpTransport::isNetworkAddress (mUrl);
+}
+
 ZELRequestResponse ZELRequestBase::processBlocking()
 {
+    // Offline is the product's normal state without an address: the request completes at once
+    // as a network failure, and the log says so once per instance instead of at every request.
+    if (isOffline())
+    {
+        mIsOffline = true;
+
+        if (mProcessorInterface != nullptr)
+            if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
+                requestManager->noteServiceOffline (getService());
+
+        _onRequestCompletion (ZELRequestResponse (ZELRequestCompletionStatus::NetworkFailure, std::nullopt, std::nullopt));
+        return *mResponse;
+    }
+
     if (mProcessorInterface != nullptr)
         mProcessorInterface->getLogStream() << ZELLog::info << getLogLinePreamble() << "starting";
 
@@ -285,6 +306,10 @@ ZELRequestResponse ZELRequestBase::performDownload()
 
     const auto folder = mTargetFile.getParentDirectory();
 
+    // Downloads go into the content root only, never through a link that leads out of it.
+    if (! ZELFolderManager::isInsideContentRoot (folder))
+        return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
     if (! folder.exists())
         folder.createDirectory();
 
@@ -304,7 +329,8 @@ ZELRequestResponse ZELRequestBase::performDownload()
 
     ZELHttpTransport::Options options;
     options.parametersInBody = mUsePost;
-    options.timeoutMs = 0;
+    options.timeoutMs = mStallTimeoutMs;
+    options.maxBodyBytes = mMaxDownloadBytes;
     // An answer may name only an allowed host; a redirect would lead anywhere, so none is followed.
     options.maxRedirects = 0;
 
@@ -319,6 +345,12 @@ ZELRequestResponse ZELRequestBase::performDownload()
             return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
 
         case ZELHttpTransport::Outcome::Stopped:
+            return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
+
+        case ZELHttpTransport::Outcome::TooLarge:
+            if (mProcessorInterface != nullptr)
+                mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "download stopped at its size cap "
+                                                    << "(the length the answer announced, else " << mMaxDownloadBytes << " bytes)";
             return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
 
         case ZELHttpTransport::Outcome::NoAnswer:
@@ -361,7 +393,7 @@ void ZELRequestBase::_onRequestCompletion (ZELRequestResponse response)
             mOnFailure (stored);
     }
 
-    if (! stored.hasStatusCode (200))
+    if (! stored.hasStatusCode (200) && ! mIsOffline)
         logFailure (stored);
 
     if (ZELThreadPoolJobBase::currentJobShouldExit() || mProcessorInterface == nullptr)

@@ -55,6 +55,9 @@ public:
     /** A silent request does not announce the start of network activity. */
     virtual bool isSilent() const { return false; }
 
+    /** The service whose address the request is sent to. */
+    virtual ZELServiceAddresses::Service getService() const { return ZELServiceAddresses::Service::api; }
+
     /** "RequestID=<id>_ThreadPoolType=<type>": the key the request manager registers under. */
     virtual std::string getUniqueIdentifier() const;
 
@@ -119,6 +122,11 @@ protected:
     /** Time-out of string requests, rounded up to whole seconds by the transfer. */
     int mTimeoutMs = 5000;
 
+    /** Downloads: the most bytes taken when the answer announces no length (0: no cap), and how
+        long a transfer may go without bytes before it counts as stalled (0: for ever). */
+    juce::int64 mMaxDownloadBytes = 0;
+    int mStallTimeoutMs = 0;
+
 private:
     friend class ZELRequestTimer;
 
@@ -126,6 +134,10 @@ private:
     const juce::String mRequestId;
     std::optional<ZELRequestResponse> mResponse;
     bool mHasRetried = false;
+    bool mIsOffline = false;
+
+    /** With no service address the address is a bare path: nothing to send it to. */
+    bool isOffline() const;
 
     /** Performs the exchange, and once more when the result is retryable, the job is not told
         to exit, the request has not retried yet and it asks to (shouldRetry). */

@@ -1,6 +1,7 @@
 #include "services/ZELRequestManager.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
+#include "platform/ZELServiceVariables.h"
 #include "processor/base/ZELLogger.h"
 #include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
@@ -62,6 +63,21 @@ void ZELRequestManager::_processRequest (std::shared_ptr<ZELRequestBase> request
         threadPools->processJob (request, {}, {});
 
     startTimer (pollIntervalMs);
+}
+
+void ZELRequestManager::noteServiceOffline (ZELServiceAddresses::Service service)
+{
+    const bool events = service == ZELServiceAddresses::Service::events;
+
+    if (mOfflineNoted[events ? 1 : 0].exchange (true))
+        return;
+
+    const bool staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
+    const char* variable = events ? (staging ? ZELServiceVariables::StagingEventsUrl : ZELServiceVariables::EventsUrl)
+                                  : (staging ? ZELServiceVariables::StagingApiUrl : ZELServiceVariables::ApiUrl);
+
+    mProcessorInterface->getLogStream() << ZELLog::info << (events ? "analytics" : "online services")
+                                        << " offline: no service address (" << variable << "); nothing is sent";
 }
 
 void ZELRequestManager::processDelayedRequests()

@@ -5,6 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -24,6 +26,10 @@ public:
 
     /** Called by every finished request on the thread that ran it. */
     virtual void notifyOfConnectionStatus (ZELRequestBase* request, const ZELRequestResponse& response) = 0;
+
+    /** A service without an address is the product's normal offline state, not a failure: its
+        requests are not sent, and the log says so once per service and instance. Any thread. */
+    virtual void noteServiceOffline (ZELServiceAddresses::Service service) = 0;
 
 protected:
     std::unordered_map<juce::String, std::shared_ptr<ZELRequestBase>> mRequests;
@@ -55,6 +61,7 @@ public:
     bool hasNetworkConnection() const override;
     bool connectionStatusInitialized() const override;
     void notifyOfConnectionStatus (ZELRequestBase* request, const ZELRequestResponse& response) override;
+    void noteServiceOffline (ZELServiceAddresses::Service service) override;
 
     int getNumRegisteredRequests() const;
     bool isPolling() const { return isTimerRunning(); }
@@ -76,6 +83,9 @@ private:
     // clears its issues and posts its message in order. Only request threads take it, and
     // nothing else is locked while waiting for it.
     std::mutex mReportLock;
+
+    // Whether the API and the events service have said they are offline.
+    std::array<std::atomic<bool>, 2> mOfflineNoted {};
 
     JUCE_DECLARE_NON_COPYABLE (ZELRequestManager)
 };

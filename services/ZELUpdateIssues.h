@@ -99,7 +99,8 @@ public:
 };
 
 /** The installer download failed. Replaces a forced download's button-less notice, which would
-    otherwise stay for the rest of the instance's life. */
+    otherwise stay for the rest of the instance's life, and tells of any transfer that broke off
+    (stalled, too large, not written). */
 class UpdateDownloadFailed : public DismissibleNotice
 {
 public:

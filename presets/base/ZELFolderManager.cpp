@@ -122,10 +122,55 @@ bool ZELFolderManager::isWithinContent (const juce::File& file, const juce::File
     if (isInside (file, canonicalRoot))
         return true;
 
+    logLinkOutOfRoot (file);
+    return false;
+}
+
+void ZELFolderManager::logLinkOutOfRoot (const juce::File& file)
+{
     if (ZELLinkSafeFile::isFirstRefusal (file))
         ZELLogger::writeToLogStatic ("Not following a link out of the content root: " + file.getFullPathName() + " -> "
                                      + ZELFileAccess::get().getCanonicalPath (file), ZELLogLevel::WARN);
+}
 
+bool ZELFolderManager::isInsideContentRoot (const juce::File& file)
+{
+    const auto& access = ZELFileAccess::get();
+    const auto root = getCanonicalRootFolder();
+
+    if (root == juce::File() || file.getFullPathName().isEmpty())
+        return false;
+
+    // The deepest part of the path that is there (a link counts, dangling or not) is resolved;
+    // what lies below it does not exist yet, so no link can hide in it.
+    auto existing = file;
+    juce::StringArray missing;
+
+    while (! access.exists (existing) && ! ZELLinkSafeFile::isLink (existing))
+    {
+        const auto parent = existing.getParentDirectory();
+
+        if (parent == existing)
+            return false;
+
+        missing.insert (0, existing.getFileName());
+        existing = parent;
+    }
+
+    const auto resolved = access.getCanonicalPath (existing);
+
+    if (resolved.isNotEmpty())
+    {
+        auto target = juce::File (resolved);
+
+        for (const auto& name : missing)
+            target = target.getChildFile (name);
+
+        if (target == root || target.isAChildOf (root))
+            return true;
+    }
+
+    logLinkOutOfRoot (file);
     return false;
 }
 

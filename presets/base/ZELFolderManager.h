@@ -46,6 +46,12 @@ public:
         version is not safe to use as a folder name. */
     static juce::File getUpdateChangelog (const juce::String& version);
 
+    /** Whether file, with every link on its path resolved, lies inside the content root (the
+        root folder). Parts of the path that do not exist yet are taken as they are named; a
+        link that leads nowhere (dangling, or a loop) counts as outside. The services write and
+        delete only where this holds; a refusal is logged once per path. */
+    static bool isInsideContentRoot (const juce::File& file);
+
     /** Whether file may be created or rewritten; tries to repair missing write permission of
         the file or its folder by adding the owner's write bit, but only inside the folder tree
         (the root folder and below). Every false result has logged its reason. */
@@ -85,6 +91,7 @@ private:
     /** Whether a scan may list or enter file: true unless it resolves to a place outside the
         root (when onlyLinks is set, only a link at file itself is resolved). */
     static bool isWithinContent (const juce::File& file, const juce::File& canonicalRoot, bool onlyLinks);
+    static void logLinkOutOfRoot (const juce::File& file);
     static bool addWriteAccess (const juce::File& file);
     static juce::Array<juce::File> getChildFolders (const juce::File& folder);
     static void walkBelow (const juce::File& folder, juce::Array<juce::File>* folders, juce::Array<juce::File>* xmlFiles);

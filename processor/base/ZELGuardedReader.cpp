@@ -386,6 +386,16 @@ struct ScopedDescriptor
 
 bool ZELGuardedReader::readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason)
 {
+    return read (file, maxSize, false, content, reason);
+}
+
+bool ZELGuardedReader::readBeginning (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason)
+{
+    return read (file, maxSize, true, content, reason);
+}
+
+bool ZELGuardedReader::read (const juce::File& file, juce::int64 maxSize, bool keepBeginning, juce::MemoryBlock& content, juce::String& reason)
+{
     content.reset();
     const auto path = file.getFullPathName();
     struct stat info {};
@@ -403,7 +413,7 @@ bool ZELGuardedReader::readFile (const juce::File& file, juce::int64 maxSize, ju
         return false;
     }
 
-    if ((juce::int64) info.st_size > maxSize)
+    if ((juce::int64) info.st_size > maxSize && ! keepBeginning)
     {
         reason = tooLarge (maxSize);
         return false;
@@ -460,6 +470,12 @@ bool ZELGuardedReader::readFile (const juce::File& file, juce::int64 maxSize, ju
 
     if ((juce::int64) total > maxSize)
     {
+        if (keepBeginning)
+        {
+            content.setSize ((size_t) maxSize);
+            return true;
+        }
+
         content.reset();
         reason = tooLarge (maxSize);
         return false;

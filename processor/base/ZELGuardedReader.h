@@ -61,6 +61,10 @@ public:
         file gives the reason "no such file", a FIFO, device or folder "not a regular file". */
     static bool readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);
 
+    /** The same, but a larger file gives its first maxSize bytes instead of being refused: for
+        text that is shown, of which only so much fits where it is shown. */
+    static bool readBeginning (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);
+
     /** Whether text may be handed to JUCE's parser (valid UTF-8 first of all); otherwise
         reason tells why not. */
     static bool isSafeToParse (const juce::String& text, juce::String& reason);
@@ -77,4 +81,7 @@ public:
 
     /** The first child element of root whose tag is "Meta", ignoring case; null when none. */
     static const juce::XmlElement* findMetaElement (const juce::XmlElement& root);
+
+private:
+    static bool read (const juce::File& file, juce::int64 maxSize, bool keepBeginning, juce::MemoryBlock& content, juce::String& reason);
 };

@@ -2,6 +2,7 @@
 
 #include "constants/ZELTextCaseSpecialWords.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -161,4 +162,31 @@ juce::String ZELStringHelpers::restoreSpecialWords (const juce::String& text)
     }
 
     return words.joinIntoString (" ");
+}
+
+size_t ZELStringHelpers::getUtf8PrefixLength (const char* data, size_t size, size_t maxBytes)
+{
+    const auto length = std::min (size, maxBytes);
+
+    if (length == 0)
+        return 0;
+
+    // The start of the last character: back over at most three continuation bytes (10xxxxxx).
+    auto start = length - 1;
+
+    while (start > 0 && length - start < 4 && (static_cast<unsigned char> (data[start]) & 0xc0) == 0x80)
+        --start;
+
+    // The bytes its lead byte announces: 11110xxx four, 1110xxxx three, 110xxxxx two.
+    const auto lead = static_cast<unsigned char> (data[start]);
+    size_t needed = 1;
+
+    if (lead >= 0xf0)
+        needed = 4;
+    else if (lead >= 0xe0)
+        needed = 3;
+    else if (lead >= 0xc0)
+        needed = 2;
+
+    return start + needed > length ? start : length;
 }

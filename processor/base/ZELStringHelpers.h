@@ -39,4 +39,9 @@ public:
         the list's spelling. Splits at single blanks only, so the spacing is kept; a word with
         punctuation attached does not match. */
     static juce::String restoreSpecialWords (const juce::String& text);
+
+    /** The length of the longest beginning of UTF-8 text (size bytes) that holds at most
+        maxBytes and does not end inside a character: a character cut in two at the end (by a
+        size limit) would make the text invalid UTF-8. */
+    static size_t getUtf8PrefixLength (const char* data, size_t size, size_t maxBytes);
 };

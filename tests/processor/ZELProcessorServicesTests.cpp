@@ -8,6 +8,7 @@
 #include "services/ZELHttpTransport.h"
 #include "services/ZELSessionFunnel.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,20 @@ ZELRequestManager& requestsOf (OrvelFilterAudioProcessor& processor)
 bool waitUntilIdle (OrvelFilterAudioProcessor& processor)
 {
     return orveltest::pumpMessagesUntil ([&] { return ! poolsOf (processor).isPolling() && ! requestsOf (processor).isPolling(); }, 10000);
+}
+
+/** Blocks of 480 samples with one sample at value in the given channel: output the analytics count. */
+void playAudibleBlocks (OrvelFilterAudioProcessor& processor, int numBlocks, int channel, float value)
+{
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+        buffer.setSample (channel, 100, value);
+        processor.processBlock (buffer, midi);
+    }
 }
 
 class ProcessorServices : public ::testing::Test
@@ -112,12 +127,7 @@ TEST_F (ProcessorServices, AudibleBlocksAreBookedForTheSessionAndSilentOnesAreNo
     orveltest::pumpMessages (400);
     EXPECT_EQ (analytics->getSessionFunnel(), nullptr);
 
-    for (int block = 0; block < 10; ++block)
-    {
-        buffer.clear();
-        buffer.setSample (1, 100, -0.25f);
-        processor.processBlock (buffer, midi);
-    }
+    playAudibleBlocks (processor, 10, 1, -0.25f);
 
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return analytics->getSessionFunnel() != nullptr; }));
     EXPECT_NEAR (analytics->getSessionFunnel()->mAudioEditorClosed, 0.1f, 1.0e-5f);
@@ -180,6 +190,38 @@ INSTANTIATE_TEST_SUITE_P (Lists, SessionStartUpdateCheck, ::testing::ValuesIn (n
 TEST (SessionStartUpdateCheckList, LeavesThisProductOut)
 {
     EXPECT_FALSE (ZELCheckForUpdateJob::NO_AUTO_UPDATE.contains (ZELProduct::PRODUCT_NAME, true));
+}
+
+TEST_F (ProcessorServices, OfflineTheLogSaysSoOncePerServiceWithoutAnErrorPerEvent)
+{
+    // A session with audio and no service address: its start event went out as soon as the
+    // analytics saw the audio, its end event when the instance closed, and each was logged as a
+    // failed post (an ERROR with the whole event) whenever its pool job ran before the teardown.
+    {
+        OrvelFilterAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 480);
+        auto* analytics = dynamic_cast<ZELAnalyticsManager*> (processor.getAnalyticsManagerInterface());
+        playAudibleBlocks (processor, 10, 0, 0.25f);
+
+        ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return analytics->getSessionFunnel() != nullptr; }));
+        analytics->sendEvent ("another_event", ZELJsonWrap (nlohmann::json::object()));
+        ASSERT_TRUE (waitUntilIdle (processor));
+    }
+
+    int errors = 0, analyticsOffline = 0, servicesOffline = 0, failedRequests = 0;
+
+    for (const auto& line : orveltest::readLogLines())
+    {
+        errors += line.level == "ERROR" ? 1 : 0;
+        analyticsOffline += line.text.contains ("analytics offline") ? 1 : 0;
+        servicesOffline += line.text.contains ("online services offline") ? 1 : 0;
+        failedRequests += line.text.contains ("request failed") ? 1 : 0;
+    }
+
+    EXPECT_EQ (errors, 0);
+    EXPECT_EQ (analyticsOffline, 1);
+    EXPECT_EQ (servicesOffline, 1);
+    EXPECT_EQ (failedRequests, 0);
 }
 
 TEST_F (ProcessorServices, AMissingSupportFolderIsReportedOncePerInstance)

@@ -2,6 +2,7 @@
 // retries, time-outs, downloads, cancellation and the offline default.
 #include "constants/ZELGlobalInfoDefines.h"
 #include "presets/base/ZELFileAccess.h"
+#include "presets/base/ZELFolderManager.h"
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELDownloadRequest.h"
@@ -282,9 +283,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, Preambles, ::testing::Values (
 class Downloads : public Requests
 {
 protected:
-    juce::File target = orveltest::makeUniqueTemporaryFolder ("orvel-download").getChildFile ("Updates/1.5.0/Orvel Filter v1.5.0.pkg");
-
-    ~Downloads() override { target.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively(); }
+    // Downloads go into the content root only.
+    juce::File target = ZELFolderManager::getUpdatesFolder().getChildFile ("1.5.0/Orvel Filter v1.5.0.pkg");
 
     ZELRequestResponse download (const juce::String& address)
     {

@@ -3,10 +3,12 @@
 #include "constants/ZELOnlineServicesDefines.h"
 #include "presets/base/ZELFolderManager.h"
 #include "services/ZELCheckForUpdateJob.h"
+#include "services/ZELDownloadRequest.h"
 #include "services/ZELDownloadUpdateJob.h"
 #include "services/ZELUpdateIssues.h"
 #include "services/base/ZELVersionHelpers.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogFileReader.h"
 #include "tests/support/ServiceTestProcessor.h"
 #include "ui/views/ZELActionableIssueView.h"
 #include "ui/views/ZELTopBarButtons.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 namespace
 {
@@ -482,6 +486,195 @@ TEST_F (UpdateFlow, CancellingTheConfirmationBringsBackAnInstallIssue)
     EXPECT_EQ (recorder->count (Ids::HIDE_ACTIONABLE_ISSUE_POPUP), 1);
     EXPECT_TRUE (opener.commands.empty());
 }
+
+TEST_F (UpdateFlow, ReleaseNotesAreKeptOnlyAsFarAsACardShowsThem)
+{
+    // One word of 3 MiB, under the answer's size limit; a character of two bytes sits across
+    // the cut, which must not leave half of it.
+    const auto notes = "1.5.0\n" + juce::String::repeatedString ("a", 16383 - 6) + juce::String::fromUTF8 ("\xc3\xa9")
+                       + juce::String::repeatedString ("b", 3 * 1024 * 1024);
+    service.versionAnswer = HttpReply::json (service.answer ("1.5.0", {}, notes));
+    check();
+
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (versionFolder ("1.5.0").getChildFile ("Changelog.txt").loadFileAsData (stored));
+    EXPECT_LE ((int) stored.getSize(), Ids::MAX_CHANGELOG_BYTES);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (stored.getData()), (int) stored.getSize()));
+    EXPECT_EQ (stored.toString(), "1.5.0\r\n" + juce::String::repeatedString ("a", 16383 - 6));
+    EXPECT_EQ (queue().getIssuesOfKind<ZELIssues::DownloadNewVersion>().size(), 1u);
+}
+
+//==============================================================================
+// Links in Updates put there by someone else: nothing the update check or the download does may
+// reach through one out of the content root.
+struct LinkCase
+{
+    const char* name;
+    const char* linkPath;   // inside the app folder
+    enum Target { OutsideFolder, OutsideFile, Loop } target;
+};
+
+void PrintTo (const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinksOutOfTheRoot : public UpdateFlow, public ::testing::WithParamInterface<LinkCase>
+{
+protected:
+    void SetUp() override
+    {
+        outside = orveltest::makeUniqueTemporaryFolder ("orvel-outside");
+        ASSERT_TRUE (outside.getChildFile ("9.9.9").createDirectory());
+
+        // Bait: what a careless check would delete, and the installer it would find.
+        for (const auto& folder : { outside, outside.getChildFile ("9.9.9") })
+        {
+            ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("keep me"));
+            ASSERT_TRUE (folder.getChildFile ("Orvel Filter v9.9.9.pkg").replaceWithText ("not ours"));
+        }
+
+        const auto& c = GetParam();
+        link = ZELFolderManager::getAppFolder().getChildFile (c.linkPath);
+        link.deleteRecursively();
+        ASSERT_TRUE (link.getParentDirectory().createDirectory());
+
+        const auto target = c.target == LinkCase::OutsideFolder ? outside.getFullPathName()
+                          : c.target == LinkCase::OutsideFile   ? outside.getChildFile ("notes.txt").getFullPathName()
+                                                                : link.getFullPathName();
+        ASSERT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        before = describe (outside);
+        service.announce ("9.9.9");
+    }
+
+    void TearDown() override
+    {
+        ::unlink (link.getFullPathName().toRawUTF8());
+        outside.deleteRecursively();
+    }
+
+    /** Every file below folder with its content. */
+    static juce::StringArray describe (const juce::File& folder)
+    {
+        juce::StringArray lines;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            lines.add (file.getRelativePathFrom (folder) + "=" + (file.existsAsFile() ? file.loadFileAsString() : "<folder>"));
+
+        lines.sort (false);
+        return lines;
+    }
+
+    int refusalLinesNamingTheLink() const
+    {
+        int count = 0;
+
+        for (const auto& text : orveltest::staticLogTexts ("WARN "))
+            count += text.contains ("link out of the content root") && text.contains (link.getFullPathName()) ? 1 : 0;
+
+        return count;
+    }
+
+    juce::File outside, link;
+    juce::StringArray before;
+};
+
+TEST_P (LinksOutOfTheRoot, TheCheckTouchesNothingOutsideAndSaysSoOnce)
+{
+    check();
+    reconstruct();
+    check();
+
+    EXPECT_EQ (describe (outside), before);
+    EXPECT_EQ (queue().getNumIssues(), 0);
+    EXPECT_EQ (refusalLinesNamingTheLink(), 1);
+}
+
+TEST_P (LinksOutOfTheRoot, TheDownloadWritesNothingOutsideAndReportsTheFailure)
+{
+    runJob (std::make_shared<ZELDownloadUpdateJob> (processor.get()));
+
+    EXPECT_EQ (describe (outside), before);
+    EXPECT_EQ (service.countRequestsFor ("/files/"), 0);
+    EXPECT_EQ (recorder->count (Ids::INSTALLER_DOWNLOAD_FINISHED), 0);
+    EXPECT_TRUE (queue().getIssuesOfKind<ZELIssues::InstallNewVersion>().empty());
+    EXPECT_EQ (queue().getIssuesOfKind<ZELIssues::UpdateDownloadFailed>().size(), 1u);
+    EXPECT_EQ (refusalLinesNamingTheLink(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LinksOutOfTheRoot, ::testing::Values (
+    LinkCase { "version_folder_to_a_folder_outside", "Updates/9.9.9", LinkCase::OutsideFolder },
+    LinkCase { "version_folder_to_a_file_outside", "Updates/9.9.9", LinkCase::OutsideFile },
+    LinkCase { "version_folder_in_a_loop", "Updates/9.9.9", LinkCase::Loop },
+    LinkCase { "updates_folder_to_a_folder_outside", "Updates", LinkCase::OutsideFolder }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Transfers that would never end or fill the disk: each stops, leaves no partial file and tells
+// the user the download failed.
+struct TransferCase
+{
+    const char* name;
+    HttpReply reply;
+    juce::int64 maxBytes;
+    int stallTimeoutMs;
+};
+
+void PrintTo (const TransferCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+HttpReply replyOfKind (HttpReply::Kind kind, juce::int64 announced, juce::String body = {})
+{
+    auto reply = HttpReply::ofKind (kind);
+    reply.hugeBytes = announced;
+    reply.body = std::move (body);
+    return reply;
+}
+
+class BrokenTransfers : public UpdateFlow, public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P (BrokenTransfers, StopRemoveTheirPartialFileAndShowTheFailedNotice)
+{
+    const auto& c = GetParam();
+    service.announce ("1.5.0");
+    service.installerReply = c.reply;
+
+    auto job = std::make_shared<ZELDownloadUpdateJob> (processor.get());
+    job->setTransferLimits (c.maxBytes, c.stallTimeoutMs);
+    processor->threadPoolManager->processJob (job, {}, {});
+
+    // A transfer that stalls after part of the installer has its partial file on disk meanwhile.
+    if (c.reply.kind == HttpReply::Kind::StallAfterBody)
+    {
+        ASSERT_TRUE (service.server.waitForNumStalls (1));
+        const auto folder = versionFolder ("1.5.0");
+        EXPECT_TRUE (orveltest::pumpMessagesUntil ([&]
+        {
+            const auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+            return files.size() == 1 && files[0].getSize() > 0;
+        }, c.stallTimeoutMs / 2));
+    }
+
+    settle();
+
+    EXPECT_EQ (versionFolder ("1.5.0").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+    EXPECT_EQ (service.countRequestsFor ("/files/"), 1);   // not tried again
+    EXPECT_EQ (recorder->count (Ids::INSTALLER_DOWNLOAD_STARTED), 1);
+    EXPECT_EQ (recorder->count (Ids::INSTALLER_DOWNLOAD_FINISHED), 0);
+    EXPECT_TRUE (queue().getIssuesOfKind<ZELIssues::InstallNewVersion>().empty());
+    EXPECT_EQ (queue().getIssuesOfKind<ZELIssues::UpdateDownloadFailed>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, BrokenTransfers, ::testing::Values (
+    TransferCase { "endless_answer_stops_at_the_fixed_cap", replyOfKind (HttpReply::Kind::Endless, 0), 256 * 1024, 30000 },
+    TransferCase { "announced_length_above_the_cap", replyOfKind (HttpReply::Kind::Huge, 64 * 1024 * 1024), 256 * 1024, 30000 },
+    TransferCase { "stall_after_part_of_the_installer", replyOfKind (HttpReply::Kind::StallAfterBody, 1024 * 1024, juce::String::repeatedString ("x", 100 * 1024)),
+                   ZELDownloadRequest::defaultMaxBytes, 2000 },
+    TransferCase { "stall_before_any_answer", HttpReply::ofKind (HttpReply::Kind::Stall), ZELDownloadRequest::defaultMaxBytes, 1000 }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (UpdateFiles, TheInstallerIsNamedAfterTheProductAndOnlySafeVersionsGetAPath)
 {

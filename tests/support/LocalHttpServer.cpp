@@ -127,6 +127,20 @@ void LocalHttpServer::releaseStalls()
     mChanged.notify_all();
 }
 
+bool LocalHttpServer::waitForNumStalls (int n, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    return mChanged.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return mNumStalls >= n; });
+}
+
+void LocalHttpServer::stall()
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    ++mNumStalls;
+    mChanged.notify_all();
+    mChanged.wait (lock, [this] { return mStopping || mStallsReleased; });
+}
+
 void LocalHttpServer::setHandler (Handler handler)
 {
     std::lock_guard<std::mutex> guard (mLock);
@@ -277,21 +291,19 @@ void LocalHttpServer::reply (int socket, const HttpReply& reply)
         return;
 
     if (reply.kind == Kind::Stall)
-    {
-        std::unique_lock<std::mutex> lock (mLock);
-        mChanged.wait (lock, [this] { return mStopping || mStallsReleased; });
-        return;
-    }
+        return stall();
 
     const std::string body = reply.body.toStdString();
-    const juce::int64 announced = reply.kind == Kind::Huge ? reply.hugeBytes
+    const juce::int64 announced = reply.kind == Kind::Huge || reply.kind == Kind::StallAfterBody ? reply.hugeBytes
                                 : reply.kind == Kind::Truncated ? (juce::int64) body.size() + 1000
                                                                 : (juce::int64) body.size();
 
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " Status\r\n"
-         << "Content-Type: " << reply.contentType << "\r\n"
-         << "Content-Length: " << announced << "\r\n";
+         << "Content-Type: " << reply.contentType << "\r\n";
+
+    if (reply.kind != Kind::Endless)
+        head << "Content-Length: " << announced << "\r\n";
 
     for (const auto& line : reply.extraHeaders)
         head << line << "\r\n";
@@ -303,11 +315,19 @@ void LocalHttpServer::reply (int socket, const HttpReply& reply)
     if (! sendAll (socket, headText.data(), headText.size()))
         return;
 
-    if (reply.kind == Kind::Huge)
+    if (reply.kind == Kind::StallAfterBody)
+    {
+        if (sendAll (socket, body.data(), body.size()))
+            stall();
+
+        return;
+    }
+
+    if (reply.kind == Kind::Huge || reply.kind == Kind::Endless)
     {
         const std::string block (65536, 'x');
 
-        for (juce::int64 sent = 0; sent < reply.hugeBytes; sent += (juce::int64) block.size())
+        for (juce::int64 sent = 0; reply.kind == Kind::Endless || sent < reply.hugeBytes; sent += (juce::int64) block.size())
         {
             {
                 std::lock_guard<std::mutex> guard (mLock);
@@ -316,7 +336,7 @@ void LocalHttpServer::reply (int socket, const HttpReply& reply)
                     return;
             }
 
-            const auto count = (size_t) std::min<juce::int64> ((juce::int64) block.size(), reply.hugeBytes - sent);
+            const auto count = reply.kind == Kind::Endless ? block.size() : (size_t) std::min<juce::int64> ((juce::int64) block.size(), reply.hugeBytes - sent);
 
             if (! sendAll (socket, block.data(), count))
                 return;

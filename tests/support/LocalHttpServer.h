@@ -31,7 +31,9 @@ struct HttpReply
         CloseWithoutReply,   // close the connection without a byte
         Stall,               // never answer until the server is stopped or releases its stalls
         Truncated,           // announce more body than is sent, then close
-        Huge                 // a body of hugeBytes bytes (of "x"), sent in blocks
+        Huge,                // a body of hugeBytes bytes (of "x"), sent in blocks
+        Endless,             // no length announced; "x" in blocks until the client or the server stops
+        StallAfterBody       // announce hugeBytes, send body, then stall as Stall does
     };
 
     int status = 200;
@@ -75,6 +77,9 @@ public:
     /** Lets stalled connections close. */
     void releaseStalls();
 
+    /** Waits (without pumping messages) until n connections have begun to stall. */
+    bool waitForNumStalls (int n, int timeoutMs = 5000) const;
+
     /** Replaces the handler for the requests that arrive from now on. */
     void setHandler (Handler handler);
 
@@ -86,6 +91,7 @@ private:
     bool readRequest (int socket, HttpRequestRecord& record);
     void reply (int socket, const HttpReply& reply);
     bool sendAll (int socket, const void* data, size_t size);
+    void stall();
 
     Handler getHandler() const;
 
@@ -100,6 +106,7 @@ private:
     std::vector<std::thread> mConnectionThreads;
     bool mStopping = false;
     bool mStallsReleased = false;
+    int mNumStalls = 0;
 
     std::thread mAcceptThread;
 };

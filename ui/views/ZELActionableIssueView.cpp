@@ -8,6 +8,7 @@
 #include "services/ZELUpdateIssues.h"
 #include "ui/controls/ZELButtonStylesRows.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
+#include "ui/toolkit/ZELShownText.h"
 #include "ui/views/ZELUpdateDownloadState.h"
 
 #include <BinaryData.h>
@@ -172,8 +173,10 @@ bool ZELActionableIssueView::Panel::hasChangelogLayout() const
 
 juce::String ZELActionableIssueView::Panel::getTitle() const
 {
+    // Issue texts may carry text from outside (a file's path, an answer of the service): only
+    // what a card can show is measured and drawn.
     if (mIssue != nullptr)
-        return mIssue->getMessageToUser();
+        return ZELShownText::capLength (mIssue->getMessageToUser(), ZELShownText::maxCardTextCharacters);
 
     return ZELProduct::PRODUCT_NAME + " v" + ZELVersion::PRODUCT_VERSION;
 }
@@ -181,14 +184,14 @@ juce::String ZELActionableIssueView::Panel::getTitle() const
 juce::String ZELActionableIssueView::Panel::getMessage() const
 {
     if (mIssue != nullptr)
-        return mIssue->getSubMessageToUser();
+        return ZELShownText::capLength (mIssue->getSubMessageToUser(), ZELShownText::maxCardTextCharacters);
 
     return isUpdateDownloadRunning (mProcessorInterface) ? "Downloading update..." : "You're up to date!";
 }
 
 juce::String ZELActionableIssueView::Panel::getPrompt() const
 {
-    return mIssue != nullptr ? mIssue->getPromptToUser() : juce::String();
+    return mIssue != nullptr ? ZELShownText::capLength (mIssue->getPromptToUser(), ZELShownText::maxCardTextCharacters) : juce::String();
 }
 
 juce::Font ZELActionableIssueView::Panel::pickFittingFont (const juce::String& text, int availableWidth)

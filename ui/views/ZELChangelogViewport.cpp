@@ -2,10 +2,41 @@
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
+#include "constants/ZELOnlineServicesDefines.h"
 #include "presets/base/ZELFolderManager.h"
+#include "processor/base/ZELGuardedReader.h"
+#include "processor/base/ZELStringHelpers.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
+#include "ui/toolkit/ZELShownText.h"
+
+#include <optional>
 
 namespace Fonts = ZELInterfaceDefines::Fonts;
+
+namespace
+{
+/** The beginning of the notes that the card shows; nothing when the file is missing, not a
+    regular file, reached through a link out of the content root, or not UTF-8 text. */
+std::optional<juce::String> readNotes (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile() || ! ZELFolderManager::isInsideContentRoot (file))
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+    juce::String reason;
+
+    if (! ZELGuardedReader::readBeginning (file, ZELOnlineServicesDefines::MAX_CHANGELOG_BYTES, bytes, reason))
+        return std::nullopt;
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto length = ZELStringHelpers::getUtf8PrefixLength (data, bytes.getSize(), bytes.getSize());
+
+    if (! juce::CharPointer_UTF8::isValidString (data, (int) length))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (data, (int) length);
+}
+} // namespace
 
 void ZELChangelogViewport::ChangelogComponent::paint (juce::Graphics& g)
 {
@@ -35,10 +66,11 @@ bool ZELChangelogViewport::isVersionHeading (const juce::String& line)
     return trimmed.containsChar ('.') && trimmed.containsOnly ("0123456789.");
 }
 
-juce::AttributedString ZELChangelogViewport::buildText (const juce::String& fileText)
+juce::AttributedString ZELChangelogViewport::buildText (const juce::String& fileText, float lineWidth)
 {
     juce::StringArray lines;
     lines.addLines (fileText.trim().replaceCharacter ('\r', '\n'));
+    lines.removeRange (maxLines, lines.size());
 
     juce::AttributedString text;
     text.setJustification (juce::Justification::topLeft);
@@ -52,11 +84,11 @@ juce::AttributedString ZELChangelogViewport::buildText (const juce::String& file
             if (i > 0)
                 text.append ("\n", Fonts::INTERTEXT_SM());
 
-            text.append (line.trim() + "\n", Fonts::INTERTEXT_LG());
+            text.append (ZELShownText::breakLongWords (line.trim(), Fonts::INTERTEXT_LG(), lineWidth) + "\n", Fonts::INTERTEXT_LG());
         }
         else
         {
-            text.append (line + "\n", Fonts::INTERTEXT_SM());
+            text.append (ZELShownText::breakLongWords (line, Fonts::INTERTEXT_SM(), lineWidth) + "\n", Fonts::INTERTEXT_SM());
         }
     }
 
@@ -69,13 +101,14 @@ void ZELChangelogViewport::paint (juce::Graphics&)
     if (mContent.mLayout.getNumLines() > 0)
         return;
 
-    const auto file = ZELFolderManager::getUpdateChangelog (mVersion);
+    const auto notes = readNotes (ZELFolderManager::getUpdateChangelog (mVersion));
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (! notes.has_value())
         return;
 
     const auto scrollBar = mViewport.getScrollBarThickness();
-    mContent.mLayout.createLayout (buildText (file.loadFileAsString()), (float) (getWidth() - scrollBar - 35));
+    const auto lineWidth = (float) (getWidth() - scrollBar - 35);
+    mContent.mLayout.createLayout (buildText (*notes, lineWidth), lineWidth);
     mContent.setBounds (mContent.getX(), mContent.getY(), getWidth() - scrollBar,
                         juce::roundToInt (mContent.mLayout.getHeight()) + 16);
     mContent.setVisible (true);

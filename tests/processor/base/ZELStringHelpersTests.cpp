@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 juce::String utf8 (const char* text)
@@ -96,5 +98,21 @@ TEST (StringHelpers, RestoringWordsKeepsEverySpacing)
     EXPECT_EQ (ZELStringHelpers::restoreSpecialWords ("  lfo   bpm "), "  LFO   BPM ");
     EXPECT_EQ (ZELStringHelpers::restoreSpecialWords ("lfo,"), "lfo,");
     EXPECT_EQ (ZELStringHelpers::restoreSpecialWords (""), "");
+}
+
+TEST (StringHelpers, AUtf8BeginningNeverEndsInsideACharacter)
+{
+    struct Case { const char* bytes; size_t maxBytes; size_t kept; };
+
+    // "a", "é" (2 bytes), "€" (3), "😀" (4), then a stray continuation byte.
+    const Case cases[] { { "abc", 10, 3 }, { "abc", 2, 2 }, { "", 4, 0 },
+                         { "a\xc3\xa9", 2, 1 }, { "a\xc3\xa9", 3, 3 },
+                         { "\xe2\x82\xac\xe2\x82\xac", 5, 3 }, { "\xe2\x82\xac", 1, 0 },
+                         { "ab\xf0\x9f\x98\x80", 5, 2 }, { "ab\xf0\x9f\x98\x80", 6, 6 },
+                         { "a\x80\x80", 2, 2 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZELStringHelpers::getUtf8PrefixLength (c.bytes, std::strlen (c.bytes), c.maxBytes), c.kept)
+            << c.bytes << " at " << c.maxBytes;
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/ServiceTestProcessor.h"
 #include "ui/controls/ZELButtonStylesRows.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
+#include "ui/toolkit/ZELShownText.h"
 #include "ui/views/ZELActionableIssueView.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,33 @@ TEST_F (IssueView, ChangelogCardIsTallerAndHoldsTheNotes)
     view.setSize (746, 500);
     EXPECT_EQ (card->getBounds().getHeight(), 440);
     EXPECT_EQ (card->mChangelog->getBounds(), juce::Rectangle<int> (8, 170, 404, 214));
+}
+
+TEST_F (IssueView, TextsFromOutsideAreCutToWhatACardShows)
+{
+    // A 4 MiB text (a file's path, an answer of the service) would be measured and laid out whole.
+    const auto huge = juce::String::repeatedString ("word ", 800 * 1024);
+    add (huge);
+    view.setVisible (true);
+
+    auto* card = view.getShownPanel();
+    ASSERT_NE (card, nullptr);
+
+    const std::pair<juce::String, juce::String> shownAndFull[] { { card->getTitle(), huge }, { card->getMessage(), "Sub " + huge } };
+
+    for (const auto& [text, full] : shownAndFull)
+    {
+        EXPECT_LE (text.length(), ZELShownText::maxCardTextCharacters);
+        EXPECT_TRUE (full.startsWith (text.dropLastCharacters (1)));
+        EXPECT_EQ (text.getLastCharacter(), (juce::juce_wchar) 0x2026);
+    }
+
+    orveltest::paintImage (746, 431, [&] (juce::Graphics& g) { card->paint (g); });
+
+    // Short texts stay as they are.
+    ZELActionableIssueView::Panel shortCard (&processor, std::make_shared<TestIssue> (&processor, "Short"));
+    EXPECT_EQ (shortCard.getTitle(), "Short");
+    EXPECT_EQ (shortCard.getMessage(), "Sub Short");
 }
 
 TEST (IssueCardFonts, MessageFontShrinksToFit)

@@ -1,6 +1,7 @@
 // The changelog viewport's text from the release-notes file, and the credits list's text.
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
+#include "constants/ZELOnlineServicesDefines.h"
 #include "presets/base/ZELFolderManager.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestEnvironment.h"
@@ -9,6 +10,9 @@
 #include "ui/views/ZELCreditsComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Colors = ZELInterfaceDefines::Colors;
 namespace Fonts = ZELInterfaceDefines::Fonts;
@@ -63,6 +67,12 @@ TEST (ChangelogText, CarriageReturnLineFeedShowsAnEmptyLineAfterEveryLine)
     EXPECT_EQ (text.getText(), "1.5.0\n\nOne\n\nTwo\n");
 }
 
+TEST (ChangelogText, OnlyTheFirstLinesAreShown)
+{
+    const auto text = ZELChangelogViewport::buildText (juce::String::repeatedString ("- fix\n", 3 * ZELChangelogViewport::maxLines));
+    EXPECT_EQ (text.getText(), juce::String::repeatedString ("- fix\n", ZELChangelogViewport::maxLines));
+}
+
 TEST (ChangelogViewport, ReadsTheVersionsNotesOnceAndLooksAgainWhileMissing)
 {
     orveltest::ScopedVarnockRoot root;
@@ -96,6 +106,80 @@ TEST (ChangelogViewport, ReadsTheVersionsNotesOnceAndLooksAgainWhileMissing)
     orveltest::paintImage (404, 165, [&] (juce::Graphics& g) { unsafe.paint (g); });
     EXPECT_EQ (unsafe.mContent.mLayout.getNumLines(), 0);
 }
+
+//==============================================================================
+// Release notes that are not what the update check writes: huge, one endless word, not a
+// regular file, not text, or reached through a link out of the content root.
+struct HostileNotesCase
+{
+    const char* name;
+    std::function<void (const juce::File& notes, const juce::File& outside)> make;
+    bool shown;
+};
+
+void PrintTo (const HostileNotesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void write (const juce::File& file, const juce::String& text)
+{
+    ASSERT_TRUE (file.replaceWithText (text, false, false, "\n"));
+}
+
+class HostileNotes : public ::testing::TestWithParam<HostileNotesCase>
+{
+protected:
+    void SetUp() override { write (outside.getChildFile ("secret.txt"), "1.5.0\nnot for this product"); }
+    void TearDown() override { outside.deleteRecursively(); }
+
+    orveltest::ScopedVarnockRoot root;
+    orveltest::UiTestProcessor pi;
+    juce::File outside = orveltest::makeUniqueTemporaryFolder ("orvel-outside");
+};
+
+TEST_P (HostileNotes, ShowOnlyTheirBeginningWithNoLineWiderThanTheViewport)
+{
+    const auto file = ZELFolderManager::getUpdateChangelog ("1.5.0");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    GetParam().make (file, outside);
+
+    ZELChangelogViewport viewport (&pi, "1.5.0");
+    viewport.setSize (404, 214);
+    orveltest::paintImage (404, 214, [&] (juce::Graphics& g) { viewport.paint (g); });
+
+    const auto& layout = viewport.mContent.mLayout;
+    EXPECT_EQ (layout.getNumLines() > 0, GetParam().shown);
+
+    int glyphs = 0;
+
+    for (const auto& line : layout)
+    {
+        EXPECT_LE (line.getLineBoundsX().getLength(), layout.getWidth() + 0.5f);
+
+        for (const auto* run : line.runs)
+            glyphs += run->glyphs.size();
+    }
+
+    EXPECT_LE (glyphs, ZELOnlineServicesDefines::MAX_CHANGELOG_BYTES);
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (outside.getChildFile ("secret.txt").loadFileAsString(), "1.5.0\nnot for this product");
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, HostileNotes, ::testing::Values (
+    HostileNotesCase { "one_word_of_1_MiB", [] (auto& f, auto&) { write (f, "1.5.0\n" + juce::String::repeatedString ("W", 1024 * 1024)); }, true },
+    HostileNotesCase { "narrow_word_of_1_MiB", [] (auto& f, auto&) { write (f, juce::String::repeatedString ("il", 512 * 1024)); }, true },
+    HostileNotesCase { "heading_of_1_MiB", [] (auto& f, auto&) { write (f, juce::String::repeatedString ("1.", 512 * 1024)); }, true },
+    HostileNotesCase { "text_of_4_MiB", [] (auto& f, auto&) { write (f, juce::String::repeatedString ("Filters got faster. ", 200 * 1024)); }, true },
+    HostileNotesCase { "short_lines_100000", [] (auto& f, auto&) { write (f, juce::String::repeatedString ("- fix\n", 100000)); }, true },
+    HostileNotesCase { "wide_characters", [] (auto& f, auto&) { write (f, juce::String::repeatedString (juce::String::fromUTF8 ("\xe6\xbc\xa2\xc3\xa9"), 300 * 1024)); }, true },
+    HostileNotesCase { "not_utf8", [] (auto& f, auto&) { ASSERT_TRUE (f.replaceWithData ("1.5.0\n\xff\xfe", 8)); }, false },
+    HostileNotesCase { "a_fifo", [] (auto& f, auto&) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, false },
+    HostileNotesCase { "a_link_out_of_the_root", [] (auto& f, auto& outside)
+    {
+        ASSERT_EQ (::symlink (outside.getChildFile ("secret.txt").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+    }, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (CreditsText, GroupsTitlesAndNames)
 {
