@@ -68,6 +68,9 @@ void ZELOrvelFilterResponse::connectToNode (ZELOrvelFilterNode* node)
     mXYPad->setParameters (handler.getParameter (ZELOrvelFilterNode::CutoffSlot),
                            handler.getParameter (ZELOrvelFilterNode::NormResonanceSlot),
                            handler.getParameter (ZELOrvelFilterNode::MorphSlot));
+    // The pad's ranges follow the mappings only on a mapping change; one the parameters already
+    // had when the editor opened (a comb mode, Tune on) must be taken now.
+    mXYPad->verifyMappingState();
     setCallVBlankCallback (true);
 }
 

@@ -2,13 +2,18 @@
 // follows, the screenshot, and what it leaves behind when it closes (also while audio runs and
 // other threads restore states and sweep parameters).
 #include "constants/ZELInterfaceColors.h"
+#include "constants/ZELOrvelFilterNodeInfo.h"
+#include "dsp/filter/ZELFilterModes.h"
+#include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELExternalOpener.h"
 #include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"
+#include "ui/views/ZELOrvelFilterResponseXYPad.h"
 #include "ui/views/ZELOrvelFilterView.h"
+#include "ui/views/ZELTopBarButtons.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/ui/views/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -651,6 +656,56 @@ TEST (MainView, AnUnskippableIssueShowsTheIssueViewAtOnce)
     auto* hit = mainView->getComponentAt (juce::Point<int> (373, 300));
     ASSERT_NE (hit, nullptr);
     EXPECT_TRUE (hit == mainView->getActionableIssueView() || mainView->getActionableIssueView()->isParentOf (hit));
+}
+
+//==============================================================================
+/** A session left in a mode and a cutoff mapping before the editor opens (a reload, or closing
+    and opening the window): the editor's first frame must already use their ranges. */
+TEST (EditorOpening, TheResponsePadStartsOnTheModesResonanceRangeAndTheCutoffsUnits)
+{
+    struct Case
+    {
+        const char* mode;
+        bool tune;
+        float handleYShare;   // resonance 0.25 from the pad's top: (yMax - 0.25) / (yMax - yMin)
+        float tabWidth;
+    };
+
+    // Comb and phaser modes run the resonance over -1 .. 1 (the pad over -1.1 .. 1.1), the
+    // others over 0 .. 1 (-0.05 .. 1.05). The tab shows Hz (58 px) or, with Tune, notes (40 px).
+    const Case cases[] = {
+        { "BP Flange", false, 0.3864f, 58.0f },   { "BP Flange", true, 0.3864f, 40.0f },
+        { "Phaser 2 +", false, 0.3864f, 58.0f },  { "Phaser 2 +", true, 0.3864f, 40.0f },
+        { "Vowel Mid 12", false, 0.7273f, 58.0f }, { "Vowel Mid 12", true, 0.7273f, 40.0f },
+        { "LP 12", false, 0.7273f, 58.0f },       { "LP 12", true, 0.7273f, 40.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.mode) + (c.tune ? ", Tune on" : ", Tune off"));
+        EditorRig rig;
+        auto& node = *rig.rig.node;
+        auto& parameters = node.getParameterHandler();
+        node.selectFilterMode (ZELFilterModes::modeNamed (c.mode));
+        node.getPropertyTree().setProperty (ZELOrvelFilterNodeInfo::CutoffCurrentMappingPropertyIdentifier, c.tune ? 1 : 0, nullptr);
+
+        // 440 Hz, in whichever units the cutoff now has; resonance 0.25 in its mode's mapping.
+        auto& cutoff = *parameters.getParameter (ZELOrvelFilterNode::CutoffSlot);
+        auto& resonance = *parameters.getParameter (ZELOrvelFilterNode::NormResonanceSlot);
+        cutoff.setValueNotifyingHost (cutoff.normaliseValue (c.tune ? 69.0f : 440.0f));
+        resonance.setValueNotifyingHost (resonance.normaliseValue (0.25f));
+        ASSERT_NEAR (resonance.getMappedValue(), 0.25f, 1.0e-4f);
+
+        auto& editor = rig.open();
+        auto* view = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+        ASSERT_NE (view, nullptr);
+        const auto& pad = *view->mResponse->getXYPad();
+        const auto centre = pad.mHandleBounds.getCentre();
+
+        EXPECT_NEAR (centre.y / (float) pad.getHeight(), c.handleYShare, 1.0e-3f);
+        EXPECT_NEAR (centre.x / (float) pad.getWidth(), 0.4387f, 1.0e-3f) << "440 Hz on the frequency axis";
+        EXPECT_EQ (pad.mLabelWidth, c.tabWidth);
+    }
 }
 
 //==============================================================================
