@@ -202,7 +202,10 @@ void ZELEditorBase::resized()
         return;
 
     auto* global = mProcessorInterface->getGlobalInfo();
-    const auto factor = ZELEditorSizes::factorForWidth (getWidth());
+    // The factor shown, kept within the range a stored factor may have: a host's window below
+    // the smallest size still opens the next editor at the smallest factor.
+    const auto factor = juce::jlimit (ZELEditorSizes::minimumFactor, ZELEditorSizes::maximumFactor,
+                                      ZELEditorSizes::factorForSize ({ getWidth(), getHeight() }));
 
     if (mCornerDragActive)
     {

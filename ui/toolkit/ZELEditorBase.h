@@ -82,8 +82,10 @@ protected:
         fits it to its display. From here on every resize stores its factor. */
     void applySizeRules();
 
-    /** The factor the content is drawn at: the width over the base width. */
-    float getContentScale() const noexcept { return (float) ZELEditorSizes::factorForWidth (getWidth()); }
+    /** Where the content lies and at which factor: the largest rectangle of the base aspect
+        ratio that fits the editor, centred (a host may give the window any shape). */
+    juce::Rectangle<float> getContentArea() const noexcept { return ZELEditorSizes::contentArea ({ getWidth(), getHeight() }); }
+    float getContentScale() const noexcept { return (float) ZELEditorSizes::factorForSize ({ getWidth(), getHeight() }); }
 
     ZELProcessorInterface* const mProcessorInterface;
 

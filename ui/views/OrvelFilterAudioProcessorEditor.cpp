@@ -44,8 +44,9 @@ void OrvelFilterAudioProcessorEditor::resized()
     if (mMainView == nullptr)
         return;
 
-    // The editor keeps JUCE's own transform (the host's scale); the content takes ours.
-    const auto scale = getContentScale();
-    mMainView->setTransform (juce::AffineTransform::scale (scale));
+    // The editor keeps JUCE's own transform (the host's scale); the content takes ours. A window
+    // of another shape shows all of the content, centred, with the editor's fill around it.
+    const auto area = getContentArea();
+    mMainView->setTransform (juce::AffineTransform::scale (getContentScale()).translated (area.getX(), area.getY()));
     mMainView->setBounds (0, 0, editorWidth, editorHeight);
 }

@@ -285,6 +285,55 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     }
 }
 
+TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsFactor)
+{
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
+    auto& editor = rig.open();
+    auto* mainView = editor.getMainView();
+
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<float> content;   // where the main view lands in the editor
+        double factor;                    // stored: the content's width / 746
+    };
+
+    // The window sizes of the report (jalv dragged to 1400 x 900, Ardour's VST3 at 1500 x 700)
+    // and other shapes; a host passes its size straight to the editor (VST3 onSize, LV2 resize).
+    const Case cases[] = {
+        { 1400, 900, { 0.0f, 45.0f, 1400.0f, 808.85f }, 1400 / 746.0 },
+        { 1500, 700, { 144.0f, 0.0f, 1211.6f, 700.0f }, 700 / 431.0 },
+        { 2000, 300, { 740.0f, 0.0f, 519.26f, 300.0f }, 300 / 431.0 },
+        { 600, 1000, { 0.0f, 326.0f, 600.0f, 346.65f }, 600 / 746.0 },
+        { 932, 538, { 0.0f, 0.0f, 932.0f, 538.46f }, 932 / 746.0 },
+        { 300, 100, { 63.0f, 0.0f, 173.09f, 100.0f }, 0.5 },   // below the smallest size: stored as the smallest factor
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        editor.setBounds (0, 0, c.width, c.height);
+
+        const auto shown = editor.getLocalArea (mainView, mainView->getLocalBounds().toFloat());
+        EXPECT_NEAR (shown.getX(), c.content.getX(), 0.01f);
+        EXPECT_NEAR (shown.getY(), c.content.getY(), 0.01f);
+        EXPECT_NEAR (shown.getWidth(), c.content.getWidth(), 0.01f);
+        EXPECT_NEAR (shown.getHeight(), c.content.getHeight(), 0.01f);
+        EXPECT_EQ (mainView->getBounds(), juce::Rectangle<int> (0, 0, 746, 431));
+        EXPECT_DOUBLE_EQ (storedFactor (rig), c.factor);
+
+        // The margin is the editor's own fill; the content's edge shows.
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+        const auto margin = shown.getX() > 4.0f ? juce::Point<int> ((int) shown.getX() / 2, c.height / 2)
+                                                : juce::Point<int> (c.width / 2, (int) shown.getY() / 2);
+        if (shown.getX() > 4.0f || shown.getY() > 4.0f)
+        {
+            EXPECT_EQ (pixel (image, margin.x, margin.y), ZELInterfaceDefines::Colors::MONO_900);
+        }
+    }
+}
+
 TEST (EditorShell, ACornerDragKeepsTheFactorAtEveryStepAndWritesTheFileAtItsEnd)
 {
     EditorRig rig;
