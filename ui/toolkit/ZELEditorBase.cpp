@@ -187,11 +187,19 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
 void ZELEditorBase::parentHierarchyChanged()
 {
     checkRenderEngine();
+    mVisibilityWatch.windowChanged();
+    updateWindowWatches();
+}
+
+void ZELEditorBase::updateWindowWatches()
+{
+    mXEventQueueWatch.setActive (getPeer() != nullptr && mVisibilityWatch.isContentShown());
 }
 
 void ZELEditorBase::paint (juce::Graphics& g)
 {
     g.fillAll (ZELInterfaceDefines::Colors::MONO_900);
+    mVisibilityWatch.editorPainted();
 }
 
 void ZELEditorBase::paintOverChildren (juce::Graphics&) {}

@@ -22,6 +22,7 @@ OrvelFilterAudioProcessorEditor::OrvelFilterAudioProcessorEditor (juce::AudioPro
     mMainView = std::make_unique<ZELMainView> (processorInterface);
     mMainView->setBounds (0, 0, editorWidth, editorHeight);
     addAndMakeVisible (*mMainView);
+    watchContentVisibility (mMainView.get());
 
     applySizeRules();
 }
@@ -34,6 +35,7 @@ OrvelFilterAudioProcessorEditor::~OrvelFilterAudioProcessorEditor()
         deliverPendingDropdownChanges (*mMainView);
 
     // The content goes first: its widgets still reach the shell's services while they leave.
+    watchContentVisibility (nullptr);
     mMainView.reset();
 }
 

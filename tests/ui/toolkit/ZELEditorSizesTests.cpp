@@ -70,8 +70,8 @@ TEST (EditorSizes, AnyWindowShapeHoldsTheLargestCentredContentOfTheBaseRatio)
     struct Case
     {
         int width, height;
-        double factor;                    // of the content
-        juce::Rectangle<float> area;      // where it lies, at whole-pixel offsets
+        double factor; // of the content
+        juce::Rectangle<float> area; // where it lies, at whole-pixel offsets
     };
 
     // Wider than 746 : 431 the height limits it, taller the width does; the sizes the editor
@@ -83,7 +83,7 @@ TEST (EditorSizes, AnyWindowShapeHoldsTheLargestCentredContentOfTheBaseRatio)
         { 373, 215, 0.5, { 0.0f, 0.0f, 373.0f, 215.5f } },
         { 1400, 900, 1400 / 746.0, { 0.0f, 45.0f, 1400.0f, 808.85f } },
         { 1500, 700, 700 / 431.0, { 144.0f, 0.0f, 1211.6f, 700.0f } },
-        { 2000, 300, 300 / 431.0, { 740.0f, 0.0f, 519.3f, 300.0f } },
+        { 2000, 300, 300 / 431.0, { 740.0f, 0.0f, 519.26f, 300.0f } },
         { 373, 800, 0.5, { 0.0f, 292.0f, 373.0f, 215.5f } },
         { 0, 0, 0.0, { 0.0f, 0.0f, 0.0f, 0.0f } },
     };

@@ -295,8 +295,8 @@ TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsF
     struct Case
     {
         int width, height;
-        juce::Rectangle<float> content;   // where the main view lands in the editor
-        double factor;                    // stored: the content's width / 746
+        juce::Rectangle<float> content; // where the main view lands in the editor
+        double factor; // stored: the content's width / 746
     };
 
     // The window sizes of the report (jalv dragged to 1400 x 900, Ardour's VST3 at 1500 x 700)
@@ -307,7 +307,7 @@ TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsF
         { 2000, 300, { 740.0f, 0.0f, 519.26f, 300.0f }, 300 / 431.0 },
         { 600, 1000, { 0.0f, 326.0f, 600.0f, 346.65f }, 600 / 746.0 },
         { 932, 538, { 0.0f, 0.0f, 932.0f, 538.46f }, 932 / 746.0 },
-        { 300, 100, { 63.0f, 0.0f, 173.09f, 100.0f }, 0.5 },   // below the smallest size: stored as the smallest factor
+        { 300, 100, { 63.0f, 0.0f, 173.09f, 100.0f }, 0.5 }, // below the smallest size: stored as the smallest factor
     };
 
     for (const auto& c : cases)
@@ -601,6 +601,96 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     EXPECT_TRUE (allFinite (audio.getOutput(), 0, audio.getPosition()));
 }
 
+/** The first top-bar button with a poll of its own in the component tree (the bell). */
+ZELTopBarAnimatedButton* findPollingButton (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<ZELTopBarAnimatedButton*> (child))
+            return button;
+
+        if (auto* found = findPollingButton (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgain)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.rig.prepare (48000.0, 256);
+
+    juce::AudioBuffer<float> input (2, 4800);
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
+
+    ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
+    ASSERT_TRUE (audio.waitFor (4096));
+
+    // The host's plug-in window, with the editor's window inside it as hosts embed it. Hiding
+    // it (as Ardour does when the user closes it) leaves the editor mapped, and JUCE counts it
+    // as showing: only the X server knows that nothing of it can be seen.
+    juce::Component hostWindow;
+    hostWindow.setBounds (20, 20, 800, 480);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+
+    auto& editor = rig.open();
+    editor.setTopLeftPosition (0, 0);
+    editor.setVisible (true);
+    editor.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+
+    // The host hides and shows its window from its own connection to the X server.
+    const auto hostHandle = (unsigned long) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle();
+
+    auto* view = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+    ASSERT_NE (view, nullptr);
+    auto* bell = findPollingButton (*editor.getMainView());
+    ASSERT_NE (bell, nullptr);
+
+    const auto running = [&]
+    { return countThreadsNamed ("Analyzer") == 2 && editor.isContentShown() && bell->isTimerRunning(); };
+    ASSERT_TRUE (pumpMessagesUntil (running, 5000));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        mapWindowAsAnotherClient (hostHandle, false);
+
+        EXPECT_TRUE (pumpMessagesUntil ([&]
+                                        { return ! editor.isContentShown(); },
+                                        3000));
+        EXPECT_TRUE (editor.isShowing()) << "JUCE alone does not see the window hidden";
+        EXPECT_TRUE (pumpMessagesUntil ([&]
+                                        { return countThreadsNamed ("Analyzer") == 0; },
+                                        3000));
+        EXPECT_FALSE (bell->isTimerRunning());
+
+        // No frame reaches the display while hidden, though audio goes on.
+        const auto lastFrame = view->mResponse->mLastVBlankCallbackTime;
+        audio.waitFor (4800);
+        pumpMessages (300);
+        EXPECT_EQ (view->mResponse->mLastVBlankCallbackTime, lastFrame);
+        EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+
+        mapWindowAsAnotherClient (hostHandle, true);
+        EXPECT_TRUE (pumpMessagesUntil (running, 5000)) << "shown again, everything runs again";
+        EXPECT_EQ (editor.getMainView()->getParentComponent(), &editor);
+        pumpMessages (100);
+        EXPECT_GT (view->mResponse->mLastVBlankCallbackTime, lastFrame);
+    }
+
+    rig.close();
+    pumpMessages (200);
+    EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+    audio.stop();
+}
+
 TEST (EditorShell, StateRestoredFromAnotherThreadAndHostSweepsWithTheEditorOpen)
 {
     ORVEL_REQUIRE_DISPLAY();
@@ -716,17 +806,21 @@ TEST (EditorOpening, TheResponsePadStartsOnTheModesResonanceRangeAndTheCutoffsUn
     {
         const char* mode;
         bool tune;
-        float handleYShare;   // resonance 0.25 from the pad's top: (yMax - 0.25) / (yMax - yMin)
+        float handleYShare; // resonance 0.25 from the pad's top: (yMax - 0.25) / (yMax - yMin)
         float tabWidth;
     };
 
     // Comb and phaser modes run the resonance over -1 .. 1 (the pad over -1.1 .. 1.1), the
     // others over 0 .. 1 (-0.05 .. 1.05). The tab shows Hz (58 px) or, with Tune, notes (40 px).
     const Case cases[] = {
-        { "BP Flange", false, 0.3864f, 58.0f },   { "BP Flange", true, 0.3864f, 40.0f },
-        { "Phaser 2 +", false, 0.3864f, 58.0f },  { "Phaser 2 +", true, 0.3864f, 40.0f },
-        { "Vowel Mid 12", false, 0.7273f, 58.0f }, { "Vowel Mid 12", true, 0.7273f, 40.0f },
-        { "LP 12", false, 0.7273f, 58.0f },       { "LP 12", true, 0.7273f, 40.0f },
+        { "BP Flange", false, 0.3864f, 58.0f },
+        { "BP Flange", true, 0.3864f, 40.0f },
+        { "Phaser 2 +", false, 0.3864f, 58.0f },
+        { "Phaser 2 +", true, 0.3864f, 40.0f },
+        { "Vowel Mid 12", false, 0.7273f, 58.0f },
+        { "Vowel Mid 12", true, 0.7273f, 40.0f },
+        { "LP 12", false, 0.7273f, 58.0f },
+        { "LP 12", true, 0.7273f, 40.0f },
     };
 
     for (const auto& c : cases)
