@@ -555,6 +555,18 @@ struct Footprint
     int parameterListeners = 0;
 };
 
+/** A sine a channel (a tenth of a second, looped), for audio that runs while editors open. */
+juce::AudioBuffer<float> twoSines()
+{
+    juce::AudioBuffer<float> input (2, 4800);
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
+
+    return input;
+}
+
 TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     ORVEL_REQUIRE_DISPLAY();
@@ -562,13 +574,7 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     EditorRig rig;
     rig.rig.prepare (48000.0, 256);
 
-    juce::AudioBuffer<float> input (2, 4800);
-
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
-
-    ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
+    ProcessorLiveAudio audio (rig.rig, twoSines(), 256, 48000 * 600);
     ASSERT_TRUE (audio.waitFor (4096));
 
     const Footprint before (rig.rig.processor);
@@ -623,13 +629,7 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
     EditorRig rig;
     rig.rig.prepare (48000.0, 256);
 
-    juce::AudioBuffer<float> input (2, 4800);
-
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
-
-    ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
+    ProcessorLiveAudio audio (rig.rig, twoSines(), 256, 48000 * 600);
     ASSERT_TRUE (audio.waitFor (4096));
 
     // The host's plug-in window, with the editor's window inside it as hosts embed it. Hiding
