@@ -78,6 +78,20 @@ function(orvel_use_patched_plugin_client)
             "check its lv2:extensionData and lv2:optionalFeature lists and update ${CMAKE_CURRENT_LIST_FILE}")
     endif()
 
+    # A host's resize of the LV2 window reaches the editor at the host's size, not at the
+    # editor's aspect ratio: constrained, a window of another shape cut off the content's right or
+    # bottom edge. The editor fits its content inside whatever size it gets.
+    set(lv2_resize_constrained [=[            editor->setBoundsConstrained ({ localArea.getWidth(), localArea.getHeight() });]=])
+    set(lv2_resize_as_given [=[            editor->setBounds (0, 0, localArea.getWidth(), localArea.getHeight());]=])
+    string(REPLACE "${lv2_resize_constrained}" "${lv2_resize_as_given}" lv2_resize_patched "${lv2_patched}")
+
+    if(lv2_resize_patched STREQUAL lv2_patched)
+        message(FATAL_ERROR "${original}/${lv2_client} no longer sizes the editor on a host's resize the way "
+            "JUCE 7.0.5 does: check LV2UIInstance::resized and update ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+
+    set(lv2_patched "${lv2_resize_patched}")
+
     # Saved states reach the LV2 wrapper as text from a host's session: see orvel_patch_lv2_state.
     orvel_patch_lv2_state(lv2_patched)
 
@@ -85,11 +99,54 @@ function(orvel_use_patched_plugin_client)
     configure_file("${CMAKE_BINARY_DIR}/juce-lv2-client.cpp.in" "${copy}/${lv2_client}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${lv2_client}")
 
+    # Ardour 7 answers a resizable VST3 view's resizeView by resizing its window, but its socket
+    # keeps asking GTK for the size the window first opened at, so a smaller size from the
+    # settings menu snapped back at once (and was stored). It takes the asked size as the socket's
+    # request only from a view that says it cannot resize. So, in Ardour, the editor asks twice:
+    # first while the view answers that it cannot resize (the request shrinks), then as JUCE does
+    # (the window follows). Dragging the window still resizes the view.
+    set(vst3_wrapper "VST3/juce_VST3_Wrapper.cpp")
+    file(READ "${original}/${vst3_wrapper}" vst3_text)
+    set(vst3_can_resize [=[        tresult PLUGIN_API canResize() override
+        {
+]=])
+    set(vst3_can_resize_for_ardour [=[        // Set while the editor asks the host for a size (resizeHostWindow); message thread.
+        static inline bool askingHostForSize = false;
+
+        tresult PLUGIN_API canResize() override
+        {
+            if (askingHostForSize && getHostType().isArdour())
+                return kResultFalse;
+
+]=])
+    set(vst3_asks_host [=[                            const ScopedValueSetter<bool> resizingParentSetter (resizingParent, true);
+                            owner.plugFrame->resizeView (&owner, &newSize);
+]=])
+    set(vst3_asks_host_flagged [=[                            const ScopedValueSetter<bool> resizingParentSetter (resizingParent, true);
+
+                            if (getHostType().isArdour())
+                            {
+                                const ScopedValueSetter<bool> askingHostSetter (askingHostForSize, true);
+                                owner.plugFrame->resizeView (&owner, &newSize);
+                            }
+
+                            owner.plugFrame->resizeView (&owner, &newSize);
+]=])
+    string(REPLACE "${vst3_can_resize}" "${vst3_can_resize_for_ardour}" vst3_can_resize_patched "${vst3_text}")
+    string(REPLACE "${vst3_asks_host}" "${vst3_asks_host_flagged}" vst3_patched "${vst3_can_resize_patched}")
+
+    if(vst3_can_resize_patched STREQUAL vst3_text OR vst3_patched STREQUAL vst3_can_resize_patched)
+        message(FATAL_ERROR "${original}/${vst3_wrapper} no longer answers canResize the way JUCE 7.0.5 does: "
+            "check JuceVST3Editor::canResize and resizeHostWindow and update ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+
+
     file(WRITE "${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${patched}")
     configure_file("${CMAKE_BINARY_DIR}/juce-plugin-client.h.in" "${copy}/${thread_header}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${thread_header}")
 
-    orvel_patch_vst3_state("${original}" "${copy}")
+    # The state patch takes the wrapper's text as the resize patch left it and writes the copy.
+    orvel_patch_vst3_state("${original}" "${copy}" "${vst3_patched}")
     orvel_patch_standalone_settings("${original}" "${copy}")
 
     # Every wrapper kind compiles its sources from the copy.
@@ -138,10 +195,9 @@ endfunction()
 # bytes present before anything is read or allocated (ZELWrapperStateReader), a damaged state
 # is refused with one log line and changes nothing, and the calls that carry a state stop
 # whatever is thrown inside them at the wrapper's edge instead of letting it into the host.
-function(orvel_patch_vst3_state original copy)
+function(orvel_patch_vst3_state original copy text)
     set(file "VST3/juce_VST3_Wrapper.cpp")
     set(where "${original}/${file}")
-    file(READ "${where}" text)
 
     orvel_replace_in_client(text
         "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"

@@ -6,9 +6,18 @@
 #include "platform/ZELXEventQueueWatch.h"
 
 ZELXEventQueueWatch::ZELXEventQueueWatch (juce::Component& windowOwner, int intervalMs)
-    : mWindowOwner (windowOwner)
+    : mWindowOwner (windowOwner),
+      mIntervalMs (intervalMs)
 {
     startTimer (intervalMs);
+}
+
+void ZELXEventQueueWatch::setActive (bool shouldBeActive)
+{
+    if (! shouldBeActive)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (mIntervalMs);
 }
 
 ZELXEventQueueWatch::~ZELXEventQueueWatch()

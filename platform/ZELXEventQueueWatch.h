@@ -20,6 +20,9 @@ public:
     explicit ZELXEventQueueWatch (juce::Component& windowOwner, int intervalMs = 50);
     ~ZELXEventQueueWatch() override;
 
+    /** Looks a few times a second while active (from construction); not at all otherwise. */
+    void setActive (bool shouldBeActive);
+
     /** Looks once; returns whether events were waiting (and a wake-up was sent). */
     bool checkNow();
 
@@ -27,6 +30,7 @@ private:
     void timerCallback() override;
 
     juce::Component& mWindowOwner;
+    const int mIntervalMs;
 
     JUCE_DECLARE_NON_COPYABLE (ZELXEventQueueWatch)
 };

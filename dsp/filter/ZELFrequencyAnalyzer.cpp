@@ -2,6 +2,7 @@
 
 #include "platform/ZELVectorOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -206,6 +207,8 @@ void ZELFrequencyAnalyzer::setHzRange (float minHz, float maxHz, float decades)
 
 void ZELFrequencyAnalyzer::updateXPositions()
 {
+    mOutlineAtFloor = false;
+
     const float width = mArea.getWidth();
     const auto reserve = (size_t) juce::jmax (0, juce::roundToInt (width));
 
@@ -287,6 +290,7 @@ void ZELFrequencyAnalyzer::stopRunning()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mOutline.clear();
+    mOutlineAtFloor = false; // the next run draws its first outline again
 }
 
 void ZELFrequencyAnalyzer::setProcessActive (juce::Component* requester, juce::Rectangle<int> bounds, bool active)
@@ -369,12 +373,34 @@ void ZELFrequencyAnalyzer::run()
     }
 }
 
+namespace
+{
+bool isSilent (ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO& fifo, int length)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (fifo.getWorkChannel (channel), length);
+
+        if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
 void ZELFrequencyAnalyzer::analyseOneWindow()
 {
     auto& fifo = *mFIFO;
     fifo.readWindow();
 
     const bool workClear = fifo.isWorkClear();
+
+    // Silence, once the held peaks have fallen to the floor, would build the same outline again:
+    // an idle editor's analysers then only read their windows.
+    if (mOutlineAtFloor && (workClear || isSilent (fifo, mWindowLength)))
+        return;
+
     const int binCount = mFFTSize / 2 + 1;
     const auto& slopeGains = mSlope.getGains();
     const bool tilt = std::abs (mSlope.getSlope()) > std::numeric_limits<float>::min()
@@ -438,7 +464,12 @@ void ZELFrequencyAnalyzer::buildOutline()
         mPointValues[point] = levelSpan != 0.0f ? (y + h) - h * (level - mMinLevel) / levelSpan : y + h;
     }
 
-    mOutline.clear();
+    // The level floor's y (levels are clamped 6 dB below the range's minimum).
+    const float floorY = (y + h) + h * 6.0f / std::max (levelSpan, 1.0e-6f);
+    mOutlineAtFloor = std::all_of (mPointValues.begin(), mPointValues.end(), [floorY] (float v)
+                                   { return v >= floorY - 1.0e-3f; });
+
+    juce::Path outline;
 
     // Point 0 holds 0 Hz and is not drawn; with fewer than two points there is nothing to draw.
     if (mPointValues.size() >= 2)
@@ -460,8 +491,14 @@ void ZELFrequencyAnalyzer::buildOutline()
         path.lineTo (right, base);
         path.lineTo (left, base);
         path.closeSubPath();
-        mOutline = path.createPathWithRoundedCorners (r);
+        outline = path.createPathWithRoundedCorners (r);
     }
 
-    mNewOutline.store (true);
+    // The same outline again (silence, or peaks that have settled) is nothing new to draw: the
+    // display repaints only for a change.
+    if (outline != mOutline)
+    {
+        mOutline.swapWithPath (outline);
+        mNewOutline.store (true);
+    }
 }

@@ -159,6 +159,9 @@ private:
     std::atomic<bool> mRunning { false };
     std::map<juce::Component*, bool> mRequesters;
     std::atomic<bool> mNewOutline { false };
+    // Every point of the last outline lies at the level floor (set by the analyser thread; cleared
+    // wherever the outline must be built again: new x positions, a stop).
+    std::atomic<bool> mOutlineAtFloor { false };
     float mMinFrequency = 20.0f;
     float mMaxFrequency = 22000.0f;
     float mLevelGain = 1.0f;

@@ -110,6 +110,38 @@ TEST (AnalyzerSpectrum, ASineShowsItsPeakInItsBin)
     EXPECT_LT (analyzer->getPeak (peakBin), peak * 0.7f);
 }
 
+TEST (AnalyzerOutline, AnUnchangedSpectrumIsNoNewOutlineSoAnIdleDisplayDoesNotRepaint)
+{
+    juce::Component display;
+    auto analyzer = makeLaidOutAnalyzer (display, 374, 200);
+    const int hop = analyzer->getFIFO().getHop();
+
+    // Silence from the start: the first outline (at the level floor) is new, the next are not.
+    feed (*analyzer, analyzer->getWindowLength(), 0.0);
+    analyzer->analyseOneWindow();
+    ASSERT_TRUE (analyzer->hasNewOutline());
+    const auto atFloor = analyzer->getOutline();
+    analyzer->clearNewOutline();
+
+    for (int window = 0; window < 4; ++window)
+    {
+        feed (*analyzer, hop, 0.0);
+        analyzer->analyseOneWindow();
+        EXPECT_FALSE (analyzer->hasNewOutline()) << window;
+        EXPECT_EQ (analyzer->getOutline(), atFloor);
+    }
+
+    // A tone is new at once, and so is its decay after it stops, down to the floor again.
+    feed (*analyzer, hop, 1500.0);
+    analyzer->analyseOneWindow();
+    EXPECT_TRUE (analyzer->hasNewOutline());
+    analyzer->clearNewOutline();
+
+    feed (*analyzer, hop, 0.0);
+    analyzer->analyseOneWindow();
+    EXPECT_TRUE (analyzer->hasNewOutline()) << "the held peaks fall";
+}
+
 TEST (AnalyzerOutline, ExtendsTwoCornerRadiiBeyondTheAreaAndSilenceLiesBelowTheBottom)
 {
     juce::Component display;

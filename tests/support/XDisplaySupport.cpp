@@ -55,6 +55,21 @@ bool prepareDisplayForWindows()
     return connection() != nullptr;
 }
 
+void mapWindowAsAnotherClient (unsigned long window, bool mapped)
+{
+    auto* display = connection();
+
+    if (display == nullptr)
+        return;
+
+    if (mapped)
+        XMapWindow (display, (::Window) window);
+    else
+        XUnmapWindow (display, (::Window) window);
+
+    XSync (display, False);
+}
+
 bool isDisplayAvailable()
 {
     return connection() != nullptr;

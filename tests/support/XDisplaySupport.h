@@ -17,6 +17,11 @@ bool prepareDisplayForWindows();
 /** Whether prepareDisplayForWindows found a display. Window tests skip without one. */
 bool isDisplayAvailable();
 
+/** Maps or unmaps a window from a connection of this support's own, as another client does (a
+    host hiding or showing its plug-in window): the window's owner hears of it only from the
+    server. */
+void mapWindowAsAnotherClient (unsigned long window, bool mapped);
+
 /** Keeps the OpenGL drivers this process has loaded (Mesa's DRI modules) in memory until it
     exits. Mesa unloads its driver when the last GL display closes, while some of the driver's
     allocations are still held only by the driver's own static data; LeakSanitizer, checking at

@@ -87,8 +87,11 @@ public:
     juce::Path mClipPath;
     juce::MouseCursor mHoverCursor;
 
-private:
+protected:
+    /** Puts the handle where the bound parameters' values lie on the pad's current ranges. */
     void placeHandle();
+
+private:
     void anchorDrag (const juce::MouseEvent& e);
     bool isOverHandle (juce::Point<float> point) const;
     void listenTo (ZELParameter* parameter, bool shouldListen);

@@ -37,6 +37,16 @@ void ZELComponent::setCallVBlankCallback (bool shouldCall)
     mCallVBlankCallback = shouldCall;
 }
 
+void ZELComponent::parentHierarchyChanged()
+{
+    // JUCE 7.0.5's attachment stays with the window it last had when the widget leaves every
+    // window, so the hook would go on being called. A new attachment joins no window until the
+    // widget is in one again.
+    if (mVBlankAttachment != nullptr && getPeer() == nullptr)
+        mVBlankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this]
+                                                                      { handleVBlank(); });
+}
+
 void ZELComponent::handleVBlank()
 {
     const auto interval = mProcessorInterface->getGlobalInfo()->getFrameRateIntervalMilliseconds();

@@ -30,6 +30,10 @@ public:
 
     void enablementChanged() override;
 
+    /** Keeps the frame hook on the window the widget is in: out of every window (its content
+        taken out of a hidden editor), the hook is called no more until it is in one again. */
+    void parentHierarchyChanged() override;
+
     /** This widget's rectangle in the unscaled coordinates of the editor that holds it (its
         top-left there and its own size, where the content is scaled uniformly), for popups and
         highlights placed by the editor. The empty rectangle outside an editor. */

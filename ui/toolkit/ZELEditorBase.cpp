@@ -187,11 +187,19 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
 void ZELEditorBase::parentHierarchyChanged()
 {
     checkRenderEngine();
+    mVisibilityWatch.windowChanged();
+    updateWindowWatches();
+}
+
+void ZELEditorBase::updateWindowWatches()
+{
+    mXEventQueueWatch.setActive (getPeer() != nullptr && mVisibilityWatch.isContentShown());
 }
 
 void ZELEditorBase::paint (juce::Graphics& g)
 {
     g.fillAll (ZELInterfaceDefines::Colors::MONO_900);
+    mVisibilityWatch.editorPainted();
 }
 
 void ZELEditorBase::paintOverChildren (juce::Graphics&) {}
@@ -202,7 +210,10 @@ void ZELEditorBase::resized()
         return;
 
     auto* global = mProcessorInterface->getGlobalInfo();
-    const auto factor = ZELEditorSizes::factorForWidth (getWidth());
+    // The factor shown, kept within the range a stored factor may have: a host's window below
+    // the smallest size still opens the next editor at the smallest factor.
+    const auto factor = juce::jlimit (ZELEditorSizes::minimumFactor, ZELEditorSizes::maximumFactor,
+                                      ZELEditorSizes::factorForSize ({ getWidth(), getHeight() }));
 
     if (mCornerDragActive)
     {

@@ -4,6 +4,7 @@
 #include "processor/base/ZELProcessorInterface.h"
 #include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
+#include "ui/toolkit/ZELEditorVisibilityWatch.h"
 #include "ui/toolkit/ZELLookAndFeel.h"
 #include "ui/toolkit/ZELTooltipWindow.h"
 
@@ -76,14 +77,24 @@ public:
     /** The OpenGL context's image cache. */
     static constexpr size_t openGLImageCacheBytes = 64 * 1024 * 1024;
 
+    /** Whether the content is in the editor: it leaves while the window cannot be seen. */
+    bool isContentShown() const noexcept { return mVisibilityWatch.isContentShown(); }
+
 protected:
+    /** Called by the subclass with its content (a child of the editor): the content leaves the
+        editor while the host hides the window, and comes back when it is shown again
+        (ZELEditorVisibilityWatch). */
+    void watchContentVisibility (juce::Component* content) { mVisibilityWatch.setContent (content); }
+
     /** Called by the subclass once its content exists: fixes the aspect ratio of the base size
         (ZELEditorSizes) and the size limits, then sizes the editor from the stored factor and
         fits it to its display. From here on every resize stores its factor. */
     void applySizeRules();
 
-    /** The factor the content is drawn at: the width over the base width. */
-    float getContentScale() const noexcept { return (float) ZELEditorSizes::factorForWidth (getWidth()); }
+    /** Where the content lies and at which factor: the largest rectangle of the base aspect
+        ratio that fits the editor, centred (a host may give the window any shape). */
+    juce::Rectangle<float> getContentArea() const noexcept { return ZELEditorSizes::contentArea ({ getWidth(), getHeight() }); }
+    float getContentScale() const noexcept { return (float) ZELEditorSizes::factorForSize ({ getWidth(), getHeight() }); }
 
     ZELProcessorInterface* const mProcessorInterface;
 
@@ -100,6 +111,9 @@ private:
         ZELEditorBase& mEditor;
     };
 
+    /** The X input watch runs only while the content shows in a window. */
+    void updateWindowWatches();
+
     /** Writes the factor a corner drag kept in memory. */
     void cornerDragEnded();
 
@@ -111,6 +125,8 @@ private:
     juce::OpenGLContext mOpenGLContext;
     CornerDragConstrainer mConstrainer { *this };
     ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
+    ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
+                                                { updateWindowWatches(); } };
 
     // Off until the base size is applied: setting the size limits resizes the editor to the
     // smallest size at once, which is no factor to keep.

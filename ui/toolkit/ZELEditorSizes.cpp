@@ -135,6 +135,25 @@ double factorForWidth (int width)
     return width / (double) baseWidth;
 }
 
+double factorForSize (juce::Point<int> size)
+{
+    // Less than a pixel short of the width's height is still the width's size: the sizes this
+    // editor makes itself truncate or round the height.
+    if (size.x * (double) baseHeight / baseWidth < size.y + 1.0)
+        return factorForWidth (size.x);
+
+    return size.y / (double) baseHeight;
+}
+
+juce::Rectangle<float> contentArea (juce::Point<int> size)
+{
+    const auto factor = factorForSize (size);
+    const auto width = factor * baseWidth, height = factor * baseHeight;
+    const auto x = std::floor (std::max (0.0, (size.x - width) / 2.0));
+    const auto y = std::floor (std::max (0.0, (size.y - height) / 2.0));
+    return { (float) x, (float) y, (float) width, (float) height };
+}
+
 Opening open (const DisplayList& displays, juce::Point<int> topLeft, juce::Point<int> currentSize, const juce::var& stored)
 {
     Opening opening;

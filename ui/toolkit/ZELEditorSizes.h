@@ -68,6 +68,16 @@ bool sizeFits (juce::Point<int> size, const Display* display);
 /** The factor the editor stores for its width. */
 double factorForWidth (int width);
 
+/** The factor the content is shown at in an editor of any size: that of the largest rectangle of
+    the base aspect ratio that fits inside it. A size of that ratio, rounded or truncated from
+    its width, counts as filled by its width (its factor is factorForWidth), though its height
+    may be up to a pixel short. */
+double factorForSize (juce::Point<int> size);
+
+/** Where the content lies in an editor of any size: the rectangle of factorForSize, centred at
+    whole pixels (never above or left of the editor's origin). The editor paints the rest. */
+juce::Rectangle<float> contentArea (juce::Point<int> size);
+
 /** What opening decides. */
 struct Opening
 {

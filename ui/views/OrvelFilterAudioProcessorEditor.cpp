@@ -22,6 +22,7 @@ OrvelFilterAudioProcessorEditor::OrvelFilterAudioProcessorEditor (juce::AudioPro
     mMainView = std::make_unique<ZELMainView> (processorInterface);
     mMainView->setBounds (0, 0, editorWidth, editorHeight);
     addAndMakeVisible (*mMainView);
+    watchContentVisibility (mMainView.get());
 
     applySizeRules();
 }
@@ -34,6 +35,7 @@ OrvelFilterAudioProcessorEditor::~OrvelFilterAudioProcessorEditor()
         deliverPendingDropdownChanges (*mMainView);
 
     // The content goes first: its widgets still reach the shell's services while they leave.
+    watchContentVisibility (nullptr);
     mMainView.reset();
 }
 
@@ -44,8 +46,9 @@ void OrvelFilterAudioProcessorEditor::resized()
     if (mMainView == nullptr)
         return;
 
-    // The editor keeps JUCE's own transform (the host's scale); the content takes ours.
-    const auto scale = getContentScale();
-    mMainView->setTransform (juce::AffineTransform::scale (scale));
+    // The editor keeps JUCE's own transform (the host's scale); the content takes ours. A window
+    // of another shape shows all of the content, centred, with the editor's fill around it.
+    const auto area = getContentArea();
+    mMainView->setTransform (juce::AffineTransform::scale (getContentScale()).translated (area.getX(), area.getY()));
     mMainView->setBounds (0, 0, editorWidth, editorHeight);
 }

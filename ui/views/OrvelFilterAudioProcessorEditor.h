@@ -4,7 +4,8 @@
 #include "ui/views/ZELMainView.h"
 
 /** Orvel Filter's editor: the window shell with the main view as its content. The main view
-    stays 746 x 431 in its own coordinates and is scaled by the editor's width over 746.
+    stays 746 x 431 in its own coordinates and is scaled to the largest rectangle of that shape
+    that fits the editor, centred; the shell paints the margin.
     Message thread only. */
 class OrvelFilterAudioProcessorEditor : public ZELEditorBase
 {

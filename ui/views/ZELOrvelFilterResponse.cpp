@@ -68,6 +68,9 @@ void ZELOrvelFilterResponse::connectToNode (ZELOrvelFilterNode* node)
     mXYPad->setParameters (handler.getParameter (ZELOrvelFilterNode::CutoffSlot),
                            handler.getParameter (ZELOrvelFilterNode::NormResonanceSlot),
                            handler.getParameter (ZELOrvelFilterNode::MorphSlot));
+    // The pad's ranges follow the mappings only on a mapping change; one the parameters already
+    // had when the editor opened (a comb mode, Tune on) must be taken now.
+    mXYPad->verifyMappingState();
     setCallVBlankCallback (true);
 }
 
@@ -83,22 +86,49 @@ void ZELOrvelFilterResponse::onVBlankCallback()
     if (mNode == nullptr || ! mNode->isPrepared())
         return;
 
-    auto& analyzers = mNode->getAnalyzers();
-    const bool showing = isShowing();
-    analyzers.getInputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
-    analyzers.getOutputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
+    reportShowingToAnalysers();
 
     // A frame with no new snapshot keeps the last one (the audio thread may be mid-copy, or not
     // running at all); the curves then stand as they are.
     mNode->getDisplayHandover().read (mSnapshot);
-    mCurves.update (mSnapshot, (float) getWidth(), (float) getHeight());
+    const bool curvesChanged = mCurves.update (mSnapshot, (float) getWidth(), (float) getHeight());
+    const bool crossoverChanged = updateCrossover();
 
-    updateCrossover();
-    repaint();
+    auto& analyzers = mNode->getAnalyzers();
+    const bool newSpectrum = analyzers.getInputAnalyzer().hasNewOutline() || analyzers.getOutputAnalyzer().hasNewOutline();
+
+    // An idle editor draws nothing: only a change repaints.
+    if (curvesChanged || crossoverChanged || newSpectrum)
+        repaint();
 }
 
-void ZELOrvelFilterResponse::updateCrossover()
+void ZELOrvelFilterResponse::reportShowingToAnalysers()
 {
+    if (mNode == nullptr || ! mNode->isPrepared())
+        return;
+
+    auto& analyzers = mNode->getAnalyzers();
+    const bool showing = isShowing();
+    analyzers.getInputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
+    analyzers.getOutputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
+}
+
+void ZELOrvelFilterResponse::parentHierarchyChanged()
+{
+    ZELComponent::parentHierarchyChanged();
+    reportShowingToAnalysers();
+}
+
+void ZELOrvelFilterResponse::visibilityChanged()
+{
+    ZELComponent::visibilityChanged();
+    reportShowingToAnalysers();
+}
+
+bool ZELOrvelFilterResponse::updateCrossover()
+{
+    const auto lastLine = mCrossoverLinePath.getBounds();
+    const bool wasShown = mShowCrossover;
     mShowCrossover = mSnapshot.valid && mSnapshot.lowBandActive && mCrossoverParameter != nullptr;
 
     if (mShowCrossover)
@@ -118,6 +148,7 @@ void ZELOrvelFilterResponse::updateCrossover()
     }
 
     mCrossoverHandle->setVisible (mShowCrossover);
+    return mShowCrossover != wasShown || (mShowCrossover && mCrossoverLinePath.getBounds() != lastLine);
 }
 
 //==============================================================================

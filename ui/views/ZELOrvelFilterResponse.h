@@ -14,7 +14,8 @@ class ZELOrvelFilterResponse_XOverHandle;
     Message thread only. Each frame it copies the node's state through the node's display
     handover (never through the node's filter or crossover bank, which the node replaces in every
     preparation), recomputes the curves only when they changed, tells both analysers whether it
-    is showing, and repaints. It leaves the analysers when it is destroyed. */
+    is showing, and repaints what changed (nothing, in silence with the filter at rest). It
+    leaves the analysers when it is destroyed. */
 class ZELOrvelFilterResponse : public ZELComponent
 {
 public:
@@ -39,6 +40,11 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
+    /** Tells the analysers at once when the display stops (or starts) showing: the frame
+        update that would tell them does not run outside a window. */
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+
     const ZELOrvelFilterResponseCurves& getCurves() const noexcept { return mCurves; }
     const juce::Path& getOutlinePath() const noexcept { return mOutlinePath; }
     const juce::Path& getCrossoverLinePath() const noexcept { return mCrossoverLinePath; }
@@ -48,8 +54,10 @@ public:
     static float crossoverLineX (float frequency, float width) noexcept;
 
 private:
-    void updateCrossover();
+    /** Returns whether the line or the handle moved, showed or hid. */
+    bool updateCrossover();
     void leaveAnalysers();
+    void reportShowingToAnalysers();
     void paintSpectra (juce::Graphics& g);
     void paintCurves (juce::Graphics& g);
     void paintLowBandShade (juce::Graphics& g);

@@ -87,5 +87,8 @@ void ZELOrvelFilterResponse::XYPad::verifyMappingState()
         mYMin = std::min (start - margin, mYMax);
     }
 
+    // The handle stood on the old range: left there it would point at another resonance until
+    // the next value change.
+    placeHandle();
     repaint();
 }

@@ -22,7 +22,7 @@ public:
     void parameterMappingChanged (const juce::String& parameterID) override;
 
     /** Fits the tab width to the cutoff's mapping and the vertical range to the resonance's,
-        then repaints. The handle stays until the next parameter notification places it. */
+        places the handle on the new range and repaints. */
     void verifyMappingState();
 
     static constexpr float hzLabelWidth = 58.0f;

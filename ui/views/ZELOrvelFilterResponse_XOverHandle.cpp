@@ -41,11 +41,21 @@ void ZELOrvelFilterResponse_XOverHandle::resetToDefault (ZELParameter* crossover
 void ZELOrvelFilterResponse_XOverHandle::mouseEnter (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    repaintOwnersValueTab();
 }
 
 void ZELOrvelFilterResponse_XOverHandle::mouseExit (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaintOwnersValueTab();
+}
+
+void ZELOrvelFilterResponse_XOverHandle::repaintOwnersValueTab()
+{
+    // The display draws the value tab while the pointer is over the handle or drags it, and
+    // repaints by itself only when something it shows changed.
+    if (auto* parent = getParentComponent())
+        parent->repaint();
 }
 
 void ZELOrvelFilterResponse_XOverHandle::mouseDown (const juce::MouseEvent& e)
@@ -80,6 +90,7 @@ void ZELOrvelFilterResponse_XOverHandle::mouseDrag (const juce::MouseEvent& e)
 void ZELOrvelFilterResponse_XOverHandle::mouseUp (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    repaintOwnersValueTab();
 }
 
 void ZELOrvelFilterResponse_XOverHandle::mouseDoubleClick (const juce::MouseEvent&)

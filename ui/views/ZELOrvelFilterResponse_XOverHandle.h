@@ -46,6 +46,8 @@ public:
     std::function<void()> mOnDoubleClick;
 
 private:
+    void repaintOwnersValueTab();
+
     juce::ComponentDragger mDragger;
     ParameterSource mCrossoverParameter;
 

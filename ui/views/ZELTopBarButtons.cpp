@@ -69,6 +69,18 @@ void ZELTopBarAnimatedButton::timerCallback()
     onTimerTick();
 }
 
+void ZELTopBarAnimatedButton::parentHierarchyChanged()
+{
+    ZELButton::parentHierarchyChanged();
+
+    // Out of every window (an editor closing, or its content taken out while the host hides
+    // it) nobody sees the spinner or the badge: the poll waits until the button shows again.
+    if (getPeer() == nullptr)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (pollPeriodMs);
+}
+
 void ZELTopBarAnimatedButton::paint (juce::Graphics& g)
 {
     if (! mIsBusy)

@@ -29,6 +29,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The poll runs while the button is in a window (or before it is first placed anywhere). */
+    void parentHierarchyChanged() override;
+
     static constexpr int pollPeriodMs = 100;
 
     bool mIsBusy = false;

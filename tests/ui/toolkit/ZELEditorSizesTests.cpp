@@ -65,6 +65,46 @@ TEST (EditorSizes, AFactorStoredFromAWidthReopensAtThatWidth)
     EXPECT_EQ (width, 447);
 }
 
+TEST (EditorSizes, AnyWindowShapeHoldsTheLargestCentredContentOfTheBaseRatio)
+{
+    struct Case
+    {
+        int width, height;
+        double factor; // of the content
+        juce::Rectangle<float> area; // where it lies, at whole-pixel offsets
+    };
+
+    // Wider than 746 : 431 the height limits it, taller the width does; the sizes the editor
+    // makes itself (a width and its truncated or rounded height) are filled by their width.
+    const Case cases[] = {
+        { 746, 431, 1.0, { 0.0f, 0.0f, 746.0f, 431.0f } },
+        { 447, 258, 447 / 746.0, { 0.0f, 0.0f, 447.0f, 258.26f } },
+        { 448, 259, 448 / 746.0, { 0.0f, 0.0f, 448.0f, 258.84f } },
+        { 373, 215, 0.5, { 0.0f, 0.0f, 373.0f, 215.5f } },
+        { 1400, 900, 1400 / 746.0, { 0.0f, 45.0f, 1400.0f, 808.85f } },
+        { 1500, 700, 700 / 431.0, { 144.0f, 0.0f, 1211.6f, 700.0f } },
+        { 2000, 300, 300 / 431.0, { 740.0f, 0.0f, 519.26f, 300.0f } },
+        { 373, 800, 0.5, { 0.0f, 292.0f, 373.0f, 215.5f } },
+        { 0, 0, 0.0, { 0.0f, 0.0f, 0.0f, 0.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (describe ({ c.width, c.height }));
+        EXPECT_DOUBLE_EQ (factorForSize ({ c.width, c.height }), c.factor);
+
+        const auto area = contentArea ({ c.width, c.height });
+        EXPECT_EQ (area.getX(), c.area.getX());
+        EXPECT_EQ (area.getY(), c.area.getY());
+        EXPECT_NEAR (area.getWidth(), c.area.getWidth(), 0.01f);
+        EXPECT_NEAR (area.getHeight(), c.area.getHeight(), 0.01f);
+
+        // Never more than the window, but for the part of a pixel a rounded height lacks.
+        EXPECT_LE (area.getRight(), (float) c.width + 0.001f);
+        EXPECT_LT (area.getBottom(), (float) c.height + 1.0f);
+    }
+}
+
 TEST (EditorSizes, StoredSettingsThatAreNoFactorCountAsMissing)
 {
     const struct

@@ -2,16 +2,21 @@
 // follows, the screenshot, and what it leaves behind when it closes (also while audio runs and
 // other threads restore states and sweep parameters).
 #include "constants/ZELInterfaceColors.h"
+#include "constants/ZELOrvelFilterNodeInfo.h"
+#include "dsp/filter/ZELFilterModes.h"
+#include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELExternalOpener.h"
 #include "processor/base/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"
+#include "ui/views/ZELOrvelFilterResponseXYPad.h"
 #include "ui/views/ZELOrvelFilterView.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 #include "ui/controls/ZELValueReadoutSlider.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
+#include "ui/views/ZELTopBarButtons.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/ui/views/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -283,6 +288,55 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     }
 }
 
+TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsFactor)
+{
+    EditorRig rig;
+    rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
+    auto& editor = rig.open();
+    auto* mainView = editor.getMainView();
+
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<float> content; // where the main view lands in the editor
+        double factor; // stored: the content's width / 746
+    };
+
+    // The window sizes of the report (jalv dragged to 1400 x 900, Ardour's VST3 at 1500 x 700)
+    // and other shapes; a host passes its size straight to the editor (VST3 onSize, LV2 resize).
+    const Case cases[] = {
+        { 1400, 900, { 0.0f, 45.0f, 1400.0f, 808.85f }, 1400 / 746.0 },
+        { 1500, 700, { 144.0f, 0.0f, 1211.6f, 700.0f }, 700 / 431.0 },
+        { 2000, 300, { 740.0f, 0.0f, 519.26f, 300.0f }, 300 / 431.0 },
+        { 600, 1000, { 0.0f, 326.0f, 600.0f, 346.65f }, 600 / 746.0 },
+        { 932, 538, { 0.0f, 0.0f, 932.0f, 538.46f }, 932 / 746.0 },
+        { 300, 100, { 63.0f, 0.0f, 173.09f, 100.0f }, 0.5 }, // below the smallest size: stored as the smallest factor
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        editor.setBounds (0, 0, c.width, c.height);
+
+        const auto shown = editor.getLocalArea (mainView, mainView->getLocalBounds().toFloat());
+        EXPECT_NEAR (shown.getX(), c.content.getX(), 0.01f);
+        EXPECT_NEAR (shown.getY(), c.content.getY(), 0.01f);
+        EXPECT_NEAR (shown.getWidth(), c.content.getWidth(), 0.01f);
+        EXPECT_NEAR (shown.getHeight(), c.content.getHeight(), 0.01f);
+        EXPECT_EQ (mainView->getBounds(), juce::Rectangle<int> (0, 0, 746, 431));
+        EXPECT_DOUBLE_EQ (storedFactor (rig), c.factor);
+
+        // The margin is the editor's own fill; the content's edge shows.
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+        const auto margin = shown.getX() > 4.0f ? juce::Point<int> ((int) shown.getX() / 2, c.height / 2)
+                                                : juce::Point<int> (c.width / 2, (int) shown.getY() / 2);
+        if (shown.getX() > 4.0f || shown.getY() > 4.0f)
+        {
+            EXPECT_EQ (pixel (image, margin.x, margin.y), ZELInterfaceDefines::Colors::MONO_900);
+        }
+    }
+}
+
 TEST (EditorShell, ACornerDragKeepsTheFactorAtEveryStepAndWritesTheFileAtItsEnd)
 {
     EditorRig rig;
@@ -504,6 +558,18 @@ struct Footprint
     int parameterListeners = 0;
 };
 
+/** A sine a channel (a tenth of a second, looped), for audio that runs while editors open. */
+juce::AudioBuffer<float> twoSines()
+{
+    juce::AudioBuffer<float> input (2, 4800);
+
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
+
+    return input;
+}
+
 TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 {
     ORVEL_REQUIRE_DISPLAY();
@@ -511,13 +577,7 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
     EditorRig rig;
     rig.rig.prepare (48000.0, 256);
 
-    juce::AudioBuffer<float> input (2, 4800);
-
-    for (int i = 0; i < input.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            input.setSample (channel, i, 0.3f * std::sin ((float) i * 0.05f * (float) (channel + 1)));
-
-    ProcessorLiveAudio audio (rig.rig, input, 256, 48000 * 600);
+    ProcessorLiveAudio audio (rig.rig, twoSines(), 256, 48000 * 600);
     ASSERT_TRUE (audio.waitFor (4096));
 
     const Footprint before (rig.rig.processor);
@@ -548,6 +608,90 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
 
     audio.stop();
     EXPECT_TRUE (allFinite (audio.getOutput(), 0, audio.getPosition()));
+}
+
+/** The first top-bar button with a poll of its own in the component tree (the bell). */
+ZELTopBarAnimatedButton* findPollingButton (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<ZELTopBarAnimatedButton*> (child))
+            return button;
+
+        if (auto* found = findPollingButton (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgain)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    EditorRig rig;
+    rig.rig.prepare (48000.0, 256);
+
+    ProcessorLiveAudio audio (rig.rig, twoSines(), 256, 48000 * 600);
+    ASSERT_TRUE (audio.waitFor (4096));
+
+    // The host's plug-in window, with the editor's window inside it as hosts embed it. Hiding
+    // it (as Ardour does when the user closes it) leaves the editor mapped, and JUCE counts it
+    // as showing: only the X server knows that nothing of it can be seen.
+    juce::Component hostWindow;
+    hostWindow.setBounds (20, 20, 800, 480);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+
+    auto& editor = rig.open();
+    editor.setTopLeftPosition (0, 0);
+    editor.setVisible (true);
+    editor.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+
+    // The host hides and shows its window from its own connection to the X server.
+    const auto hostHandle = (unsigned long) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle();
+
+    auto* view = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+    ASSERT_NE (view, nullptr);
+    auto* bell = findPollingButton (*editor.getMainView());
+    ASSERT_NE (bell, nullptr);
+
+    const auto running = [&]
+    { return countThreadsNamed ("Analyzer") == 2 && editor.isContentShown() && bell->isTimerRunning(); };
+    ASSERT_TRUE (pumpMessagesUntil (running, 5000));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        mapWindowAsAnotherClient (hostHandle, false);
+
+        EXPECT_TRUE (pumpMessagesUntil ([&]
+                                        { return ! editor.isContentShown(); },
+                                        3000));
+        EXPECT_TRUE (editor.isShowing()) << "JUCE alone does not see the window hidden";
+        EXPECT_TRUE (pumpMessagesUntil ([&]
+                                        { return countThreadsNamed ("Analyzer") == 0; },
+                                        3000));
+        EXPECT_FALSE (bell->isTimerRunning());
+
+        // No frame reaches the display while hidden, though audio goes on.
+        const auto lastFrame = view->mResponse->mLastVBlankCallbackTime;
+        audio.waitFor (4800);
+        pumpMessages (300);
+        EXPECT_EQ (view->mResponse->mLastVBlankCallbackTime, lastFrame);
+        EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+
+        mapWindowAsAnotherClient (hostHandle, true);
+        EXPECT_TRUE (pumpMessagesUntil (running, 5000)) << "shown again, everything runs again";
+        EXPECT_EQ (editor.getMainView()->getParentComponent(), &editor);
+        pumpMessages (100);
+        EXPECT_GT (view->mResponse->mLastVBlankCallbackTime, lastFrame);
+    }
+
+    rig.close();
+    pumpMessages (200);
+    EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+    audio.stop();
 }
 
 TEST (EditorShell, StateRestoredFromAnotherThreadAndHostSweepsWithTheEditorOpen)
@@ -686,6 +830,60 @@ TEST (MainView, OnboardingAndProfilingMessagesAreHeardAndChangeNothing)
 
     bus->postMessage ("SUB_PRESET_LOAD_FINISHED", "Orvel Filter"); // the name's own message
     EXPECT_EQ (bar->mPresetNameButton->getButtonText(), "Elsewhere");
+}
+
+//==============================================================================
+/** A session left in a mode and a cutoff mapping before the editor opens (a reload, or closing
+    and opening the window): the editor's first frame must already use their ranges. */
+TEST (EditorOpening, TheResponsePadStartsOnTheModesResonanceRangeAndTheCutoffsUnits)
+{
+    struct Case
+    {
+        const char* mode;
+        bool tune;
+        float handleYShare; // resonance 0.25 from the pad's top: (yMax - 0.25) / (yMax - yMin)
+        float tabWidth;
+    };
+
+    // Comb and phaser modes run the resonance over -1 .. 1 (the pad over -1.1 .. 1.1), the
+    // others over 0 .. 1 (-0.05 .. 1.05). The tab shows Hz (58 px) or, with Tune, notes (40 px).
+    const Case cases[] = {
+        { "BP Flange", false, 0.3864f, 58.0f },
+        { "BP Flange", true, 0.3864f, 40.0f },
+        { "Phaser 2 +", false, 0.3864f, 58.0f },
+        { "Phaser 2 +", true, 0.3864f, 40.0f },
+        { "Vowel Mid 12", false, 0.7273f, 58.0f },
+        { "Vowel Mid 12", true, 0.7273f, 40.0f },
+        { "LP 12", false, 0.7273f, 58.0f },
+        { "LP 12", true, 0.7273f, 40.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.mode) + (c.tune ? ", Tune on" : ", Tune off"));
+        EditorRig rig;
+        auto& node = *rig.rig.node;
+        auto& parameters = node.getParameterHandler();
+        node.selectFilterMode (ZELFilterModes::modeNamed (c.mode));
+        node.getPropertyTree().setProperty (ZELOrvelFilterNodeInfo::CutoffCurrentMappingPropertyIdentifier, c.tune ? 1 : 0, nullptr);
+
+        // 440 Hz, in whichever units the cutoff now has; resonance 0.25 in its mode's mapping.
+        auto& cutoff = *parameters.getParameter (ZELOrvelFilterNode::CutoffSlot);
+        auto& resonance = *parameters.getParameter (ZELOrvelFilterNode::NormResonanceSlot);
+        cutoff.setValueNotifyingHost (cutoff.normaliseValue (c.tune ? 69.0f : 440.0f));
+        resonance.setValueNotifyingHost (resonance.normaliseValue (0.25f));
+        ASSERT_NEAR (resonance.getMappedValue(), 0.25f, 1.0e-4f);
+
+        auto& editor = rig.open();
+        auto* view = dynamic_cast<ZELOrvelFilterView*> (editor.getMainView()->getEffectPanel());
+        ASSERT_NE (view, nullptr);
+        const auto& pad = *view->mResponse->getXYPad();
+        const auto centre = pad.mHandleBounds.getCentre();
+
+        EXPECT_NEAR (centre.y / (float) pad.getHeight(), c.handleYShare, 1.0e-3f);
+        EXPECT_NEAR (centre.x / (float) pad.getWidth(), 0.4387f, 1.0e-3f) << "440 Hz on the frequency axis";
+        EXPECT_EQ (pad.mLabelWidth, c.tabWidth);
+    }
 }
 
 //==============================================================================

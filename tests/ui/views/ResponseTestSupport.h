@@ -7,18 +7,17 @@
 
 namespace orveltest
 {
-/** The response display's pad at the display's size on the real processor, bound as the filter
-    view binds it (cutoff, resonance, morph, then the mapping check); the host's log starts empty. */
+/** The response display at its size on the real processor, bound to the filter node the way the
+    filter view binds it (its own connectToNode: the pad's parameters and mapping state, the
+    crossover); `pad` is the display's own pad. The host's log starts empty. */
 struct ResponsePadRig
 {
     static constexpr int width = 374, height = 171;
 
     ResponsePadRig()
     {
-        pad.setSize (width, height);
-        pad.setParameters (parameter (ZELOrvelFilterNode::CutoffSlot), parameter (ZELOrvelFilterNode::NormResonanceSlot),
-                           parameter (ZELOrvelFilterNode::MorphSlot));
-        pad.verifyMappingState();
+        display.setSize (width, height);
+        display.connectToNode (&node());
         recorded.log.clear();
     }
 
@@ -38,6 +37,7 @@ struct ResponsePadRig
     }
 
     RecordedProcessor recorded;
-    ZELOrvelFilterResponse::XYPad pad { &recorded.processor };
+    ZELOrvelFilterResponse display { &recorded.processor };
+    ZELOrvelFilterResponse::XYPad& pad = *display.getXYPad();
 };
 } // namespace orveltest

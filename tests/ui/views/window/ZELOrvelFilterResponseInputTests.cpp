@@ -148,7 +148,7 @@ protected:
     {
         ORVEL_REQUIRE_DISPLAY();
         juce::Desktop::setMousePosition ({ 1200, 100 });
-        window = std::make_unique<orveltest::TestWindow> (rig.pad, W, H);
+        window = std::make_unique<orveltest::TestWindow> (rig.display, W, H);
         rig.parameter (ZELOrvelFilterNode::MorphSlot)->setValue (0.5f);
         rig.takeLog();
     }
