@@ -160,7 +160,8 @@ public:
           controller (controllerIn),
           touch (touchIn),
           changes ((size_t) portsIn.size()),
-          touching ((size_t) portsIn.size(), false)
+          touching ((size_t) portsIn.size(), false),
+          endsHeldBack ((size_t) portsIn.size(), false)
     {
         ports.getProcessor().addListener (this);
     }
@@ -168,6 +169,7 @@ public:
     ~HostParameterWriter() override
     {
         ports.getProcessor().removeListener (this);
+        flush();
         flush();
 
         // A gesture the editor leaves open would keep the host's control held.
@@ -178,6 +180,19 @@ public:
 
     void flush()
     {
+        // A gesture's end held back at the last call goes out now: the host has had the
+        // gesture's last value while the control was still touched (Ardour applies a written
+        // value in its next audio cycle, but ends the touch at once, so an end sent together
+        // with the last value would leave that value out of the automation it records).
+        for (size_t i = 0; i < endsHeldBack.size(); ++i)
+        {
+            if (endsHeldBack[i])
+            {
+                endsHeldBack[i] = false;
+                sendTouch ((int) i, false);
+            }
+        }
+
         changes.ifSet ([this] (size_t i, float, uint32_t bits)
         {
             const auto index = (int) i;
@@ -191,11 +206,12 @@ public:
             else if (began)
                 sendTouch (index, true);
 
-            if ((bits & valueChanged) != 0)
-                sendValue (index);
+            const bool wrote = (bits & valueChanged) != 0 && sendValue (index);
 
             if (endFirst)
                 sendTouch (index, true);
+            else if (ended && wrote)
+                endsHeldBack[i] = true;
             else if (ended)
                 sendTouch (index, false);
         });
@@ -204,13 +220,17 @@ public:
 private:
     static constexpr uint32_t valueChanged = 1 << 0, gestureBegan = 1 << 1, gestureEnded = 1 << 2;
 
-    void sendValue (int index)
+    /** True when the value went to the host (it differs from the host's). */
+    bool sendValue (int index)
     {
         auto& parameter = ports.getParameter (index);
         const auto value = ParameterPortRange (parameter).fromNormalised (parameter.getValue());
 
-        if (value != ports.getHostValue (index))
-            write (controller, ports.getPortIndex (index), sizeof (float), 0, &value);
+        if (value == ports.getHostValue (index))
+            return false;
+
+        write (controller, ports.getPortIndex (index), sizeof (float), 0, &value);
+        return true;
     }
 
     void sendTouch (int index, bool grabbed)
@@ -237,7 +257,7 @@ private:
     const LV2UI_Controller controller;
     const LV2UI_Touch* const touch;
     FlaggedFloatCache<3> changes;
-    std::vector<bool> touching;
+    std::vector<bool> touching, endsHeldBack;
 
     JUCE_DECLARE_NON_COPYABLE (HostParameterWriter)
 };

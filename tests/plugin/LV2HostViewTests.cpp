@@ -195,6 +195,7 @@ TEST_F (LV2HostView, TheEditorsKnobReachesTheHostAsAGestureOnItsPort)
 
     // The cutoff knob, dragged down 92 px at scale 1.
     ui->drag (373, 297, 0, 92);
+    EXPECT_TRUE (ui->idleUntil (LV2TestUi::Message::touchEnd, 5000)) << "the gesture never ended";
     const auto messages = ui->takeMessages();
 
     ASSERT_GE (messages.size(), 3u);

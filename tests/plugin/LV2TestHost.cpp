@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -445,6 +446,16 @@ void LV2TestUi::drag (int x, int y, int dx, int dy)
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
     XFlush (display);
     idle (200);
+}
+
+bool LV2TestUi::idleUntil (Message::Kind kind, int milliseconds)
+{
+    const auto sent = [&] { return std::any_of (mMessages.begin(), mMessages.end(), [&] (const Message& m) { return m.kind == kind; }); };
+
+    for (int waited = 0; ! sent() && waited < milliseconds; waited += 50)
+        idle (50);
+
+    return sent();
 }
 
 std::vector<LV2TestUi::Message> LV2TestUi::takeMessages()

@@ -158,6 +158,9 @@ public:
         idle calls between them. */
     void drag (int x, int y, int dx, int dy);
 
+    /** Gives the UI idle calls until it sent a message of that kind (at most for a while). */
+    bool idleUntil (Message::Kind kind, int milliseconds);
+
     std::vector<Message> takeMessages();
 
 private:
