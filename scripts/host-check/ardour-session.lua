@@ -4,7 +4,10 @@
 -- the host, Dry Wet gets automation that plays back; the session is saved. "reload": the saved
 -- session again; Cutoff and the automation must be as saved. "discover": only starts, so that
 -- Ardour lists the plug-in bundles it finds (it then takes a VST3 from its scanner's cache).
--- Prints "ardour-check: ok" at the end.
+-- "touch-setup": a new session with the plug-in whose Cutoff lane is in Touch mode, saved, for
+-- Ardour's window to open (the engine: JACK). "touch-check": that session after the Cutoff knob
+-- was turned in the editor while the transport rolled; the lane must hold the movement and play
+-- it back. Prints "ardour-check: ok" at the end.
 local phase = os.getenv ("ORVEL_CHECK_PHASE")
 local format = os.getenv ("ORVEL_CHECK_FORMAT")
 local folder = os.getenv ("ORVEL_CHECK_SESSION_DIR")
@@ -28,10 +31,11 @@ end
 
 local function near (a, b) return math.abs (a - b) < 1e-4 end
 
-AudioEngine:set_backend ("None (Dummy)", "", "")
+local touch = phase == "touch-setup" or phase == "touch-check"
+AudioEngine:set_backend (touch and "JACK" or "None (Dummy)", "", "")
 
 local session
-if phase == "create" then
+if phase == "create" or phase == "touch-setup" then
 	session = create_session (folder, name, 48000)
 else
 	session = load_session (folder, name)
@@ -39,7 +43,7 @@ end
 if not session then fail ("no session " .. folder) end
 
 local insert
-if phase == "create" then
+if phase == "create" or phase == "touch-setup" then
 	local tracks = Session:new_audio_track (2, 2, nil, 1, "Filter", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 	local plugin = ARDOUR.LuaAPI.new_plugin (Session, "Orvel Filter", types[format], "")
 	if plugin:isnil () then fail ("Ardour does not know the " .. format .. " plug-in") end
@@ -75,6 +79,49 @@ end
 
 local cutoff, dryWet = controls["Cutoff"], controls["Dry Wet"]
 
+-- Rolls from the start for a while and returns the values the control took, one every 0.2 s.
+local function playBack (control, count)
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	ARDOUR.LuaAPI.usleep (300000)
+	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	local values = {}
+	for _ = 1, count do
+		ARDOUR.LuaAPI.usleep (200000)
+		values[#values + 1] = control:get_value ()
+	end
+	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	return values
+end
+
+if phase == "touch-setup" then
+	cutoff:alist ():add (Temporal.timepos_t (0), cutoff:get_value (), false, true)
+	cutoff:set_automation_state (ARDOUR.AutoState.Touch)
+	Session:save_state ("", false, false, false, false, false)
+	close_session ()
+	print ("ardour-check: ok")
+	return
+end
+
+if phase == "touch-check" then
+	local events = cutoff:alist ():size ()
+	cutoff:set_automation_state (ARDOUR.AutoState.Play)
+	local values = playBack (cutoff, 40)
+	local low, high = 1, 0
+	local shown = {}
+	for _, v in ipairs (values) do
+		low, high = math.min (low, v), math.max (high, v)
+		shown[#shown + 1] = string.format ("%.3f", v)
+	end
+	print ("ardour-check: Cutoff lane: " .. events .. " events; played back: " .. table.concat (shown, " "))
+	if events < 3 then fail ("the knob turned in the editor wrote no automation") end
+	if not (high > defaults["Cutoff"] - 0.01 and low < defaults["Cutoff"] - 0.4) then
+		fail (string.format ("the Cutoff lane plays back %.3f to %.3f, not the knob's movement", low, high))
+	end
+	close_session ()
+	print ("ardour-check: ok")
+	return
+end
+
 if phase == "create" then
 	for label, value in pairs (defaults) do
 		if not near (controls[label]:get_value (), value) then
@@ -100,13 +147,7 @@ else
 end
 
 -- Automation plays back: rolling, the host's control follows the list, not its own value.
-Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-for _ = 1, 40 do
-	if Session:transport_rolling () and near (dryWet:get_value (), 0.2) then break end
-	ARDOUR.LuaAPI.usleep (50000)
-end
-local played = dryWet:get_value ()
-Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+local played = playBack (dryWet, 3)[3]
 if not near (played, 0.2) then fail (string.format ("Dry Wet plays back as %.4f, its automation holds 0.2", played)) end
 
 close_session ()
