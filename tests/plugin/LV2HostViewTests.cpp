@@ -86,6 +86,15 @@ protected:
         return values;
     }
 
+    /** What a host saves of an instance whose ports it set to the changed values; free it with
+        lilv_state_free. */
+    LilvState* stateWithChanges()
+    {
+        const auto original = host.instantiate (rate);
+        original->run (changedValues);
+        return original->saveState();
+    }
+
     ParameterValues controlsOf (const orveltest::LV2TestInstance& instance) const
     {
         ParameterValues controls;
@@ -121,12 +130,7 @@ TEST_F (LV2HostView, PortsTheHostChangesReachThePlugIn)
 
 TEST_F (LV2HostView, PortsTheHostLeavesAloneDoNotUndoWhatThePlugInRestored)
 {
-    LilvState* saved = nullptr;
-    {
-        const auto original = host.instantiate (rate);
-        original->run (changedValues);
-        saved = original->saveState();
-    }
+    LilvState* saved = stateWithChanges();
     ASSERT_NE (saved, nullptr);
 
     // Only the plug-in's own state: the host's ports stay at their defaults, unchanged.
@@ -148,12 +152,7 @@ TEST_P (LV2HostViewRestore, ARestoredStateLeavesHostAndPlugInAtTheSavedValues)
 {
     const bool runsBeforeRestore = GetParam();
 
-    LilvState* saved = nullptr;
-    {
-        const auto original = host.instantiate (rate);
-        original->run (changedValues);
-        saved = original->saveState();
-    }
+    LilvState* saved = stateWithChanges();
     ASSERT_NE (saved, nullptr);
 
     const auto restored = host.instantiate (rate);
