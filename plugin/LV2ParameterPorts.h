@@ -103,7 +103,7 @@ public:
 
             const auto value = *port.data;
 
-            if (! std::isfinite (value) || value == port.hostValue.load (std::memory_order_relaxed))
+            if (! std::isfinite (value) || isSameValue (value, port.hostValue.load (std::memory_order_relaxed)))
                 continue;
 
             const ParameterPortRange range (*legacyParameters.getParamForIndex ((int) i));
@@ -118,7 +118,7 @@ public:
     /** True on the thread that is applying the host's values: a change seen there is the host's. */
     bool isApplyingOnThisThread() const noexcept { return applyingThread.load() == Thread::getCurrentThreadId(); }
 
-    /** The value the host last gave the parameter's port (the declared default until then). */
+    /** The value the host last gave the parameter's port (the instance's own until then). */
     float getHostValue (int index) const noexcept { return ports[(size_t) index].hostValue.load(); }
 
     uint32_t getPortIndex (int index) const noexcept { return firstPort + (uint32_t) index; }
@@ -127,6 +127,14 @@ public:
     AudioProcessorParameter& getParameter (int index) const { return *legacyParameters.getParamForIndex (index); }
 
 private:
+    /** dsp.ttl holds a default to six digits: a port at its declared default is at the
+        parameter's own default, not a change (else a state restored before the first block
+        would lose such a parameter to the rounded default). */
+    static bool isSameValue (float a, float b) noexcept
+    {
+        return std::abs (a - b) <= 1.0e-6f * jmax (1.0f, std::abs (b));
+    }
+
     struct Port
     {
         LV2_URID urid = 0;

@@ -25,9 +25,11 @@ const std::string dryWet = "ZELOrvelFilterNode_Main_DryWet";
 
 // Normalised values away from every default. Each parameter keeps the value a state saves and
 // restores to float precision at least (none of them is stepped).
+// Input's default (5/6) is declared rounded to six digits.
 const ParameterValues changedValues {
     { cutoff, 0.25f },
     { dryWet, 0.5f },
+    { "ZELOrvelFilterNode_Main_InputGain", 0.375f },
     { "ZELOrvelFilterNode_Main_Morph", 0.75f },
     { "ZELOrvelFilterNode_Main_Spread", 0.125f },
 };
@@ -128,14 +130,25 @@ TEST_F (LV2HostView, PortsTheHostChangesReachThePlugIn)
     expectValues (pluginValues (*instance), withChanges(), "the plug-in");
 }
 
-TEST_F (LV2HostView, PortsTheHostLeavesAloneDoNotUndoWhatThePlugInRestored)
+std::string momentName (const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "WhileRunning" : "BeforeTheFirstBlock";
+}
+
+// The plug-in's own state restored (a host that keeps no port values), before the first block or
+// while the instance runs: the ports the host never changed leave it as it is.
+class LV2HostViewOwnState : public LV2HostView, public ::testing::WithParamInterface<bool> {};
+
+TEST_P (LV2HostViewOwnState, PortsTheHostLeavesAloneDoNotUndoWhatThePlugInRestored)
 {
     LilvState* saved = stateWithChanges();
     ASSERT_NE (saved, nullptr);
 
-    // Only the plug-in's own state: the host's ports stay at their defaults, unchanged.
     const auto instance = host.instantiate (rate);
-    instance->run();
+
+    if (GetParam())
+        instance->run();
+
     instance->restoreState (*saved, false);
     lilv_state_free (saved);
     instance->run();
@@ -143,6 +156,9 @@ TEST_F (LV2HostView, PortsTheHostLeavesAloneDoNotUndoWhatThePlugInRestored)
 
     expectValues (pluginValues (*instance), withChanges(), "the plug-in");
 }
+
+INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewOwnState, ::testing::Values (false, true),
+                          momentName);
 
 // A host restores a saved state into a fresh instance either before running it (a session
 // reload) or while it runs; its ports and the plug-in then agree.
@@ -169,7 +185,7 @@ TEST_P (LV2HostViewRestore, ARestoredStateLeavesHostAndPlugInAtTheSavedValues)
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewRestore, ::testing::Values (false, true),
-                          [] (const auto& info) { return info.param ? "WhileRunning" : "BeforeTheFirstBlock"; });
+                          momentName);
 
 //==============================================================================
 // The editor in the host's window: a knob dragged there reaches the host as a gesture (touch
