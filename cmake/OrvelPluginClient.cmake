@@ -13,6 +13,21 @@
 
 set(ORVEL_PLUGIN_CLIENT_DIR "${CMAKE_BINARY_DIR}/juce-plugin-client")
 
+# orvel_replace_once(<variable> <find> <replacement> <what>): replaces the one occurrence of
+# <find> in <variable>; fails the configure when the text is missing or found more than once.
+function(orvel_replace_once variable find replacement what)
+    string(FIND "${${variable}}" "${find}" first)
+    string(FIND "${${variable}}" "${find}" last REVERSE)
+
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "JUCE's LV2 wrapper no longer has exactly one place where ${what}: "
+            "check what it does now and update ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+    endif()
+
+    string(REPLACE "${find}" "${replacement}" replaced "${${variable}}")
+    set(${variable} "${replaced}" PARENT_SCOPE)
+endfunction()
+
 function(orvel_use_patched_plugin_client)
     get_target_property(modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(original "${modules}/juce_audio_plugin_client")
@@ -91,6 +106,90 @@ function(orvel_use_patched_plugin_client)
     endif()
 
     set(lv2_patched "${lv2_resize_patched}")
+
+    # The parameters become LV2 input control ports (plugin/LV2ParameterPorts.h says why): the
+    # wrapper declares a port for each instead of a patch:writable property, reads the ports before
+    # every block, and its UI reports the editor's changes through port writes and ui:touch.
+    set(ports_header "${CMAKE_SOURCE_DIR}/plugin/LV2ParameterPorts.h")
+    orvel_replace_once(lv2_patched [=[class LV2PluginInstance : private AudioProcessorListener
+]=] "#include \"${ports_header}\"\n\nclass LV2PluginInstance : private AudioProcessorListener\n"
+        "the plug-in instance class begins")
+    orvel_replace_once(lv2_patched [=[        ports.connect ((int) port, data);
+]=] [=[        if (! parameterPorts.connect (port, data))
+            ports.connect ((int) port, data);
+]=] "a port is connected")
+    orvel_replace_once(lv2_patched [=[    void activate() {}
+]=] [=[    void activate() {}
+
+    ParameterPorts& getParameterPorts() noexcept { return parameterPorts; }
+]=] "the instance is activated")
+    orvel_replace_once(lv2_patched [=[        processor->setNonRealtime (ports.isFreeWheeling());
+]=] [=[        parameterPorts.applyHostValues (parameters);
+
+        processor->setNonRealtime (ports.isFreeWheeling());
+]=] "a block takes the host's input")
+    orvel_replace_once(lv2_patched [=[            if (options.parameterValue)
+]=] [=[            if (options.parameterValue && parametersAreAlsoPatchProperties)
+]=] "a block reports parameter values")
+    orvel_replace_once(lv2_patched [=[    lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
+]=] [=[    lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
+    ParameterPorts parameterPorts { *processor, mapFeature, ports.indices };
+]=] "the instance's members are declared")
+    orvel_replace_once(lv2_patched [=[        if (legacyParameters.size() != 0)
+]=] [=[        if (parametersAreAlsoPatchProperties && legacyParameters.size() != 0)
+]=] "dsp.ttl lists the patch:writable parameters")
+    orvel_replace_once(lv2_patched [=[            os << "plug:" << ParameterStorage::getIri (param) << "\n"
+                  "\ta lv2:Parameter ;\n"
+                  "\trdfs:label \"" << param.getName (1024) << "\" ;\n";
+]=] [=[            os << "\t] , [\n"
+                  "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+                  "\t\tlv2:index " << getParameterPortIndex (proc, param) << " ;\n"
+                  "\t\tlv2:symbol \"" << getParameterPortSymbol (param) << "\" ;\n"
+                  "\t\tlv2:name \"" << param.getName (1024) << "\" ;\n";
+]=] "dsp.ttl declares a parameter")
+    orvel_replace_once(lv2_patched [=[            os << "\trdfs:range atom:Float ;\n";
+]=] "" "dsp.ttl gives a parameter's type")
+    orvel_replace_once(lv2_patched [=[            os << " .\n\n";
+        };
+
+        visitAllParameters (groupsAndSymbols, parameterVisitor);
+]=] [=[            os << " ;\n";
+        };
+]=] "dsp.ttl ends a parameter")
+    orvel_replace_once(lv2_patched [=[              "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
+              "\t] ;\n"
+              "\topts:supportedOption\n"
+]=] [=[              "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n";
+
+        visitAllParameters (groupsAndSymbols, parameterVisitor);
+
+        os << "\t] ;\n"
+              "\topts:supportedOption\n"
+]=] "dsp.ttl ends the port list")
+    orvel_replace_once(lv2_patched [=[                   Optional<float> scaleFactorIn)
+]=] [=[                   Optional<float> scaleFactorIn,
+                   const LV2UI_Touch* touchFeatureIn)
+]=] "the UI is constructed")
+    orvel_replace_once(lv2_patched [=[          editor (plugin->createEditor())
+]=] [=[          editor (plugin->createEditor()),
+          hostWriter (plugin->getParameterPorts(), writeFunctionIn, controllerIn, touchFeatureIn)
+]=] "the UI creates its editor")
+    orvel_replace_once(lv2_patched [=[    std::unique_ptr<AudioProcessorEditor> editor;
+]=] [=[    std::unique_ptr<AudioProcessorEditor> editor;
+    HostParameterWriter hostWriter;
+]=] "the UI's members are declared")
+    orvel_replace_once(lv2_patched [=[        messageThread->processPendingEvents();
+]=] [=[        messageThread->processPendingEvents();
+        hostWriter.flush();
+]=] "the UI handles the host's idle call")
+    orvel_replace_once(lv2_patched [=[            auto* resizeFeature = findMatchingFeatureData<const LV2UI_Resize*> (features, LV2_UI__resize);
+]=] [=[            auto* resizeFeature = findMatchingFeatureData<const LV2UI_Resize*> (features, LV2_UI__resize);
+            const auto* touchFeature = findMatchingFeatureData<const LV2UI_Touch*> (features, LV2_UI__touch);
+]=] "the UI finds the host's features")
+    orvel_replace_once(lv2_patched [=[                                       scaleFactor };
+]=] [=[                                       scaleFactor,
+                                       touchFeature };
+]=] "the UI is instantiated")
 
     # Saved states reach the LV2 wrapper as text from a host's session: see orvel_patch_lv2_state.
     orvel_patch_lv2_state(lv2_patched)

@@ -84,7 +84,6 @@ int ZELProcessorBase::getInternalBlockSize() const
 void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     prepareForProcessing (sampleRate, maximumExpectedSamplesPerBlock);
-    announceParameterValuesToLV2Host();
 }
 
 void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -537,17 +536,6 @@ void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 
     if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
         logStateOffMessageThread ("restored");
-
-    announceParameterValuesToLV2Host();
-}
-
-void ZELProcessorBase::announceParameterValuesToLV2Host()
-{
-    if (wrapperType != wrapperType_LV2)
-        return;
-
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void ZELProcessorBase::logStateOffMessageThread (const char* what)

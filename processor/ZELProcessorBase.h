@@ -92,18 +92,9 @@ public:
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
 protected:
-    /** Everything prepareToPlay does but telling the host; also what the audio callback runs
-        when the oversampling changes. */
+    /** What prepareToPlay does; also what the audio callback runs when the oversampling
+        changes. */
     void prepareForProcessing (double sampleRate, int maximumExpectedSamplesPerBlock);
-
-    /** LV2 hosts learn the parameters' values only from the messages JUCE's LV2 wrapper sends
-        after a block for each value reported to the processor's listeners, and nothing reports
-        the values an instance starts with or those a host's state restore sets (that restore
-        tells no host on purpose: a VST3 host would record it as an edit). Without this, hosts
-        show every parameter as 0 until it is moved, also after a session reload. Reports every
-        parameter's value, LV2 only. Called after preparation and after a state restore, on the
-        host's thread, never on the audio thread (the listeners are called under a lock). */
-    void announceParameterValuesToLV2Host();
 
     /** Audio callback for one block of at most the prepared size. */
     void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and benchmarking Orvel Filter needs on Debian 12.
 # With --bench it adds the other vendors' plug-ins scripts/host-bench.sh measures beside ours
-# (nothing else needs them: no test does).
+# (nothing else needs them: no test does); with --hosts, Ardour for scripts/host-check.sh --ardour
+# (large, and only that part of the host check uses it; jalv and JACK are always installed).
 set -euo pipefail
 
 packages=(
@@ -12,13 +13,16 @@ packages=(
     libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev libxtst-dev
     nlohmann-json3-dev libxsimd-dev libfftw3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox valgrind
+    xvfb xauth xdotool x11-utils libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox valgrind jalv jackd2
     fonts-inter fonts-dejavu-core fonts-jetbrains-mono
 )
 
-if [ "${1:-}" = "--bench" ]; then
-    packages+=(calf-plugins lsp-plugins-lv2 x42-plugins)
-fi
+for option in "$@"; do
+    case "$option" in
+        --bench) packages+=(calf-plugins lsp-plugins-lv2 x42-plugins) ;;
+        --hosts) packages+=(ardour) ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

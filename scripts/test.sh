@@ -19,6 +19,9 @@ scripts/build.sh
 # first failure stays in the log and its captures in build/ui-artifacts).
 (cd build && xvfb-run -a ctest --output-on-failure -j 2 --timeout 600 -L endtoend --repeat until-pass:2)
 
+# The LV2 in a real host: jalv.gtk3 under an X server and a JACK server of the check's own.
+scripts/host-check.sh --jalv
+
 # The sanitizer stage: the test executables again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; a memory error, leak or undefined behaviour fails the run.
 scripts/asan-tests.sh

@@ -1,9 +1,14 @@
-// What an LV2 host sees of the built bundle. Its metadata validates (lv2_validate), and a host
-// learns every parameter's real value from the plug-in itself: after instantiation and after a
-// state restore (a session reload), not only once the parameter is moved. Hosts otherwise show
-// 0 for each parameter while the audio uses the real value.
+// What an LV2 host sees of the built bundle. Its metadata validates (lv2_validate). Every
+// parameter is an input control port, so that hosts which keep a value of their own for it
+// (Ardour's generic controls, automation and session) start from the plug-in's real value,
+// send the plug-in theirs, and learn of the editor's changes through the UI's port writes and
+// ui:touch, as they do from every LV2 plug-in. A host that showed a property as 0 while the
+// audio used the real value, or an editor change that never reached the host, fails here.
 #include "tests/plugin/LV2TestHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/XDisplaySupport.h"
+
+#include "processor/OrvelFilterAudioProcessor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,29 +16,52 @@
 
 namespace
 {
+using orveltest::LV2TestUi;
 using orveltest::ParameterValues;
 
 constexpr double rate = 48000.0;
-const std::string parameterPrefix = ORVEL_LV2_URI ":ZELOrvelFilterNode_Main_";
+const std::string cutoff = "ZELOrvelFilterNode_Main_Cutoff";
+const std::string dryWet = "ZELOrvelFilterNode_Main_DryWet";
 
 // Normalised values away from every default. Each parameter keeps the value a state saves and
 // restores to float precision at least (none of them is stepped).
+// Input's default (5/6) is declared rounded to six digits.
 const ParameterValues changedValues {
-    { parameterPrefix + "Cutoff", 0.25f },
-    { parameterPrefix + "DryWet", 0.5f },
-    { parameterPrefix + "Morph", 0.75f },
-    { parameterPrefix + "Spread", 0.125f },
+    { cutoff, 0.25f },
+    { dryWet, 0.5f },
+    { "ZELOrvelFilterNode_Main_InputGain", 0.375f },
+    { "ZELOrvelFilterNode_Main_Morph", 0.75f },
+    { "ZELOrvelFilterNode_Main_Spread", 0.125f },
 };
 
-void expectValues (const ParameterValues& reported, const ParameterValues& expected)
+/** The parameters' values inside the plug-in: its own saved state, read by our processor. */
+ParameterValues pluginValues (orveltest::LV2TestInstance& instance)
 {
-    ASSERT_EQ (reported.size(), expected.size());
+    juce::MemoryBlock chunk;
+    EXPECT_TRUE (chunk.fromBase64Encoding (instance.savePluginChunk()));
 
-    for (const auto& [parameter, value] : expected)
+    OrvelFilterAudioProcessor processor;
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    orveltest::pumpMessages (50);
+
+    ParameterValues values;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            values[withId->paramID.toStdString()] = parameter->getValue();
+
+    return values;
+}
+
+void expectValues (const ParameterValues& actual, const ParameterValues& expected, const char* whose)
+{
+    ASSERT_EQ (actual.size(), expected.size()) << whose;
+
+    for (const auto& [name, value] : expected)
     {
-        const auto found = reported.find (parameter);
-        ASSERT_NE (found, reported.end()) << parameter << " is not reported";
-        EXPECT_NEAR (found->second, value, 1.0e-5f) << parameter;
+        const auto found = actual.find (name);
+        ASSERT_NE (found, actual.end()) << name << " missing from " << whose;
+        EXPECT_NEAR (found->second, value, 1.0e-5f) << name << " in " << whose;
     }
 }
 
@@ -59,47 +87,157 @@ protected:
 
         return values;
     }
-};
 
-//==============================================================================
-TEST_F (LV2HostView, AnInstanceReportsEveryParameterAtItsDeclaredDefault)
-{
-    const auto instance = host.instantiate (rate);
-    ASSERT_NE (instance, nullptr);
-
-    expectValues (instance->run(), defaults);
-    EXPECT_TRUE (instance->run().empty());   // reported once, not in every block
-}
-
-// A host restores a saved state into a fresh instance either before running it (a session
-// reload) or while it runs.
-class LV2HostViewRestore : public LV2HostView, public ::testing::WithParamInterface<bool> {};
-
-TEST_P (LV2HostViewRestore, ARestoredStateReportsEveryParameterAtItsRestoredValue)
-{
-    const bool runsBeforeRestore = GetParam();
-
-    LilvState* saved = nullptr;
+    /** What a host saves of an instance whose ports it set to the changed values; free it with
+        lilv_state_free. */
+    LilvState* stateWithChanges()
     {
         const auto original = host.instantiate (rate);
         original->run (changedValues);
-        saved = original->saveState();
+        return original->saveState();
     }
+
+    ParameterValues controlsOf (const orveltest::LV2TestInstance& instance) const
+    {
+        ParameterValues controls;
+
+        for (const auto& [symbol, value] : instance.getControls())
+            if (defaults.count (symbol) != 0)
+                controls[symbol] = value;
+
+        return controls;
+    }
+};
+
+//==============================================================================
+TEST_F (LV2HostView, EveryParameterIsAPortThatStartsAtTheInstancesOwnValue)
+{
+    EXPECT_TRUE (host.getWritableProperties().empty()) << "a parameter declared as a property as well shows twice";
+
+    const auto instance = host.instantiate (rate);
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_TRUE (instance->run().empty()) << "no values reported as properties";
+    expectValues (pluginValues (*instance), defaults, "the plug-in");
+}
+
+TEST_F (LV2HostView, PortsTheHostChangesReachThePlugIn)
+{
+    const auto instance = host.instantiate (rate);
+    instance->run();
+    instance->run (changedValues);
+
+    expectValues (pluginValues (*instance), withChanges(), "the plug-in");
+}
+
+std::string momentName (const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "WhileRunning" : "BeforeTheFirstBlock";
+}
+
+// The plug-in's own state restored (a host that keeps no port values), before the first block or
+// while the instance runs: the ports the host never changed leave it as it is.
+class LV2HostViewOwnState : public LV2HostView, public ::testing::WithParamInterface<bool> {};
+
+TEST_P (LV2HostViewOwnState, PortsTheHostLeavesAloneDoNotUndoWhatThePlugInRestored)
+{
+    LilvState* saved = stateWithChanges();
+    ASSERT_NE (saved, nullptr);
+
+    const auto instance = host.instantiate (rate);
+
+    if (GetParam())
+        instance->run();
+
+    instance->restoreState (*saved, false);
+    lilv_state_free (saved);
+    instance->run();
+    instance->run();
+
+    expectValues (pluginValues (*instance), withChanges(), "the plug-in");
+}
+
+INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewOwnState, ::testing::Values (false, true),
+                          momentName);
+
+// A host restores a saved state into a fresh instance either before running it (a session
+// reload) or while it runs; its ports and the plug-in then agree.
+class LV2HostViewRestore : public LV2HostView, public ::testing::WithParamInterface<bool> {};
+
+TEST_P (LV2HostViewRestore, ARestoredStateLeavesHostAndPlugInAtTheSavedValues)
+{
+    const bool runsBeforeRestore = GetParam();
+
+    LilvState* saved = stateWithChanges();
     ASSERT_NE (saved, nullptr);
 
     const auto restored = host.instantiate (rate);
 
     if (runsBeforeRestore)
-        expectValues (restored->run(), defaults);
+        restored->run();
 
     restored->restoreState (*saved);
     lilv_state_free (saved);
+    restored->run();
 
-    expectValues (restored->run(), withChanges());
+    expectValues (controlsOf (*restored), withChanges(), "the host");
+    expectValues (pluginValues (*restored), withChanges(), "the plug-in");
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewRestore, ::testing::Values (false, true),
-                          [] (const auto& info) { return info.param ? "WhileRunning" : "BeforeTheFirstBlock"; });
+                          momentName);
+
+//==============================================================================
+// The editor in the host's window: a knob dragged there reaches the host as a gesture (touch
+// begin, port writes, touch end) on that parameter's port only; the host's own changes are not
+// sent back to it.
+TEST_F (LV2HostView, TheEditorsKnobReachesTheHostAsAGestureOnItsPort)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    const auto instance = host.instantiate (rate);
+    instance->run();
+    const auto cutoffPort = (uint32_t) host.getPortIndex (cutoff);
+
+    const auto ui = instance->openUi (200, 100);
+    ASSERT_TRUE (ui->isOpen());
+    ui->idle (1500);
+    EXPECT_TRUE (ui->takeMessages().empty()) << "opening the editor told the host something";
+
+    instance->run ({ { dryWet, 0.5f } });
+    ui->idle (200);
+    EXPECT_TRUE (ui->takeMessages().empty()) << "the host's own change came back to it";
+
+    // The cutoff knob, dragged down 92 px at scale 1.
+    ui->drag (373, 297, 0, 92);
+    EXPECT_TRUE (ui->idleUntil (LV2TestUi::Message::touchEnd, 5000)) << "the gesture never ended";
+    const auto messages = ui->takeMessages();
+
+    ASSERT_GE (messages.size(), 3u);
+    EXPECT_EQ (messages.front().kind, LV2TestUi::Message::touchBegin);
+    EXPECT_EQ (messages.back().kind, LV2TestUi::Message::touchEnd);
+
+    float lastWritten = -1.0f;
+
+    for (const auto& message : messages)
+    {
+        EXPECT_EQ (message.port, cutoffPort);
+
+        if (message.kind == LV2TestUi::Message::write)
+            lastWritten = message.value;
+    }
+
+    EXPECT_LT (lastWritten, defaults.at (cutoff) - 0.4f) << "the knob did not move far";
+
+    // The host has not taken the value up yet: its stale port must not undo the drag.
+    instance->run();
+    EXPECT_NEAR (pluginValues (*instance).at (cutoff), lastWritten, 1.0e-6f);
+
+    instance->run ({ { cutoff, lastWritten } });
+    ui->idle (200);
+    EXPECT_TRUE (ui->takeMessages().empty()) << "the value the host took up came back to it";
+    EXPECT_NEAR (pluginValues (*instance).at (cutoff), lastWritten, 1.0e-6f);
+}
 
 //==============================================================================
 TEST (LV2Metadata, TheBundleValidatesWithoutErrors)

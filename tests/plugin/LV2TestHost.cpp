@@ -6,8 +6,15 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 // The LV2 headers JUCE carries, and the iteration macros this file expands, declare with
 // redundant parentheses.
@@ -72,23 +79,52 @@ LilvNode* LV2TestHost::uri (const char* text)
 ParameterValues LV2TestHost::getDeclaredDefaults() const
 {
     ParameterValues defaults;
-    LilvNode* writable = lilv_new_uri (mWorld, LV2_PATCH__writable);
-    LilvNode* defaultValue = lilv_new_uri (mWorld, LV2_CORE__default);
+    LilvNode* controlPort = lilv_new_uri (mWorld, LV2_CORE__ControlPort);
+    LilvNode* inputPort = lilv_new_uri (mWorld, LV2_CORE__InputPort);
+    LilvNode* designation = lilv_new_uri (mWorld, LV2_CORE__designation);
 
-    LilvNodes* parameters = lilv_plugin_get_value (mPlugin, writable);
-
-    LILV_FOREACH (nodes, i, parameters)
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (mPlugin); ++index)
     {
-        const LilvNode* parameter = lilv_nodes_get (parameters, i);
-        LilvNode* value = lilv_world_get (mWorld, parameter, defaultValue, nullptr);
-        defaults[lilv_node_as_uri (parameter)] = value != nullptr ? lilv_node_as_float (value) : -1.0f;
+        const auto* port = lilv_plugin_get_port_by_index (mPlugin, index);
+        LilvNodes* designations = lilv_port_get_value (mPlugin, port, designation);
+        const bool designated = designations != nullptr && lilv_nodes_size (designations) > 0;
+        lilv_nodes_free (designations);
+
+        if (designated || ! lilv_port_is_a (mPlugin, port, controlPort) || ! lilv_port_is_a (mPlugin, port, inputPort))
+            continue;
+
+        LilvNode* value = nullptr;
+        lilv_port_get_range (mPlugin, port, &value, nullptr, nullptr);
+        defaults[lilv_node_as_string (lilv_port_get_symbol (mPlugin, port))] = value != nullptr ? lilv_node_as_float (value) : -1.0f;
         lilv_node_free (value);
     }
 
-    lilv_nodes_free (parameters);
-    lilv_node_free (defaultValue);
-    lilv_node_free (writable);
+    lilv_node_free (designation);
+    lilv_node_free (inputPort);
+    lilv_node_free (controlPort);
     return defaults;
+}
+
+std::vector<std::string> LV2TestHost::getWritableProperties() const
+{
+    std::vector<std::string> properties;
+    LilvNode* writable = lilv_new_uri (mWorld, LV2_PATCH__writable);
+    LilvNodes* values = lilv_plugin_get_value (mPlugin, writable);
+
+    LILV_FOREACH (nodes, i, values)
+        properties.emplace_back (lilv_node_as_uri (lilv_nodes_get (values, i)));
+
+    lilv_nodes_free (values);
+    lilv_node_free (writable);
+    return properties;
+}
+
+int LV2TestHost::getPortIndex (const std::string& symbol) const
+{
+    LilvNode* node = lilv_new_string (mWorld, symbol.c_str());
+    const auto* port = lilv_plugin_get_port_by_symbol (mPlugin, node);
+    lilv_node_free (node);
+    return port != nullptr ? (int) lilv_port_get_index (mPlugin, port) : -1;
 }
 
 std::unique_ptr<LV2TestInstance> LV2TestHost::instantiate (double sampleRate)
@@ -145,9 +181,19 @@ LV2TestInstance::~LV2TestInstance()
     lilv_instance_free (mInstance);
 }
 
-ParameterValues LV2TestInstance::run (const ParameterValues& valuesToSet)
+ParameterValues LV2TestInstance::run (const ParameterValues& portsToSet)
 {
-    writeInput (valuesToSet);
+    for (const auto& [symbol, value] : portsToSet)
+    {
+        const auto found = mControls.find (symbol);
+
+        if (found == mControls.end())
+            throw std::runtime_error ("no control port " + symbol);
+
+        found->second = value;
+    }
+
+    writeInput();
 
     // The host offers the output buffer's whole capacity; the plug-in writes its sequence there.
     auto* output = reinterpret_cast<LV2_Atom_Sequence*> (mOutput.data());
@@ -158,7 +204,7 @@ ParameterValues LV2TestInstance::run (const ParameterValues& valuesToSet)
     return readOutput();
 }
 
-void LV2TestInstance::writeInput (const ParameterValues& values)
+void LV2TestInstance::writeInput()
 {
     auto& urids = mHost.mUrids;
     LV2_Atom_Forge forge;
@@ -167,19 +213,6 @@ void LV2TestInstance::writeInput (const ParameterValues& values)
 
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-
-    for (const auto& [parameter, value] : values)
-    {
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Set));
-        lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
-        lv2_atom_forge_urid (&forge, urids.map (parameter.c_str()));
-        lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
-        lv2_atom_forge_float (&forge, value);
-        lv2_atom_forge_pop (&forge, &object);
-    }
-
     lv2_atom_forge_pop (&forge, &sequence);
 }
 
@@ -235,7 +268,7 @@ LilvState* LV2TestInstance::saveState()
                                          mHost.mFeatures.data());
 }
 
-void LV2TestInstance::restoreState (const LilvState& state)
+void LV2TestInstance::restoreState (const LilvState& state, bool withPortValues)
 {
     const auto setPortValue = [] (const char* symbol, void* user, const void* value, uint32_t size, uint32_t)
     {
@@ -245,6 +278,188 @@ void LV2TestInstance::restoreState (const LilvState& state)
             std::memcpy (&found->second, value, sizeof (float));
     };
 
-    lilv_state_restore (&state, mInstance, setPortValue, this, 0, mHost.mFeatures.data());
+    lilv_state_restore (&state, mInstance, withPortValues ? +setPortValue : nullptr, this, 0, mHost.mFeatures.data());
+}
+
+std::string LV2TestInstance::savePluginChunk()
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (mInstance, LV2_STATE__interface));
+
+    if (state == nullptr)
+        throw std::runtime_error ("the plug-in has no state interface");
+
+    struct Stored
+    {
+        UridMapper& urids;
+        std::string text;
+    } stored { mHost.mUrids, {} };
+
+    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+    {
+        auto& self = *static_cast<Stored*> (handle);
+
+        if (type == self.urids.map (LV2_ATOM__String) && std::string (self.urids.unmap (key)).find (":StateString") != std::string::npos)
+            self.text.assign (static_cast<const char*> (value), ::strnlen (static_cast<const char*> (value), size));
+
+        return LV2_STATE_SUCCESS;
+    };
+
+    state->save (lilv_instance_get_handle (mInstance), store, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, mHost.mFeatures.data());
+    return stored.text;
+}
+
+std::unique_ptr<LV2TestUi> LV2TestInstance::openUi (int x, int y)
+{
+    return std::make_unique<LV2TestUi> (*this, x, y);
+}
+
+//==============================================================================
+struct LV2TestUi::XDisplayHolder
+{
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+LV2TestUi::LV2TestUi (LV2TestInstance& instance, int x, int y)
+    : mInstance (instance),
+      mX (std::make_unique<XDisplayHolder>()),
+      mX0 (x),
+      mY0 (y)
+{
+    auto& host = instance.mHost;
+    LilvUIs* uis = lilv_plugin_get_uis (host.mPlugin);
+
+    if (uis == nullptr || lilv_uis_size (uis) == 0)
+    {
+        lilv_uis_free (uis);
+        throw std::runtime_error ("the plug-in declares no UI");
+    }
+
+    const auto* ui = lilv_uis_get (uis, lilv_uis_begin (uis));
+    char* binary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
+    char* bundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_bundle_uri (ui)), nullptr);
+    const std::string uiUri = lilv_node_as_uri (lilv_ui_get_uri (ui));
+    lilv_uis_free (uis);
+
+    mLibrary = dlopen (binary, RTLD_NOW);
+    const auto descriptorFunction = mLibrary != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (mLibrary, "lv2ui_descriptor")) : nullptr;
+
+    for (uint32_t i = 0; descriptorFunction != nullptr && mDescriptor == nullptr; ++i)
+    {
+        const auto* descriptor = descriptorFunction (i);
+
+        if (descriptor == nullptr)
+            break;
+
+        if (uiUri == descriptor->URI)
+            mDescriptor = descriptor;
+    }
+
+    mX->display = XOpenDisplay (nullptr);
+
+    if (mDescriptor == nullptr || mX->display == nullptr)
+    {
+        lilv_free (binary);
+        lilv_free (bundle);
+        throw std::runtime_error ("cannot load the UI, or no X display");
+    }
+
+    mX->window = XCreateSimpleWindow (mX->display, DefaultRootWindow (mX->display), x, y, 746, 431, 0, 0, 0);
+    XMapWindow (mX->display, mX->window);
+    XSync (mX->display, False);
+
+    mTouch.handle = this;
+    mTouch.touch = [] (LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
+    {
+        static_cast<LV2TestUi*> (handle)->mMessages.push_back ({ grabbed ? Message::touchBegin : Message::touchEnd, port, 0.0f });
+    };
+
+    LV2_Feature parent { LV2_UI__parent, reinterpret_cast<void*> (mX->window) };
+    LV2_Feature instanceAccess { "http://lv2plug.in/ns/ext/instance-access", lilv_instance_get_handle (instance.mInstance) };
+    LV2_Feature touch { LV2_UI__touch, &mTouch };
+    LV2_Feature idleFeature { LV2_UI__idleInterface, nullptr };
+    std::vector<const LV2_Feature*> features { &host.mMapFeature, &host.mUnmapFeature, &host.mOptionsFeature,
+                                               &parent, &instanceAccess, &touch, &idleFeature, nullptr };
+
+    const auto write = [] (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        if (format == 0 && size == sizeof (float))
+            static_cast<LV2TestUi*> (controller)->mMessages.push_back ({ Message::write, port, *static_cast<const float*> (buffer) });
+    };
+
+    LV2UI_Widget widget = nullptr;
+    mHandle = mDescriptor->instantiate (mDescriptor, lilv_node_as_uri (lilv_plugin_get_uri (host.mPlugin)), bundle, write, this, &widget, features.data());
+    lilv_free (binary);
+    lilv_free (bundle);
+
+    if (mHandle != nullptr && mDescriptor->extension_data != nullptr)
+        mIdle = static_cast<const LV2UI_Idle_Interface*> (mDescriptor->extension_data (LV2_UI__idleInterface));
+}
+
+LV2TestUi::~LV2TestUi()
+{
+    if (mHandle != nullptr)
+        mDescriptor->cleanup (mHandle);
+
+    if (mX->display != nullptr)
+    {
+        XDestroyWindow (mX->display, mX->window);
+        XCloseDisplay (mX->display);
+    }
+
+    // The library stays loaded: the plug-in instance runs from it.
+}
+
+void LV2TestUi::idle (int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+    do
+    {
+        if (mIdle != nullptr)
+            mIdle->idle (mHandle);
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (16));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+void LV2TestUi::drag (int x, int y, int dx, int dy)
+{
+    auto* display = mX->display;
+    const int screen = DefaultScreen (display);
+    constexpr int steps = 8;
+
+    XTestFakeMotionEvent (display, screen, mX0 + x, mY0 + y, CurrentTime);
+    XFlush (display);
+    idle (300);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XFlush (display);
+    idle (100);
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        XTestFakeMotionEvent (display, screen, mX0 + x + dx * i / steps, mY0 + y + dy * i / steps, CurrentTime);
+        XFlush (display);
+        idle (50);
+    }
+
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    idle (200);
+}
+
+bool LV2TestUi::idleUntil (Message::Kind kind, int milliseconds)
+{
+    const auto sent = [&] { return std::any_of (mMessages.begin(), mMessages.end(), [&] (const Message& m) { return m.kind == kind; }); };
+
+    for (int waited = 0; ! sent() && waited < milliseconds; waited += 50)
+        idle (50);
+
+    return sent();
+}
+
+std::vector<LV2TestUi::Message> LV2TestUi::takeMessages()
+{
+    return std::exchange (mMessages, {});
 }
 } // namespace orveltest

@@ -7,6 +7,7 @@
 #include <lv2/atom/forge.h>
 #pragma GCC diagnostic pop
 #include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <deque>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orveltest
@@ -34,14 +36,17 @@ private:
     std::deque<std::string> mUris;   // index urid - 1; a deque keeps every string where it is
 };
 
-/** Parameter values by parameter URI, as a host knows them. */
+/** Values by port symbol (parameters' input control ports) or by property URI (patch:Set). */
 using ParameterValues = std::map<std::string, float>;
 
 class LV2TestInstance;
+class LV2TestUi;
 
 /** A small LV2 host on lilv, the library jalv and Ardour use: it loads one bundle, reads what
     the plug-in declares and runs instances of it as those hosts do (the required features, one
-    atom port each way, patch:Set messages for parameters, state through the state interface). */
+    atom port each way, a value of its own for every input control port, state through the state
+    interface), and shows the plug-in's X11 UI as they do (a parent window, instance access, port
+    writes and ui:touch back to the host, idle calls). */
 class LV2TestHost
 {
 public:
@@ -50,8 +55,15 @@ public:
 
     bool hasPlugin() const { return mPlugin != nullptr; }
 
-    /** The parameters the plug-in declares writable, each at its declared lv2:default. */
+    /** The input control ports without a designation (the parameters), each at its declared
+        lv2:default. */
     ParameterValues getDeclaredDefaults() const;
+
+    /** The properties the plug-in declares patch:writable. */
+    std::vector<std::string> getWritableProperties() const;
+
+    /** A port's index, by symbol; -1 when there is none. */
+    int getPortIndex (const std::string& symbol) const;
 
     std::unique_ptr<LV2TestInstance> instantiate (double sampleRate);
 
@@ -59,6 +71,7 @@ public:
 
 private:
     friend class LV2TestInstance;
+    friend class LV2TestUi;
 
     LilvNode* uri (const char* text);
 
@@ -80,16 +93,32 @@ public:
     LV2TestInstance (LV2TestHost& host, LilvInstance* instance);
     ~LV2TestInstance();
 
-    /** Runs one block of silence, after sending the given parameter values, and returns the
-        values the plug-in reported (patch:Set) during it. */
-    ParameterValues run (const ParameterValues& valuesToSet = {});
+    /** Runs one block of silence after setting the given control ports (by symbol), and
+        returns the values the plug-in reported as properties (patch:Set) during it. */
+    ParameterValues run (const ParameterValues& portsToSet = {});
 
-    /** The plug-in's state as a host saves it; free it with lilv_state_free. */
+    /** The host's value of every input control port, by symbol. */
+    const std::map<std::string, float>& getControls() const { return mControls; }
+
+    /** The plug-in's state as a host saves it (port values included); free it with
+        lilv_state_free. */
     LilvState* saveState();
-    void restoreState (const LilvState& state);
+
+    /** Restores a saved state the way a host does; without the port values, only the plug-in's
+        own state is restored (the ports keep the host's values). */
+    void restoreState (const LilvState& state, bool withPortValues = true);
+
+    /** The plug-in's own state (what its state interface stores), as the chunk the processor
+        reads. */
+    std::string savePluginChunk();
+
+    /** Opens the plug-in's UI in a window of its own at the given place on the X display. */
+    std::unique_ptr<LV2TestUi> openUi (int x, int y);
 
 private:
-    void writeInput (const ParameterValues& values);
+    friend class LV2TestUi;
+
+    void writeInput();
     ParameterValues readOutput();
 
     LV2TestHost& mHost;
@@ -97,5 +126,53 @@ private:
     std::vector<std::vector<float>> mAudio;
     std::map<std::string, float> mControls;   // by port symbol; stable addresses
     std::vector<uint64_t> mInput, mOutput;    // atom sequences, 64-bit aligned
+};
+
+/** The plug-in's UI, shown the way jalv and Ardour show it. Everything here runs on the thread
+    that opened it, which is the UI's thread (the plug-in's message thread while the UI exists). */
+class LV2TestUi
+{
+public:
+    /** A port write (format 0: a float) or a ui:touch the UI sent to the host, in order. */
+    struct Message
+    {
+        enum Kind
+        {
+            write,
+            touchBegin,
+            touchEnd
+        } kind;
+        uint32_t port;
+        float value;
+    };
+
+    LV2TestUi (LV2TestInstance& instance, int x, int y);
+    ~LV2TestUi();
+
+    bool isOpen() const { return mHandle != nullptr; }
+
+    /** Gives the UI the host's idle calls for a while (about 60 a second). */
+    void idle (int milliseconds);
+
+    /** Drags with the left button (XTest), from a point of the UI by an offset, in steps, with
+        idle calls between them. */
+    void drag (int x, int y, int dx, int dy);
+
+    /** Gives the UI idle calls until it sent a message of that kind (at most for a while). */
+    bool idleUntil (Message::Kind kind, int milliseconds);
+
+    std::vector<Message> takeMessages();
+
+private:
+    LV2TestInstance& mInstance;
+    void* mLibrary = nullptr;
+    const LV2UI_Descriptor* mDescriptor = nullptr;
+    LV2UI_Handle mHandle = nullptr;
+    const LV2UI_Idle_Interface* mIdle = nullptr;
+    struct XDisplayHolder;
+    std::unique_ptr<XDisplayHolder> mX;
+    int mX0, mY0;
+    LV2UI_Touch mTouch {};
+    std::vector<Message> mMessages;
 };
 } // namespace orveltest

@@ -1,0 +1,401 @@
+#!/usr/bin/env bash
+# Runs the built plug-in in hosts from Debian's packages, as a user would, and checks what the
+# host sees of it.
+#
+#   scripts/host-check.sh [--jalv] [--ardour] [--ardour-gui] [--build DIR]   (none named: every part)
+#
+# --jalv    jalv.gtk3 with the LV2 (CI runs this part): the editor opens in jalv's window; the
+#           Cutoff knob dragged there reaches jalv (its saved control value); the window is
+#           resized; the session is saved (File > Save), closed (File > Quit) and loaded again
+#           (jalv -l), where host and plug-in hold what was saved.
+# --ardour  Ardour 7 (package ardour, scripts/install-deps.sh --hosts) through its session tool
+#           ardour7-lua, no window, with the LV2 and the VST3: the host's controls start at the
+#           plug-in's values, a value set by the host and Dry Wet automation survive a session
+#           save and reload, and the automation plays back (scripts/host-check/ardour-session.lua).
+# --ardour-gui  Ardour 7's window on JACK, with the LV2 and the VST3: the plug-in's editor opens
+#           from the mixer strip; while the transport rolls, the Cutoff knob is turned in the
+#           editor over a lane in Touch mode; the editor window is resized; the session is saved
+#           and Ardour closed; the session tool then finds the knob's movement in the lane and
+#           plays it back.
+#
+# Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
+# server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
+# and stops; no network is used. Logs of a failed run stay in BUILD/host-check/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+parts=()
+build=build
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --jalv) parts+=(jalv) ;;
+        --ardour) parts+=(ardour) ;;
+        --ardour-gui) parts+=(ardour-gui) ;;
+        --build) build="$2"; shift ;;
+        *) echo "usage: $0 [--jalv] [--ardour] [--ardour-gui] [--build DIR]" >&2; exit 2 ;;
+    esac
+    shift
+done
+[ ${#parts[@]} -gt 0 ] || parts=(jalv ardour ardour-gui)
+
+uri="https://varnock.audio/plugins/orvel-filter"
+lv2_bundle="$build/plugins/LV2/Orvel Filter.lv2"
+vst3_bundle="$build/plugins/VST3/Orvel Filter.vst3"
+# The editor at scale 1 and its Cutoff knob, in the editor's own pixels.
+editor_size="746x431"
+knob_x=373 knob_y=297 drag_down=92
+cutoff_default=0.69897
+
+logs="$(cd "$build" && pwd)/host-check"
+rm -rf "$logs"
+mkdir -p "$logs"
+work="$(mktemp -d /tmp/orvel-host-check.XXXXXX)"
+pids=()
+
+cleanup() {
+    local status=$?
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ $status -eq 0 ]; then rm -rf "$logs"; else echo "host-check: FAILED; logs in $logs"; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "host-check: FAILED: $*" >&2; exit 1; }
+step() { echo "host-check: $*"; }
+
+# wait_for SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+# start NAME COMMAND...: starts a program in the background, its output in the logs.
+start() {
+    local name="$1"
+    shift
+    "$@" >"$logs/$name.log" 2>&1 &
+    pids+=($!)
+    last_pid=$!
+}
+
+prepare_environment() {
+    export HOME="$work/home" VARNOCK_ROOT="$work/root" LV2_PATH="$work/lv2"
+    unset VARNOCK_API_URL VARNOCK_STAGING_API_URL VARNOCK_EVENTS_URL VARNOCK_STAGING_EVENTS_URL
+    mkdir -p "$HOME" "$VARNOCK_ROOT" "$LV2_PATH"
+    [ -f "$lv2_bundle/manifest.ttl" ] || fail "no LV2 bundle in $lv2_bundle (build OrvelFilter_LV2 first)"
+    cp -r "$lv2_bundle" "$LV2_PATH/orvel-filter.lv2"
+}
+
+#==============================================================================
+start_x_server() {
+    exec 3>"$work/display"
+    start xvfb Xvfb -displayfd 3 -screen 0 1920x1200x24 -noreset -nolisten tcp
+    exec 3>&-
+    wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$work/display")"
+}
+
+start_jack() {
+    export JACK_DEFAULT_SERVER="orvel-host-check-$$"
+    start jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
+    timeout 20 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 15 >/dev/null 2>&1 || fail "the JACK server did not start"
+}
+
+# find_editor NAME: the window of that name and the editor inside it (the deepest window of its
+# tree): editor_window_id, editor_size_now, editor_x, editor_y (absolute).
+find_editor() {
+    editor_window_id="$(xdotool search --name "$1" | head -1)"
+    [ -n "$editor_window_id" ] || return 1
+    local line
+    line="$(xwininfo -tree -id "$editor_window_id" | grep -E '^ +0x[0-9a-f]+ .* [0-9]+x[0-9]+\+' | grep -v ' 1x1+' |
+        awk '{ match ($0, /^ */); if (RLENGTH > depth) { depth = RLENGTH; deepest = $0 } } END { print deepest }')"
+    [ -n "$line" ] || return 1
+    read -r editor_size_now editor_x editor_y < <(echo "$line" | awk '{ split ($(NF - 1), g, "+"); split ($NF, p, "+"); print g[1], p[2], p[3] }')
+}
+
+find_jalv_editor() {
+    find_editor '^Orvel Filter$' && jalv_window="$editor_window_id"
+}
+
+# jalv's menu bar: File at its left; its menu holds Save and Quit, one row (27 px) each.
+jalv_menu() {
+    local row=$1
+    xdotool mousemove 20 12 click 1
+    sleep 0.7
+    xdotool mousemove 40 $((27 + 13 + 27 * row)) click 1
+}
+
+jalv_save() {
+    local folder="$1"
+    jalv_menu 0
+    wait_for 10 xdotool search --name '^Save State$' || fail "jalv's Save State dialog did not open"
+    xdotool windowfocus "$(xdotool search --name '^Save State$' | head -1)"
+    sleep 0.3
+    xdotool type --delay 20 "$folder"
+    sleep 0.5
+    # The first Return may only take the name's completion.
+    for _ in 1 2 3; do
+        xdotool key Return
+        wait_for 3 test -s "$folder/state.ttl" && break
+    done
+    wait_for 10 test -s "$folder/state.ttl" || fail "jalv saved no state in $folder"
+    sleep 0.5
+}
+
+jalv_quit() {
+    jalv_menu 1
+    wait_for 20 bash -c "! kill -0 $last_pid" || fail "jalv did not quit from its menu"
+}
+
+# port_value STATE SYMBOL: the control value a saved jalv state holds for a port.
+port_value() {
+    awk -v symbol="\"$2\"" '$1 == "lv2:symbol" && $2 == symbol { getline; print $2; exit }' "$1/state.ttl"
+}
+
+# plugin_cutoff STATE: the Cutoff (Hz) the plug-in's own state holds in a saved jalv state.
+plugin_cutoff() {
+    python3 scripts/host-check/plugin-state.py "$1/state.ttl" ZELOrvelFilterNode_Main_Cutoff
+}
+
+# drag X Y DY: a left-button drag on the screen, in steps.
+drag() {
+    xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove "$1" $(($2 + $3 * i / 8)) sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.5
+}
+
+check_jalv() {
+    step "jalv: open the editor"
+    start jalv jalv.gtk3 "$uri"
+    wait_for 30 find_jalv_editor || fail "jalv showed no editor"
+    sleep 1
+    find_jalv_editor
+    step "jalv: editor $editor_size_now at +$editor_x+$editor_y in window $jalv_window"
+    [ "$editor_size_now" = "$editor_size" ] || fail "the editor opened at $editor_size_now, not $editor_size"
+
+    step "jalv: drag the Cutoff knob down ${drag_down} px"
+    drag $((editor_x + knob_x)) $((editor_y + knob_y)) "$drag_down"
+
+    step "jalv: resize the window to 1400 x 900"
+    xdotool windowsize "$jalv_window" 1400 900
+    sleep 1
+    kill -0 "$last_pid" || fail "jalv ended when its window was resized"
+    xwininfo -id "$jalv_window" | grep -q "Width: 1400" || fail "jalv's window did not take the new size"
+    find_jalv_editor
+    step "jalv: editor $editor_size_now at +$editor_x+$editor_y"
+
+    step "jalv: save, quit"
+    jalv_save "$work/jalv-saved"
+    jalv_quit
+    local saved
+    saved="$(port_value "$work/jalv-saved" ZELOrvelFilterNode_Main_Cutoff)"
+    [ -n "$saved" ] || fail "jalv saved no Cutoff control"
+    local plugin_saved
+    plugin_saved="$(plugin_cutoff "$work/jalv-saved")"
+    step "jalv: Cutoff after the drag: host $saved (default $cutoff_default), plug-in $plugin_saved Hz (default 1000 Hz)"
+    awk -v v="$saved" -v d="$cutoff_default" 'BEGIN { exit !(d - v > 0.4 && d - v < 0.6) }' ||
+        fail "jalv's Cutoff $saved did not follow the editor (default $cutoff_default, the drag takes about 0.5 off)"
+    awk -v hz="$plugin_saved" 'BEGIN { exit !(hz < 200) }' || fail "the knob did not move the plug-in's Cutoff ($plugin_saved Hz)"
+
+    step "jalv: load the saved state, save again, quit"
+    start jalv-reload jalv.gtk3 -l "$work/jalv-saved" "$uri"
+    wait_for 30 find_jalv_editor || fail "jalv showed no editor with the saved state"
+    sleep 1
+    jalv_save "$work/jalv-resaved"
+    jalv_quit
+    local resaved
+    resaved="$(port_value "$work/jalv-resaved" ZELOrvelFilterNode_Main_Cutoff)"
+    local plugin_resaved
+    plugin_resaved="$(plugin_cutoff "$work/jalv-resaved")"
+    step "jalv: Cutoff after the reload: host $resaved, plug-in $plugin_resaved Hz"
+    [ "$resaved" = "$saved" ] || fail "jalv's Cutoff came back as $resaved, saved as $saved"
+    [ "$plugin_resaved" = "$plugin_saved" ] || fail "the plug-in's Cutoff came back as $plugin_resaved Hz, saved as $plugin_saved Hz"
+    step "jalv: ok"
+}
+
+#==============================================================================
+# Ardour takes a VST3 from its scanner's cache, and only for a bundle it found at an earlier
+# start; its session tool does not scan.
+prepare_ardour_vst3() {
+    [ ! -f "$logs/ardour-vst3-scanner.log" ] || return 0
+    [ -d "$vst3_bundle" ] || fail "no VST3 bundle in $vst3_bundle (build OrvelFilter_VST3 first)"
+    mkdir -p "$HOME/.vst3"
+    cp -r "$vst3_bundle" "$HOME/.vst3/"
+    step "ardour: find and scan the VST3"
+    ORVEL_CHECK_PHASE=discover timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-discover.log" 2>&1 ||
+        fail "ardour7-lua did not start"
+    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Orvel Filter.vst3" \
+        >"$logs/ardour-vst3-scanner.log" 2>&1 || fail "Ardour's VST3 scanner failed"
+}
+
+check_ardour() {
+    command -v ardour7-lua >/dev/null || fail "ardour7-lua is missing (scripts/install-deps.sh --hosts)"
+    prepare_ardour_vst3
+
+    local format phase
+    for format in LV2 VST3; do
+        for phase in create reload; do
+            step "ardour: $format $phase"
+            ORVEL_CHECK_PHASE=$phase ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$work/ardour-$format" \
+                timeout 180 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-$format-$phase.log" 2>&1 || true
+            grep "^ardour-check:" "$logs/ardour-$format-$phase.log" || true
+            grep -q "^ardour-check: ok" "$logs/ardour-$format-$phase.log" || fail "Ardour $format $phase"
+        done
+    done
+    step "ardour: ok"
+}
+
+#==============================================================================
+# Ardour takes its engine from the last one used: JACK, at the check's server, started at once.
+prepare_ardour_config() {
+    mkdir -p "$HOME/.config/ardour7"
+    touch "$HOME/.config/ardour7/.a7"   # not a first start: no setup wizard
+    cat >"$HOME/.config/ardour7/config" <<'CONFIG'
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000" buffer-size="512" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+CONFIG
+}
+
+# Dismisses a message dialog Ardour may show at start (its default button), if there is one.
+dismiss_ardour_dialogs() {
+    local dialog
+    for dialog in $(xdotool search --name '^Ardour$' 2>/dev/null); do
+        xwininfo -id "$dialog" | grep -q "Map State: IsViewable" || continue
+        xwininfo -id "$dialog" | grep -qE "Width: (1|10)$" && continue
+        xdotool windowfocus "$dialog" key Return 2>/dev/null || true
+    done
+}
+
+check_ardour_gui_format() {
+    local format=$1 session="$work/ardour-gui-$1" name
+    name="orvel-$(echo "$1" | tr '[:upper:]' '[:lower:]')"
+    # Settings of their own: the other format's resized editor stored its scale there.
+    export VARNOCK_ROOT="$work/root-ardour-$format"
+
+    step "ardour window: $format: a session with a Cutoff lane in Touch mode"
+    ORVEL_CHECK_PHASE=touch-setup ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
+        timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$format-setup.log" 2>&1 || true
+    grep -q "^ardour-check: ok" "$logs/ardour-gui-$format-setup.log" || fail "Ardour $format: no session"
+
+    step "ardour window: $format: open the session"
+    start "ardour-gui-$format" ardour -a -n "$session/$name.ardour"
+    local ardour_pid=$last_pid
+    local deadline=$((SECONDS + 90))
+    until xdotool search --name "^$name - Ardour\$" >/dev/null 2>&1 && [ -n "$(xdotool search --name "^$name - Ardour\$" | head -1)" ]; do
+        [ $SECONDS -lt $deadline ] || fail "Ardour showed no session window"
+        dismiss_ardour_dialogs
+        sleep 1
+    done
+    sleep 3
+    dismiss_ardour_dialogs
+    local main
+    main="$(xdotool search --name "^$name - Ardour\$" | head -1)"
+    xdotool windowmove "$main" 0 0
+    sleep 1
+
+    step "ardour window: $format: open the editor from the mixer strip"
+    xdotool windowfocus "$main" key alt+m
+    sleep 2
+    xdotool mousemove 319 220 click --repeat 2 --delay 80 1
+    local title="^Filter: Orvel Filter \\(by Varnock Audio\\) \\[$format\\]\$"
+    wait_for 30 find_editor "$title" || fail "Ardour opened no editor for the $format"
+    local plugin_window="$editor_window_id"
+    xdotool windowmove "$plugin_window" 900 500
+    sleep 1
+    find_editor "$title"
+    step "ardour window: $format: editor $editor_size_now at +$editor_x+$editor_y"
+    [ "$editor_size_now" = "$editor_size" ] || fail "the editor opened at $editor_size_now, not $editor_size"
+
+    step "ardour window: $format: roll, turn the Cutoff knob down ${drag_down} px, stop"
+    xdotool windowfocus "$main" key space
+    sleep 2
+    drag $((editor_x + knob_x)) $((editor_y + knob_y)) "$drag_down"
+    sleep 1
+    xdotool windowfocus "$main" key space
+    sleep 1
+
+    step "ardour window: $format: resize the editor's window to 1100 x 700"
+    xdotool windowsize "$plugin_window" 1100 700
+    sleep 1
+    kill -0 "$ardour_pid" || fail "Ardour ended when the editor's window was resized"
+
+    step "ardour window: $format: save, quit"
+    local saved_before
+    saved_before="$(stat -c %Y "$session/$name.ardour")"
+    sleep 1
+    xdotool windowfocus "$main" key ctrl+s
+    wait_for 20 test "$(stat -c %Y "$session/$name.ardour")" != "$saved_before" || fail "Ardour did not save the session"
+    xdotool windowfocus "$main" key ctrl+q
+    wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
+
+    step "ardour window: $format: the lane plays the knob back"
+    ORVEL_CHECK_PHASE=touch-check ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
+        timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$format-check.log" 2>&1 || true
+    grep "^ardour-check:" "$logs/ardour-gui-$format-check.log" || true
+    grep -q "^ardour-check: ok" "$logs/ardour-gui-$format-check.log" || fail "Ardour $format: the knob's automation"
+}
+
+check_ardour_gui() {
+    command -v ardour >/dev/null || fail "ardour is missing (scripts/install-deps.sh --hosts)"
+    prepare_ardour_vst3
+    prepare_ardour_config
+    # Ardour warns in a dialog when it cannot lock its memory.
+    ulimit -l unlimited 2>/dev/null || true
+    check_ardour_gui_format LV2
+    check_ardour_gui_format VST3
+    step "ardour window: ok"
+}
+
+#==============================================================================
+prepare_environment
+
+servers_started=false
+start_servers() {
+    $servers_started && return
+    start_x_server
+    start_jack
+    servers_started=true
+}
+
+for part in "${parts[@]}"; do
+    case "$part" in
+        jalv)
+            start_servers
+            check_jalv
+            ;;
+        ardour)
+            check_ardour
+            ;;
+        ardour-gui)
+            start_servers
+            check_ardour_gui
+            ;;
+    esac
+done
+
+echo "host-check: all passed (${parts[*]})"
