@@ -13,7 +13,7 @@ packages=(
     nlohmann-json3-dev libxsimd-dev libfftw3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox
-    fonts-inter fonts-dejavu-core fonts-jetbrains-mono
+    fonts-inter fonts-dejavu-core fonts-jetbrains-mono fonts-noto-core
 )
 
 if [ "${1:-}" = "--bench" ]; then
