@@ -13,7 +13,8 @@ set(ORVEL_FONT_FILES
     "fonts-inter|opentype/inter/Inter-SemiBold.otf"
     "fonts-dejavu-core|truetype/dejavu/DejaVuSans.ttf"
     "fonts-jetbrains-mono|truetype/jetbrains-mono/JetBrainsMono-Medium.ttf"
-    "fonts-jetbrains-mono|truetype/jetbrains-mono/JetBrainsMono-ExtraBold.ttf")
+    "fonts-jetbrains-mono|truetype/jetbrains-mono/JetBrainsMono-ExtraBold.ttf"
+    "fonts-noto-core|truetype/noto/NotoMusic-Regular.ttf")
 
 set(ORVEL_EMBEDDED_FONTS)
 set(ORVEL_FONT_PACKAGES)

@@ -12,6 +12,7 @@ enum Face
     displayWide,
     symbols,
     mono,
+    musicSigns,
     numFaces
 };
 
@@ -35,6 +36,7 @@ const std::array<FaceRow, numFaces>& faceRows()
         { BinaryData::JetBrainsMonoExtraBold_ttf, BinaryData::JetBrainsMonoExtraBold_ttfSize },
         { BinaryData::DejaVuSans_ttf, BinaryData::DejaVuSans_ttfSize },
         { BinaryData::JetBrainsMonoMedium_ttf, BinaryData::JetBrainsMonoMedium_ttfSize },
+        { BinaryData::NotoMusicRegular_ttf, BinaryData::NotoMusicRegular_ttfSize },
     }};
 
     return rows;
@@ -64,12 +66,43 @@ constexpr std::array<FontRow, numFonts> fontRows {{
     { mono, 12.0f, 0.0f },
 }};
 
+/** Glyph height per point of a face's character (JUCE's point is the face's ascent). */
+float glyphHeightPerPoint (juce::Typeface& face, juce::juce_wchar character)
+{
+    juce::Path glyph;
+    face.getOutlineForGlyph ((int) character, glyph);
+    return glyph.getBounds().getHeight() / face.getAscent();
+}
+
+/** Noto Music draws its accidentals for a staff, far smaller than text. The double signs are
+    taken from it into a face of their own with its name and metrics, scaled as text faces draw
+    them beside the symbol face's signs at the same point height: the double flat as tall as its
+    flat, the double sharp as tall as its lowercase x. */
+juce::Typeface::Ptr makeDoubleSignFace (juce::Typeface& music, juce::Typeface& symbols)
+{
+    auto* face = new juce::CustomTypeface();
+    face->setCharacteristics (music.getName(), music.getStyle(), music.getAscent(), L' ');
+
+    for (const auto& [doubleSign, single] : { std::pair { 0x1D12A, 0x78 }, std::pair { 0x1D12B, 0x266D } })
+    {
+        const auto scale = glyphHeightPerPoint (symbols, (juce::juce_wchar) single) / glyphHeightPerPoint (music, (juce::juce_wchar) doubleSign);
+        juce::Path glyph;
+        music.getOutlineForGlyph (doubleSign, glyph);
+        glyph.applyTransform (juce::AffineTransform::scale (scale));   // about the glyph's baseline origin
+        face->addGlyph ((juce::juce_wchar) doubleSign, glyph, scale * music.getStringWidth (juce::String::charToString ((juce::juce_wchar) doubleSign)));
+    }
+
+    return face;
+}
+
 struct FontSet
 {
     FontSet()
     {
         for (size_t i = 0; i < faces.size(); ++i)
             faces[i] = juce::Typeface::createSystemTypefaceFor (faceRows()[i].data, (size_t) faceRows()[i].size);
+
+        faces[musicSigns] = makeDoubleSignFace (*faces[musicSigns], *faces[symbols]);
 
         for (const auto& row : fontRows)
         {
@@ -101,6 +134,7 @@ namespace ZELInterfaceDefines::Fonts
 const juce::Typeface::Ptr& INTER_SEMIBOLD()     { return face (interSemiBold); }
 const juce::Typeface::Ptr& SHAPIRO_SUPER_EXTD() { return face (displayWide); }
 const juce::Typeface::Ptr& MPLUS_ROUNDED()      { return face (symbols); }
+const juce::Typeface::Ptr& MUSIC_SIGNS()        { return face (musicSigns); }
 
 const juce::Font& INTERTEXT_XSM()    { return font (intertextXsm); }
 const juce::Font& INTERTEXT_SM()     { return font (intertextSm); }

@@ -19,6 +19,10 @@ const juce::Typeface::Ptr& SHAPIRO_SUPER_EXTD();
 /** The symbol face (DejaVu Sans here) in which sharp and flat signs are set. */
 const juce::Typeface::Ptr& MPLUS_ROUNDED();
 
+/** The double sharp and double flat signs, which no other face here has and JUCE 7 finds in no
+    fallback face: Noto Music's, scaled to the height of the symbol face's sharp and flat. */
+const juce::Typeface::Ptr& MUSIC_SIGNS();
+
 const juce::Font& INTERTEXT_XSM();      // 8 pt
 const juce::Font& INTERTEXT_SM();       // 10 pt
 const juce::Font& INTERTEXT_BASE();     // 12 pt

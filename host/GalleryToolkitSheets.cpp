@@ -32,7 +32,7 @@ juce::String hexOf (juce::Colour colour)
 class ThemeSheet : public GallerySheetBase
 {
 public:
-    ThemeSheet() : GallerySheetBase ("Theme: palette and fonts", 1000, 790) {}
+    ThemeSheet() : GallerySheetBase ("Theme: palette and fonts", 1000, 830) {}
 
     void paintSamples (juce::Graphics& g) override
     {
@@ -100,6 +100,15 @@ public:
         g.setFont (juce::Font (Fonts::MPLUS_ROUNDED()).withPointHeight (20.0f));
         g.drawText (sharp + "  " + flat + "  (double signs have no glyph: " + doubleSharp + " " + doubleFlat + ")", symbols,
                     juce::Justification::centredLeft);
+
+        auto music = area.removeFromTop (40);
+        drawLabel (g, "MUSIC_SIGNS (double signs)\n" + Fonts::MUSIC_SIGNS()->getName() + ", " + Fonts::MUSIC_SIGNS()->getStyle(),
+                   music.removeFromLeft (260), juce::Justification::centredLeft);
+        g.setColour (Colors::MONO_000);
+        g.setFont (juce::Font (Fonts::MUSIC_SIGNS()).withPointHeight (20.0f));
+        g.drawText (doubleSharp + "  " + doubleFlat, music.removeFromLeft (60), juce::Justification::centredLeft);
+        g.setFont (juce::Font (Fonts::MPLUS_ROUNDED()).withPointHeight (20.0f));
+        g.drawText (sharp + "  " + flat + "  (the symbol face's, same point height)", music, juce::Justification::centredLeft);
     }
 };
 

@@ -14,7 +14,7 @@ packages=(
     nlohmann-json3-dev libxsimd-dev libfftw3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox valgrind jalv jackd2
-    fonts-inter fonts-dejavu-core fonts-jetbrains-mono
+    fonts-inter fonts-dejavu-core fonts-jetbrains-mono fonts-noto-core
 )
 
 for option in "$@"; do

@@ -12,24 +12,73 @@ namespace
 constexpr double tiny = 1.1754943508222875e-46;
 } // namespace
 
+namespace
+{
+/** Beyond this, sqrt (x^2 + 1) and x agree to the type's precision (and x^2 may overflow). */
+template <typename T>
+constexpr T largeArgument()
+{
+    return sizeof (T) == sizeof (float) ? T (4096) : T (268435456);
+}
+
+/** Below this, asinh (x) rounds to x. */
+template <typename T>
+constexpr T tinyArgument()
+{
+    return sizeof (T) == sizeof (float) ? T (2.44140625e-4) : T (3.7252902984619141e-9);
+}
+
+constexpr double ln2 = 0.69314718055994530942;
+
+/** ln (x + sqrt (x^2 + 1)) loses every digit near 0 and, for negative x, to cancellation; the
+    odd symmetry, log1p near 0 and ln (2x) for large x keep the type's precision throughout. */
+template <typename T>
+T inverseSinh (T x)
+{
+    const T a = std::fabs (x);
+    T y;
+    if (! (a >= tinyArgument<T>()))
+        return x; // also NaN and +-0
+    if (a >= largeArgument<T>())
+        y = std::log (a) + T (ln2);
+    else if (a >= T (2))
+        y = std::log (T (2) * a + T (1) / (std::sqrt (a * a + T (1)) + a));
+    else
+        y = std::log1p (a + a * a / (T (1) + std::sqrt (T (1) + a * a)));
+    return std::copysign (y, x);
+}
+
+/** ln (x + sqrt (x^2 - 1)) loses digits near 1, where x^2 - 1 cancels; x - 1 is exact there. */
+template <typename T>
+T inverseCosh (T x)
+{
+    if (x >= largeArgument<T>())
+        return std::log (x) + T (ln2);
+    if (x > T (2))
+        return std::log (T (2) * x - T (1) / (x + std::sqrt (x * x - T (1))));
+    const T t = x - T (1);
+    return std::log1p (t + std::sqrt (T (2) * t + t * t)); // NaN below 1, as the formula gives
+}
+} // namespace
+
 float SpecMath::asinhf (float x)
 {
-    return std::log (x + std::sqrt (x * x + 1.0f));
+    return inverseSinh (x);
 }
 
 double SpecMath::asinh (double x)
 {
-    return std::log (x + std::sqrt (x * x + 1.0));
+    return inverseSinh (x);
 }
 
 float SpecMath::acoshf (float x)
 {
-    return std::log (x + std::sqrt (x * x - 1.0f));
+    return inverseCosh (x);
 }
 
 double SpecMath::acosh (double x)
 {
-    return std::log (x + std::sqrt (x * x - 1.0));
+    return inverseCosh (x);
 }
 
 float SpecMath::atanhf (float x)

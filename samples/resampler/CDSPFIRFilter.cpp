@@ -6,30 +6,98 @@ namespace zrs
 {
 namespace
 {
-/** The design numbers for one range of transition bands at the fixed attenuation. The design
-    attenuation is -180.15 dB lowered by the range's allowance (0.21, 0.69, 1.60 dB) and its
-    correction (49 / 196, 27 / 210, 14 / 101 dB): -180.61, -180.96857142857144 and -181.88861386138615 dB; the window power, cutoff shift and
-    length factor are the design's fitted functions evaluated there. */
+/** One range of transition bands: how its design attenuation is found, and the window power,
+    cutoff shift and length factor the design's fitted functions give at the attenuation every
+    caller of the product asks for (180.15 dB, designed at -180.61, -180.96857142857144 and
+    -181.88861386138615 dB). */
 struct DesignRange
 {
+    double allowance;      // dB taken off the requested attenuation before the correction
+    double corrDivisor;    // a correction entry is this many parts of a dB
+    int8_t correction;     // the built-in table's entry
     double windowPower;
     double cutoffShift;
     double lengthFactor;
 };
 
 constexpr DesignRange kRanges[3] = {
-    { 0.15802469518561074, 0.8895590170747061, 28.357588615253746 },   // tb < 0.1
-    { 0.15835239492580877, 0.8896628562234019, 28.415502994462674 },   // 0.1 <= tb < 0.25
-    { 0.15919303734759993, 0.8899296191788856, 28.556176588621447 }    // tb >= 0.25
+    { 0.21, 196.0, 49, 0.15802469518561074, 0.8895590170747061, 28.357588615253746 },   // tb < 0.1
+    { 0.69, 210.0, 27, 0.15835239492580877, 0.8896628562234019, 28.415502994462674 },   // 0.1 <= tb < 0.25
+    { 1.60, 101.0, 14, 0.15919303734759993, 0.8899296191788856, 28.556176588621447 }    // tb >= 0.25
 };
+
+/** The correction tables span design attenuations from -49 dB down by 176.25 dB in 264 steps. */
+constexpr double kCorrTopAtten = -49.0;
+constexpr double kCorrSpan = 176.25;
 
 /** 1 / I0 (125) by the same approximation. */
 constexpr double kWindowNorm = 1.4464347789334407e-53;
 constexpr double kWindowAlpha = 125.0;
+
+int rangeOf (double reqTransBand)
+{
+    const double tb = reqTransBand / 100.0;
+    return tb < 0.1 ? 0 : (tb < 0.25 ? 1 : 2);
+}
+
+/** The corrections were measured at the one attenuation the product designs for; no other is ever
+    asked for, so each range carries its entry across the whole table. */
+constexpr CDSPFIRFilter::AttenCorrTables makeAttenCorrs()
+{
+    CDSPFIRFilter::AttenCorrTables tables {};
+    for (size_t range = 0; range < 3; ++range)
+        for (auto& entry : tables[range])
+            entry = kRanges[range].correction;
+    return tables;
+}
+
+double correctedAtten (int range, double reqAtten, const CDSPFIRFilter::AttenCorrTables& tables)
+{
+    const DesignRange& r = kRanges[range];
+    const double atten = -reqAtten - r.allowance;
+    const double position = std::floor ((kCorrTopAtten - atten) * (CDSPFIRFilter::kAttenCorrCount - 1) / kCorrSpan + 0.5);
+    const int last = CDSPFIRFilter::kAttenCorrCount - 1;
+    const int index = position > 0.0 ? (position < last ? (int) position : last) : 0; // NaN reads entry 0
+    return atten - tables[(size_t) range][(size_t) index] / r.corrDivisor;
+}
+
+struct DesignNumbers
+{
+    double windowPower;
+    double cutoffShift;
+    double lengthFactor;
+};
+
+/** The range's design numbers at a design attenuation: its stored numbers at the product's own
+    attenuation; elsewhere the window's power grows in proportion to |A| and the kernel's length
+    to |A| + 10 dB, fitted so that requests from 50 to 180 dB meet their attenuation. */
+DesignNumbers numbersAt (int range, double designAtten, double productAtten)
+{
+    const DesignRange& r = kRanges[range];
+    if (designAtten == productAtten)
+        return { r.windowPower, r.cutoffShift, r.lengthFactor };
+
+    const double a = -designAtten;
+    const double a0 = -productAtten;
+    return { r.windowPower * a / a0, r.cutoffShift, r.lengthFactor * (a + 10.0) / (a0 + 10.0) };
+}
 } // namespace
 
-CDSPFIRFilter::CDSPFIRFilter (double reqNormFreq, double reqTransBand, double reqGain)
-    : mReqNormFreq (reqNormFreq), mReqTransBand (reqTransBand), mReqGain (reqGain)
+const CDSPFIRFilter::AttenCorrTables CDSPFIRFilter::AttenCorrs = makeAttenCorrs();
+
+double CDSPFIRFilter::getDesignAtten (double reqTransBand, double reqAtten, const AttenCorrTables* attenCorrs)
+{
+    return correctedAtten (rangeOf (reqTransBand), reqAtten, attenCorrs != nullptr ? *attenCorrs : AttenCorrs);
+}
+
+CDSPFIRFilter::CDSPFIRFilter (double reqNormFreq, double reqTransBand, double reqAtten, EDSPFilterPhaseResponse reqPhase,
+                              double reqGain, double designAtten)
+    : mReqNormFreq (reqNormFreq),
+      mReqTransBand (reqTransBand),
+      mReqAtten (reqAtten),
+      mReqPhase (reqPhase),
+      mReqGain (reqGain),
+      mDesignAtten (designAtten)
 {
 }
 
@@ -42,7 +110,8 @@ void CDSPFIRFilter::unref()
 void CDSPFIRFilter::buildLPFilter()
 {
     const double tb = mReqTransBand / 100.0;
-    const DesignRange& range = kRanges[tb < 0.1 ? 0 : (tb < 0.25 ? 1 : 2)];
+    const int rangeIndex = rangeOf (mReqTransBand);
+    const DesignNumbers range = numbersAt (rangeIndex, mDesignAtten, correctedAtten (rangeIndex, kAttenuation, AttenCorrs));
 
     const double f = mReqNormFreq;
     const double hl = (range.lengthFactor / tb) / (4.0 * f);
@@ -87,20 +156,25 @@ void CDSPFIRFilter::buildLPFilter()
     mBlockLenBits = blockLenBits;
 }
 
-CDSPFIRFilter& CDSPFIRFilterCache::getLPFilter (double reqNormFreq, double reqTransBand, double reqGain)
+CDSPFIRFilter& CDSPFIRFilterCache::getLPFilter (double reqNormFreq, double reqTransBand, double reqAtten,
+                                                EDSPFilterPhaseResponse reqPhase, double reqGain,
+                                                const CDSPFIRFilter::AttenCorrTables* attenCorrs)
 {
+    // Filters designed from other corrections differ only in their design attenuation.
+    const double designAtten = CDSPFIRFilter::getDesignAtten (reqTransBand, reqAtten, attenCorrs);
+
     CSyncKeeper lock (StateSync);
 
     auto matches = [&] (const CDSPFIRFilter& filter)
     {
         return filter.mReqNormFreq == reqNormFreq && filter.mReqTransBand == reqTransBand
-            && filter.mReqGain == reqGain && filter.mReqAtten == CDSPFIRFilter::kAttenuation
-            && filter.mReqPhase == fprLinearPhase;
+            && filter.mReqGain == reqGain && filter.mReqAtten == reqAtten && filter.mReqPhase == reqPhase
+            && filter.mDesignAtten == designAtten;
     };
 
     return CCachedObjectList::findOrCreate (Objects, ObjCount, kMaxObjects, true, matches, [&]
     {
-        auto* filter = new CDSPFIRFilter (reqNormFreq, reqTransBand, reqGain);
+        auto* filter = new CDSPFIRFilter (reqNormFreq, reqTransBand, reqAtten, reqPhase, reqGain, designAtten);
         filter->buildLPFilter();
         return filter;
     });

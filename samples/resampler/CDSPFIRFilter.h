@@ -2,6 +2,9 @@
 
 #include "samples/resampler/CDSPRealFFT.h"
 
+#include <array>
+#include <cstdint>
+
 namespace zrs
 {
 /** A linear-phase low-pass FIR filter (a windowed sinc at the fixed stop-band attenuation of
@@ -13,14 +16,28 @@ class CDSPFIRFilter : public CStdClassAllocator
     friend struct CCachedObjectList;
 
 public:
-    /** The fixed stop-band attenuation, dB. */
+    /** The stop-band attenuation every caller of the product asks for, dB. */
     static constexpr double kAttenuation = 180.15;
+
+    /** Corrections of the design attenuation, one table per range of transition bands (below 10 %,
+        10 % to below 25 %, 25 % and above). Entry i serves the design attenuation
+        -49 - i * 176.25 / 264 dB and lowers it by entry / the range's divisor (196, 210, 101) dB. */
+    static constexpr int kAttenCorrCount = 265;
+    using AttenCorrTables = std::array<std::array<int8_t, kAttenCorrCount>, 3>;
+
+    /** The attenuation the design works with (negative dB) for a requested transition band (percent)
+        and stop-band attenuation (positive dB): lowered by the range's allowance, then by the
+        correction the tables hold for it (the built-in tables when attenCorrs is null). */
+    static double getDesignAtten (double reqTransBand, double reqAtten, const AttenCorrTables* attenCorrs = nullptr);
 
     ~CDSPFIRFilter() = default;
 
     double getReqNormFreq() const noexcept { return mReqNormFreq; }
     double getReqTransBand() const noexcept { return mReqTransBand; }
     double getReqGain() const noexcept { return mReqGain; }
+    double getReqAtten() const noexcept { return mReqAtten; }
+    EDSPFilterPhaseResponse getReqPhase() const noexcept { return mReqPhase; }
+    double getDesignAtten() const noexcept { return mDesignAtten; }
     bool isZeroPhase() const noexcept { return mIsZeroPhase; }
 
     /** The kernel's half length h: the delay of its centre tap. */
@@ -42,14 +59,18 @@ public:
     void unref();
 
 private:
-    CDSPFIRFilter (double reqNormFreq, double reqTransBand, double reqGain);
+    CDSPFIRFilter (double reqNormFreq, double reqTransBand, double reqAtten, EDSPFilterPhaseResponse reqPhase,
+                   double reqGain, double designAtten);
     void buildLPFilter();
+
+    static const AttenCorrTables AttenCorrs;
 
     double mReqNormFreq;
     double mReqTransBand;
-    double mReqAtten = kAttenuation;
-    EDSPFilterPhaseResponse mReqPhase = fprLinearPhase;
+    double mReqAtten;
+    EDSPFilterPhaseResponse mReqPhase;
     double mReqGain;
+    double mDesignAtten;
     CPtrKeeper<CDSPFIRFilter*> mNext;
     int mRefCount = 1;
     bool mIsZeroPhase = true;
@@ -68,10 +89,13 @@ public:
     static constexpr int kMaxObjects = 96;
 
     /** A low-pass with normalised cutoff f (1 is the Nyquist frequency), transition band in
-        percent and DC gain, at the fixed attenuation and linear phase. Counts one more user of the
+        percent, stop-band attenuation in dB, phase response and DC gain; attenCorrs replaces the
+        built-in corrections of the design attenuation when given. Counts one more user of the
         filter; the user gives it back with CDSPFIRFilter::unref(). Requests must be valid:
-        0 < f <= 1, transition band > 0, gain > 0. */
-    static CDSPFIRFilter& getLPFilter (double reqNormFreq, double reqTransBand, double reqGain);
+        0 < f <= 1, transition band > 0, attenuation > 0, gain > 0. */
+    static CDSPFIRFilter& getLPFilter (double reqNormFreq, double reqTransBand, double reqAtten,
+                                       EDSPFilterPhaseResponse reqPhase, double reqGain,
+                                       const CDSPFIRFilter::AttenCorrTables* attenCorrs = nullptr);
 
     static int getObjCount();
 

@@ -18,7 +18,7 @@ constexpr double kMaxBlockLen = (double) (1 << 30);
 
 CDSPBlockConvolver* makeConvolver (double cutoff, double transBand, double gain, int up, int down, double prevLatency)
 {
-    return new CDSPBlockConvolver (CDSPFIRFilterCache::getLPFilter (cutoff, transBand, gain), up, down, prevLatency);
+    return new CDSPBlockConvolver (CDSPFIRFilterCache::getLPFilter (cutoff, transBand, CDSPFIRFilter::kAttenuation, fprLinearPhase, gain), up, down, prevLatency);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The embedded typefaces and the eight fonts built on them.
 #include "constants/ZELInterfaceFonts.h"
+#include "tests/support/PixelProbes.h"
 
 #include <BinaryData.h>
 
@@ -58,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P (Faces, InterfaceTypefaces, ::testing::Values (
     FaceCase { "Mono", Hestal::A2RGMono, BinaryData::JetBrainsMonoMedium_ttf, BinaryData::JetBrainsMonoMedium_ttfSize,
                "truetype/jetbrains-mono/JetBrainsMono-Medium.ttf", "JetBrains Mono", "Medium" },
     FaceCase { "DisplayWide", Fonts::SHAPIRO_SUPER_EXTD, BinaryData::JetBrainsMonoExtraBold_ttf, BinaryData::JetBrainsMonoExtraBold_ttfSize,
-               "truetype/jetbrains-mono/JetBrainsMono-ExtraBold.ttf", "JetBrains Mono", "ExtraBold" }),
+               "truetype/jetbrains-mono/JetBrainsMono-ExtraBold.ttf", "JetBrains Mono", "ExtraBold" },
+    FaceCase { "MusicSigns", Fonts::MUSIC_SIGNS, BinaryData::NotoMusicRegular_ttf, BinaryData::NotoMusicRegular_ttfSize,
+               "truetype/noto/NotoMusic-Regular.ttf", "Noto Music", "Regular" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -96,17 +99,6 @@ INSTANTIATE_TEST_SUITE_P (Fonts, InterfaceFonts, ::testing::Values (
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
-/** A character has a glyph of its own when its outline differs from that of a character no
-    font has (JUCE draws the face's missing-glyph box for both). */
-bool hasGlyph (const juce::Typeface& typeface, juce::juce_wchar character)
-{
-    auto& face = const_cast<juce::Typeface&> (typeface);
-    juce::Path glyph, missing;
-    face.getOutlineForGlyph ((int) character, glyph);
-    face.getOutlineForGlyph (0x10FFFD, missing);
-    return ! glyph.isEmpty() && glyph != missing;
-}
-
 struct GlyphCase
 {
     const char* name;
@@ -119,7 +111,7 @@ class InterfaceGlyphs : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P (InterfaceGlyphs, TheFacesHoldTheSignsTheInterfaceSets)
 {
-    EXPECT_EQ (hasGlyph (*GetParam().face(), GetParam().character), GetParam().present);
+    EXPECT_EQ (orveltest::hasGlyph (*GetParam().face(), GetParam().character), GetParam().present);
 }
 
 INSTANTIATE_TEST_SUITE_P (Glyphs, InterfaceGlyphs, ::testing::Values (
@@ -127,6 +119,25 @@ INSTANTIATE_TEST_SUITE_P (Glyphs, InterfaceGlyphs, ::testing::Values (
     GlyphCase { "FlatInSymbols", Fonts::MPLUS_ROUNDED, 0x266D, true },
     GlyphCase { "PrivateE131InInter", Fonts::INTER_SEMIBOLD, 0xE131, true },
     GlyphCase { "SunInInter", Fonts::INTER_SEMIBOLD, 0x2600, true },
-    GlyphCase { "NoSharpInInter", Fonts::INTER_SEMIBOLD, 0x266F, false }),
+    GlyphCase { "NoSharpInInter", Fonts::INTER_SEMIBOLD, 0x266F, false },
+    GlyphCase { "DoubleSharpInMusicSigns", Fonts::MUSIC_SIGNS, 0x1D12A, true },
+    GlyphCase { "DoubleFlatInMusicSigns", Fonts::MUSIC_SIGNS, 0x1D12B, true },
+    GlyphCase { "NoDoubleSharpInInter", Fonts::INTER_SEMIBOLD, 0x1D12A, false },
+    GlyphCase { "NoDoubleFlatInSymbols", Fonts::MPLUS_ROUNDED, 0x1D12B, false }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (InterfaceGlyphs, DoubleSignsAreAsTallAsTextFacesDrawThem)
+{
+    // Noto Music's own double sharp is a third of its sharp's height: too small beside text. The
+    // symbol face's flat and lowercase x at the same point height give the double signs' heights.
+    auto heightPerPoint = [] (const juce::Typeface::Ptr& face, juce::juce_wchar character)
+    {
+        juce::Path glyph;
+        face->getOutlineForGlyph ((int) character, glyph);
+        return glyph.getBounds().getHeight() / face->getAscent();
+    };
+
+    EXPECT_NEAR (heightPerPoint (Fonts::MUSIC_SIGNS(), 0x1D12A), heightPerPoint (Fonts::MPLUS_ROUNDED(), 'x'), 1.0e-3f);
+    EXPECT_NEAR (heightPerPoint (Fonts::MUSIC_SIGNS(), 0x1D12B), heightPerPoint (Fonts::MPLUS_ROUNDED(), 0x266D), 1.0e-3f);
+}
 } // namespace

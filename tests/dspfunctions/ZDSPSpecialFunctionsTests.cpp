@@ -1,6 +1,7 @@
 // Special and Bessel functions against mpmath (50 digits) and scipy at a few hundred points each,
 // both sides of every segment edge included; their special values, float twins and bad input.
 #include "dspfunctions/blockdsp/SpecMath.h"
+#include "tests/dspfunctions/reference/ZDSPInverseHyperbolicReference.h"
 #include "tests/dspfunctions/reference/ZDSPMathReference.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,56 @@ TEST (SpecialFunctions, FloatTwinsAreTheDoubleResultsRounded)
     EXPECT_NEAR (SpecMath::atanhf (-0.25f), std::atanh (-0.25f), 1e-6f);
     EXPECT_TRUE (std::isnan (SpecMath::acosh (0.5))); // no domain guard
     EXPECT_EQ (SpecMath::atanh (1.0), inf);
+}
+
+TEST (InverseHyperbolics, WithinTwoFloatUlpsOfNumpyOverTheWholeRange)
+{
+    // Subnormals to the largest float, both signs, both sides of 0, 1, 2 and the large-argument
+    // form: the double forms are checked at the same points to a few of their own ulps.
+    for (const auto& c : zdspinvhypref::cases)
+    {
+        const bool sinh = std::string (c.function) == "asinh";
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float x = c.x[i];
+            const double expected = c.expected[i];
+            EXPECT_LE (floatUlps (sinh ? SpecMath::asinhf (x) : SpecMath::acoshf (x), expected), 2.0)
+                << c.function << "f (" << x << ") expected " << expected;
+            EXPECT_NEAR (sinh ? SpecMath::asinh (x) : SpecMath::acosh (x), expected, 5e-16 * std::fabs (expected))
+                << c.function << " (" << x << ")";
+        }
+    }
+}
+
+TEST (InverseHyperbolics, SignsInfinitiesAndTheDomainOfAcosh)
+{
+    struct Case { double x, asinhValue, acoshValue; };
+    const Case cases[] = {
+        { 0.0, 0.0, nan },
+        { 1.0, 0.881373587019543, 0.0 },
+        { 0.5, 0.48121182505960347, nan },
+        { -1.0, -0.881373587019543, nan },
+        { -3.0, -1.8184464592320668, nan },
+        { inf, inf, inf },
+        { -inf, -inf, nan },
+        { nan, nan, nan },
+    };
+    auto same = [] (double got, double expected, double tolerance)
+    { return std::isnan (expected) ? std::isnan (got) : (got == expected || std::fabs (got - expected) <= tolerance); };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (same (SpecMath::asinhf ((float) c.x), c.asinhValue, 1e-7)) << "asinhf " << c.x;
+        EXPECT_TRUE (same (SpecMath::acoshf ((float) c.x), c.acoshValue, 1e-7)) << "acoshf " << c.x;
+        EXPECT_TRUE (same (SpecMath::asinh (c.x), c.asinhValue, 1e-15)) << "asinh " << c.x;
+        EXPECT_TRUE (same (SpecMath::acosh (c.x), c.acoshValue, 1e-15)) << "acosh " << c.x;
+    }
+
+    // Odd: the sign of zero survives, and -x gives exactly the negated value.
+    EXPECT_TRUE (std::signbit (SpecMath::asinhf (-0.0f)));
+    EXPECT_TRUE (std::signbit (SpecMath::asinh (-0.0)));
+    for (float x : { 1e-30f, 3e-4f, 0.7f, 1.9f, 2.1f, 1000.0f, 5000.0f, 3e38f })
+        EXPECT_EQ (SpecMath::asinhf (-x), -SpecMath::asinhf (x)) << x;
 }
 
 TEST (SpecialFunctions, SegmentEdgesShowNoStep)

@@ -119,6 +119,12 @@ TEST (FFTKeeper, LendsDifferentObjectsAtOnceAndPoolsThemAfterwards)
 }
 
 // ---------------------------------------------------------------------------------------------
+/** A low-pass at the attenuation and phase every caller of the product asks for. */
+CDSPFIRFilter& lowPass (double cutoff, double transBand, double gain)
+{
+    return CDSPFIRFilterCache::getLPFilter (cutoff, transBand, CDSPFIRFilter::kAttenuation, fprLinearPhase, gain);
+}
+
 /** The filter's impulse response, measured through a plain convolver. */
 std::vector<double> impulseResponse (CDSPFIRFilter& filter)
 {
@@ -130,16 +136,20 @@ std::vector<double> impulseResponse (CDSPFIRFilter& filter)
     return std::vector<double> (out.begin(), out.begin() + 2 * h + 1);
 }
 
-struct FilterCase { double cutoff, transBand, gain; int kernelLen; };
+/** kernelLen 0: the length is not one the product's requests give, so only the response counts. */
+struct FilterCase { double cutoff, transBand, gain; int kernelLen; double atten = CDSPFIRFilter::kAttenuation; };
 
 class LowPassDesignTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P (LowPassDesignTest, LengthGainAndStopBand)
 {
     const auto& c = GetParam();
-    auto& filter = CDSPFIRFilterCache::getLPFilter (c.cutoff, c.transBand, c.gain);
-    EXPECT_EQ (filter.getKernelLen(), c.kernelLen);
-    EXPECT_EQ (filter.getLatency(), (c.kernelLen - 1) / 2);
+    auto& filter = CDSPFIRFilterCache::getLPFilter (c.cutoff, c.transBand, c.atten, fprLinearPhase, c.gain);
+    if (c.kernelLen > 0)
+    {
+        EXPECT_EQ (filter.getKernelLen(), c.kernelLen);
+    }
+    EXPECT_EQ (filter.getLatency(), (filter.getKernelLen() - 1) / 2);
     EXPECT_TRUE (filter.isZeroPhase());
 
     const auto h = impulseResponse (filter);
@@ -153,7 +163,7 @@ TEST_P (LowPassDesignTest, LengthGainAndStopBand)
     for (size_t k = 0; k < h.size() / 2; ++k)
         ASSERT_NEAR (h[k], h[h.size() - 1 - k], 1e-15 * c.gain);
 
-    // From the cutoff to the Nyquist frequency the response stays at or below -180 dB.
+    // From the cutoff to the Nyquist frequency the response stays at or below the attenuation.
     const double cutoff = 0.5 * c.cutoff;
     double worst = -400.0;
     for (int i = 0; i <= 3000; ++i)
@@ -161,14 +171,16 @@ TEST_P (LowPassDesignTest, LengthGainAndStopBand)
         const double f = cutoff + (0.5 - cutoff) * i / 3000.0;
         worst = std::max (worst, spectrum::toDb (spectrum::responseAt (h, f) / c.gain));
     }
-    EXPECT_LE (worst, -180.0);
+    EXPECT_LE (worst, -std::floor (c.atten));
 
-    // The pass band below cutoff × (1 - 2 × transition band) is flat within 0.001 dB.
+    // The pass band below cutoff × (1 - 2 × transition band) is flat within 0.001 dB, or within
+    // the ripple the attenuation allows when that is larger.
     const double passEdge = cutoff * (1.0 - 2.0 * c.transBand / 100.0);
+    const double ripple = std::max (0.001, 2.0 * spectrum::toDb (1.0 + std::pow (10.0, -c.atten / 20.0)));
     for (int i = 0; i <= 200; ++i)
     {
         const double f = passEdge * i / 200.0;
-        ASSERT_LT (std::abs (spectrum::toDb (spectrum::responseAt (h, f) / c.gain)), 0.001) << f;
+        ASSERT_LT (std::abs (spectrum::toDb (spectrum::responseAt (h, f) / c.gain)), ripple) << f;
     }
 }
 
@@ -178,15 +190,90 @@ INSTANTIATE_TEST_SUITE_P (Designs, LowPassDesignTest, ::testing::Values (
     FilterCase { 0.5, 45.0, 2.0, 63 },
     FilterCase { 0.459375, 2.0, 0.5, 1543 },
     FilterCase { 0.5, (1.0 - 4.0 * 44100.0 / 192000.0) / 0.0175, 2.0, 611 },
-    FilterCase { 0.5, 15.0, 1.0, 189 }));
+    FilterCase { 0.5, 15.0, 1.0, 189 },
+    FilterCase { 0.5, 2.0, 2.0, 0, 100.0 },
+    FilterCase { 1.0 / 3.0, 15.0, 1.0, 0, 120.0 },
+    FilterCase { 0.5, 45.0, 1.0, 0, 70.0 },
+    FilterCase { 0.459375, 2.0, 1.0, 0, 60.0 },
+    FilterCase { 0.5, 30.0, 1.0, 0, 140.0 }));
+
+struct DesignAttenCase { const char* name; double transBand, atten; int corrIndex; };
+
+class DesignAttenuation : public ::testing::TestWithParam<DesignAttenCase> {};
+
+TEST_P (DesignAttenuation, ReadsTheEntryAtTheAttenuationsPlaceInItsRangesTable)
+{
+    const auto& c = GetParam();
+    const int range = c.transBand < 10.0 ? 0 : (c.transBand < 25.0 ? 1 : 2);
+    const double allowance[] = { 0.21, 0.69, 1.60 }, divisor[] = { 196.0, 210.0, 101.0 };
+
+    // Every entry tells its own index and table apart.
+    CDSPFIRFilter::AttenCorrTables corrs {};
+    for (size_t t = 0; t < 3; ++t)
+        for (size_t i = 0; i < corrs[t].size(); ++i)
+            corrs[t][i] = (int8_t) ((int) (i % 100) - 50 + (int) t * 10);
+
+    const double expected = -c.atten - allowance[range] - (c.corrIndex % 100 - 50 + range * 10) / divisor[range];
+    EXPECT_DOUBLE_EQ (CDSPFIRFilter::getDesignAtten (c.transBand, c.atten, &corrs), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DesignAttenuation, ::testing::Values (
+    DesignAttenCase { "ProductNarrow", 2.0, 180.15, 197 },
+    DesignAttenCase { "ProductMiddle", 15.0, 180.15, 197 },
+    DesignAttenCase { "ProductWide", 45.0, 180.15, 199 },
+    DesignAttenCase { "RangeEdgeTenPercentIsMiddle", 10.0, 180.15, 197 },
+    DesignAttenCase { "RangeEdgeQuarterIsWide", 25.0, 180.15, 199 },
+    DesignAttenCase { "HundredDb", 2.0, 100.0, 77 },
+    DesignAttenCase { "TopOfTheTable", 2.0, 48.79, 0 },
+    DesignAttenCase { "AboveTheTableClampsToItsTop", 30.0, 20.0, 0 },
+    DesignAttenCase { "BelowTheTableClampsToItsEnd", 2.0, 400.0, 264 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (DesignAttenuation, TheProductsThreeDesignAttenuationsComeFromTheBuiltInTables)
+{
+    EXPECT_DOUBLE_EQ (CDSPFIRFilter::getDesignAtten (2.0, CDSPFIRFilter::kAttenuation), -180.61);
+    EXPECT_DOUBLE_EQ (CDSPFIRFilter::getDesignAtten (15.0, CDSPFIRFilter::kAttenuation), -180.96857142857144);
+    EXPECT_DOUBLE_EQ (CDSPFIRFilter::getDesignAtten (45.0, CDSPFIRFilter::kAttenuation), -181.88861386138615);
+
+    auto& filter = lowPass (0.5, 2.0, 1.0);
+    EXPECT_DOUBLE_EQ (filter.getDesignAtten(), -180.61);
+    filter.unref();
+}
+
+TEST (FilterCache, OtherAttenuationsAndCorrectionsGetFiltersOfTheirOwn)
+{
+    auto& plain = lowPass (0.41, 2.0, 1.0);
+
+    // Tables equal to the built-in ones design the same filter.
+    CDSPFIRFilter::AttenCorrTables same {};
+    for (size_t t = 0; t < 3; ++t)
+        same[t].fill ((int8_t) (t == 0 ? 49 : (t == 1 ? 27 : 14)));
+    auto& sameCorrs = CDSPFIRFilterCache::getLPFilter (0.41, 2.0, CDSPFIRFilter::kAttenuation, fprLinearPhase, 1.0, &same);
+    EXPECT_EQ (&sameCorrs, &plain);
+
+    auto other = same;
+    other[0][197] = -100;
+    auto& otherCorrs = CDSPFIRFilterCache::getLPFilter (0.41, 2.0, CDSPFIRFilter::kAttenuation, fprLinearPhase, 1.0, &other);
+    EXPECT_NE (&otherCorrs, &plain);
+    EXPECT_DOUBLE_EQ (otherCorrs.getDesignAtten(), -180.36 + 100.0 / 196.0);
+    EXPECT_LT (otherCorrs.getKernelLen(), plain.getKernelLen());
+
+    auto& lower = CDSPFIRFilterCache::getLPFilter (0.41, 2.0, 120.0, fprLinearPhase, 1.0);
+    EXPECT_NE (&lower, &plain);
+    EXPECT_EQ (lower.getReqAtten(), 120.0);
+    EXPECT_LT (lower.getKernelLen(), otherCorrs.getKernelLen());
+
+    for (auto* f : { &plain, &sameCorrs, &otherCorrs, &lower })
+        f->unref();
+}
 
 TEST (FilterCache, EqualRequestsShareOneFilter)
 {
-    auto& a = CDSPFIRFilterCache::getLPFilter (0.37, 2.0, 1.0);
-    auto& b = CDSPFIRFilterCache::getLPFilter (0.37, 2.0, 1.0);
+    auto& a = lowPass (0.37, 2.0, 1.0);
+    auto& b = lowPass (0.37, 2.0, 1.0);
     EXPECT_EQ (&a, &b);
     EXPECT_EQ (a.getRefCount(), 2);
-    auto& other = CDSPFIRFilterCache::getLPFilter (0.37, 2.0, 2.0);
+    auto& other = lowPass (0.37, 2.0, 2.0);
     EXPECT_NE (&a, &other);
     a.unref();
     b.unref();
@@ -196,7 +283,7 @@ TEST (FilterCache, EqualRequestsShareOneFilter)
 
 TEST (FilterCache, KeepsAtMost96UnusedFiltersButNeverDropsOneInUse)
 {
-    auto request = [] (int i) -> CDSPFIRFilter& { return CDSPFIRFilterCache::getLPFilter (0.9 - i * 0.001, 45.0, 1.0); };
+    auto request = [] (int i) -> CDSPFIRFilter& { return lowPass (0.9 - i * 0.001, 45.0, 1.0); };
 
     for (int i = 0; i < 100; ++i)
         request (i).unref();
@@ -220,20 +307,20 @@ TEST (FilterCache, KeepsAtMost96UnusedFiltersButNeverDropsOneInUse)
 // ---------------------------------------------------------------------------------------------
 TEST (BlockConvolver, BlockGeometry)
 {
-    CDSPBlockConvolver plain (CDSPFIRFilterCache::getLPFilter (0.5, 2.0, 1.0), 1, 1);
+    CDSPBlockConvolver plain (lowPass (0.5, 2.0, 1.0), 1, 1);
     EXPECT_EQ (plain.getBlockInputLen(), 2680);
     EXPECT_EQ (plain.getInputFFTLen(), 4096);
 
-    CDSPBlockConvolver doubling (CDSPFIRFilterCache::getLPFilter (0.5, 2.0, 2.0), 2, 1);
+    CDSPBlockConvolver doubling (lowPass (0.5, 2.0, 2.0), 2, 1);
     EXPECT_EQ (doubling.getCarriedInputLen(), 708);
     EXPECT_EQ (doubling.getBlockInputLen(), 2680);
     EXPECT_EQ (doubling.getInputFFTLen(), 2048);
     EXPECT_EQ (doubling.getOutputFFTLen(), 4096);
 
-    CDSPBlockConvolver twoThirds (CDSPFIRFilterCache::getLPFilter (1.0 / 3.0, 2.0, 2.0), 2, 3);
+    CDSPBlockConvolver twoThirds (lowPass (1.0 / 3.0, 2.0, 2.0), 2, 3);
     EXPECT_EQ (twoThirds.getMaxOutLen (1000), 667);
 
-    CDSPBlockConvolver oddPhase (CDSPFIRFilterCache::getLPFilter (0.5, 2.0, 1.0), 1, 2, 0.5 / 3.0 + 1.0 / 3.0);
+    CDSPBlockConvolver oddPhase (lowPass (0.5, 2.0, 1.0), 1, 2, 0.5 / 3.0 + 1.0 / 3.0);
     EXPECT_EQ (oddPhase.getInputDelay(), 0);
 }
 
@@ -244,7 +331,7 @@ TEST (BlockConvolver, FirstOutputIsTheFilteredFirstInput)
     std::vector<std::vector<double>> outputs;
     for (size_t impulseAt : { (size_t) 0, (size_t) 3000 })
     {
-        CDSPBlockConvolver convolver (CDSPFIRFilterCache::getLPFilter (0.5, 2.0, 1.0), 1, 1);
+        CDSPBlockConvolver convolver (lowPass (0.5, 2.0, 1.0), 1, 1);
         std::vector<double> input (20000, 0.0);
         input[impulseAt] = 1.0;
         outputs.push_back (runStage (convolver, input, 777));
@@ -278,7 +365,7 @@ TEST_P (ConvolverFactorTest, OutputsUpOverDownPerInputWhateverTheBlockSize)
     std::vector<std::vector<double>> outputs;
     for (int block : { 30000, 1, 97, 4096 })
     {
-        CDSPBlockConvolver convolver (CDSPFIRFilterCache::getLPFilter (cutoff, 2.0, up), up, down);
+        CDSPBlockConvolver convolver (lowPass (cutoff, 2.0, up), up, down);
         outputs.push_back (runStage (convolver, input, block));
     }
 
@@ -760,7 +847,7 @@ TEST (Resampler, ThreadsConvertingAtOnceShareTheCachesSafely)
                 const auto& p = pairs[index];
 
                 // A filter of its own now and then, so designs race with lookups and evictions.
-                CDSPFIRFilterCache::getLPFilter (0.3 + 0.0001 * (t * 10 + round), 20.0, 1.0).unref();
+                lowPass (0.3 + 0.0001 * (t * 10 + round), 20.0, 1.0).unref();
 
                 std::vector<float> out (references[index].size());
                 CDSPResampler24 resampler (p.src, p.dst, 1000 + 100 * t);

@@ -101,4 +101,12 @@ juce::Colour mostDistinctColour (const juce::Image& image, juce::Rectangle<int> 
 
     return best;
 }
+bool hasGlyph (const juce::Typeface& typeface, juce::juce_wchar character)
+{
+    auto& face = const_cast<juce::Typeface&> (typeface);
+    juce::Path glyph, missing;
+    face.getOutlineForGlyph ((int) character, glyph);
+    face.getOutlineForGlyph (0x10FFFD, missing);
+    return ! glyph.isEmpty() && glyph != missing;
+}
 } // namespace orveltest

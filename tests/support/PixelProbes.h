@@ -30,4 +30,8 @@ double totalAlpha (const juce::Image& image);
 /** The colour of the pixel in the area that differs most from the background: where text or a
     thin shape covers a pixel fully (draw at a scale of 4 to be sure), its own colour. */
 juce::Colour mostDistinctColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
+
+/** Whether the face has a glyph of its own for the character: its outline differs from that of a
+    character no font has (JUCE draws the face's missing-glyph box for both). */
+bool hasGlyph (const juce::Typeface& typeface, juce::juce_wchar character);
 } // namespace orveltest

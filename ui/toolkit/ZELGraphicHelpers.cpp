@@ -118,15 +118,20 @@ juce::AttributedString escapeMusicalNotes (const juce::String& text, const juce:
 {
     const auto symbolFont = juce::Font (ZELInterfaceDefines::Fonts::MPLUS_ROUNDED())
                                 .withPointHeight (2.0f * (font.getHeightInPoints() / 3.0f));
+    // The given face has no double signs and JUCE 7 looks in no other face for a missing glyph.
+    const auto doubleSignFont = juce::Font (ZELInterfaceDefines::Fonts::MUSIC_SIGNS()).withPointHeight (symbolFont.getHeightInPoints());
     const auto sharp = ZELSpecialCharacters::SharpSymbol[0];
     const auto flat = ZELSpecialCharacters::FlatSymbol[0];
+    const auto doubleSharp = ZELSpecialCharacters::DoubleSharpSymbol[0];
+    const auto doubleFlat = ZELSpecialCharacters::DoubleFlatSymbol[0];
 
     juce::AttributedString result;
 
     for (auto character = text.getCharPointer(); ! character.isEmpty(); ++character)
     {
         const auto c = *character;
-        result.append (juce::String::charToString (c), c == sharp || c == flat ? symbolFont : font, colour);
+        const auto& runFont = c == sharp || c == flat ? symbolFont : (c == doubleSharp || c == doubleFlat ? doubleSignFont : font);
+        result.append (juce::String::charToString (c), runFont, colour);
     }
 
     return result;

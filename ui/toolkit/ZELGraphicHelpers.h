@@ -35,7 +35,8 @@ void fillAngleGradient (juce::Graphics& g, const juce::ColourGradient& gradient,
 void drawHorizontalDividerLine (juce::Graphics& g, float y, float x1, float x2, juce::Colour edgeColour);
 
 /** The text as attributed text in the font and colour, the sharp and flat signs set in the
-    symbol typeface (MPLUS_ROUNDED) at two thirds of the font's point height. */
+    symbol typeface (MPLUS_ROUNDED) and the double sharp and double flat signs in MUSIC_SIGNS,
+    both at two thirds of the font's point height. */
 juce::AttributedString escapeMusicalNotes (const juce::String& text, const juce::Font& font, juce::Colour colour);
 
 /** A crescent of 100 points: half an ellipse of radii rx (across) and r, then back along half a

@@ -57,20 +57,29 @@ float luminance (juce::Colour colour)
 }
 
 //==============================================================================
+/** The modulation rings' geometry a style gives them, in knob coordinates. */
+struct RingAnswers
+{
+    juce::Point<float> centre;
+    float knobDiameter, trackRadius, trackThickness, modulationRingThickness, modulationRingGap;
+};
+
 struct StyleAnswers
 {
     int style;
     juce::Rectangle<int> container, knob, modSlider, modDropdown;
     float labelWidth;
+    RingAnswers rings;
 };
 
+// Written from the product's knob style tables, not read from the code's own rows.
 const StyleAnswers styleAnswers[] = {
-    { 0, { 0, 0, 144, 108 }, { 20, 0, 104, 90 }, { 14, 22, 15, 15 }, { 14, 38, 15, 15 }, 0.8f },
-    { 1, { 0, 0, 218, 152 }, { 30, 0, 158, 134 }, { 24, 24, 24, 24 }, { 24, 52, 24, 24 }, 0.8f },
-    { 2, { 0, 0, 80, 85 }, { 17, 26, 46, 46 }, { 9, 15, 15, 15 }, { 56, 15, 15, 15 }, 0.85f },
-    { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f },
-    { 4, { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f },
-    { 5, { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f },
+    { 0, { 0, 0, 144, 108 }, { 20, 0, 104, 90 }, { 14, 22, 15, 15 }, { 14, 38, 15, 15 }, 0.8f, { { 52.0f, 53.0f }, 60.0f, 36.0f, 2.0f, 3.0f, 1.0f } },
+    { 1, { 0, 0, 218, 152 }, { 30, 0, 158, 134 }, { 24, 24, 24, 24 }, { 24, 52, 24, 24 }, 0.8f, { { 79.0f, 78.0f }, 92.0f, 54.5f, 3.0f, 5.0f, 1.0f } },
+    { 2, { 0, 0, 80, 85 }, { 17, 26, 46, 46 }, { 9, 15, 15, 15 }, { 56, 15, 15, 15 }, 0.85f, { { 23.0f, 23.0f }, 32.0f, 20.0f, 1.5f, 2.5f, 0.0f } },
+    { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 13, 15, 15 }, { 7, 28, 15, 15 }, 0.8f, { { 55.0f, 42.0f }, 42.0f, 27.0f, 2.0f, 3.0f, 1.0f } },
+    { 4, { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, { { 23.0f, 23.0f }, 32.0f, 20.0f, 1.5f, 2.5f, 0.0f } },
+    { 5, { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 }, 0.85f, { { 23.0f, 23.0f }, 32.0f, 20.0f, 1.5f, 2.5f, 0.0f } },
 };
 
 class RotaryStyleGroups : public ::testing::TestWithParam<StyleAnswers>
@@ -138,19 +147,19 @@ TEST_P (RotaryStyleGroups, EveryPointOfTheDrawingReachesTheKnob)
             ASSERT_EQ (knob.getComponentAt (x, y), &knob) << x << ", " << y;
 }
 
-TEST_P (RotaryStyleGroups, RingGeometryComesFromTheRow)
+TEST_P (RotaryStyleGroups, RingsGetTheStylesGeometry)
 {
     ZELParameterKnob knob (&pi);
     ASSERT_TRUE (knob.setKnobStyle ((ZELParameterKnobStyle) GetParam().style));
-    const auto& row = *findRotaryKnobStyle (GetParam().style);
+    const auto& expected = GetParam().rings;
     auto& rings = dynamic_cast<ZELRotaryKnobLayerGroup&> (*knob.getLayerGroup()).getModulationRings();
 
-    EXPECT_EQ (rings.mCentre, row.ringCentre);
-    EXPECT_EQ (rings.mKnobDiameter, row.knobDiameter);
-    EXPECT_EQ (rings.mTrackRadiusSetting, row.trackRadius);
-    EXPECT_EQ (rings.mTrackThickness, row.trackThickness);
-    EXPECT_EQ (rings.mModulationRingThickness, row.modulationRingThickness);
-    EXPECT_EQ (rings.mModulationRingGap, row.modulationRingGap);
+    EXPECT_EQ (rings.mCentre, expected.centre);
+    EXPECT_EQ (rings.mKnobDiameter, expected.knobDiameter);
+    EXPECT_EQ (rings.mTrackRadiusSetting, expected.trackRadius);
+    EXPECT_EQ (rings.mTrackThickness, expected.trackThickness);
+    EXPECT_EQ (rings.mModulationRingThickness, expected.modulationRingThickness);
+    EXPECT_EQ (rings.mModulationRingGap, expected.modulationRingGap);
 }
 
 INSTANTIATE_TEST_SUITE_P (Styles, RotaryStyleGroups, ::testing::ValuesIn (styleAnswers),
@@ -219,16 +228,17 @@ TEST_P (RotaryPainting, TrackIsBrightUpToTheValueAndThePointerStandsUpAtTheMiddl
     const auto image = snapshot (*knob, scale);
     ASSERT_EQ (image.getWidth(), juce::roundToInt ((float) knob->getWidth() * scale));
 
-    const auto& row = *findRotaryKnobStyle (style);
-    const auto c = row.ringCentre;
-    const auto r = row.trackRadius;
+    const auto& rings = styleAnswers[style].rings;
+    ASSERT_EQ (styleAnswers[style].style, style);
+    const auto c = rings.centre;
+    const auto r = rings.trackRadius;
 
     // 9 o'clock is a sixth of the range, 3 o'clock five sixths.
     EXPECT_EQ (isBrightTrack (at (image, scale, { c.x - r, c.y })), 1.0 / 6.0 <= p) << at (image, scale, { c.x - r, c.y }).toString();
     EXPECT_EQ (isBrightTrack (at (image, scale, { c.x + r, c.y })), 5.0 / 6.0 <= p) << at (image, scale, { c.x + r, c.y }).toString();
 
     // The rings' pointer between the body's edge and the track, straight up only at the middle.
-    const auto up = at (image, scale, { c.x, c.y - (row.knobDiameter * 0.5f + r) * 0.5f });
+    const auto up = at (image, scale, { c.x, c.y - (rings.knobDiameter * 0.5f + r) * 0.5f });
     if (p == 0.5)
     {
         EXPECT_GT (luminance (up), 0.5f) << up.toString();
@@ -333,7 +343,7 @@ TEST_F (RotaryBodies, ShadowsAtScaleTwoFallWhereTheyFallAtScaleOne)
         const auto two = snapshot (*knob, 2.0f);
         EXPECT_TRUE (orveltest::imagesNear (two, snapshot (*knob, 2.0f)));   // drawn again from the caches
 
-        const auto& row = *findRotaryKnobStyle (style);
+        const auto& row = styleAnswers[style].rings;
         auto& body = dynamic_cast<ZELRotaryKnobBody&> (dynamic_cast<ZELRotaryKnobLayerGroup&> (*knob->getLayerGroup()).getKnobBody());
         const auto radius = (body.mDiameter * 0.5f + row.trackRadius - row.trackThickness * 0.5f) * 0.5f;
 
@@ -344,7 +354,7 @@ TEST_F (RotaryBodies, ShadowsAtScaleTwoFallWhereTheyFallAtScaleOne)
             if (std::abs (angle - 1.25f * halfTurn) < 0.3f)
                 continue;   // the rings' pointer at the minimum
 
-            const juce::Point<float> point (row.ringCentre.x + radius * std::sin (angle), row.ringCentre.y - radius * std::cos (angle));
+            const juce::Point<float> point (row.centre.x + radius * std::sin (angle), row.centre.y - radius * std::cos (angle));
             const auto x = (int) point.x, y = (int) point.y;
             const auto atOne = (int) one.getPixelAt (x, y).getAlpha();
             const auto atTwo = ((int) two.getPixelAt (2 * x, 2 * y).getAlpha() + two.getPixelAt (2 * x + 1, 2 * y).getAlpha()

@@ -177,16 +177,63 @@ TEST (MusicalNotes, SetSharpAndFlatInTheSymbolFaceAtTwoThirdsOfThePointHeight)
     EXPECT_EQ (text.getWordWrap(), juce::AttributedString::byWord);
 }
 
-TEST (MusicalNotes, KeepDoubleSignsInTheGivenFont)
+TEST (MusicalNotes, SetDoubleSignsInTheMusicFaceAtTwoThirdsOfThePointHeight)
 {
     const auto& font = ZELInterfaceDefines::Fonts::INTERTEXT_SM();
-    const auto text = ZELGraphicHelpers::escapeMusicalNotes (juce::CharPointer_UTF8 ("F\xf0\x9d\x84\xaa"), font, Colors::MONO_000);
+    const auto text = ZELGraphicHelpers::escapeMusicalNotes (juce::CharPointer_UTF8 ("F\xf0\x9d\x84\xaa" "B\xf0\x9d\x84\xab"), font, Colors::MONO_000);
 
-    for (int i = 0; i < text.getNumAttributes(); ++i)
-        EXPECT_EQ (text.getAttribute (i).font, font);
+    ASSERT_EQ (text.getNumAttributes(), 4);
+    EXPECT_EQ (text.getText().length(), 4);
 
-    EXPECT_EQ (text.getText().length(), 2);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& attribute = text.getAttribute (i);
+        EXPECT_EQ (attribute.colour, Colors::MONO_000);
+
+        if (i % 2 == 0)
+        {
+            EXPECT_EQ (attribute.font, font);
+        }
+        else
+        {
+            EXPECT_EQ (attribute.font.getTypefacePtr().get(), ZELInterfaceDefines::Fonts::MUSIC_SIGNS().get());
+            EXPECT_NEAR (attribute.font.getHeightInPoints(), font.getHeightInPoints() * 2.0f / 3.0f, 1.0e-3f);
+        }
+    }
 }
+
+struct NoteTextCase
+{
+    const char* name;
+    const char* utf8;
+};
+
+class NoteTextGlyphs : public ::testing::TestWithParam<NoteTextCase> {};
+
+TEST_P (NoteTextGlyphs, EveryCharacterHasAGlyphInItsRunsFace)
+{
+    // What JUCE 7 draws as a missing-glyph box: a character its run's face does not have.
+    for (const auto* base : { &ZELInterfaceDefines::Fonts::INTERTEXT_SM(), &ZELInterfaceDefines::Fonts::INTERTEXT_LG() })
+    {
+        const auto text = ZELGraphicHelpers::escapeMusicalNotes (juce::CharPointer_UTF8 (GetParam().utf8), *base, Colors::MONO_000);
+
+        for (int i = 0; i < text.getNumAttributes(); ++i)
+        {
+            const auto& attribute = text.getAttribute (i);
+            const auto character = text.getText()[attribute.range.getStart()];
+            EXPECT_TRUE (orveltest::hasGlyph (*attribute.font.getTypefacePtr(), character))
+                << "U+" << juce::String::toHexString ((int) character) << " in " << attribute.font.getTypefaceName();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Notes, NoteTextGlyphs, ::testing::Values (
+    NoteTextCase { "Sharp", "C\xe2\x99\xaf" "4" },
+    NoteTextCase { "Flat", "E\xe2\x99\xad" },
+    NoteTextCase { "DoubleSharp", "F\xf0\x9d\x84\xaa" "3" },
+    NoteTextCase { "DoubleFlat", "B\xf0\x9d\x84\xab" },
+    NoteTextCase { "AllFourInARow", "G\xe2\x99\xaf" "A\xe2\x99\xad" "B\xf0\x9d\x84\xaa" "C\xf0\x9d\x84\xab" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 TEST (InnerShadow, DarkensInsideAlongTheTopAndNeverOutside)

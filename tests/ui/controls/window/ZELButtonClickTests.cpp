@@ -88,6 +88,17 @@ const ClickCase clickCases[] {
       [] (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.doubleClick (rig.button); },
       { "onClick", "double" }, false },
 
+    // The second press still toggles and writes; only its click callback is left out.
+    { "DoubleClickWithTheSuppressFlagOnABoundButtonWritesBothPresses",
+      [] (ButtonRig& rig)
+      {
+          rig.bindToDryWetAtZero();
+          rig.button.mSuppressClickOnDoubleClick = true;
+          rig.button.mOnDoubleClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("double"); };
+      },
+      [] (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.doubleClick (rig.button); },
+      { "begin 2", "value 2 1.0000", "end 2", "onClick", "begin 2", "value 2 0.0000", "end 2", "double" }, false },
+
     { "DoubleClickWithoutTheFlagClicksTwice",
       [] (ButtonRig& rig) { rig.button.mOnDoubleClick = [&rig] (const juce::MouseEvent&) { rig.log().add ("double"); }; },
       [] (ButtonRig& rig, orveltest::PeerMouse& mouse) { mouse.doubleClick (rig.button); },
