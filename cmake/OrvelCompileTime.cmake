@@ -137,3 +137,11 @@ function(orvel_unity_batches target)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
+
+# orvel_optimise_test_code(<target>): the tests' own code at -O1 in a Release build. The product's
+# code they test keeps the build type's -O3 in its libraries; the cases themselves are run once
+# and compiled every time, and -O3 made them half of a cold build. Floating-point results do not
+# depend on the level (no contraction, no reassociation at any level).
+function(orvel_optimise_test_code target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
