@@ -37,6 +37,19 @@ target_compile_definitions(orvel_core
         ORVEL_PRODUCT_VERSION="${PROJECT_VERSION}")
 
 orvel_add_warnings(orvel_core AS_ERRORS)
+orvel_precompile_headers(orvel_core)
+
+# Compiled alone, outside the unity batches: the filter engines (dsp/), whose inlining is tuned
+# per file and measured by the benchmarks, so a batch's neighbours must not change their code; and
+# files whose helpers share names with a neighbour's.
+set(ORVEL_CORE_ALONE ${ORVEL_CORE_SOURCES})
+list(FILTER ORVEL_CORE_ALONE INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/dsp/.*\\.cpp$")
+set_source_files_properties(
+    ${ORVEL_CORE_ALONE}
+    "${CMAKE_SOURCE_DIR}/processor/base/ZELLogger.cpp"
+    "${CMAKE_SOURCE_DIR}/samples/resampler/CDSPHBUpsampler.cpp"
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+orvel_unity_batches(orvel_core)
 
 # The filter engines' output is bit-exact by design (tests/dsp render hashes) and their stereo
 # vector code repeats the scalar arithmetic lane by lane: no multiply and add may be fused into
@@ -62,7 +75,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND ORVEL_AVX_OPTIONS -mmove-max=256 -mstore-max=256)
 endif()
 set(ORVEL_AVX_SOURCE "${CMAKE_SOURCE_DIR}/dsp/core/ZELRunDesignKernelsAvx.cpp")
-set_source_files_properties("${ORVEL_AVX_SOURCE}" PROPERTIES COMPILE_OPTIONS "${ORVEL_AVX_OPTIONS}")
+# It includes no JUCE, and a header precompiled for baseline x86-64 would not serve it anyway.
+set_source_files_properties("${ORVEL_AVX_SOURCE}" PROPERTIES COMPILE_OPTIONS "${ORVEL_AVX_OPTIONS}"
+    SKIP_PRECOMPILE_HEADERS ON)
 
 orvel_make_plugin_library(orvel_core)
 

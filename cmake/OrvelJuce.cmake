@@ -12,8 +12,10 @@ target_link_libraries(orvel_juce
         juce::juce_dsp
         juce::juce_gui_extra
         juce::juce_opengl
-    PUBLIC
+        # Only the build type's optimisation level, which our targets get from the build type
+        # itself: kept out of their interface so that a target may choose another (the tests).
         juce::juce_recommended_config_flags
+    PUBLIC
         PkgConfig::ORVEL_SYSTEM_CODECS
         CURL::libcurl
         Threads::Threads

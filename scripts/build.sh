@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build (Release).
+# Configures ./build (Release) and builds the given targets, or everything without any.
+#
+#   scripts/build.sh                       everything: bundles, host, tests, benchmarks
+#   scripts/build.sh orvel-host            the host and the bundle it renders through
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${ORVEL_JOBS:-$(nproc)}
+targets=()
+for target in "$@"; do
+    targets+=(--target "$target")
+done
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
+cmake --build build -j "$jobs" "${targets[@]}"

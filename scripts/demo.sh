@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh
+# Only what the render needs: the host and the VST3 bundle it loads by default (no tests, no
+# benchmarks).
+scripts/build.sh orvel-host
 
 mkdir -p out
 # Five seconds of a stereo sawtooth chord with a little noise, 48 kHz, 32-bit float.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zel_sub_preset_actions_tests
+{
 namespace
 {
 using presettest::EventLog;
@@ -328,3 +330,4 @@ TEST_F (SubPresetActionsTest, FailingLoadFunctionStillFadesBackIn)
     EXPECT_FALSE (rig.node->isSuspended());
 }
 } // namespace
+} // namespace test_zel_sub_preset_actions_tests

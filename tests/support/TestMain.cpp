@@ -14,6 +14,13 @@
 namespace
 {
 void ignorePipeSignal (int) {}
+
+/** After every test, keeps the GL driver loaded if the test brought one in (see
+    keepGraphicsDriversLoaded): which tests share a process differs between runs. */
+class GraphicsDriverKeeper : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd (const ::testing::TestInfo&) override { orveltest::keepGraphicsDriversLoaded(); }
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -26,6 +33,7 @@ int main (int argc, char** argv)
     sigaction (SIGPIPE, &onPipe, nullptr);
 
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new GraphicsDriverKeeper);
 
     orveltest::clearServiceAddresses();
     orveltest::prepareDisplayForWindows();

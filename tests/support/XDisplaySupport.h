@@ -23,10 +23,11 @@ bool isDisplayAvailable();
 void mapWindowAsAnotherClient (unsigned long window, bool mapped);
 
 /** Keeps the OpenGL drivers this process has loaded (Mesa's DRI modules) in memory until it
-    exits. Mesa unloads its driver when the last GL display closes, while some of the driver's
-    allocations are still held only by the driver's own static data; LeakSanitizer, checking at
-    exit, then finds them unreferenced and reports them, from a module it can no longer name.
-    Call it after a GL context has been attached. */
+    exits. Mesa unloads its driver when JUCE closes its display at exit, while some of the
+    driver's allocations are still held only by the driver's own static data; LeakSanitizer,
+    checking after that, then finds them unreferenced and reports them from a module it can no
+    longer name (so no suppression can name it either). The test main calls it after every test,
+    so whichever test brought the driver in, it stays. */
 void keepGraphicsDriversLoaded();
 } // namespace orveltest
 

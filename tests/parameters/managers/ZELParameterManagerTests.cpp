@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace test_zel_parameter_manager_tests
+{
 using orveltest::HostNotificationCounter;
 using orveltest::ParameterTestRig;
 
@@ -156,3 +158,4 @@ TEST (ZELParameterManagerTest, NodeTreesOfMissingNodesAreInvalid)
     EXPECT_FALSE (rig.parameters.getNodeValueTree (1).isValid());
     EXPECT_FALSE (rig.parameters.getNodeValueTree (-1).isValid());
 }
+} // namespace test_zel_parameter_manager_tests

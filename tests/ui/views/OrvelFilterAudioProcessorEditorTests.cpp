@@ -430,7 +430,6 @@ TEST (EditorShell, OpenGLIsAttachedOnlyWhileSwitchedOnAndInAWindow)
     editor.setVisible (true);
     EXPECT_TRUE (context.isAttached());
     EXPECT_EQ (context.getTargetComponent(), &editor);
-    orveltest::keepGraphicsDriversLoaded();
 
     // Switched on again: the same attachment stays.
     rig.post (ZELEditorBase::ENABLE_OPEN_GL_CHANGED);
