@@ -6,7 +6,7 @@
 #include "bench/BenchRoot.h"
 #include "constants/ZELGlobalInfoDefines.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "platform/ZELJuceWindowAtoms.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 
 #include <benchmark/benchmark.h>
 

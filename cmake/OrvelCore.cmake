@@ -3,6 +3,7 @@
 set(ORVEL_SOURCE_FOLDERS
     constants
     platform
+    core
     processor
     parameters
     graph
@@ -46,7 +47,7 @@ set(ORVEL_CORE_ALONE ${ORVEL_CORE_SOURCES})
 list(FILTER ORVEL_CORE_ALONE INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/dsp/.*\\.cpp$")
 set_source_files_properties(
     ${ORVEL_CORE_ALONE}
-    "${CMAKE_SOURCE_DIR}/processor/base/ZELLogger.cpp"
+    "${CMAKE_SOURCE_DIR}/core/ZELLogger.cpp"
     "${CMAKE_SOURCE_DIR}/samples/resampler/CDSPHBUpsampler.cpp"
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 orvel_unity_batches(orvel_core)

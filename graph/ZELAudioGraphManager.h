@@ -5,7 +5,7 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELNodeConnectionTypes.h"
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 /** The system's processor graph: connects and disconnects node channels by plain integers and
     tells the node bases about every connection the graph really added or removed, switches node

@@ -1,6 +1,6 @@
 #include "graph/ZELGraphLog.h"
 
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 namespace ZELGraphLog
 {

@@ -5,7 +5,7 @@
 #include "graph/ZELGraphLog.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "graph/ZELNodeHandler_VoicedMods.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "graph/ZELNodeConnectionTypes.h"
 #include "graph/ZELNeutralProcessor.h"
 #include "graph/ZELNodeNames.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <array>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "host/ThreadCpuTimes.h"
 #include "host/XScreen.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 
 #include <X11/keysym.h>
 

@@ -5,7 +5,7 @@
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "dsp/filter/ZELFilterModes.h"
 #include "host/GallerySheet.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELButton.h"
 #include "ui/controls/ZELButtonStyleTable.h"
 #include "ui/controls/ZELButtonStylesRows.h"

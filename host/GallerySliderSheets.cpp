@@ -6,7 +6,7 @@
 #include "ui/controls/ZELSliderKnobLayerGroups.h"
 #include "ui/controls/ZELSliderLayers.h"
 #include "parameters/ZELTextToValue.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELThreeStateButton.h"
 #include "ui/controls/ZELValueReadoutSlider.h"
 #include "ui/controls/ZELXYPad.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 #include "parameters/ZELParamInfo.h"
 #include "parameters/ZELParameterMappingConversion.h"
 #include "parameters/ZELPendingListenerCalls.h"

@@ -1,5 +1,5 @@
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 namespace ZELSafeListenerListDetail
 {

@@ -1,8 +1,8 @@
 #include "presets/ZELDiskPresetFavorites.h"
 
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELLogger.h"
 
 ZELDiskPresetFavorites::ZELDiskPresetFavorites (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

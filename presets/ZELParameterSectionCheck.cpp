@@ -2,7 +2,7 @@
 
 #include "constants/ZELParameterManagerStatics.h"
 #include "parameters/ZELParameter.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 #include <cmath>
 

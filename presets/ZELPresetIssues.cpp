@@ -1,7 +1,7 @@
 #include "presets/ZELPresetIssues.h"
 
 #include "platform/ZELExternalOpener.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELIssueIcons.h"
 #include "services/ZELIssues.h"

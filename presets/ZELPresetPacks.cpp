@@ -3,8 +3,8 @@
 #include "constants/ZELContentDefines.h"
 #include "constants/ZELPresetViewModelHelpers.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELLogger.h"
 
 #include <nlohmann/json.hpp>
 

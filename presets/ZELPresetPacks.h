@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/ZELPresetPackData.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 /** The preset packs (folders of the presets folder) as lists to browse or pick from. Holds no
     state: every call walks the folders again. */

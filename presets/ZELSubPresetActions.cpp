@@ -11,11 +11,11 @@
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
 #include "presets/ZELScopedNodeSuspension.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELScopedFade.h"
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELLogger.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELScopedFade.h"
+#include "core/ZELStringHelpers.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
 #include <optional>

@@ -5,8 +5,8 @@
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "platform/ZELScopedFlushToZero.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELMessageThreadCall.h"
+#include "core/ZELLogger.h"
+#include "core/ZELMessageThreadCall.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -6,7 +6,7 @@
 #include "parameters/ZELParameterTable.h"
 #include "presets/base/ZELFolderManager.h"
 #include "presets/ZELPresetManager.h"
-#include "processor/base/ZELProductFolder.h"
+#include "core/ZELProductFolder.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELPingTestRequest.h"
 

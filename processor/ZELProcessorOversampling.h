@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/ZELHalfBandStage.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <array>
 #include <memory>

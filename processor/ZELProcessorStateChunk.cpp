@@ -7,9 +7,9 @@
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/base/ZELPresetManagerInterface.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELLogger.h"
+#include "core/ZELSessionInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

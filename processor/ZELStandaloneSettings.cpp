@@ -3,9 +3,9 @@
 #include "presets/base/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELWrapperStateReader.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELProductFolder.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELLogger.h"
+#include "core/ZELProductFolder.h"
 
 namespace
 {

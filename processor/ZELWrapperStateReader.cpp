@@ -1,7 +1,7 @@
 #include "processor/ZELWrapperStateReader.h"
 
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELLogger.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "samples/ZELProcessorTestAudio.h"
 
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "samples/ZELGlobalFormatManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -59,12 +59,12 @@ unit_args=("${test_args[@]}")
 if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
     shopt -s globstar
     files=(tests/services/**/*Tests.cpp tests/processor/ZELProcessorServicesTests.cpp
-           tests/processor/base/ZELGlobalInfoTests.cpp tests/processor/base/ZELSessionInfoTests.cpp
-           tests/processor/base/ZELProcessorSettingsTests.cpp
+           tests/core/ZELGlobalInfoTests.cpp tests/core/ZELSessionInfoTests.cpp
+           tests/core/ZELProcessorSettingsTests.cpp
            tests/processor/ZELProcessorState*Tests.cpp tests/presets/ZELSubPresetInProcessorTests.cpp
            tests/parameters/ZELParameterTests.cpp tests/graph/ZELNodeHandlerParametersTests.cpp
            tests/graph/VarnockAudioProcessorGraphTests.cpp tests/processor/ZELFunctionalFadeOutTests.cpp
-           tests/processor/ZELAudioCallbackTests.cpp tests/processor/base/ZELMessageThreadCallTests.cpp
+           tests/processor/ZELAudioCallbackTests.cpp tests/core/ZELMessageThreadCallTests.cpp
            tests/dsp/ZELFrequencyAnalyzerTests.cpp tests/dsp/ZELOrvelFilterDisplayHandoverTests.cpp
            tests/ui/views/ZELOrvelFilterResponseStressTests.cpp)
     unit_args=("--gtest_filter=$(filter_of "${files[@]}")")

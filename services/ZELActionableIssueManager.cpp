@@ -1,7 +1,7 @@
 #include "services/ZELActionableIssueManager.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELProcessorInterface.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/ZELThreadPoolJobBase.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 /** The update check every instance runs once when it starts working: asks the update service
     for the latest version, records it in the global settings and, when it is newer than this

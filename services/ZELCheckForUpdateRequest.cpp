@@ -2,8 +2,8 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELLogger.h"
+#include "core/ZELStringHelpers.h"
 #include "services/base/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>

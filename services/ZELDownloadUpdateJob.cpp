@@ -2,8 +2,8 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELLogger.h"
+#include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELCheckForUpdateRequest.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/ZELThreadPoolJobBase.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 /** The installer download started by a download issue's "Download": asks the update service
     for the latest version again, fetches that version's installer into Updates/<version>/ and

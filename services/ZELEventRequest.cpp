@@ -1,7 +1,7 @@
 #include "services/ZELEventRequest.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 ZELEventRequest::ZELEventRequest (ZELProcessorInterface* processorInterface, std::string_view eventName, const nlohmann::json& payload)
     : ZELRequestBase ("Event Request", processorInterface)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ZELServiceAddresses.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 #include "services/ZELRequestResponse.h"
 #include "services/ZELThreadPoolJobBase.h"
 

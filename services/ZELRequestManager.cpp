@@ -2,8 +2,8 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "platform/ZELServiceVariables.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELLogger.h"
+#include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELIssues.h"
 #include "services/ZELThreadPoolManager.h"

@@ -1,6 +1,6 @@
 #include "services/ZELRequestResponse.h"
 
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 juce::String getCompletionStatusName (ZELRequestCompletionStatus status)
 {

@@ -1,6 +1,6 @@
 #include "services/ZELSessionFunnel.h"
 
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "services/ZELAnalyticsManager.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 #include "services/ZELAnalyticsTypes.h"
 #include "services/ZELJsonWrap.h"
 

@@ -1,6 +1,6 @@
 #include "services/ZELThreadPoolJobBase.h"
 
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 ZELThreadPoolJobBase::ZELThreadPoolJobBase (const juce::String& name)
     : juce::ThreadPoolJob (name)

@@ -1,7 +1,7 @@
 #include "services/ZELThreadPoolManager.h"
 
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELLogger.h"
+#include "core/ZELMessageManager.h"
 
 namespace
 {

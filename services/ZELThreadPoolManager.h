@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 #include "services/ZELThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>

@@ -2,7 +2,7 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "platform/ZELExternalOpener.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELDownloadUpdateJob.h"
 #include "services/ZELThreadPoolManager.h"

@@ -2,8 +2,8 @@
 
 #include "platform/ZELServiceVariables.h"
 
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELLogger.h"
+#include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "parameters/ZELParameter.h"
 #include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/filter/ZELFFT.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>

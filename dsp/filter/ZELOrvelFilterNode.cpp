@@ -5,7 +5,7 @@
 #include "parameters/ZELParameter.h"
 #include "platform/ZELSafeNumbers.h"
 #include "platform/ZELVectorOps.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 #include <cmath>
 #include <cstdint>

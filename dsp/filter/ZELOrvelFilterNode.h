@@ -9,7 +9,7 @@
 #include "dsp/filter/ZELOrvelFilter.h"
 #include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
 #include "graph/ZELProcessorNodeBase.h"
-#include "processor/base/ZELReadOnlyCachedValue.h"
+#include "core/ZELReadOnlyCachedValue.h"
 
 #include <array>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "parameters/managers/ZELModulationStates.h"
 #include "parameters/ZELParamInfo.h"
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

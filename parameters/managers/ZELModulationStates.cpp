@@ -4,7 +4,7 @@
 #include "parameters/managers/ZELModulationManager.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 
 void ZELModulationMatrixState::notifyModulatorChanged()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parameters/ZELSafeListenerList.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -7,8 +7,8 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameter.h"
 #include "platform/ZELApproximatelyEqual.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELLogger.h"
+#include "core/ZELSessionInfo.h"
 
 #include <cmath>
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "constants/ZELParameterManagerStatics.h"
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <map>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ZELVersionConstants.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 /** The record of the preset applied last: where it came from and which version wrote it. The
     plug-in state saves file, name, pack and uid with the host's session; the version holds the

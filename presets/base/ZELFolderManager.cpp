@@ -3,8 +3,8 @@
 #include "constants/ZELProductConstants.h"
 #include "platform/ZELPlatformPaths.h"
 #include "presets/base/ZELFileAccess.h"
-#include "processor/base/ZELLinkSafeFile.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLinkSafeFile.h"
+#include "core/ZELLogger.h"
 #include "services/base/ZELVersionHelpers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "services/base/ZELVersionHelpers.h"
 
-#include "processor/base/ZELGlobalInfo.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELGlobalInfo.h"
+#include "core/ZELProcessorInterface.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELAudioGraphManager.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 #include "tests/graph/ZELTestNode.h"
 #include "tests/support/TestProcessorInterface.h"
 

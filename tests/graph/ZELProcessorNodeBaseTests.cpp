@@ -1,7 +1,7 @@
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELAudioGraphManager.h"
 #include "graph/ZELNodeHandler_Parameters.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/graph/ZELTestNode.h"
 #include "tests/support/TestProcessorInterface.h"
 

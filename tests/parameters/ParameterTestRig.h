@@ -7,7 +7,7 @@
 #include "parameters/ZELParameter.h"
 #include "parameters/managers/ZELParameterManager.h"
 #include "parameters/ZELParameterTable.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/graph/InstanceGraph.h"
 #include "tests/support/TestProcessorInterface.h"
 

@@ -4,7 +4,7 @@
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELPresetManager.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/base/ZELProcessorSettings.h"
+#include "core/ZELProcessorSettings.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/support/TestAnalyticsManager.h"
 #include "tests/parameters/ParameterTestRig.h"

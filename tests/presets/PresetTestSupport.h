@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestProcessorInterface.h"

@@ -2,7 +2,7 @@
 #include "presets/ZELPresetManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/support/HostileFiles.h"
 

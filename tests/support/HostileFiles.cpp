@@ -1,6 +1,6 @@
 #include "tests/support/HostileFiles.h"
 
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 
 #include <algorithm>
 #include <string>

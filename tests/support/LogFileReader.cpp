@@ -1,6 +1,6 @@
 #include "tests/support/LogFileReader.h"
 
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 #include <regex>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ZELExternalOpener.h"
-#include "processor/base/ZELGlobalInfo.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELGlobalInfo.h"
+#include "core/ZELLogger.h"
+#include "core/ZELSessionInfo.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELRequestManager.h"
 #include "services/ZELThreadPoolManager.h"

@@ -3,7 +3,7 @@
 // message thread; tests that need deliveries pump it. Where there is an X display it is made
 // ready for windows before JUCE can open it.
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELProductFolder.h"
+#include "core/ZELProductFolder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XDisplaySupport.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/base/ZELProcessorInterface.h"
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELProcessorInterface.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELLogger.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/base/ZELGlobalInfo.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELGlobalInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/support/TestProcessorInterface.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELStringHelpers.h"
 #include "ui/controls/ZELButton.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
 

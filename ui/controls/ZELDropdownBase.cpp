@@ -1,6 +1,6 @@
 #include "ui/controls/ZELDropdownBase.h"
 
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
 #include "ui/toolkit/ZELMouseHelpers.h"

@@ -4,7 +4,7 @@
 #include "ui/controls/ZELRotaryKnobLayerGroups.h"
 #include "ui/controls/ZELSliderKnobLayerGroups.h"
 
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 bool ZELParameterKnob::setKnobStyle (ZELParameterKnobStyle style)
 {

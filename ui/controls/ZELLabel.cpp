@@ -3,7 +3,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELParameterIdentifiers.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELDropdownBase.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
 

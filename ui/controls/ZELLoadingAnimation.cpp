@@ -1,7 +1,7 @@
 #include "ui/controls/ZELLoadingAnimation.h"
 
 #include "constants/ZELInterfaceColors.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "parameters/managers/ZELModulationStates.h"
 #include "parameters/ZELParamInfo.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 #include "ui/toolkit/ZELValueTreeControlBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

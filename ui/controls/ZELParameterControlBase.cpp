@@ -2,7 +2,7 @@
 
 #include "constants/ZELParameterIdentifiers.h"
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 ZELParameterControlBase::ZELParameterControlBase (ZELProcessorInterface* processorInterface)
     : mProcessorInterface (processorInterface)

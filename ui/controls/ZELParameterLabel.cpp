@@ -2,7 +2,7 @@
 
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "parameters/managers/ZELModulationManager.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
 

@@ -3,7 +3,7 @@
 #include "constants/ZELParameterIdentifiers.h"
 #include "parameters/managers/ZELModulationManager.h"
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELDropdownBase.h"
 #include "ui/controls/ZELKnobContainer.h"
 #include "ui/toolkit/ZELComponent.h"

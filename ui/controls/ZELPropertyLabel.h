@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELStringHelpers.h"
 #include "ui/controls/ZELLabel.h"
 #include "ui/toolkit/ZELValueTreeControlBase.h"
 

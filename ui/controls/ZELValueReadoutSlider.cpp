@@ -4,7 +4,7 @@
 #include "constants/ZELInterfaceFonts.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "parameters/ZELTextToValue.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"

@@ -1,6 +1,6 @@
 #include "ui/toolkit/ZELComponent.h"
 
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "ui/toolkit/ZELEditorBase.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELProcessorInterface.h"
 #include "ui/toolkit/ZELComponentShadow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,7 +4,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELProductConstants.h"
 #include "platform/ZELExternalOpener.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "services/ZELActionableIssueManager.h"
 
 #include <utility>

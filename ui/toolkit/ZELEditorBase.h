@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELProcessorInterface.h"
 #include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
 #include "ui/toolkit/ZELEditorVisibilityWatch.h"

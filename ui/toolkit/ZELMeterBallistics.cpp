@@ -1,7 +1,7 @@
 #include "ui/toolkit/ZELMeterBallistics.h"
 
 #include "graph/ZELProcessorNodeBase.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 
 #include <cmath>
 

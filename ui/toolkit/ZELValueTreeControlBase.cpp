@@ -1,8 +1,8 @@
 #include "ui/toolkit/ZELValueTreeControlBase.h"
 
 #include "parameters/ZELParameterManagerInterface.h"
-#include "processor/base/ZELGlobalInfo.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELGlobalInfo.h"
+#include "core/ZELSessionInfo.h"
 
 ZELValueTreeControlBase::ZELValueTreeControlBase (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)

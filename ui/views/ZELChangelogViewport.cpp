@@ -4,8 +4,8 @@
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELOnlineServicesDefines.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELStringHelpers.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"
 #include "ui/toolkit/ZELShownText.h"
 

@@ -8,7 +8,7 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "platform/ZELExternalOpener.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELStringHelpers.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
 #include "ui/views/ZELSubPresetAccess.h"
 

@@ -1,8 +1,8 @@
 #include "ui/views/ZELGlobalSettingsPopupMenuBase.h"
 
-#include "processor/base/ZELGlobalInfo.h"
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELGlobalInfo.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELStringHelpers.h"
 
 #include <set>
 

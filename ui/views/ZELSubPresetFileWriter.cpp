@@ -2,7 +2,7 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELVersionConstants.h"
-#include "processor/base/ZELFileReplacement.h"
+#include "core/ZELFileReplacement.h"
 
 namespace ZELSubPresetFileWriter
 {

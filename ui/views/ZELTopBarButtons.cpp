@@ -3,7 +3,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELGlobalTooltips.h"
 #include "constants/ZELInterfaceColors.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "services/ZELActionableIssueManager.h"
 #include "ui/views/ZELActionableIssueView.h"
 #include "ui/views/ZELUpdateDownloadState.h"

@@ -4,7 +4,7 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "presets/base/ZELFolderManager.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 #include "services/ZELAnalyticsTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 /** Whether the instance is downloading an update installer right now (read under the thread
     pool manager's lock). */

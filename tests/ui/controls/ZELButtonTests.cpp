@@ -2,7 +2,7 @@
 // helpers, and its painter's replacement. Its clicks are in window/ZELButtonClickTests.cpp.
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/ui/controls/ButtonTestSupport.h"
 #include "ui/controls/ZELButtonStylesNeumorphic.h"
 #include "ui/toolkit/ZELMouseHelpers.h"

@@ -1,7 +1,7 @@
 // The knob container without a window: its layouts per style, the label's display types and
 // lock marker, the options menu's items and choices, hosts' out-of-range values, and the inert
 // modulation display with a graph that reports a connection.
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/ui/controls/KnobTestSupport.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/controls/ZELModulationContainer.h"

@@ -3,7 +3,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELParameterIdentifiers.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/RecordingProcessor.h"
 #include "tests/support/TestEnvironment.h"

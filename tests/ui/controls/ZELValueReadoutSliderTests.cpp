@@ -5,7 +5,7 @@
 #include "tests/ui/controls/SliderTestSupport.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "parameters/ZELTextToValue.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELValueReadoutSlider.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
 

@@ -1,5 +1,5 @@
 #include "tests/ui/endtoend/EndToEndTest.h"
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 #include "tests/support/GoldenImages.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ZELGlobalInfoDefines.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "ui/views/OrvelFilterAudioProcessorEditor.h"
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/TestEnvironment.h"

@@ -7,7 +7,7 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELExternalOpener.h"
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"

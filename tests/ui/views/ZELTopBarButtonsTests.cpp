@@ -2,7 +2,7 @@
 // and spinner, and the tooltip switch over the global setting.
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELInterfaceColors.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/support/PixelProbes.h"
 #include "processor/OrvelFilterAudioProcessor.h"

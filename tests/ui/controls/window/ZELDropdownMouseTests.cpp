@@ -4,7 +4,7 @@
 #include "parameters/ZELParameterManagerInterface.h"
 #include "presets/base/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/RecordingProcessor.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "processor/base/ZELMessageThreadCall.h"
+#include "core/ZELMessageThreadCall.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
-#include "processor/base/ZELCrashReporter.h"
+#include "core/ZELCrashReporter.h"
 
-#include "processor/base/ZELLinkSafeFile.h"
-#include "processor/base/ZELLogTimeStamp.h"
+#include "core/ZELLinkSafeFile.h"
+#include "core/ZELLogTimeStamp.h"
 
 #include <array>
 #include <atomic>

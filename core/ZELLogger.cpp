@@ -1,16 +1,16 @@
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELPlatformPaths.h"
 #include "platform/ZELSystemDescription.h"
-#include "processor/base/ZELCrashReporter.h"
-#include "processor/base/ZELFileReplacement.h"
-#include "processor/base/ZELGlobalInfo.h"
-#include "processor/base/ZELLinkSafeFile.h"
-#include "processor/base/ZELLogTimeStamp.h"
-#include "processor/base/ZELProductFolder.h"
+#include "core/ZELCrashReporter.h"
+#include "core/ZELFileReplacement.h"
+#include "core/ZELGlobalInfo.h"
+#include "core/ZELLinkSafeFile.h"
+#include "core/ZELLogTimeStamp.h"
+#include "core/ZELProductFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 // Work handed to the message thread by callers on other threads, and the state save and restore
 // that go through it.
-#include "processor/base/ZELMessageManager.h"
-#include "processor/base/ZELMessageThreadCall.h"
+#include "core/ZELMessageManager.h"
+#include "core/ZELMessageThreadCall.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 

@@ -1,4 +1,4 @@
-#include "processor/base/ZELProductFolder.h"
+#include "core/ZELProductFolder.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 
 #include "constants/ZELBrowserSortType.h"
 #include "constants/ZELSessionInfoDefines.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELLogger.h"
 
 #include <cmath>
 #include <limits>

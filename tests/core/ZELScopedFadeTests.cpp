@@ -1,4 +1,4 @@
-#include "processor/base/ZELScopedFade.h"
+#include "core/ZELScopedFade.h"
 #include "tests/support/TestProcessorInterface.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "processor/base/ZELGuardedReader.h"
+#include "core/ZELGuardedReader.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestProcessorInterface.h"
 

@@ -1,8 +1,8 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/base/ZELCrashReporter.h"
-#include "processor/base/ZELLogTimeStamp.h"
-#include "processor/base/ZELLogger.h"
+#include "core/ZELCrashReporter.h"
+#include "core/ZELLogTimeStamp.h"
+#include "core/ZELLogger.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

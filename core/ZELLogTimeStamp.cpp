@@ -1,4 +1,4 @@
-#include "processor/base/ZELLogTimeStamp.h"
+#include "core/ZELLogTimeStamp.h"
 
 #include <ctime>
 

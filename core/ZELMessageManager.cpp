@@ -1,4 +1,4 @@
-#include "processor/base/ZELMessageManager.h"
+#include "core/ZELMessageManager.h"
 
 #include <juce_events/juce_events.h>
 

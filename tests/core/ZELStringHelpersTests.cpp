@@ -1,4 +1,4 @@
-#include "processor/base/ZELStringHelpers.h"
+#include "core/ZELStringHelpers.h"
 
 #include <gtest/gtest.h>
 

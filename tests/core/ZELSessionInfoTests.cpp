@@ -2,7 +2,7 @@
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "constants/ZELSessionInfoDefines.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/base/ZELSessionInfo.h"
+#include "core/ZELSessionInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "processor/base/ZELFileReplacement.h"
+#include "core/ZELFileReplacement.h"
 
-#include "processor/base/ZELLinkSafeFile.h"
+#include "core/ZELLinkSafeFile.h"
 
 bool ZELFileReplacement::replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
 {

@@ -1,4 +1,4 @@
-#include "processor/base/ZELProcessorSettings.h"
+#include "core/ZELProcessorSettings.h"
 
 #include "platform/ZELSystemDescription.h"
 

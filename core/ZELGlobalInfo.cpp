@@ -1,11 +1,11 @@
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 
 #include "constants/ZELGlobalInfoDefines.h"
-#include "processor/base/ZELFileReplacement.h"
-#include "processor/base/ZELGuardedReader.h"
-#include "processor/base/ZELLinkSafeFile.h"
-#include "processor/base/ZELLogger.h"
-#include "processor/base/ZELProductFolder.h"
+#include "core/ZELFileReplacement.h"
+#include "core/ZELGuardedReader.h"
+#include "core/ZELLinkSafeFile.h"
+#include "core/ZELLogger.h"
+#include "core/ZELProductFolder.h"
 
 #include <cstdio>
 #include <sys/stat.h>

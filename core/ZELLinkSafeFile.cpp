@@ -1,4 +1,4 @@
-#include "processor/base/ZELLinkSafeFile.h"
+#include "core/ZELLinkSafeFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The processor settings: defaults, host identification, and the values as the audio thread sees them.
-#include "processor/base/ZELProcessorSettings.h"
+#include "core/ZELProcessorSettings.h"
 #include "tests/support/TestProcessorInterface.h"
 
 #include <gtest/gtest.h>

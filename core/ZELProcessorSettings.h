@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ZELProcessorSettingsStatics.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,4 +1,4 @@
-#include "processor/base/ZELReadOnlyCachedValue.h"
+#include "core/ZELReadOnlyCachedValue.h"
 
 #include <gtest/gtest.h>
 

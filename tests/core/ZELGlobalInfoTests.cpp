@@ -1,7 +1,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELProcessorProfilingStatics.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "processor/base/ZELGlobalInfo.h"
+#include "core/ZELGlobalInfo.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"

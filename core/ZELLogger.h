@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants/ZELLoggerStatics.h"
-#include "processor/base/ZELProcessorInterface.h"
+#include "core/ZELProcessorInterface.h"
 
 #include <atomic>
 #include <optional>

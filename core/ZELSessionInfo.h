@@ -1,8 +1,8 @@
 #pragma once
 
 #include "constants/ZELSessionInfoStatics.h"
-#include "processor/base/ZELProcessorInterface.h"
-#include "processor/base/ZELReadOnlyCachedValue.h"
+#include "core/ZELProcessorInterface.h"
+#include "core/ZELReadOnlyCachedValue.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
