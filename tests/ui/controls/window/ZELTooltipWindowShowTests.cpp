@@ -33,13 +33,17 @@ protected:
         window = std::make_unique<orveltest::TestWindow> (content, 240, 80);
     }
 
-    /** Moves the X pointer there until JUCE's mouse source reports the component under it. */
+    /** Moves the X pointer there until JUCE's mouse source reports the component under it. The
+        pointer steps between two points a pixel apart inside the target: a pointer already
+        resting there (left by an earlier test) makes no motion, and JUCE learns what lies under
+        the pointer only from an event. */
     void pointAt (juce::Component& target)
     {
         const auto global = target.localPointToGlobal (target.getLocalBounds().getCentre());
+        int steps = 0;
         ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
         {
-            juce::Desktop::setMousePosition (global);
+            juce::Desktop::setMousePosition (global.translated (steps++ % 2, 0));
             return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &target;
         }, 20000));
     }
