@@ -1,5 +1,7 @@
 #include "ui/toolkit/ZELShownText.h"
 
+#include <limits>
+
 namespace
 {
 /** How many glyph positions of word fit on a line that starts at glyph first. */
@@ -58,7 +60,10 @@ juce::String breakLongWords (const juce::String& text, const juce::Font& font, f
 {
     // A word of fewer characters than this fits a line whatever they are (no glyph is wider than
     // twice the font's height); only longer words are measured.
-    const int alwaysFitting = juce::jmax (1, (int) (lineWidth / juce::jmax (1.0f, 2.0f * font.getHeight())));
+    // A width without bound (or not a number) gives no line to break at: every word stays whole.
+    const auto fittingCharacters = lineWidth / juce::jmax (1.0f, 2.0f * font.getHeight());
+    const int alwaysFitting = fittingCharacters < 1.0e9f ? juce::jmax (1, (int) fittingCharacters)
+                                                         : std::numeric_limits<int>::max();
 
     // Grows geometrically: a String would copy itself at each line feed added.
     juce::MemoryOutputStream result ((size_t) text.getNumBytesAsUTF8() + 64);
