@@ -197,6 +197,8 @@ TEST_F (ProcessorServices, OfflineTheLogSaysSoOncePerServiceWithoutAnErrorPerEve
     // A session with audio and no service address: its start event went out as soon as the
     // analytics saw the audio, its end event when the instance closed, and each was logged as a
     // failed post (an ERROR with the whole event) whenever its pool job ran before the teardown.
+    // Only this test's lines count: a process that runs many tests shares one log.
+    const auto linesBefore = orveltest::readLogLines().size();
     {
         OrvelFilterAudioProcessor processor;
         processor.prepareToPlay (48000.0, 480);
@@ -209,9 +211,11 @@ TEST_F (ProcessorServices, OfflineTheLogSaysSoOncePerServiceWithoutAnErrorPerEve
     }
 
     int errors = 0, analyticsOffline = 0, servicesOffline = 0, failedRequests = 0;
+    const auto lines = orveltest::readLogLines();
 
-    for (const auto& line : orveltest::readLogLines())
+    for (size_t i = linesBefore; i < lines.size(); ++i)
     {
+        const auto& line = lines[i];
         errors += line.level == "ERROR" ? 1 : 0;
         analyticsOffline += line.text.contains ("analytics offline") ? 1 : 0;
         servicesOffline += line.text.contains ("online services offline") ? 1 : 0;
