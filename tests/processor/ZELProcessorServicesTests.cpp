@@ -216,7 +216,8 @@ TEST_F (ProcessorServices, OfflineTheLogSaysSoOncePerServiceWithoutAnErrorPerEve
     for (size_t i = linesBefore; i < lines.size(); ++i)
     {
         const auto& line = lines[i];
-        errors += line.level == "ERROR" ? 1 : 0;
+        // Other tests of the same process may still log at ERROR here: only the posts count.
+        errors += line.level == "ERROR" && line.text.contains ("event post failure") ? 1 : 0;
         analyticsOffline += line.text.contains ("analytics offline") ? 1 : 0;
         servicesOffline += line.text.contains ("online services offline") ? 1 : 0;
         failedRequests += line.text.contains ("request failed") ? 1 : 0;
