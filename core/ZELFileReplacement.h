@@ -13,4 +13,11 @@ namespace ZELFileReplacement
     holds the new content; on false it is untouched. A symbolic link at the path is refused
     (false): the content would replace the link, or go wherever it points. */
 bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
+
+/** Where a file that could not be read is kept for the user, beside it: its name with ".bad"
+    added. One name for every such file, so the user finds each the same way. */
+inline juce::File keptAsideFile (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".bad");
+}
 } // namespace ZELFileReplacement

@@ -29,7 +29,7 @@ bool moveRefusedFileAside (const juce::File& file)
     if (isEmptyRegularFile (file))
         return true;
 
-    const auto kept = file.getSiblingFile (file.getFileName() + ".bad");
+    const auto kept = ZELFileReplacement::keptAsideFile (file);
 
     if (std::rename (file.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
     {

@@ -3,6 +3,7 @@
 #include "presets/base/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELWrapperStateReader.h"
+#include "core/ZELFileReplacement.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
 #include "core/ZELProductFolder.h"
@@ -29,17 +30,12 @@ void setValueAside (juce::PropertySet& settings, const juce::String& key, const 
 {
     auto* settingsFile = dynamic_cast<juce::PropertiesFile*> (&settings);
     const auto file = settingsFile != nullptr ? settingsFile->getFile() : juce::File();
-    const auto kept = ZELStandaloneSettings::getKeptFile (file);
+    const auto kept = ZELFileReplacement::keptAsideFile (file);
     const bool keptOk = file.existsAsFile() && file.copyFileTo (kept);
     logSetAside ("saved value \"" + key + "\"", reason, kept, keptOk);
     settings.removeValue (key);
 }
 } // namespace
-
-juce::File ZELStandaloneSettings::getKeptFile (const juce::File& settingsFile)
-{
-    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".bad");
-}
 
 void ZELStandaloneSettings::setAsideIfUnreadable (const juce::File& settingsFile)
 {
@@ -51,7 +47,7 @@ void ZELStandaloneSettings::setAsideIfUnreadable (const juce::File& settingsFile
     if (ZELGuardedReader::parseFile (settingsFile, reason) != nullptr)
         return;
 
-    const auto kept = getKeptFile (settingsFile);
+    const auto kept = ZELFileReplacement::keptAsideFile (settingsFile);
     logSetAside ("settings file " + settingsFile.getFullPathName().quoted(), reason, kept, settingsFile.moveFileTo (kept));
 }
 

@@ -32,7 +32,4 @@ public:
     /** A state file the user chose to load, read when it is a regular file within the state
         size limit; anything else is logged and false returned. */
     static bool readStateFile (const juce::File& file, juce::MemoryBlock& state);
-
-    /** Where a refused settings file (or a copy of the file holding a refused value) is kept. */
-    static juce::File getKeptFile (const juce::File& settingsFile);
 };

@@ -1,6 +1,7 @@
 // The stand-alone's settings file at start: a damaged file, saved state or audio setup is logged
 // once, kept aside as "<file>.bad" and left out, so the stand-alone opens with its defaults
 // instead of stopping at every start.
+#include "core/ZELFileReplacement.h"
 #include "processor/ZELStandaloneSettings.h"
 #include "processor/ZELWrapperStateReader.h"
 #include "tests/processor/ProcessorTestRig.h"
@@ -17,7 +18,7 @@ class StandaloneSettings : public ::testing::Test
 protected:
     juce::File folder = orveltest::makeUniqueTemporaryFolder ("standalone-settings");
     juce::File settingsFile = folder.getChildFile ("Orvel Filter.settings");
-    juce::File keptFile = ZELStandaloneSettings::getKeptFile (settingsFile);
+    juce::File keptFile = ZELFileReplacement::keptAsideFile (settingsFile);
 
     ~StandaloneSettings() override { folder.deleteRecursively(); }
 

@@ -3,6 +3,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
+#include "core/ZELFileReplacement.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELStandaloneSettings.h"
@@ -358,7 +359,7 @@ TEST_P (StandaloneDamagedSettings, StartsWithItsDefaultsAndKeepsTheDamageAside)
     ASSERT_NO_FATAL_FAILURE (close());
 
     step ("read what was kept aside and logged");
-    EXPECT_EQ (ZELStandaloneSettings::getKeptFile (settingsFile).loadFileAsString(), damaged);
+    EXPECT_EQ (ZELFileReplacement::keptAsideFile (settingsFile).loadFileAsString(), damaged);
     const auto log = getRoot().getChildFile ("Orvel Filter/Logs/Orvel Filter.log").loadFileAsString();
     EXPECT_EQ (log.indexOf (GetParam().logged), log.lastIndexOf (GetParam().logged)) << "logged more than once";
     EXPECT_TRUE (log.contains (GetParam().logged)) << log;
