@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace bench_zdsp_synthesis
+{
 namespace
 {
 using namespace zdsp;
@@ -221,7 +223,6 @@ void KaiserWindow (benchmark::State& state)
         benchmark::DoNotOptimize (d.data());
     }
 }
-} // namespace
 
 BENCHMARK (UnitWaveOsc);
 BENCHMARK (UnitSampleOsc);
@@ -247,3 +248,5 @@ BENCHMARK (PolyBLEPGetAndInc)->DenseRange (0, 13);
 BENCHMARK (SineGenerator)->Arg (64)->Arg (1024);
 BENCHMARK (SinfLoop)->Arg (64)->Arg (1024);
 BENCHMARK (KaiserWindow);
+} // namespace
+} // namespace bench_zdsp_synthesis

@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+namespace bench_zel_filter
+{
 namespace
 {
 constexpr float sampleRate = 48000.0f;
@@ -372,7 +374,6 @@ void allModes (benchmark::internal::Benchmark* b)
     for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
         b->Arg (mode);
 }
-} // namespace
 
 BENCHMARK (BiquadFloor)->ArgsProduct ({ { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 1 } });
 BENCHMARK (PhaserLoopFloor)->DenseRange (2, 8, 2);
@@ -381,3 +382,5 @@ BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
 BENCHMARK (FilterSweepSse2)->DenseRange (0, 37);
 BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);
+} // namespace
+} // namespace bench_zel_filter

@@ -78,7 +78,8 @@ endfunction()
 # folder should not define the same name at namespace scope, anonymous namespaces included: a
 # batch where they do is compiled file by file, slower, and named in the build's output (the
 # README's "Unity batches" tells how to mend the clash). A source with SKIP_UNITY_BUILD_INCLUSION
-# set compiles alone. Call it in the directory that creates the target.
+# set, or one that includes Xlib or GLX, compiles alone. Call it in the directory that creates
+# the target.
 function(orvel_unity_batches target)
     if(NOT ORVEL_UNITY_BUILD)
         return()
@@ -96,8 +97,12 @@ function(orvel_unity_batches target)
             get_source_file_property(apart "${path}" SKIP_UNITY_BUILD_INCLUSION)
             get_source_file_property(options "${path}" COMPILE_OPTIONS)
 
+            # Xlib's and GLX's headers define plain-word macros (None, Status, Bool, Success) that
+            # would rewrite names in the files after such a file in its batch: it compiles alone.
+            file(STRINGS "${path}" x_headers REGEX "^#include <(X11|GL)/")
+
             # A file with options of its own (the AVX loops) compiles with them, alone.
-            if(NOT apart AND NOT options)
+            if(NOT apart AND NOT options AND NOT x_headers)
                 list(APPEND paths "${path}")
             endif()
         endif()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zdsp_analysis_bad_input_tests
+{
 namespace
 {
 using zdsp::AudioAnalysis;
@@ -103,3 +105,4 @@ TEST_P (AnalysisBadInput, TouchesNothingAndReturnsTheDocumentedValue)
 INSTANTIATE_TEST_SUITE_P (Table, AnalysisBadInput, ::testing::ValuesIn (cases()),
                           [] (const auto& info) { return info.param.name; });
 } // namespace
+} // namespace test_zdsp_analysis_bad_input_tests

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zdsp_analysis_nan_tests
+{
 namespace
 {
 using zdsp::AudioAnalysis;
@@ -291,3 +293,4 @@ TEST_P (AnalysisNaN, PropagatesAndNeverBecomesAnIndex)
 
 INSTANTIATE_TEST_SUITE_P (Table, AnalysisNaN, ::testing::ValuesIn (cases()), [] (const auto& info) { return info.param.name; });
 } // namespace
+} // namespace test_zdsp_analysis_nan_tests

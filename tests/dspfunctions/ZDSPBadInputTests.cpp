@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace test_zdsp_bad_input_tests
+{
 namespace
 {
 using zdsp::BlkDsp;
@@ -221,3 +223,4 @@ TEST (DefinedSmallCounts, ZerosWhereTheSummedLengthIsEmpty)
     EXPECT_EQ (impulse[1], 0.5f);
 }
 } // namespace
+} // namespace test_zdsp_bad_input_tests

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_zdsp_complex_tests
+{
 namespace
 {
 using zdsp::BlkDsp;
@@ -186,3 +188,4 @@ TEST (Mappings, LinearMapAndCrossfades)
     EXPECT_NEAR (ramp[63], 0.0f, 1e-6f);
 }
 } // namespace
+} // namespace test_zdsp_complex_tests

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zdsp_filter_design_tests
+{
 namespace
 {
 using zdsp::SpecMath;
@@ -344,3 +346,4 @@ TEST (DigitalFirstOrder, AllPassLowPassAndShelves)
     EXPECT_EQ (std::vector<float> (b, b + 2), (std::vector<float> { 1, 0 }));
 }
 } // namespace
+} // namespace test_zdsp_filter_design_tests

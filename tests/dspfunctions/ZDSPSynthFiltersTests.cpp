@@ -9,6 +9,8 @@
 #include <complex>
 #include <vector>
 
+namespace test_zdsp_synth_filters_tests
+{
 namespace
 {
 using namespace zdsp;
@@ -232,3 +234,4 @@ TEST (SynthFilters, NoiseSourceWhiteAndPink)
     EXPECT_GT (correlation / (rms (pink) * rms (pink) * (double) pink.size()), 0.5);
 }
 } // namespace
+} // namespace test_zdsp_synth_filters_tests

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace test_zdsp_synth_oscillators_tests
+{
 namespace
 {
 using namespace zdsp;
@@ -367,3 +369,4 @@ TEST (SampleOsc, LoopsWrapInsideTheLoop)
         ASSERT_TRUE (std::isfinite (v));
 }
 } // namespace
+} // namespace test_zdsp_synth_oscillators_tests

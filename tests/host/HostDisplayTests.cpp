@@ -83,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P (Displays, XConnectProbe, displays,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
-struct BundleCase
-{
-    const char* format;
-    const char* bundle;
-    friend void PrintTo (const BundleCase& c, std::ostream* os) { *os << c.format; }
-};
+using orveltest::BundleCase;
 
 struct CommandCase
 {

@@ -6,11 +6,7 @@
 
 namespace
 {
-struct BundleCase
-{
-    const char* format;
-    const char* bundle;
-};
+using orveltest::BundleCase;
 
 class HostLog : public ::testing::TestWithParam<BundleCase> {};
 

@@ -9,12 +9,7 @@
 
 namespace
 {
-struct BundleCase
-{
-    const char* format;
-    const char* bundle;
-    friend void PrintTo (const BundleCase& c, std::ostream* os) { *os << c.format; }
-};
+using orveltest::BundleCase;
 
 class HostParameters : public ::testing::TestWithParam<BundleCase>
 {

@@ -15,12 +15,7 @@ constexpr double rate = 48000.0;
 // restored state adds a fade-in of 1920 samples after the latency. Compared audio starts later.
 constexpr int settled = 4800;
 
-struct BundleCase
-{
-    const char* format;
-    const char* bundle;
-    friend void PrintTo (const BundleCase& c, std::ostream* os) { *os << c.format; }
-};
+using orveltest::BundleCase;
 
 const auto bundles = ::testing::Values (BundleCase { "VST3", ORVEL_VST3_BUNDLE }, BundleCase { "LV2", ORVEL_LV2_BUNDLE });
 

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace test_host_state_tests
+{
 namespace
 {
 using orveltest::largestStep;
@@ -277,3 +279,4 @@ TEST_P (HostState, AStateLoadedDuringPlaybackGoesThroughTheFade)
         EXPECT_LE (stepsAbove (output, channel, from, bound), GetParam().isVST3 ? 0 : 1) << "channel " << channel;
 }
 } // namespace
+} // namespace test_host_state_tests

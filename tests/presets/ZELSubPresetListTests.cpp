@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace test_zel_sub_preset_list_tests
+{
 namespace
 {
 using presettest::writeText;
@@ -92,3 +94,4 @@ INSTANTIATE_TEST_SUITE_P (SubPresets, SubPresetMenuItem, ::testing::Values (
     MenuItemCase { "bright lead.xml", "Dark Lead", "Bright Lead", false },
     MenuItemCase { "lfo sweep.xml", "LFO Sweep", "LFO Sweep", true }));
 } // namespace
+} // namespace test_zel_sub_preset_list_tests

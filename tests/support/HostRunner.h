@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
+#include <ostream>
 #include <sys/types.h>
 
 namespace orveltest
@@ -12,6 +13,14 @@ struct HostRun
 {
     int exitCode = -1;
     juce::String output;   // standard output and standard error together
+};
+
+/** One of the built plug-in bundles a host test runs through, named by its format in test names. */
+struct BundleCase
+{
+    const char* format;
+    const char* bundle;
+    friend void PrintTo (const BundleCase& c, std::ostream* os) { *os << c.format; }
 };
 
 /** Runs orvel-host with the given arguments and waits for it (at most timeoutMs). While it

@@ -25,6 +25,12 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
     return ::testing::AssertionSuccess();
 }
 
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return std::abs ((int) a.getRed() - (int) b.getRed()) + std::abs ((int) a.getGreen() - (int) b.getGreen())
+         + std::abs ((int) a.getBlue() - (int) b.getBlue());
+}
+
 juce::Colour pixel (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y);
@@ -86,10 +92,7 @@ juce::Colour mostDistinctColour (const juce::Image& image, juce::Rectangle<int> 
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
-            const auto distance = std::abs ((int) c.getRed() - (int) background.getRed())
-                                + std::abs ((int) c.getGreen() - (int) background.getGreen())
-                                + std::abs ((int) c.getBlue() - (int) background.getBlue())
-                                + std::abs ((int) c.getAlpha() - (int) background.getAlpha());
+            const auto distance = colourDistance (c, background) + std::abs ((int) c.getAlpha() - (int) background.getAlpha());
 
             if (distance > bestDistance)
             {

@@ -15,6 +15,10 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
 /** Whether every channel, alpha included, is within tolerance of the expected colour. */
 ::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance = 2);
 
+/** How far apart two colours are: the sum of their red, green and blue differences (alpha left
+    out), 0 to 765. */
+int colourDistance (juce::Colour a, juce::Colour b);
+
 /** The pixel as a plain (not premultiplied) colour. */
 juce::Colour pixel (const juce::Image& image, int x, int y);
 

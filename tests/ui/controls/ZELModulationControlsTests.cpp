@@ -8,6 +8,8 @@
 #include "ui/controls/ZELModulationRenderer.h"
 #include "ui/controls/ZELValueReadoutSlider.h"
 
+namespace test_zel_modulation_controls_tests
+{
 namespace
 {
 constexpr int cutoffIndex = 3, morphIndex = 6;
@@ -290,3 +292,4 @@ TEST_F (ModulationControls, AReadoutBoundToAParameterLiesUnderItsModulationLayer
     EXPECT_EQ (modulation().getMatrixState().mSelectedParameter, morphIndex);
 }
 } // namespace
+} // namespace test_zel_modulation_controls_tests

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zel_parameter_control_base_tests
+{
 namespace
 {
 /** Writes every hook into a log that outlives the control. */
@@ -140,3 +142,4 @@ TEST_F (ParameterBinding, AnUnknownIndexLeavesTheControlUnboundAndIsLogged)
     EXPECT_TRUE (log->isEmpty());
 }
 } // namespace
+} // namespace test_zel_parameter_control_base_tests

@@ -41,14 +41,9 @@ juce::Colour at (const juce::Image& image, float scale, juce::Point<float> point
     return pixel (image, (int) std::floor (point.x * scale), (int) std::floor (point.y * scale));
 }
 
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
-
 bool isBrightTrack (juce::Colour colour)
 {
-    return distance (colour, Colors::MONO_200) < distance (colour, Colors::MONO_400);
+    return orveltest::colourDistance (colour, Colors::MONO_200) < orveltest::colourDistance (colour, Colors::MONO_400);
 }
 
 float luminance (juce::Colour colour)

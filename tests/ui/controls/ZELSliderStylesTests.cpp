@@ -15,17 +15,14 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zel_slider_styles_tests
+{
 namespace
 {
 namespace Colors = ZELInterfaceDefines::Colors;
 using orveltest::pixel;
 
 constexpr int inputGain = 0, outputGain = 1, dryWet = 2, cutoffFollow = 9;
-
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
 
 /** The colour at a point in knob coordinates of an image painted at a scale. */
 juce::Colour at (const juce::Image& image, float scale, float x, float y)
@@ -228,7 +225,7 @@ TEST_P (SliderPainting, DryWetThumbOverhangsTheTrackWithTheFillLeftOfItOnly)
     // The fill left of the thumb, the track right of it.
     EXPECT_TRUE (orveltest::colourNear (at (image, scale, 70.0f, 9.5f), Colors::MONO_300, 3));
     const auto right = at (image, scale, 170.0f, 9.5f);
-    EXPECT_LT (distance (right, Colors::MONO_400), distance (right, Colors::MONO_300)) << right.toString();
+    EXPECT_LT (orveltest::colourDistance (right, Colors::MONO_400), orveltest::colourDistance (right, Colors::MONO_300)) << right.toString();
 
     // "Dry" in its 26-px box before the track.
     EXPECT_GT (orveltest::paintedBounds (image.getClippedImage ({ 0, 0, (int) (26 * scale), (int) (20 * scale) })).getWidth(), 0);
@@ -322,8 +319,8 @@ TEST_P (SliderPainting, MeterTabsStandAboveAndBelowTheBars)
 
     // tx = 2 + 0.5 * 152 - 2 = 76: tabs over x 76..80, y 2.5..8.5 and 21.5..27.5; bars y 9..21.
     const auto tab = at (image, scale, 78.0f, 5.5f);
-    EXPECT_LT (distance (tab, juce::Colour (0xff7f8a9f)), 60) << tab.toString();
-    EXPECT_LT (distance (at (image, scale, 78.0f, 24.5f), juce::Colour (0xff7f8a9f)), 60);
+    EXPECT_LT (orveltest::colourDistance (tab, juce::Colour (0xff7f8a9f)), 60) << tab.toString();
+    EXPECT_LT (orveltest::colourDistance (at (image, scale, 78.0f, 24.5f), juce::Colour (0xff7f8a9f)), 60);
     EXPECT_EQ (at (image, scale, 78.0f, 1.0f).getAlpha(), 0);
     EXPECT_TRUE (orveltest::colourNear (at (image, scale, 40.0f, 11.0f), Colors::MONO_700, 2));
     EXPECT_TRUE (orveltest::colourNear (at (image, scale, 40.0f, 18.0f), Colors::MONO_700, 2));
@@ -332,8 +329,8 @@ TEST_P (SliderPainting, MeterTabsStandAboveAndBelowTheBars)
     auto& vertical = makeUnbound (SliderVerticalMeterLarge, 1.0);
     const auto tall = snapshot (vertical, scale);
     // ty = 2 - 2 = 0: tabs at x 2.5..8.5 and 21.5..27.5, y 0..4.
-    EXPECT_LT (distance (at (tall, scale, 5.5f, 2.0f), juce::Colour (0xff7f8a9f)), 60);
-    EXPECT_LT (distance (at (tall, scale, 24.5f, 2.0f), juce::Colour (0xff7f8a9f)), 60);
+    EXPECT_LT (orveltest::colourDistance (at (tall, scale, 5.5f, 2.0f), juce::Colour (0xff7f8a9f)), 60);
+    EXPECT_LT (orveltest::colourDistance (at (tall, scale, 24.5f, 2.0f), juce::Colour (0xff7f8a9f)), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, SliderPainting, ::testing::Values (1.0f, 2.0f),
@@ -452,9 +449,9 @@ TEST_F (SliderMeters, FallingLevelsShowTheSlowLevelTranslucentOnBothBars)
     const auto slowX = 2.0f + meter().proportionOf (b.mSlowLevel[0]) * 152.0f - 2.0f;
     const auto translucent = at (image, 1.0f, slowX, 11.0f);
     EXPECT_NE (translucent, Colors::PURPS_200) << translucent.toString() << " " << slowX << " " << b.mSlowLevel[0] << " " << b.mFastLevel[0];
-    EXPECT_LT (distance (translucent, Colors::MONO_700.overlaidWith (Colors::PURPS_200.withAlpha ((juce::uint8) 0x99))), 60)
+    EXPECT_LT (orveltest::colourDistance (translucent, Colors::MONO_700.overlaidWith (Colors::PURPS_200.withAlpha ((juce::uint8) 0x99))), 60)
         << translucent.toString() << " " << slowX << " " << b.mSlowLevel[0] << " " << b.mFastLevel[0];
-    EXPECT_LT (distance (translucent, Colors::PURPS_200), distance (Colors::MONO_700, Colors::PURPS_200));
+    EXPECT_LT (orveltest::colourDistance (translucent, Colors::PURPS_200), orveltest::colourDistance (Colors::MONO_700, Colors::PURPS_200));
 }
 
 TEST_F (SliderMeters, HidingReturnsTheMeterToTheFloor)
@@ -548,3 +545,4 @@ TEST_F (SliderModulationLines, AConnectedInputDrawsTheSpanInItsPairWithCapsAtThe
     }
 }
 } // namespace
+} // namespace test_zel_slider_styles_tests

@@ -135,11 +135,6 @@ protected:
     ZELThreeStateButton button { &pi };
 };
 
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
-
 TEST_P (ThreeStateButtonPainting, ModeZeroFillsTheDiscWithTheStatesGradient)
 {
     button.mIcon.setData (BinaryData::Output_Clip_Small_svg, BinaryData::Output_Clip_Small_svgSize);
@@ -150,8 +145,8 @@ TEST_P (ThreeStateButtonPainting, ModeZeroFillsTheDiscWithTheStatesGradient)
     {
         const auto image = paintState (c.state, 0);
         // Near the gradient's start and end, inside the disc and off the 12-px icon.
-        EXPECT_LT (distance (at (image, 6.0f, 6.0f), c.from), distance (at (image, 6.0f, 6.0f), c.to)) << c.state;
-        EXPECT_LT (distance (at (image, 18.0f, 18.0f), c.to), distance (at (image, 18.0f, 18.0f), c.from)) << c.state;
+        EXPECT_LT (orveltest::colourDistance (at (image, 6.0f, 6.0f), c.from), orveltest::colourDistance (at (image, 6.0f, 6.0f), c.to)) << c.state;
+        EXPECT_LT (orveltest::colourDistance (at (image, 18.0f, 18.0f), c.to), orveltest::colourDistance (at (image, 18.0f, 18.0f), c.from)) << c.state;
         EXPECT_EQ (at (image, 0.0f, 0.0f).getAlpha(), 0);   // outside the disc
         // The icon in the middle is white.
         EXPECT_TRUE (orveltest::colourNear (orveltest::mostDistinctColour (image, image.getBounds().reduced ((int) (7 * GetParam())), c.from),
@@ -159,7 +154,7 @@ TEST_P (ThreeStateButtonPainting, ModeZeroFillsTheDiscWithTheStatesGradient)
     }
 
     // State 0's outline, not hovered.
-    EXPECT_LT (distance (at (paintState (0, 0), 12.0f, 0.7f), Colors::MONO_900), 60);
+    EXPECT_LT (orveltest::colourDistance (at (paintState (0, 0), 12.0f, 0.7f), Colors::MONO_900), 60);
 
     // A state outside 0..2 draws no disc.
     const auto other = paintState (3, 0);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_zel_value_readout_slider_tests
+{
 namespace
 {
 namespace Colors = ZELInterfaceDefines::Colors;
@@ -243,3 +245,4 @@ TEST (ValueReadoutOnAParameter, ADragIsOneGestureAndTypedValuesAndResetsHaveNone
     EXPECT_EQ (readout.mSlider.getValue(), 0.0);
 }
 } // namespace
+} // namespace test_zel_value_readout_slider_tests

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_zel_orvel_filter_response_xy_pad_tests
+{
 namespace
 {
 namespace Colors = ZELInterfaceDefines::Colors;
@@ -224,3 +226,4 @@ TEST_P (ResponsePadPainting, TheHandleSitsAtTheCutoffAndTheTabNarrowsForNotes)
 
 INSTANTIATE_TEST_SUITE_P (Scales, ResponsePadPainting, ::testing::Values (1.0f, 2.0f));
 } // namespace
+} // namespace test_zel_orvel_filter_response_xy_pad_tests
