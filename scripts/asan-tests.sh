@@ -11,7 +11,7 @@
 #                                    -- --gtest_filter='Analytics*'
 #
 # ORVEL_JOBS (default: every core) sets the build's jobs and the number of shards each test
-# executable runs in (see scripts/sanitizers/run-sharded.sh: a process per shard, not per test).
+# executable runs in (see scripts/run-sharded.sh: a process per shard, not per test).
 #
 # What the runs tolerate, and why, is in scripts/sanitizers/: leaks inside JUCE's LV2 hosting
 # (lilv's world, loaded by orvel-host) and two reports inside JUCE (its LV2 wrapper, MemoryBlock's
@@ -35,7 +35,6 @@ done
 jobs=${ORVEL_JOBS:-$(nproc)}
 build=build-asan
 supp="$PWD/scripts/sanitizers"
-run="$PWD/scripts/sanitizers/run-sharded.sh"
 
 # clang: its sanitizer builds take about half the time of gcc's (figures in the README). The
 # warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.
@@ -52,26 +51,8 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:strict_init_
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 
-cd "$build"
-status=0
-
-# Each executable under a display of its own, split into shards unless it holds a resource lock
-# (tests/CMakeLists.txt writes the list). The crash-report tests raise SIGSEGV on purpose and
-# expect the default action, so they run apart, with ASan's SEGV handler off.
-mapfile -t executables < test-executables.txt
-
-for line in "${executables[@]}"; do
-    read -r executable split <<< "$line"
-    shards=$jobs
-    [[ "$split" == one ]] && shards=1
-
-    xvfb-run -a "$run" "$shards" "$executable" --gtest_filter='-CrashReports.*' "${test_args[@]}" || status=1
-
-    if { "$executable" --gtest_list_tests --gtest_filter='CrashReports.*' || true; } \
-        | grep -c '^CrashReports\.' > /dev/null; then
-        ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" SHARD_LOG_NAME="$executable.crash-reports" \
-            xvfb-run -a "$run" 1 "$executable" --gtest_filter='CrashReports.*' "${test_args[@]}" || status=1
-    fi
-done
-
-exit $status
+# Each executable under a display of its own, split into shards unless it holds a resource lock;
+# the crash-report tests apart, with ASan's SEGV handler off.
+# With --all, the end-to-end cases too (built with the sanitizers, their stand-alones included).
+[[ "$all" == ON ]] && export RUN_ENDTOEND=1
+CRASH_REPORTS_ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" scripts/run-test-executables.sh "$build" "$jobs" "${test_args[@]}"

@@ -10,8 +10,12 @@ python3 scripts/check-layers.py
 
 scripts/build.sh
 
-# GUI tests need a display; everything else runs headless under the same server.
-(cd build && xvfb-run -a ctest --output-on-failure -j "${ORVEL_JOBS:-$(nproc)}" --timeout 600 -LE endtoend)
+# The checks that are scripts (include layers, the AVX object, the bundles' exports), then every
+# test executable as a few processes side by side, each under an X server of its own: ctest's
+# process per test spent more time starting JUCE than running the tests (ctest still runs any
+# one test alone: ctest -R <name>).
+(cd build && ctest --output-on-failure --timeout 600 -L checks)
+scripts/run-test-executables.sh build "${ORVEL_JOBS:-$(nproc)}"
 
 # The end-to-end cases drive a real stand-alone through X servers of their own; they run after the
 # rest, at most two at a time, so a loaded machine does not starve them (four at once beside a

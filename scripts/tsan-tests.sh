@@ -19,7 +19,7 @@
 #                                          -- --gtest_filter='HostStress.*'
 #
 # ORVEL_JOBS (default: every core) sets the build's jobs and the shards each executable runs in
-# (scripts/sanitizers/run-sharded.sh). A report fails the shard that made it (TSan exits with
+# (scripts/run-sharded.sh). A report fails the shard that made it (TSan exits with
 # 66). Races inside JUCE or the system libraries that are not ours to fix are listed, with the
 # reason, in scripts/sanitizers/tsan.supp. Not part of .ci/run: the build and the runs take long
 # on two cores. Run it after changing anything that more than one thread touches.
@@ -39,7 +39,7 @@ done
 
 jobs=${ORVEL_JOBS:-$(nproc)}
 build=build-tsan
-run="$PWD/scripts/sanitizers/run-sharded.sh"
+run="$PWD/scripts/run-sharded.sh"
 
 # clang: its sanitizer builds take about half the time of gcc's (figures in the README). The
 # warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.

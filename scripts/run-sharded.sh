@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs one GoogleTest executable of a sanitizer build as JOBS shards side by side, each shard a
-# process of its own (with its own folder root: the tests' main makes one), and fails when any
-# shard fails. One process per shard instead of one per test, as ctest would run them: a
-# sanitizer's start-up and JUCE's initialisation cost about a second per process, which for
-# thousands of tests would take longer than the tests.
+# Runs one GoogleTest executable as JOBS shards side by side, each shard a process of its own (with
+# its own folder root: the tests' main makes one), and fails when any shard fails. One process per
+# shard instead of one per test, as ctest would run them: JUCE's initialisation (and a
+# sanitizer's start-up) cost a fraction of a second per process, which for thousands of tests
+# takes longer than the tests. A shard that runs longer than SHARD_TIMEOUT seconds (default 1800)
+# is stopped and fails.
 #
 #   run-sharded.sh JOBS EXECUTABLE [test arguments, e.g. --gtest_filter=...]
 #
@@ -20,7 +21,7 @@ logs=${SHARD_LOG_NAME:-$executable}
 pids=()
 
 for ((shard = 0; shard < jobs; ++shard)); do
-    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$executable" "$@" \
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard timeout --kill-after=30 "${SHARD_TIMEOUT:-1800}" "$executable" "$@" \
         > "$logs.shard$shard.log" 2>&1 &
     pids+=($!)
 done
