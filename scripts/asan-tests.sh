@@ -41,7 +41,7 @@ supp="$PWD/scripts/sanitizers"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
     -DORVEL_SANITIZERS=address,undefined -DORVEL_JUCE_ASSERTIONS=ON \
-    -DORVEL_BUILD_PLUGINS="$all" -DORVEL_BUILD_BENCH=OFF
+    -DORVEL_BUILD_PLUGINS="$all" -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
 
 # Every target of this folder: the test executables (a new one is built and run without being
 # named here), the libraries they link and, with --all, the bundles and orvel-host.

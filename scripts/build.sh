@@ -12,5 +12,7 @@ for target in "$@"; do
     targets+=(--target "$target")
 done
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# ORVEL_BUILD_UNIT_TESTS=OFF (scripts/test.sh) leaves out the tests its sanitizer build runs;
+# any other call builds them again.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_BUILD_UNIT_TESTS="${ORVEL_BUILD_UNIT_TESTS:-ON}"
 cmake --build build -j "$jobs" "${targets[@]}"

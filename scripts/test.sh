@@ -8,7 +8,10 @@ scripts/install-deps.sh
 # Source folders are layers: an include cycle between them fails the run before the build.
 python3 scripts/check-layers.py
 
-scripts/build.sh
+# The Release build: the product (-Werror on its own code), the bundles, orvel-host, the benchmarks
+# and the tests that need them or count allocations. The unit tests compile once, in the sanitizer
+# build at the end, and run there: two compilations of them did not fit CI's time on two cores.
+ORVEL_BUILD_UNIT_TESTS=OFF scripts/build.sh
 
 # The checks that are scripts (include layers, the AVX object, the bundles' exports), then every
 # test executable as a few processes side by side, each under an X server of its own: ctest's
@@ -26,6 +29,7 @@ scripts/run-test-executables.sh build "${ORVEL_JOBS:-$(nproc)}"
 # The LV2 in a real host: jalv.gtk3 under an X server and a JACK server of the check's own.
 scripts/host-check.sh --jalv
 
-# The sanitizer stage: the test executables again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a memory error, leak or undefined behaviour fails the run.
+# The sanitizer stage: the unit tests (and the stress tests again), built with AddressSanitizer
+# and UndefinedBehaviorSanitizer; a failing test, a memory error, a leak or undefined behaviour
+# fails the run.
 scripts/asan-tests.sh

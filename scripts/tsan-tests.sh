@@ -45,7 +45,7 @@ run="$PWD/scripts/run-sharded.sh"
 # warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
-    -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=OFF -DORVEL_BUILD_BENCH=OFF
+    -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=OFF -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
 cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests
 
 # A GoogleTest filter for the suites of the chosen test files ("Suite.Test", "Prefix/Suite.Test/x").
