@@ -191,6 +191,35 @@ function(orvel_use_patched_plugin_client)
                                        touchFeature };
 ]=] "the UI is instantiated")
 
+    # Ardour 7 grows its LV2 plug-in window when the editor asks for more room (ui:resize) but never
+    # shrinks it: the socket it holds the editor in gave the editor its old size back, so smaller
+    # sizes from the settings menu snapped back (and were stored), or the editor sat in a corner of
+    # a window too large for it. In Ardour the UI now brings the host's window to its minimum size
+    # after each request, which GTK keeps at what the window's content asks for
+    # (platform/ZELHostWindowFit.h). Dragging the window still resizes the editor.
+    orvel_replace_once(lv2_patched "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n"
+        "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"platform/ZELHostWindowFit.h\"\n"
+        "the wrapper includes its common LV2 header")
+    orvel_replace_once(lv2_patched [=[    bool hostRequestedResize = false;
+]=] [=[    bool hostRequestedResize = false;
+    const bool fitsHostWindow = PluginHostType().isArdour();
+    ZELHostWindowFit hostWindowFit;
+]=] "the UI's resize flag is declared")
+    orvel_replace_once(lv2_patched [=[        if (auto* fn = resizeFeature->ui_resize)
+            fn (resizeFeature->handle, bounds.getWidth(), bounds.getHeight());
+]=] [=[        if (auto* fn = resizeFeature->ui_resize)
+        {
+            fn (resizeFeature->handle, bounds.getWidth(), bounds.getHeight());
+
+            if (fitsHostWindow)
+                hostWindowFit.sizeRequested();
+        }
+]=] "the UI asks the host for its size")
+    orvel_replace_once(lv2_patched [=[        hostWriter.flush();
+]=] [=[        hostWriter.flush();
+        hostWindowFit.idle (getPeer());
+]=] "the UI's idle call reports parameter changes")
+
     # Saved states reach the LV2 wrapper as text from a host's session: see orvel_patch_lv2_state.
     orvel_patch_lv2_state(lv2_patched)
 

@@ -14,9 +14,11 @@
 #           save and reload, and the automation plays back (scripts/host-check/ardour-session.lua).
 # --ardour-gui  Ardour 7's window on JACK, with the LV2 and the VST3: the plug-in's editor opens
 #           from the mixer strip; while the transport rolls, the Cutoff knob is turned in the
-#           editor over a lane in Touch mode; the editor window is resized; the session is saved
-#           and Ardour closed; the session tool then finds the knob's movement in the lane and
-#           plays it back.
+#           editor over a lane in Touch mode; 50 % is chosen in the editor's settings menu, and
+#           the window must fit the editor, shown at the stored factor; the window is closed
+#           alone (the editor's analyser threads end) and opened again at that size; the editor
+#           window is resized; the session is saved and Ardour closed; the session tool then
+#           finds the knob's movement in the lane and plays it back.
 #
 # Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
 # server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
@@ -45,6 +47,13 @@ vst3_bundle="$build/plugins/VST3/Orvel Filter.vst3"
 editor_size="746x431"
 knob_x=373 knob_y=297 drag_down=92
 cutoff_default=0.69897
+# The settings button, and in the menu it opens below it (at scale 1) the Window size row and,
+# in its submenu, the first size's row (50 %), as offsets from the button.
+settings_x=560 settings_y=13
+window_size_dx=52 window_size_dy=147 first_size_dx=215
+# The editor's height at 50 %, and the widest an editor at 50 % may be: 373 px, or a host's
+# smallest width where its own controls need more.
+half_height=216 half_widest=400
 
 logs="$(cd "$build" && pwd)/host-check"
 rm -rf "$logs"
@@ -166,6 +175,46 @@ plugin_cutoff() {
     python3 scripts/host-check/plugin-state.py "$1/state.ttl" ZELOrvelFilterNode_Main_Cutoff
 }
 
+# stored_factor: the editor's scale factor in the global settings.
+stored_factor() {
+    sed -n 's/.*EDITOR_SCALE_FACTOR="\([^"]*\)".*/\1/p' "$VARNOCK_ROOT/Orvel Filter/global.settings"
+}
+
+# shown_factor WIDTHxHEIGHT: the factor the editor shows its content at in an editor of that size
+# (the largest 746 : 431 rectangle inside it; a height less than a pixel short counts as filled).
+shown_factor() {
+    echo "$1" | awk -F x '{ if ($1 * 431 / 746 < $2 + 1) printf "%.9f\n", $1 / 746; else printf "%.9f\n", $2 / 431 }'
+}
+
+# window_size WINDOW: WIDTHxHEIGHT of a window.
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# choose_window_size ROW: opens the settings menu of the editor last found (at scale 1) and
+# chooses the Window size submenu's item in that row (0: 50 %), moving along the rows as a
+# user's pointer does, so that the submenu stays open.
+choose_window_size() {
+    local button_x=$((editor_x + settings_x)) button_y=$((editor_y + settings_y))
+    local row_y=$((button_y + window_size_dy)) size_x=$((button_x + first_size_dx))
+    xdotool mousemove "$button_x" "$button_y" click 1
+    sleep 1.2
+    xdotool mousemove $((button_x + window_size_dx - 10)) "$row_y" sleep 0.3 mousemove $((button_x + window_size_dx)) "$row_y"
+    sleep 1.2
+    xdotool mousemove $((size_x - 75)) "$row_y" sleep 0.3 mousemove "$size_x" "$row_y" sleep 0.3
+    xdotool mousemove "$size_x" $((row_y + 25 * $1)) sleep 0.5 click 1
+}
+
+# analyser_threads PID: how many threads of the process are named like the editor's analysers
+# (Ardour has one such of its own).
+analyser_threads() {
+    cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^Analyzer$' || true
+}
+
+analysers_at_most() {
+    [ "$(analyser_threads "$1")" -le "$2" ]
+}
+
 # drag X Y DY: a left-button drag on the screen, in steps.
 drag() {
     xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1
@@ -227,12 +276,14 @@ check_jalv() {
 
 #==============================================================================
 # Ardour takes a VST3 from its scanner's cache, and only for a bundle it found at an earlier
-# start; its session tool does not scan.
+# start; its session tool does not scan. It counts the cache stale unless the cache file is newer
+# than the module in whole seconds: the copy keeps the build's times, so that a scan in the same
+# second as the copy still counts.
 prepare_ardour_vst3() {
     [ ! -f "$logs/ardour-vst3-scanner.log" ] || return 0
     [ -d "$vst3_bundle" ] || fail "no VST3 bundle in $vst3_bundle (build OrvelFilter_VST3 first)"
     mkdir -p "$HOME/.vst3"
-    cp -r "$vst3_bundle" "$HOME/.vst3/"
+    cp -r --preserve=timestamps "$vst3_bundle" "$HOME/.vst3/"
     step "ardour: find and scan the VST3"
     ORVEL_CHECK_PHASE=discover timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-discover.log" 2>&1 ||
         fail "ardour7-lua did not start"
@@ -319,13 +370,17 @@ check_ardour_gui_format() {
     sleep 1
 
     step "ardour window: $format: open the editor from the mixer strip"
+    local analysers_without_editor
+    analysers_without_editor="$(analyser_threads "$ardour_pid")"
     xdotool windowfocus "$main" key alt+m
     sleep 2
     xdotool mousemove 319 220 click --repeat 2 --delay 80 1
     local title="^Filter: Orvel Filter \\(by Varnock Audio\\) \\[$format\\]\$"
     wait_for 30 find_editor "$title" || fail "Ardour opened no editor for the $format"
     local plugin_window="$editor_window_id"
-    xdotool windowmove "$plugin_window" 900 500
+    # Clear of the mixer strip, and high enough that the settings menu's submenus open downwards
+    # (JUCE opens them towards the side of the screen with more room).
+    xdotool windowmove "$plugin_window" 900 100
     sleep 1
     find_editor "$title"
     step "ardour window: $format: editor $editor_size_now at +$editor_x+$editor_y"
@@ -338,6 +393,43 @@ check_ardour_gui_format() {
     sleep 1
     xdotool windowfocus "$main" key space
     sleep 1
+
+    step "ardour window: $format: choose 50 % in the editor's settings menu"
+    find_editor "$title"
+    local frame_width frame_height window_now factor_now shown
+    read -r frame_width frame_height < <(echo "$(window_size "$plugin_window") $editor_size_now" |
+        awk '{ split ($1, w, "x"); split ($2, e, "x"); print w[1] - e[1], w[2] - e[2] }')
+    choose_window_size 0
+    sleep 2
+    find_editor "$title"
+    window_now="$(window_size "$plugin_window")"
+    factor_now="$(stored_factor)"
+    shown="$(shown_factor "$editor_size_now")"
+    step "ardour window: $format: editor $editor_size_now in a window of $window_now, stored factor $factor_now, shown at $shown"
+    awk -v s="$editor_size_now" -v h=$half_height -v widest=$half_widest \
+        'BEGIN { split (s, e, "x"); exit !(e[2] == h && e[1] >= 373 && e[1] <= widest) }' ||
+        fail "50 % gave an editor of $editor_size_now, not 373 (or the host's smallest width) x $half_height"
+    [ "$window_now" = "$(echo "$editor_size_now" | awk -F x -v w=$frame_width -v h=$frame_height '{ print $1 + w "x" $2 + h }')" ] ||
+        fail "the window ($window_now) does not fit the editor ($editor_size_now) as it did at 100 %"
+    awk -v a="$factor_now" -v b="$shown" 'BEGIN { exit !(a - b < 1e-6 && b - a < 1e-6) }' ||
+        fail "the stored factor $factor_now is not the one the editor shows ($shown)"
+    local half_size="$editor_size_now"
+
+    step "ardour window: $format: close the editor's window alone, open it again"
+    [ "$(analyser_threads "$ardour_pid")" -gt "$analysers_without_editor" ] ||
+        fail "no analyser thread runs with the editor open: the count below would prove nothing"
+    python3 scripts/host-check/close-window.py "$plugin_window"
+    wait_for 10 bash -c "xwininfo -id $plugin_window | grep -q IsUnMapped" || fail "Ardour did not close the editor's window"
+    wait_for 10 analysers_at_most "$ardour_pid" "$analysers_without_editor" ||
+        fail "the editor's analyser threads still run with its window closed"
+    kill -0 "$ardour_pid" || fail "Ardour ended when the editor's window was closed"
+    xdotool mousemove 319 220 click --repeat 2 --delay 80 1
+    wait_for 30 bash -c "xwininfo -id $plugin_window | grep -q IsViewable" || fail "Ardour did not open the editor's window again"
+    sleep 2
+    find_editor "$title"
+    step "ardour window: $format: editor $editor_size_now again, stored factor $(stored_factor)"
+    [ "$editor_size_now" = "$half_size" ] || fail "the editor opened again at $editor_size_now, not $half_size"
+    [ "$(stored_factor)" = "$factor_now" ] || fail "opening again changed the stored factor from $factor_now to $(stored_factor)"
 
     step "ardour window: $format: resize the editor's window to 1100 x 700"
     xdotool windowsize "$plugin_window" 1100 700
