@@ -121,7 +121,16 @@ static int numAlwaysOnTopPeers = 0;
             jassert (callback);
 
             if (fd >= 0)
-                LinuxEventLoop::registerFdCallback (fd, [this] (int) { tick(); });
+            {
+                // The event loop collects the callbacks of every ready descriptor before it calls
+                // them, so this one may still be called after an earlier callback of the same
+                // round destroyed the window: it reaches the clock only while the clock lives.
+                LinuxEventLoop::registerFdCallback (fd, [alive = std::weak_ptr<LinuxVBlankManager*> (self)] (int)
+                {
+                    if (const auto clock = alive.lock())
+                        (*clock)->tick();
+                });
+            }
         }
 
         ~LinuxVBlankManager() override
@@ -193,6 +202,7 @@ static int numAlwaysOnTopPeers = 0;
 
         std::function<void()> callback;
         const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        const std::shared_ptr<LinuxVBlankManager*> self = std::make_shared<LinuxVBlankManager*> (this);
         int frequencyHz = 0;
         bool running = false;
 ]=] "${windowing}" "runs its vertical-blank timer")
