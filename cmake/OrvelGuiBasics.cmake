@@ -121,16 +121,7 @@ static int numAlwaysOnTopPeers = 0;
             jassert (callback);
 
             if (fd >= 0)
-            {
-                // The event loop collects the callbacks of every ready descriptor before it calls
-                // them, so this one may still be called after an earlier callback of the same
-                // round destroyed the window: it reaches the clock only while the clock lives.
-                LinuxEventLoop::registerFdCallback (fd, [alive = std::weak_ptr<LinuxVBlankManager*> (self)] (int)
-                {
-                    if (const auto clock = alive.lock())
-                        (*clock)->tick();
-                });
-            }
+                LinuxEventLoop::registerFdCallback (fd, [this] (int) { tick(); });
         }
 
         ~LinuxVBlankManager() override
@@ -202,7 +193,6 @@ static int numAlwaysOnTopPeers = 0;
 
         std::function<void()> callback;
         const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        const std::shared_ptr<LinuxVBlankManager*> self = std::make_shared<LinuxVBlankManager*> (this);
         int frequencyHz = 0;
         bool running = false;
 ]=] "${windowing}" "runs its vertical-blank timer")
