@@ -132,7 +132,7 @@ private:
     ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
     ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
                                                 { updateWindowWatches(); } };
-    std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
+    std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while in a window
     std::optional<juce::VBlankAttachment> mParameterCallFrames;                  // while the content shows there
 
     // Off until the base size is applied: setting the size limits resizes the editor to the
