@@ -9,27 +9,24 @@ ZELXEventQueueWatch::ZELXEventQueueWatch (juce::Component& windowOwner, int inte
     : mWindowOwner (windowOwner),
       mIntervalMs (intervalMs)
 {
-    setActive (true);
+    startTimer (intervalMs);
 }
-
-ZELXEventQueueWatch::~ZELXEventQueueWatch() = default;
 
 void ZELXEventQueueWatch::setActive (bool shouldBeActive)
 {
     if (! shouldBeActive)
-        mFrames.reset();
-    else if (mFrames == nullptr)
-        mFrames = std::make_unique<juce::VBlankAttachment> (&mWindowOwner, [this] { onFrame(); });
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (mIntervalMs);
 }
 
-void ZELXEventQueueWatch::onFrame()
+ZELXEventQueueWatch::~ZELXEventQueueWatch()
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    stopTimer();
+}
 
-    if (now - mLastLookMs < (juce::uint32) mIntervalMs)
-        return;
-
-    mLastLookMs = now;
+void ZELXEventQueueWatch::timerCallback()
+{
     checkNow();
 }
 

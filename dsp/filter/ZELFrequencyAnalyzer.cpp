@@ -32,20 +32,7 @@ int ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::getNumAvailable() const noex
     return available;
 }
 
-namespace
-{
-/** Whether both channels hold nothing but zeros. */
-bool isSilentBlock (const float* left, const float* right, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        if (left[i] != 0.0f || right[i] != 0.0f)
-            return false;
-
-    return true;
-}
-} // namespace
-
-bool ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* left, const float* right, int numSamples) noexcept
+void ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* left, const float* right, int numSamples) noexcept
 {
     const int read = mReadIndex.load (std::memory_order_acquire);
     const int write = mWriteIndex.load (std::memory_order_relaxed);
@@ -77,18 +64,8 @@ bool ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* 
         mWriteIndex.store ((write + n) % mCapacity, std::memory_order_release);
     }
 
-    const int available = getNumAvailable();
-
-    if (available < mWindowLength)
-        return false;
-
-    const bool changesNothing = mOwner.mOutlineAtFloor.load (std::memory_order_relaxed) && isSilentBlock (left, right, numSamples);
-
-    if (changesNothing && available < mCapacity - mCapacity / 4)
-        return false;
-
-    mOwner.notify();
-    return true;
+    if (getNumAvailable() >= mWindowLength)
+        mOwner.notify();
 }
 
 void ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::readWindow() noexcept
@@ -313,7 +290,6 @@ void ZELFrequencyAnalyzer::stopRunning()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mOutline.clear();
-    ++mOutlineVersion;
     mOutlineAtFloor = false; // the next run draws its first outline again
 }
 
@@ -397,6 +373,22 @@ void ZELFrequencyAnalyzer::run()
     }
 }
 
+namespace
+{
+bool isSilent (ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO& fifo, int length)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (fifo.getWorkChannel (channel), length);
+
+        if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
 void ZELFrequencyAnalyzer::analyseOneWindow()
 {
     auto& fifo = *mFIFO;
@@ -406,7 +398,7 @@ void ZELFrequencyAnalyzer::analyseOneWindow()
 
     // Silence, once the held peaks have fallen to the floor, would build the same outline again:
     // an idle editor's analysers then only read their windows.
-    if (mOutlineAtFloor && (workClear || isSilentBlock (fifo.getWorkChannel (0), fifo.getWorkChannel (1), mWindowLength)))
+    if (mOutlineAtFloor && (workClear || isSilent (fifo, mWindowLength)))
         return;
 
     const int binCount = mFFTSize / 2 + 1;
@@ -507,7 +499,6 @@ void ZELFrequencyAnalyzer::buildOutline()
     if (outline != mOutline)
     {
         mOutline.swapWithPath (outline);
-        ++mOutlineVersion;
         mNewOutline.store (true);
     }
 }

@@ -395,7 +395,7 @@ void ZELKnobContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 //==============================================================================
 void ZELKnobContainer::onVBlankCallback()
 {
-    if (! isShowingInWindow (*this) || ! isEnabled() || ! mIsConnected)
+    if (! isShowing() || ! isEnabled() || ! mIsConnected)
         return;
 
     auto changed = false;

@@ -64,7 +64,7 @@ void ZELLoadingAnimation::paint (juce::Graphics& g)
 
 void ZELLoadingAnimation::onVBlankCallback()
 {
-    if (! isShowingInWindow (*this))
+    if (! isShowing())
         return;
 
     repaint();

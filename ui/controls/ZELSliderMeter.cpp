@@ -85,7 +85,7 @@ void ZELSliderMeter::bindToNode()
 
 void ZELSliderMeter::onVBlankCallback()
 {
-    if (! isShowingInWindow (*this))
+    if (! isShowing())
     {
         resetTo (mBallistics.mFloor);
         return;

@@ -193,20 +193,7 @@ void ZELEditorBase::parentHierarchyChanged()
 
 void ZELEditorBase::updateWindowWatches()
 {
-    const auto inWindow = getPeer() != nullptr;
-    const auto shown = inWindow && mVisibilityWatch.isContentShown();
-    mXEventQueueWatch.setActive (shown);
-
-    if (! shown)
-        mParameterCallFrames.reset();
-
-    if (! inWindow)
-        mParameterCallClock.reset();
-    else if (! mParameterCallClock.has_value())
-        mParameterCallClock.emplace();
-
-    if (shown && ! mParameterCallFrames.has_value())
-        mParameterCallFrames.emplace (this, [this] { mParameterCallClock->deliverPending(); });
+    mXEventQueueWatch.setActive (getPeer() != nullptr && mVisibilityWatch.isContentShown());
 }
 
 void ZELEditorBase::paint (juce::Graphics& g)

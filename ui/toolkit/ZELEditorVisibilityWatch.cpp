@@ -10,7 +10,7 @@ ZELEditorVisibilityWatch::ZELEditorVisibilityWatch (juce::Component& editor, std
 
 ZELEditorVisibilityWatch::~ZELEditorVisibilityWatch()
 {
-    mFrames.reset();
+    stopTimer();
     cancelPendingUpdate();
 }
 
@@ -25,13 +25,13 @@ void ZELEditorVisibilityWatch::windowChanged()
     // A window that has just been made may not be mapped yet: the first look comes a little later.
     if (mEditor.getPeer() != nullptr)
     {
-        if (mFrames == nullptr)
-            watchFrames();
+        if (! isTimerRunning())
+            startTimer (checkIntervalMs);
 
         return;
     }
 
-    mFrames.reset();
+    stopTimer();
     showContent (true);
 }
 
@@ -48,7 +48,7 @@ void ZELEditorVisibilityWatch::check()
 
     if (peer == nullptr)
     {
-        mFrames.reset();
+        stopTimer();
         return;
     }
 
@@ -56,27 +56,10 @@ void ZELEditorVisibilityWatch::check()
     showContent (viewable);
 
     // Hidden, nothing runs: the next exposure of the window wakes this through editorPainted().
-    if (viewable && mFrames == nullptr)
-        watchFrames();
+    if (viewable && ! isTimerRunning())
+        startTimer (checkIntervalMs);
     else if (! viewable)
-        mFrames.reset();
-}
-
-void ZELEditorVisibilityWatch::watchFrames()
-{
-    mLastLookMs = juce::Time::getMillisecondCounter();
-    mFrames = std::make_unique<juce::VBlankAttachment> (&mEditor, [this] { onFrame(); });
-}
-
-void ZELEditorVisibilityWatch::onFrame()
-{
-    const auto now = juce::Time::getMillisecondCounter();
-
-    if (now - mLastLookMs < (juce::uint32) checkIntervalMs)
-        return;
-
-    mLastLookMs = now;
-    check();
+        stopTimer();
 }
 
 void ZELEditorVisibilityWatch::showContent (bool shouldShow)

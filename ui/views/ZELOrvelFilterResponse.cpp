@@ -9,8 +9,6 @@
 #include "ui/views/ZELOrvelFilterResponseXYPad.h"
 #include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
 
-#include <utility>
-
 namespace Colors = ZELInterfaceDefines::Colors;
 
 ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processorInterface)
@@ -110,7 +108,7 @@ void ZELOrvelFilterResponse::reportShowingToAnalysers()
         return;
 
     auto& analyzers = mNode->getAnalyzers();
-    const bool showing = isShowingInWindow (*this);
+    const bool showing = isShowing();
     analyzers.getInputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
     analyzers.getOutputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
 }
@@ -195,17 +193,8 @@ void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
 
         if (! output.getOutline().isEmpty())
         {
-            const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-            if (mOutputStroke.outlineVersion != output.getOutlineVersion() || mOutputStroke.pixelScale != pixelScale)
-            {
-                juce::PathStrokeType (1.0f).createStrokedPath (mOutputStroke.path, output.getOutline(), {}, pixelScale);
-                mOutputStroke.outlineVersion = output.getOutlineVersion();
-                mOutputStroke.pixelScale = pixelScale;
-            }
-
             g.setColour (Colors::MONO_400);
-            g.fillPath (mOutputStroke.path);
+            g.strokePath (output.getOutline(), juce::PathStrokeType (1.0f));
             g.setGradientFill (gradient);
             g.fillPath (output.getOutline());
         }
@@ -219,50 +208,26 @@ void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
     if (mCurves.getLeftPath().isEmpty())
         return;
 
-    const auto& shapes = getCurveShapes (g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    auto left = mCurves.getLeftPath();
+    auto right = mCurves.getRightPath();
 
-    // The strokes filled are what Graphics::strokePath would make of the curves at this scale.
     g.setColour (Colors::PURPS_200);
-    g.fillPath (shapes.leftStroke);
+    g.strokePath (left, juce::PathStrokeType (1.0f));
 
     if (! mCurves.channelsEqual())
-        g.fillPath (shapes.rightStroke);
+        g.strokePath (right, juce::PathStrokeType (1.0f));
 
     // Both are filled, also when equal: a mono response shows the fill at twice the opacity.
-    for (auto* path : { &shapes.leftFill, &shapes.rightFill })
+    for (auto* path : { &left, &right })
     {
+        path->lineTo (w + 1.0f, h);
+        path->lineTo (-5.0f, h + 5.0f);
+        path->closeSubPath();
         g.setGradientFill (mCurveFillGradient);
         g.fillPath (*path);
     }
-}
-
-const ZELOrvelFilterResponse::CurveShapes& ZELOrvelFilterResponse::getCurveShapes (float pixelScale)
-{
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    auto& shapes = mCurveShapes;
-
-    if (shapes.pathsVersion == mCurves.getPathsVersion() && shapes.width == w && shapes.height == h && shapes.pixelScale == pixelScale)
-        return shapes;
-
-    shapes.pathsVersion = mCurves.getPathsVersion();
-    shapes.width = w;
-    shapes.height = h;
-    shapes.pixelScale = pixelScale;
-
-    const juce::PathStrokeType stroke (1.0f);
-    stroke.createStrokedPath (shapes.leftStroke, mCurves.getLeftPath(), {}, pixelScale);
-    stroke.createStrokedPath (shapes.rightStroke, mCurves.getRightPath(), {}, pixelScale);
-
-    for (auto [fill, curve] : { std::pair { &shapes.leftFill, &mCurves.getLeftPath() }, std::pair { &shapes.rightFill, &mCurves.getRightPath() } })
-    {
-        *fill = *curve;
-        fill->lineTo (w + 1.0f, h);
-        fill->lineTo (-5.0f, h + 5.0f);
-        fill->closeSubPath();
-    }
-
-    return shapes;
 }
 
 void ZELOrvelFilterResponse::paintLowBandShade (juce::Graphics& g)

@@ -123,7 +123,6 @@ ZELOrvelFilterResponseCurves::Fingerprint ZELOrvelFilterResponseCurves::fingerpr
 
 void ZELOrvelFilterResponseCurves::clear()
 {
-    ++mPathsVersion;
     mHasCurves = false;
     mLeftPath.clear();
     mRightPath.clear();
@@ -175,7 +174,6 @@ bool ZELOrvelFilterResponseCurves::update (const Snapshot& snapshot, float width
 
 void ZELOrvelFilterResponseCurves::buildPaths (float height)
 {
-    ++mPathsVersion;
     mPathHeight = height;
     mLeftPath.clear();
     mRightPath.clear();

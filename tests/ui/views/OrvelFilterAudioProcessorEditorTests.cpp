@@ -658,7 +658,7 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
     ASSERT_NE (bell, nullptr);
 
     const auto running = [&]
-    { return countThreadsNamed ("Analyzer") == 2 && editor.isContentShown() && bell->isPolling(); };
+    { return countThreadsNamed ("Analyzer") == 2 && editor.isContentShown() && bell->isTimerRunning(); };
     ASSERT_TRUE (pumpMessagesUntil (running, 5000));
 
     for (int round = 0; round < 3; ++round)
@@ -673,7 +673,7 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
         EXPECT_TRUE (pumpMessagesUntil ([&]
                                         { return countThreadsNamed ("Analyzer") == 0; },
                                         3000));
-        EXPECT_FALSE (bell->isPolling());
+        EXPECT_FALSE (bell->isTimerRunning());
 
         // No frame reaches the display while hidden, though audio goes on.
         const auto lastFrame = view->mResponse->mLastVBlankCallbackTime;
