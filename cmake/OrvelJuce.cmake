@@ -3,6 +3,10 @@
 # definitions, so every target sees the same configuration.
 add_library(orvel_juce STATIC)
 
+# The GUI module from a copy whose Linux window clock runs only while a window needs it.
+include(OrvelGuiBasics)
+orvel_use_patched_gui_basics()
+
 target_link_libraries(orvel_juce
     PRIVATE
         juce::juce_audio_utils

@@ -11,6 +11,8 @@
 # Call orvel_use_patched_plugin_client() before juce_add_plugin and
 # orvel_add_patched_plugin_client_includes(<format target>) for every wrapper target after it.
 
+include(OrvelJuceCopies)
+
 set(ORVEL_PLUGIN_CLIENT_DIR "${CMAKE_BINARY_DIR}/juce-plugin-client")
 
 # orvel_replace_once(<variable> <find> <replacement> <what>): replaces the one occurrence of
@@ -291,29 +293,6 @@ function(orvel_add_patched_plugin_client_includes target)
     target_include_directories(${target} BEFORE PRIVATE "${ORVEL_PLUGIN_CLIENT_DIR}")
 endfunction()
 
-# Replaces every occurrence of original in the variable named text_var with replacement, and
-# stops the configure when there is none: the wrapper's text is no longer the one the patch was
-# written for.
-function(orvel_replace_in_client text_var original replacement file what)
-    string(REPLACE "${original}" "${replacement}" replaced "${${text_var}}")
-
-    if(replaced STREQUAL "${${text_var}}")
-        message(FATAL_ERROR "${file} no longer ${what} the way JUCE 7.0.5 does: "
-            "check the wrapper's code and update ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
-    endif()
-
-    set(${text_var} "${replaced}" PARENT_SCOPE)
-endfunction()
-
-# Writes a patched copy of one wrapper file, only when its text changes, so nothing rebuilds
-# needlessly, and configures again when JUCE's original changes.
-function(orvel_write_client_file original copy relative text)
-    string(MAKE_C_IDENTIFIER "${relative}" name)
-    file(WRITE "${CMAKE_BINARY_DIR}/juce-client-${name}.in" "${text}")
-    configure_file("${CMAKE_BINARY_DIR}/juce-client-${name}.in" "${copy}/${relative}" COPYONLY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/${relative}")
-endfunction()
-
 # The VST3 wrapper's state. JUCE 7.0.5 trusts the sizes a saved component state carries: the
 # 64-bit size in front of the trailing "JUCEPrivateData" marker is subtracted from the state's
 # size without a bound (a damaged session crashes the host reading far outside the state), the
@@ -327,12 +306,12 @@ function(orvel_patch_vst3_state original copy text)
     set(file "VST3/juce_VST3_Wrapper.cpp")
     set(where "${original}/${file}")
 
-    orvel_replace_in_client(text
+    orvel_juce_replace_text(text
         "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
         "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"processor/ZELWrapperStateReader.h\"\n"
         "${where}" "includes its common VST3 header")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
         auto size = (uint64) sizeAsInt;
 
         // Check if this data was written with a newer JUCE version
@@ -386,13 +365,13 @@ function(orvel_patch_vst3_state original copy text)
             pluginInstance->setStateInformation (data, static_cast<int> (parts.chunkSize));
 ]=] "${where}" "reads its private state data")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
              && size < 1024 * 1024 * 100) // (some hosts seem to return junk for the size)
 ]=] [=[
              && size <= (Steinberg::int64) ZELWrapperStateReader::Limits::maxStateBytes) // a larger one is refused below
 ]=] "${where}" "bounds the host's stream size")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
             for (len = 0; bytesRead > 0 && len < static_cast<int> (block.getSize()); len += bytesRead)
                 if (state->read (block.getData(), static_cast<int32> (block.getSize()), &bytesRead) != kResultOk)
                     break;
@@ -410,7 +389,7 @@ function(orvel_patch_vst3_state original copy text)
             }
 ]=] "${where}" "reads the host's memory stream")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
                 allData.write (buffer, static_cast<size_t> (bytesRead));
             }
         }
@@ -436,7 +415,7 @@ function(orvel_patch_vst3_state original copy text)
             return false;
 ]=] "${where}" "reads a stream of unknown size")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
     tresult PLUGIN_API setState (IBStream* state) override
     {
 ]=] [=[
@@ -450,7 +429,7 @@ function(orvel_patch_vst3_state original copy text)
     {
 ]=] "${where}" "restores the component state")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
     tresult PLUGIN_API getState (IBStream* state) override
     {
        if (state == nullptr)]=] [=[
@@ -464,7 +443,7 @@ function(orvel_patch_vst3_state original copy text)
     {
        if (state == nullptr)]=] "${where}" "saves the component state")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
     tresult PLUGIN_API setComponentState (IBStream* stream) override
     {
         // As an IEditController member]=] [=[
@@ -478,14 +457,14 @@ function(orvel_patch_vst3_state original copy text)
     {
         // As an IEditController member]=] "${where}" "takes the component state in the controller")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
                 if (auto* instance = entry->createFunction (host))]=] [=[
                 auto* instance = ZELWrapperStateReader::callGuarded (nullptr, "IPluginFactory::createInstance", (FUnknown*) nullptr,
                                                                      [&] { return entry->createFunction (host); });
 
                 if (instance != nullptr)]=] "${where}" "creates instances")
 
-    orvel_write_client_file("${original}" "${copy}" "${file}" "${text}")
+    orvel_juce_write_copy("${original}" "${copy}" "${file}" "${text}")
 endfunction()
 
 # The LV2 wrapper's state: JUCE 7.0.5 hands the host's text to MemoryBlock::fromBase64Encoding,
@@ -498,12 +477,12 @@ function(orvel_patch_lv2_state text_var)
     set(where "LV2/juce_LV2_Client.cpp")
     set(text "${${text_var}}")
 
-    orvel_replace_in_client(text
+    orvel_juce_replace_text(text
         "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n"
         "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"processor/ZELWrapperStateReader.h\"\n"
         "${where}" "includes its common LV2 header")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
         String text (static_cast<const char*> (data), (size_t) size);
         MemoryBlock block;
         block.fromBase64Encoding (text);
@@ -521,7 +500,7 @@ function(orvel_patch_lv2_state text_var)
         processor->setStateInformation (block.getData(), (int) block.getSize());
 ]=] "${where}" "decodes its state text")
 
-    orvel_replace_in_client(text [=[
+    orvel_juce_replace_text(text [=[
             return new LV2PluginInstance { sampleRate, *blockSize, pathToBundle, *mapFeature };
 ]=] [=[
             return ZELWrapperStateReader::callGuarded (nullptr, "LV2 instantiate", (LV2_Handle) nullptr, [&]() -> LV2_Handle
@@ -536,14 +515,14 @@ function(orvel_patch_lv2_state text_var)
         else()
             set(original "static_cast<LV2PluginInstance*> (instance)->${call}();")
         endif()
-        orvel_replace_in_client(text "${original}"
+        orvel_juce_replace_text(text "${original}"
             "ZELWrapperStateReader::callGuarded (nullptr, \"LV2 ${call}\", [&] { ${original} });"
             "${where}" "calls ${call}")
     endforeach()
 
     foreach(call store retrieve)
         set(original "return static_cast<LV2PluginInstance*> (instance)->${call} (${call}, handle, flags, features);")
-        orvel_replace_in_client(text "${original}" "return ZELWrapperStateReader::callGuarded (nullptr, \"LV2 state ${call}\",
+        orvel_juce_replace_text(text "${original}" "return ZELWrapperStateReader::callGuarded (nullptr, \"LV2 state ${call}\",
                         (LV2_State_Status) LV2_STATE_ERR_UNKNOWN, [&] { ${original} });"
             "${where}" "calls the state's ${call}")
     endforeach()
@@ -562,12 +541,12 @@ function(orvel_patch_standalone_settings original copy)
     set(app "Standalone/juce_StandaloneFilterApp.cpp")
     file(READ "${original}/${app}" app_text)
 
-    orvel_replace_in_client(app_text
+    orvel_juce_replace_text(app_text
         "#include <juce_audio_utils/juce_audio_utils.h>\n"
         "#include <juce_audio_utils/juce_audio_utils.h>\n#include \"processor/ZELStandaloneSettings.h\"\n"
         "${original}/${app}" "includes its modules")
 
-    orvel_replace_in_client(app_text [=[
+    orvel_juce_replace_text(app_text [=[
         appProperties.setStorageParameters (options);
 ]=] [=[
         ZELStandaloneSettings::setAsideIfUnreadable (options.getDefaultFile());
@@ -577,24 +556,24 @@ function(orvel_patch_standalone_settings original copy)
     set(window "Standalone/juce_StandaloneFilterWindow.h")
     file(READ "${original}/${window}" window_text)
 
-    orvel_replace_in_client(window_text [=[
+    orvel_juce_replace_text(window_text [=[
             if (data.fromBase64Encoding (settings->getValue ("filterState")) && data.getSize() > 0)
 ]=] [=[
             if (ZELStandaloneSettings::takeState (*settings, data))
 ]=] "${original}/${window}" "reads the saved state")
 
-    orvel_replace_in_client(window_text [=[
+    orvel_juce_replace_text(window_text [=[
             savedState = settings->getXmlValue ("audioSetup");
 ]=] [=[
             savedState = ZELStandaloneSettings::takeXmlValue (*settings, "audioSetup");
 ]=] "${original}/${window}" "reads the audio setup")
 
-    orvel_replace_in_client(window_text [=[
+    orvel_juce_replace_text(window_text [=[
             if (fc.getResult().loadFileAsData (data))
 ]=] [=[
             if (ZELStandaloneSettings::readStateFile (fc.getResult(), data))
 ]=] "${original}/${window}" "loads a state file")
 
-    orvel_write_client_file("${original}" "${copy}" "${app}" "${app_text}")
-    orvel_write_client_file("${original}" "${copy}" "${window}" "${window_text}")
+    orvel_juce_write_copy("${original}" "${copy}" "${app}" "${app_text}")
+    orvel_juce_write_copy("${original}" "${copy}" "${window}" "${window_text}")
 endfunction()

@@ -176,7 +176,6 @@ public:
         addAndMakeVisible (*mCredits);
 
         mBell = std::make_unique<ZELTopBarNotificationButton> (processorInterface);
-        mBell->stopTimer();
         mTooltipOff = std::make_unique<ZELTopBarTooltipButton> (processorInterface);
         mTooltipOff->setToggleState (false, juce::dontSendNotification);
         mTooltipOn = std::make_unique<ZELTopBarTooltipButton> (processorInterface);

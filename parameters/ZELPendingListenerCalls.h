@@ -6,49 +6,66 @@
 #include <functional>
 
 /** Listener calls that any thread, the audio thread included, may ask for without allocating,
-    locking or making a system call: asking only sets a flag, and a message-thread timer
+    locking or making a system call: asking only sets a flag, and a message-thread clock
     delivers each flagged kind of call once, with the sender's state at delivery time. Calls
     asked for in quick succession therefore arrive as one. It delivers only while active;
-    the sender activates it while it has listeners. */
-class ZELPendingListenerCalls : private juce::Timer
+    the sender activates it while it has listeners.
+
+    Every active instance in the process is served by one shared clock: a timer of its own per
+    instance (one per parameter) woke JUCE's timer thread and the message thread hundreds of
+    times a second with an editor open, at as many phases as there were parameters. While an
+    ExternalClock exists (an editor in a window), that clock's timer stays off and the owner of
+    the ExternalClock delivers at its own frames, which wake the message thread anyway.
+
+    Threads: request() any thread; setActive(), the ExternalClock and the delivery on the
+    message thread. An instance is destroyed inactive on any thread, active only on the message
+    thread. */
+class ZELPendingListenerCalls
 {
+    class Clock;
+
 public:
     using Delivery = std::function<void (uint32_t kinds)>;
 
-    explicit ZELPendingListenerCalls (Delivery deliver) : mDeliver (std::move (deliver)) {}
-    ~ZELPendingListenerCalls() override { stopTimer(); }
+    explicit ZELPendingListenerCalls (Delivery deliver);
+    ~ZELPendingListenerCalls();
 
     /** Any thread. */
     void request (uint32_t kinds) noexcept { mPending.fetch_or (kinds, std::memory_order_acq_rel); }
 
     /** Message thread. Requests made while inactive are dropped on activation: there was
         nobody to tell. */
-    void setActive (bool shouldBeActive)
-    {
-        if (shouldBeActive == isTimerRunning())
-            return;
+    void setActive (bool shouldBeActive);
 
-        if (shouldBeActive)
-        {
-            mPending.store (0);
-            startTimer (deliveryIntervalMs);
-        }
-        else
-        {
-            stopTimer();
-        }
-    }
-
-private:
-    void timerCallback() override
-    {
-        if (const auto kinds = mPending.exchange (0, std::memory_order_acq_rel); kinds != 0)
-            mDeliver (kinds);
-    }
+    bool isActive() const noexcept { return mActive; }
 
     // About one display frame at 60 frames per second.
     static constexpr int deliveryIntervalMs = 15;
 
+    /** While one exists, the shared clock runs no timer: the pending calls of every active
+        instance wait for deliverPending(), which the owner calls at each of its frames. */
+    class ExternalClock
+    {
+    public:
+        ExternalClock();
+        ~ExternalClock();
+
+        /** Delivers every active instance's pending calls now. */
+        void deliverPending();
+
+    private:
+        juce::SharedResourcePointer<Clock> mClock;
+
+        JUCE_DECLARE_NON_COPYABLE (ExternalClock)
+    };
+
+private:
+    void deliver();
+
     Delivery mDeliver;
     std::atomic<uint32_t> mPending { 0 };
+    bool mActive = false;
+    juce::SharedResourcePointer<Clock> mClock;
+
+    JUCE_DECLARE_NON_COPYABLE (ZELPendingListenerCalls)
 };

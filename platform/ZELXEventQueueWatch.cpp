@@ -9,24 +9,27 @@ ZELXEventQueueWatch::ZELXEventQueueWatch (juce::Component& windowOwner, int inte
     : mWindowOwner (windowOwner),
       mIntervalMs (intervalMs)
 {
-    startTimer (intervalMs);
+    setActive (true);
 }
+
+ZELXEventQueueWatch::~ZELXEventQueueWatch() = default;
 
 void ZELXEventQueueWatch::setActive (bool shouldBeActive)
 {
     if (! shouldBeActive)
-        stopTimer();
-    else if (! isTimerRunning())
-        startTimer (mIntervalMs);
+        mFrames.reset();
+    else if (mFrames == nullptr)
+        mFrames = std::make_unique<juce::VBlankAttachment> (&mWindowOwner, [this] { onFrame(); });
 }
 
-ZELXEventQueueWatch::~ZELXEventQueueWatch()
+void ZELXEventQueueWatch::onFrame()
 {
-    stopTimer();
-}
+    const auto now = juce::Time::getMillisecondCounter();
 
-void ZELXEventQueueWatch::timerCallback()
-{
+    if (now - mLastLookMs < (juce::uint32) mIntervalMs)
+        return;
+
+    mLastLookMs = now;
     checkNow();
 }
 

@@ -12,13 +12,17 @@
     reading them, and if so sends the given window an empty client message, whose arrival makes
     JUCE drain the queue.
 
+    It looks at the window's frames (a vertical-blank listener), no more often than its interval:
+    the frames wake the message thread anyway, where a timer of its own would wake it (and JUCE's
+    timer thread) again. A look without events waiting asks nothing of the server.
+
     Message thread only: made, run and destroyed there. Does nothing without an X display. */
-class ZELXEventQueueWatch : private juce::Timer
+class ZELXEventQueueWatch
 {
 public:
     /** Watches while the component is on the desktop (its window receives the wake-up). */
     explicit ZELXEventQueueWatch (juce::Component& windowOwner, int intervalMs = 50);
-    ~ZELXEventQueueWatch() override;
+    ~ZELXEventQueueWatch();
 
     /** Looks a few times a second while active (from construction); not at all otherwise. */
     void setActive (bool shouldBeActive);
@@ -27,10 +31,12 @@ public:
     bool checkNow();
 
 private:
-    void timerCallback() override;
+    void onFrame();
 
     juce::Component& mWindowOwner;
     const int mIntervalMs;
+    std::unique_ptr<juce::VBlankAttachment> mFrames;
+    juce::uint32 mLastLookMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ZELXEventQueueWatch)
 };

@@ -32,7 +32,20 @@ int ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::getNumAvailable() const noex
     return available;
 }
 
-void ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* left, const float* right, int numSamples) noexcept
+namespace
+{
+/** Whether both channels hold nothing but zeros. */
+bool isSilentBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+
+    return true;
+}
+} // namespace
+
+bool ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* left, const float* right, int numSamples) noexcept
 {
     const int read = mReadIndex.load (std::memory_order_acquire);
     const int write = mWriteIndex.load (std::memory_order_relaxed);
@@ -64,8 +77,18 @@ void ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* 
         mWriteIndex.store ((write + n) % mCapacity, std::memory_order_release);
     }
 
-    if (getNumAvailable() >= mWindowLength)
-        mOwner.notify();
+    const int available = getNumAvailable();
+
+    if (available < mWindowLength)
+        return false;
+
+    const bool changesNothing = mOwner.mOutlineAtFloor.load (std::memory_order_relaxed) && isSilentBlock (left, right, numSamples);
+
+    if (changesNothing && available < mCapacity - mCapacity / 4)
+        return false;
+
+    mOwner.notify();
+    return true;
 }
 
 void ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::readWindow() noexcept
@@ -290,6 +313,7 @@ void ZELFrequencyAnalyzer::stopRunning()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mOutline.clear();
+    ++mOutlineVersion;
     mOutlineAtFloor = false; // the next run draws its first outline again
 }
 
@@ -373,22 +397,6 @@ void ZELFrequencyAnalyzer::run()
     }
 }
 
-namespace
-{
-bool isSilent (ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO& fifo, int length)
-{
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (fifo.getWorkChannel (channel), length);
-
-        if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
-            return false;
-    }
-
-    return true;
-}
-} // namespace
-
 void ZELFrequencyAnalyzer::analyseOneWindow()
 {
     auto& fifo = *mFIFO;
@@ -398,7 +406,7 @@ void ZELFrequencyAnalyzer::analyseOneWindow()
 
     // Silence, once the held peaks have fallen to the floor, would build the same outline again:
     // an idle editor's analysers then only read their windows.
-    if (mOutlineAtFloor && (workClear || isSilent (fifo, mWindowLength)))
+    if (mOutlineAtFloor && (workClear || isSilentBlock (fifo.getWorkChannel (0), fifo.getWorkChannel (1), mWindowLength)))
         return;
 
     const int binCount = mFFTSize / 2 + 1;
@@ -499,6 +507,7 @@ void ZELFrequencyAnalyzer::buildOutline()
     if (outline != mOutline)
     {
         mOutline.swapWithPath (outline);
+        ++mOutlineVersion;
         mNewOutline.store (true);
     }
 }

@@ -36,8 +36,11 @@ public:
         ZELFrequencyAnalyzerFIFO (ZELFrequencyAnalyzer& owner, int overlap, int windowLength, int fftSize);
 
         /** Audio thread: copies what fits (never filling the ring completely) and wakes the
-            analyser thread when a window is ready. Never blocks, never allocates. */
-        void processBlock (const float* left, const float* right, int numSamples) noexcept;
+            analyser thread when a window is ready, returning whether it did. Silence while the
+            outline lies at the floor would change nothing drawn: for such a block the thread is
+            woken only once the ring is three quarters full, to read those windows out of the way
+            (an idle editor's analysers then sleep). Never blocks, never allocates. */
+        bool processBlock (const float* left, const float* right, int numSamples) noexcept;
 
         /** Samples written and not yet read. */
         int getNumAvailable() const noexcept;
@@ -105,8 +108,10 @@ public:
     /** Raised by the analyser thread after each new outline; any thread may ask. */
     bool hasNewOutline() const noexcept { return mNewOutline.load(); }
 
-    /** For the display, under getOutlineLock(): the outline, and the flag it clears. */
+    /** For the display, under getOutlineLock(): the outline, the flag it clears, and a number
+        that changes with every new outline (to keep what is made of one outline until the next). */
     const juce::Path& getOutline() const noexcept { return mOutline; }
+    int getOutlineVersion() const noexcept { return mOutlineVersion; }
     void clearNewOutline() noexcept { mNewOutline.store (false); }
     std::recursive_mutex& getOutlineLock() noexcept { return mOutlineLock; }
 
@@ -156,6 +161,7 @@ private:
     std::vector<float> mWindow;
     std::unique_ptr<ZELFrequencyAnalyzerFIFO> mFIFO;
     juce::Path mOutline;
+    int mOutlineVersion = 0;
     std::atomic<bool> mRunning { false };
     std::map<juce::Component*, bool> mRequesters;
     std::atomic<bool> mNewOutline { false };

@@ -86,6 +86,40 @@ TEST (AnalyzerRing, AFullRingDropsTheNewestSamples)
     EXPECT_EQ (fifo.getNumAvailable(), capacity - 1 - fifo.getHop());
 }
 
+TEST (AnalyzerRing, SilenceAtTheFloorWakesTheThreadOnlyToEmptyAFillingRing)
+{
+    juce::Component display;
+    auto analyzer = makeLaidOutAnalyzer (display, 374, 200);
+    auto& fifo = analyzer->getFIFO();
+    const int window = fifo.getWindowLength();
+    const int hop = fifo.getHop();
+    const std::vector<float> silence ((size_t) window, 0.0f);
+
+    // Until the outline lies at the floor, a ready window of silence wakes the thread.
+    EXPECT_TRUE (fifo.processBlock (silence.data(), silence.data(), window));
+    analyzer->analyseOneWindow();
+
+    // Then silence wakes it only when the ring is three quarters full.
+    int blocks = 0;
+
+    while (! fifo.processBlock (silence.data(), silence.data(), hop) && blocks < 100)
+        ++blocks;
+
+    EXPECT_GT (blocks, 0);
+    EXPECT_GE (fifo.getNumAvailable(), fifo.getCapacity() - fifo.getCapacity() / 4);
+
+    while (fifo.getNumAvailable() >= window)
+        analyzer->analyseOneWindow();
+
+    // A block with anything but zeros in it wakes the thread as soon as a window is ready.
+    while (fifo.getNumAvailable() + hop < window)
+        EXPECT_FALSE (fifo.processBlock (silence.data(), silence.data(), hop));
+
+    std::vector<float> click ((size_t) hop, 0.0f);
+    click[0] = 1.0e-3f;
+    EXPECT_TRUE (fifo.processBlock (silence.data(), click.data(), hop));
+}
+
 TEST (AnalyzerSpectrum, ASineShowsItsPeakInItsBin)
 {
     juce::Component display;

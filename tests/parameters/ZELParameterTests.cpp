@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -436,6 +439,118 @@ TEST_F (ParameterListeners, RemovedListenerHearsNothingMore)
     orveltest::pumpMessages (50);
 
     EXPECT_TRUE (listener.calls.empty());
+}
+
+TEST_F (ParameterListeners, EveryParameterWithListenersIsToldOfItsCallsFromAnotherThread)
+{
+    // One clock serves every parameter that has listeners: each still hears its own calls.
+    std::vector<std::unique_ptr<ZELParameter>> parameters;
+    std::vector<RecordingListener> listeners (ZELParameters::NumParameters);
+
+    for (int row = 0; row < ZELParameters::NumParameters; ++row)
+    {
+        parameters.push_back (make (row));
+        parameters.back()->addListener (&listeners[(size_t) row]);
+    }
+
+    std::thread ([&]
+                 {
+                     for (auto& p : parameters)
+                         p->setValue (0.25f);
+                 })
+        .join();
+
+    const auto everyoneHeard = [&]
+    {
+        return std::all_of (listeners.begin(), listeners.end(), [] (auto& l) { return l.calls.size() == 1; });
+    };
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (everyoneHeard));
+
+    for (size_t row = 0; row < parameters.size(); ++row)
+    {
+        EXPECT_EQ (listeners[row].calls.front(), "value " + parameters[row]->paramID);
+        parameters[row]->removeListener (&listeners[row]);
+    }
+}
+
+TEST_F (ParameterListeners, ADeliveryThatRemovesAnotherParametersListenerOrDeletesItTellsThemNothing)
+{
+    // Parameters are served in the order they gained a listener: the first one's listener
+    // leaves the second parameter and deletes the third while their calls are still pending.
+    auto first = make (Cutoff);
+    auto second = make (DryWet);
+    auto third = make (Morph);
+
+    struct Interfering : RecordingListener
+    {
+        std::function<void()> onFirstCall;
+
+        void parameterChanged (const juce::String& id) override
+        {
+            RecordingListener::parameterChanged (id);
+
+            if (auto action = std::exchange (onFirstCall, nullptr))
+                action();
+        }
+    };
+
+    Interfering firstListener;
+    RecordingListener secondListener, thirdListener;
+    first->addListener (&firstListener);
+    second->addListener (&secondListener);
+    third->addListener (&thirdListener);
+
+    firstListener.onFirstCall = [&]
+    {
+        second->removeListener (&secondListener);
+        third.reset();
+    };
+
+    std::thread ([&]
+                 {
+                     first->setValue (0.5f);
+                     second->setValue (0.5f);
+                     third->setValue (0.5f);
+                 })
+        .join();
+
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! firstListener.calls.empty(); }));
+    orveltest::pumpMessages (50);
+
+    EXPECT_EQ (firstListener.calls.size(), 1u);
+    EXPECT_TRUE (secondListener.calls.empty());
+    EXPECT_TRUE (thirdListener.calls.empty());
+
+    // The second parameter is served again once it has a listener again.
+    second->addListener (&secondListener);
+    std::thread ([&] { second->setValue (0.75f); }).join();
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return secondListener.calls.size() == 1; }));
+
+    first->removeListener (&firstListener);
+    second->removeListener (&secondListener);
+}
+
+TEST_F (ParameterListeners, WhileAnExternalClockLivesCallsWaitForItsDeliveries)
+{
+    auto p = make (Cutoff);
+    RecordingListener listener;
+    p->addListener (&listener);
+
+    {
+        ZELPendingListenerCalls::ExternalClock frames;
+        std::thread ([&] { p->setValue (0.3f); }).join();
+        orveltest::pumpMessages (100);
+        EXPECT_TRUE (listener.calls.empty()) << "no timer of its own delivers meanwhile";
+
+        frames.deliverPending();
+        EXPECT_EQ (listener.calls.size(), 1u);
+    }
+
+    // Without one, the shared clock's timer delivers again.
+    std::thread ([&] { p->setValue (0.6f); }).join();
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return listener.calls.size() == 2; }));
+
+    p->removeListener (&listener);
 }
 
 TEST_F (ParameterListeners, ParameterDeletedWithAValueCallPendingCallsNobody)

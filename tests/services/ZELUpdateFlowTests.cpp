@@ -318,13 +318,13 @@ TEST_F (UpdateFlow, FromAnnouncementToDownloadedInstallerShownInTheFileManager)
     EXPECT_TRUE (processor->threadPoolManager->anyActiveJobsMatchingType<ZELDownloadUpdateJob>());
     ZELActionableIssueView::Panel upToDateCard (processor.get(), nullptr);
     ZELTopBarNotificationButton bell (processor.get());
-    bell.timerCallback();
+    bell.poll();
     EXPECT_EQ (upToDateCard.getMessage(), "Downloading update...");
     EXPECT_TRUE (bell.mIsBusy);
     EXPECT_TRUE (bell.mLoadingAnimation->isVisible());
     service.installerReleased.signal();
     settle();
-    bell.timerCallback();
+    bell.poll();
     EXPECT_EQ (upToDateCard.getMessage(), "You're up to date!");
     EXPECT_FALSE (bell.mLoadingAnimation->isVisible());
 

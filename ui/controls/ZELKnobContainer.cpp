@@ -395,7 +395,7 @@ void ZELKnobContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 //==============================================================================
 void ZELKnobContainer::onVBlankCallback()
 {
-    if (! isShowing() || ! isEnabled() || ! mIsConnected)
+    if (! isShowingInWindow (*this) || ! isEnabled() || ! mIsConnected)
         return;
 
     auto changed = false;

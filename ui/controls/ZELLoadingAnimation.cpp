@@ -64,7 +64,7 @@ void ZELLoadingAnimation::paint (juce::Graphics& g)
 
 void ZELLoadingAnimation::onVBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingInWindow (*this))
         return;
 
     repaint();

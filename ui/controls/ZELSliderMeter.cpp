@@ -85,7 +85,7 @@ void ZELSliderMeter::bindToNode()
 
 void ZELSliderMeter::onVBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingInWindow (*this))
     {
         resetTo (mBallistics.mFloor);
         return;

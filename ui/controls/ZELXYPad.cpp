@@ -380,8 +380,12 @@ void ZELXYPad::paint (juce::Graphics& g)
     if (! mClipPath.isEmpty())
         g.reduceClipRegion (mClipPath);
 
-    const auto pointer = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt().toFloat();
-    const auto overHandle = isOverHandle (pointer);
+    // The handle can be under the pointer only while the pointer is over the pad, and asking
+    // where the pointer is costs a round trip to the X server: the display repaints the pad
+    // with every new spectrum.
+    const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto overHandle = mouse.getComponentUnderMouse() == this
+                            && isOverHandle (getLocalPoint (nullptr, mouse.getScreenPosition()).roundToInt().toFloat());
     auto showHandle = true;
 
     if (mShowHandleOnHover)

@@ -65,6 +65,21 @@ void ZELComponent::enablementChanged()
     setAlpha (isEnabled() ? 1.0f : disabledAlpha);
 }
 
+bool ZELComponent::isShowingInWindow (const juce::Component& component)
+{
+    const auto* top = &component;
+
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return false;
+
+        top = c;
+    }
+
+    return top->isOnDesktop();
+}
+
 juce::Rectangle<float> ZELComponent::getBoundsRelativeToEditor() const
 {
     auto* editor = findParentComponentOfClass<ZELEditorBase>();

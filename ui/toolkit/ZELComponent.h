@@ -39,6 +39,13 @@ public:
         highlights placed by the editor. The empty rectangle outside an editor. */
     juce::Rectangle<float> getBoundsRelativeToEditor() const;
 
+    /** Component::isShowing() without asking the window system whether the window is
+        minimised: JUCE 7.0.5's X11 peer reads a window property from the X server for that, a
+        round trip on every call, hundreds a second when each frame hook asked. For checks made
+        every frame: a window that is minimised or hidden loses the editor's content
+        (ZELEditorVisibilityWatch), which stops the frame hooks, so they need not ask. */
+    static bool isShowingInWindow (const juce::Component& component);
+
     std::unique_ptr<ZELComponentShadow> mShadow;
     std::unique_ptr<juce::VBlankAttachment> mVBlankAttachment;
     bool mCallVBlankCallback = false;

@@ -193,7 +193,25 @@ void ZELEditorBase::parentHierarchyChanged()
 
 void ZELEditorBase::updateWindowWatches()
 {
-    mXEventQueueWatch.setActive (getPeer() != nullptr && mVisibilityWatch.isContentShown());
+    const auto inWindow = getPeer() != nullptr;
+    const auto shown = inWindow && mVisibilityWatch.isContentShown();
+    mXEventQueueWatch.setActive (shown);
+
+    // The parameters' listener calls come at this window's frames only while it shows them: a
+    // window the host hides has no frames, and the process-wide clock must then run again, or
+    // every instance's calls would wait until the window showed.
+    if (! shown)
+    {
+        mParameterCallFrames.reset();
+        mParameterCallClock.reset();
+        return;
+    }
+
+    if (! mParameterCallClock.has_value())
+        mParameterCallClock.emplace();
+
+    if (! mParameterCallFrames.has_value())
+        mParameterCallFrames.emplace (this, [this] { mParameterCallClock->deliverPending(); });
 }
 
 void ZELEditorBase::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "core/ZELMessageManager.h"
 #include "core/ZELProcessorInterface.h"
+#include "parameters/ZELPendingListenerCalls.h"
 #include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
 #include "ui/toolkit/ZELEditorVisibilityWatch.h"
@@ -10,6 +11,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
+
+#include <optional>
 
 /** The plug-in window's shell: what belongs to the window rather than to one view. It holds the
     process's one look-and-feel (made JUCE's default by every editor that opens, deleted with
@@ -111,7 +114,9 @@ private:
         ZELEditorBase& mEditor;
     };
 
-    /** The X input watch runs only while the content shows in a window. */
+    /** The X input watch and the delivery of parameter calls at the window's frames run only
+        while the content shows in a window; in a window, parameter calls wait for those frames
+        (while the window is hidden, until it shows again) instead of a timer of their own. */
     void updateWindowWatches();
 
     /** Writes the factor a corner drag kept in memory. */
@@ -127,6 +132,8 @@ private:
     ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
     ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
                                                 { updateWindowWatches(); } };
+    std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
+    std::optional<juce::VBlankAttachment> mParameterCallFrames;                  // while the content shows there
 
     // Off until the base size is applied: setting the size limits resizes the editor to the
     // smallest size at once, which is no factor to keep.

@@ -10,7 +10,7 @@ ZELEditorVisibilityWatch::ZELEditorVisibilityWatch (juce::Component& editor, std
 
 ZELEditorVisibilityWatch::~ZELEditorVisibilityWatch()
 {
-    stopTimer();
+    mFrames.reset();
     cancelPendingUpdate();
 }
 
@@ -25,13 +25,13 @@ void ZELEditorVisibilityWatch::windowChanged()
     // A window that has just been made may not be mapped yet: the first look comes a little later.
     if (mEditor.getPeer() != nullptr)
     {
-        if (! isTimerRunning())
-            startTimer (checkIntervalMs);
+        if (mFrames == nullptr)
+            watchFrames();
 
         return;
     }
 
-    stopTimer();
+    mFrames.reset();
     showContent (true);
 }
 
@@ -48,7 +48,7 @@ void ZELEditorVisibilityWatch::check()
 
     if (peer == nullptr)
     {
-        stopTimer();
+        mFrames.reset();
         return;
     }
 
@@ -56,10 +56,27 @@ void ZELEditorVisibilityWatch::check()
     showContent (viewable);
 
     // Hidden, nothing runs: the next exposure of the window wakes this through editorPainted().
-    if (viewable && ! isTimerRunning())
-        startTimer (checkIntervalMs);
+    if (viewable && mFrames == nullptr)
+        watchFrames();
     else if (! viewable)
-        stopTimer();
+        mFrames.reset();
+}
+
+void ZELEditorVisibilityWatch::watchFrames()
+{
+    mLastLookMs = juce::Time::getMillisecondCounter();
+    mFrames = std::make_unique<juce::VBlankAttachment> (&mEditor, [this] { onFrame(); });
+}
+
+void ZELEditorVisibilityWatch::onFrame()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now - mLastLookMs < (juce::uint32) checkIntervalMs)
+        return;
+
+    mLastLookMs = now;
+    check();
 }
 
 void ZELEditorVisibilityWatch::showContent (bool shouldShow)

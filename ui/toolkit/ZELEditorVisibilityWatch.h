@@ -10,15 +10,15 @@
     A host that hides its plug-in window instead of closing it (Ardour) leaves the editor and its
     own window as they were: JUCE still counts everything as showing, so frame hooks, meters and
     the analyser threads would run on for nobody. While the window is on screen this looks a few
-    times a second whether the X server still shows it (ZELWindowVisibility). Once it does not,
+    times a second, at the window's frames (a vertical-blank listener, so no wake-up of its own),
+    whether the X server still shows it (ZELWindowVisibility). Once it does not,
     the content leaves the editor (every widget in it hears of the change of hierarchy, stops
     showing and stops its work) and nothing here runs until the window is drawn again: the
     server's exposure of a shown window makes JUCE paint the editor, whose paint calls
     editorPainted(), which puts the content back at its place among the editor's children.
 
     Message thread only: made, run and destroyed there. */
-class ZELEditorVisibilityWatch : private juce::Timer
-    , private juce::AsyncUpdater
+class ZELEditorVisibilityWatch : private juce::AsyncUpdater
 {
 public:
     /** onShownChanged hears true when the content comes back, false when it leaves. */
@@ -44,11 +44,16 @@ public:
     static constexpr int checkIntervalMs = 250;
 
 private:
-    void timerCallback() override { check(); }
     void handleAsyncUpdate() override { check(); }
     void showContent (bool shouldShow);
 
+    /** Looks at the window's frames from now on, the first time an interval from now. */
+    void watchFrames();
+    void onFrame();
+
     juce::Component& mEditor;
+    std::unique_ptr<juce::VBlankAttachment> mFrames;
+    juce::uint32 mLastLookMs = 0;
     juce::Component* mContent = nullptr;
     int mContentIndex = -1;
     bool mContentShown = true;

@@ -5,6 +5,9 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Colors = ZELInterfaceDefines::Colors;
 
 ZELEffectPanelMiniMeter::ZELEffectPanelMiniMeter (ZELProcessorInterface* processorInterface)
@@ -52,7 +55,7 @@ void ZELEffectPanelMiniMeter::resetLevels()
 
 void ZELEffectPanelMiniMeter::onVBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingInWindow (*this))
     {
         resetLevels();
         return;
@@ -60,11 +63,46 @@ void ZELEffectPanelMiniMeter::onVBlankCallback()
 
     mBallistics.updateLevels();
 
-    if (mBallistics.mChanged)
-    {
-        mBallistics.mChanged = false;
+    if (takeDrawnChange())
         repaint();
+}
+
+bool ZELEffectPanelMiniMeter::takeDrawnChange()
+{
+    if (! std::exchange (mBallistics.mChanged, false))
+        return false;
+
+    const auto drawn = getDrawnLevels();
+
+    if (drawn == mRepaintedLevels)
+        return false;
+
+    mRepaintedLevels = drawn;
+    return true;
+}
+
+int ZELEffectPanelMiniMeter::getLitRows (float level) const
+{
+    const auto h = (float) getHeight();
+    const auto range = mBallistics.mCeiling - mBallistics.mFloor;
+    const auto y = h - h * (level - mBallistics.mFloor) / range;
+    return std::max (0, std::min ((int) h, (int) h - juce::roundToInt (y)));
+}
+
+ZELEffectPanelMiniMeter::DrawnLevels ZELEffectPanelMiniMeter::getDrawnLevels() const
+{
+    DrawnLevels drawn;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        drawn.rows[channel] = getLitRows (mBallistics.mFastLevel[channel]);
+
+        // An unlit bar has no colour to show.
+        if (drawn.rows[channel] > 0)
+            drawn.colours[channel] = getLitColour (mBallistics.mClipAlpha[channel]);
     }
+
+    return drawn;
 }
 
 juce::Colour ZELEffectPanelMiniMeter::getLitColour (float clipAmount)
@@ -72,19 +110,14 @@ juce::Colour ZELEffectPanelMiniMeter::getLitColour (float clipAmount)
     return Colors::PURPS_200.interpolatedWith (Colors::RED_100, std::min (1.0f, 2.0f * clipAmount * clipAmount));
 }
 
-void ZELEffectPanelMiniMeter::paintBar (juce::Graphics& g, const juce::Path& bar, float level, float clipAmount) const
+void ZELEffectPanelMiniMeter::paintBar (juce::Graphics& g, const juce::Path& bar, int rows, juce::Colour colour) const
 {
-    const auto h = (float) getHeight();
-    const auto range = mBallistics.mCeiling - mBallistics.mFloor;
-    const auto y = h - h * (level - mBallistics.mFloor) / range;
-    const auto filled = std::min ((int) h, (int) h - juce::roundToInt (y));
-
-    if (filled <= 0)
+    if (rows <= 0)
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (0, getHeight() - filled, getWidth(), filled);
-    g.setColour (getLitColour (clipAmount));
+    g.reduceClipRegion (0, getHeight() - rows, getWidth(), rows);
+    g.setColour (colour);
     g.fillPath (bar);
 }
 
@@ -94,8 +127,9 @@ void ZELEffectPanelMiniMeter::paint (juce::Graphics& g)
     g.fillPath (mLeftPath);
     g.fillPath (mRightPath);
 
-    paintBar (g, mLeftPath, mBallistics.mFastLevel[0], mBallistics.mClipAlpha[0]);
-    paintBar (g, mRightPath, mBallistics.mFastLevel[1], mBallistics.mClipAlpha[1]);
+    const auto drawn = getDrawnLevels();
+    paintBar (g, mLeftPath, drawn.rows[0], drawn.colours[0]);
+    paintBar (g, mRightPath, drawn.rows[1], drawn.colours[1]);
 }
 
 namespace

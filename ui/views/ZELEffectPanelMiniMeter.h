@@ -3,6 +3,8 @@
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/toolkit/ZELMeterBallistics.h"
 
+#include <array>
+
 /** Which side of a node a mini meter shows: its input or its output. */
 enum class ZELMiniMeterTarget : int
 {
@@ -37,6 +39,23 @@ public:
     /** Back to silence: what a hidden meter does on every frame, so it starts from the floor. */
     void resetLevels();
 
+    /** What a paint draws of the levels: each bar's lit rows and their colour. */
+    struct DrawnLevels
+    {
+        std::array<int, 2> rows {};
+        std::array<juce::Colour, 2> colours {};
+
+        bool operator== (const DrawnLevels& other) const noexcept { return rows == other.rows && colours == other.colours; }
+        bool operator!= (const DrawnLevels& other) const noexcept { return ! (*this == other); }
+    };
+
+    DrawnLevels getDrawnLevels() const;
+
+    /** Whether the levels moved since the last call in a way the bars show (a lit row or the
+        clip colour): levels change in nearly every frame of a signal, the drawing far less
+        often, and each repaint costs the whole window a paint. Takes the ballistics' change. */
+    bool takeDrawnChange();
+
     ZELMeterBallistics mBallistics;
     juce::Path mLeftPath;
     juce::Path mRightPath;
@@ -44,7 +63,12 @@ public:
     ZELMiniMeterTarget mTarget = ZELMiniMeterTarget::Input;
 
 private:
-    void paintBar (juce::Graphics& g, const juce::Path& bar, float level, float clipAmount) const;
+    void paintBar (juce::Graphics& g, const juce::Path& bar, int rows, juce::Colour colour) const;
+
+    /** The bottom rows lit at a level (none at the floor, every row at the ceiling). */
+    int getLitRows (float level) const;
+
+    DrawnLevels mRepaintedLevels;
 
     JUCE_DECLARE_NON_COPYABLE (ZELEffectPanelMiniMeter)
 };

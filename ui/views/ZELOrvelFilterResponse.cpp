@@ -9,6 +9,8 @@
 #include "ui/views/ZELOrvelFilterResponseXYPad.h"
 #include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
 
+#include <utility>
+
 namespace Colors = ZELInterfaceDefines::Colors;
 
 ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processorInterface)
@@ -108,7 +110,7 @@ void ZELOrvelFilterResponse::reportShowingToAnalysers()
         return;
 
     auto& analyzers = mNode->getAnalyzers();
-    const bool showing = isShowing();
+    const bool showing = isShowingInWindow (*this);
     analyzers.getInputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
     analyzers.getOutputAnalyzer().setProcessActive (this, getLocalBounds(), showing);
 }
@@ -193,8 +195,17 @@ void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
 
         if (! output.getOutline().isEmpty())
         {
+            const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+            if (mOutputStroke.outlineVersion != output.getOutlineVersion() || mOutputStroke.pixelScale != pixelScale)
+            {
+                juce::PathStrokeType (1.0f).createStrokedPath (mOutputStroke.path, output.getOutline(), {}, pixelScale);
+                mOutputStroke.outlineVersion = output.getOutlineVersion();
+                mOutputStroke.pixelScale = pixelScale;
+            }
+
             g.setColour (Colors::MONO_400);
-            g.strokePath (output.getOutline(), juce::PathStrokeType (1.0f));
+            g.fillPath (mOutputStroke.path);
             g.setGradientFill (gradient);
             g.fillPath (output.getOutline());
         }
@@ -208,26 +219,50 @@ void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
     if (mCurves.getLeftPath().isEmpty())
         return;
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    auto left = mCurves.getLeftPath();
-    auto right = mCurves.getRightPath();
+    const auto& shapes = getCurveShapes (g.getInternalContext().getPhysicalPixelScaleFactor());
 
+    // The strokes filled are what Graphics::strokePath would make of the curves at this scale.
     g.setColour (Colors::PURPS_200);
-    g.strokePath (left, juce::PathStrokeType (1.0f));
+    g.fillPath (shapes.leftStroke);
 
     if (! mCurves.channelsEqual())
-        g.strokePath (right, juce::PathStrokeType (1.0f));
+        g.fillPath (shapes.rightStroke);
 
     // Both are filled, also when equal: a mono response shows the fill at twice the opacity.
-    for (auto* path : { &left, &right })
+    for (auto* path : { &shapes.leftFill, &shapes.rightFill })
     {
-        path->lineTo (w + 1.0f, h);
-        path->lineTo (-5.0f, h + 5.0f);
-        path->closeSubPath();
         g.setGradientFill (mCurveFillGradient);
         g.fillPath (*path);
     }
+}
+
+const ZELOrvelFilterResponse::CurveShapes& ZELOrvelFilterResponse::getCurveShapes (float pixelScale)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    auto& shapes = mCurveShapes;
+
+    if (shapes.pathsVersion == mCurves.getPathsVersion() && shapes.width == w && shapes.height == h && shapes.pixelScale == pixelScale)
+        return shapes;
+
+    shapes.pathsVersion = mCurves.getPathsVersion();
+    shapes.width = w;
+    shapes.height = h;
+    shapes.pixelScale = pixelScale;
+
+    const juce::PathStrokeType stroke (1.0f);
+    stroke.createStrokedPath (shapes.leftStroke, mCurves.getLeftPath(), {}, pixelScale);
+    stroke.createStrokedPath (shapes.rightStroke, mCurves.getRightPath(), {}, pixelScale);
+
+    for (auto [fill, curve] : { std::pair { &shapes.leftFill, &mCurves.getLeftPath() }, std::pair { &shapes.rightFill, &mCurves.getRightPath() } })
+    {
+        *fill = *curve;
+        fill->lineTo (w + 1.0f, h);
+        fill->lineTo (-5.0f, h + 5.0f);
+        fill->closeSubPath();
+    }
+
+    return shapes;
 }
 
 void ZELOrvelFilterResponse::paintLowBandShade (juce::Graphics& g)

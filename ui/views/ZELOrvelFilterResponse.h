@@ -60,6 +60,30 @@ private:
     void reportShowingToAnalysers();
     void paintSpectra (juce::Graphics& g);
     void paintCurves (juce::Graphics& g);
+
+    /** The curves as paintCurves fills them, made again only when the curves, the size or the
+        pixel scale change: the display repaints with every new spectrum, the curves seldom
+        change, and stroking a path of a thousand points is most of what drawing it costs. */
+    struct CurveShapes
+    {
+        juce::Path leftStroke, rightStroke, leftFill, rightFill;
+        int pathsVersion = -1;
+        float width = -1.0f, height = -1.0f, pixelScale = -1.0f;
+    };
+
+    const CurveShapes& getCurveShapes (float pixelScale);
+
+    /** The output spectrum's 1-pixel edge as Graphics::strokePath makes it, kept for as long as
+        its outline: every new outline of either analyser repaints the display, and the output's
+        changes only every other time. */
+    struct OutlineStroke
+    {
+        juce::Path path;
+        int outlineVersion = -1;
+        float pixelScale = -1.0f;
+    };
+
+    OutlineStroke mOutputStroke;
     void paintLowBandShade (juce::Graphics& g);
 
     juce::Path mOutlinePath;
@@ -72,6 +96,7 @@ private:
     std::unique_ptr<XYPad> mXYPad;
     ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
     ZELOrvelFilterResponseCurves mCurves;
+    CurveShapes mCurveShapes;
 
     JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilterResponse)
 };

@@ -123,6 +123,7 @@ ZELOrvelFilterResponseCurves::Fingerprint ZELOrvelFilterResponseCurves::fingerpr
 
 void ZELOrvelFilterResponseCurves::clear()
 {
+    ++mPathsVersion;
     mHasCurves = false;
     mLeftPath.clear();
     mRightPath.clear();
@@ -174,6 +175,7 @@ bool ZELOrvelFilterResponseCurves::update (const Snapshot& snapshot, float width
 
 void ZELOrvelFilterResponseCurves::buildPaths (float height)
 {
+    ++mPathsVersion;
     mPathHeight = height;
     mLeftPath.clear();
     mRightPath.clear();

@@ -74,6 +74,9 @@ public:
     /** How often the responses were evaluated over the whole grid (tests, benchmarks). */
     int getRecomputeCount() const noexcept { return mRecomputeCount; }
 
+    /** Changes whenever the paths do (built again, or cleared). */
+    int getPathsVersion() const noexcept { return mPathsVersion; }
+
 private:
     static constexpr int numProbes = 8;
 
@@ -106,4 +109,5 @@ private:
     juce::Path mLeftPath;
     juce::Path mRightPath;
     int mRecomputeCount = 0;
+    int mPathsVersion = 0;
 };

@@ -34,16 +34,25 @@ ZELTopBarAnimatedButton::ZELTopBarAnimatedButton (ZELProcessorInterface* process
     mLoadingAnimation->mDotSize = 2.5f;
     mLoadingAnimation->setInterceptsMouseClicks (false, false);
     addChildComponent (*mLoadingAnimation);
-
-    startTimer (pollPeriodMs);
 }
 
 ZELTopBarAnimatedButton::~ZELTopBarAnimatedButton()
 {
-    stopTimer();
+    mPollFrames.reset();
 }
 
-void ZELTopBarAnimatedButton::timerCallback()
+void ZELTopBarAnimatedButton::onFrame()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now - mLastPollMs < (juce::uint32) pollPeriodMs)
+        return;
+
+    mLastPollMs = now;
+    poll();
+}
+
+void ZELTopBarAnimatedButton::poll()
 {
     const auto busy = hasActiveJobs();
 
@@ -73,12 +82,17 @@ void ZELTopBarAnimatedButton::parentHierarchyChanged()
 {
     ZELButton::parentHierarchyChanged();
 
-    // Out of every window (an editor closing, or its content taken out while the host hides
-    // it) nobody sees the spinner or the badge: the poll waits until the button shows again.
+    // JUCE 7.0.5's attachment stays with the window it last had when the button leaves every
+    // window: it goes, and a new one comes with the next window.
     if (getPeer() == nullptr)
-        stopTimer();
-    else if (! isTimerRunning())
-        startTimer (pollPeriodMs);
+    {
+        mPollFrames.reset();
+    }
+    else if (mPollFrames == nullptr)
+    {
+        mLastPollMs = juce::Time::getMillisecondCounter() - (juce::uint32) pollPeriodMs;   // the first frame polls
+        mPollFrames = std::make_unique<juce::VBlankAttachment> (this, [this] { onFrame(); });
+    }
 }
 
 void ZELTopBarAnimatedButton::paint (juce::Graphics& g)

@@ -10,15 +10,22 @@ void setUpTopBarButton (ZELButton& button, ZELButtonStyle style, const char* ico
 
 /** A top-bar button that polls a busy predicate every 100 ms and, while busy, hides its own
     drawing behind a 14 x 14 spinner. The state is polled, never pushed: a job that starts and
-    ends between two ticks never shows. Message thread only. */
-class ZELTopBarAnimatedButton : public ZELButton,
-                                public juce::Timer
+    ends between two ticks never shows. The poll runs at the frames of the window the button is
+    in (a vertical-blank listener), which wake the message thread anyway: a timer of its own
+    woke JUCE's timer thread and the message thread ten times a second more. Out of every window
+    (an editor closing, or its content taken out while the host hides it) nobody sees the
+    spinner or the badge, and nothing polls. Message thread only. */
+class ZELTopBarAnimatedButton : public ZELButton
 {
 public:
     explicit ZELTopBarAnimatedButton (ZELProcessorInterface* processorInterface);
     ~ZELTopBarAnimatedButton() override;
 
-    void timerCallback() override;
+    /** One tick of the poll. */
+    void poll();
+
+    /** Whether the poll runs (the button is in a window). */
+    bool isPolling() const noexcept { return mPollFrames != nullptr; }
 
     /** The busy predicate. */
     virtual bool hasActiveJobs() = 0;
@@ -29,13 +36,19 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The poll runs while the button is in a window (or before it is first placed anywhere). */
+    /** Starts the poll when the button comes into a window, stops it when it leaves. */
     void parentHierarchyChanged() override;
 
     static constexpr int pollPeriodMs = 100;
 
     bool mIsBusy = false;
     std::unique_ptr<ZELLoadingAnimation> mLoadingAnimation;
+
+private:
+    void onFrame();
+
+    std::unique_ptr<juce::VBlankAttachment> mPollFrames;
+    juce::uint32 mLastPollMs = 0;
 };
 
 /** The bell of the actionable issues: opens the pop-up, carries a 6 x 6 RED_100 badge while

@@ -5,6 +5,7 @@
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "dsp/filter/ZELFilterModes.h"
 #include "graph/ZELNodeHandler_Parameters.h"
+#include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELExternalOpener.h"
 #include "core/ZELMessageManager.h"
@@ -22,6 +23,7 @@
 #include "tests/support/PixelProbes.h"
 #include "tests/support/XDisplaySupport.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -658,8 +660,20 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
     ASSERT_NE (bell, nullptr);
 
     const auto running = [&]
-    { return countThreadsNamed ("Analyzer") == 2 && editor.isContentShown() && bell->isTimerRunning(); };
+    { return countThreadsNamed ("Analyzer") == 2 && editor.isContentShown() && bell->isPolling(); };
     ASSERT_TRUE (pumpMessagesUntil (running, 5000));
+
+    struct CallCounter : ZELParameter::Listener
+    {
+        std::atomic<int>& calls;
+        explicit CallCounter (std::atomic<int>& c) : calls (c) {}
+        void parameterChanged (const juce::String&) override { ++calls; }
+    };
+    std::atomic<int> parameterCalls { 0 };
+    CallCounter counter (parameterCalls);
+    auto* cutoff = dynamic_cast<ZELParameter*> (rig.rig.processor.getParameters()[3]);
+    ASSERT_NE (cutoff, nullptr);
+    cutoff->addListener (&counter);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -673,7 +687,7 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
         EXPECT_TRUE (pumpMessagesUntil ([&]
                                         { return countThreadsNamed ("Analyzer") == 0; },
                                         3000));
-        EXPECT_FALSE (bell->isTimerRunning());
+        EXPECT_FALSE (bell->isPolling());
 
         // No frame reaches the display while hidden, though audio goes on.
         const auto lastFrame = view->mResponse->mLastVBlankCallbackTime;
@@ -682,6 +696,12 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
         EXPECT_EQ (view->mResponse->mLastVBlankCallbackTime, lastFrame);
         EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
 
+        // A parameter's listeners still hear a change from another thread: without the hidden
+        // window's frames, the parameters' own clock delivers.
+        const auto calls = parameterCalls.load();
+        std::thread ([&] { cutoff->setValue (round % 2 == 0 ? 0.3f : 0.7f); }).join();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return parameterCalls.load() > calls; }, 1000));
+
         mapWindowAsAnotherClient (hostHandle, true);
         EXPECT_TRUE (pumpMessagesUntil (running, 5000)) << "shown again, everything runs again";
         EXPECT_EQ (editor.getMainView()->getParentComponent(), &editor);
@@ -689,6 +709,7 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
         EXPECT_GT (view->mResponse->mLastVBlankCallbackTime, lastFrame);
     }
 
+    cutoff->removeListener (&counter);
     rig.close();
     pumpMessages (200);
     EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);

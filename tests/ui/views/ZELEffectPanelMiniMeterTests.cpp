@@ -53,6 +53,30 @@ TEST_F (MiniMeter, SteadyMinusTwelveDecibelsLightsFourFifthsInPurple)
     EXPECT_TRUE (orveltest::colourNear (orveltest::pixel (image, barX (2.0f), 2 * 4), Colors::MONO_400, 3));
 }
 
+TEST_F (MiniMeter, AsksForARepaintOnlyWhenALitRowOrTheColourMoves)
+{
+    ASSERT_EQ (input().getHeight(), 20);
+    run (juce::Decibels::decibelsToGain (-12.0f), 200);
+    EXPECT_TRUE (input().takeDrawnChange());
+    EXPECT_EQ (input().getDrawnLevels().rows[0], 16);
+
+    // A tenth of a dB more moves the level, and lights the same 16 rows.
+    run (juce::Decibels::decibelsToGain (-11.9f), 200);
+    ASSERT_TRUE (input().mBallistics.mChanged);
+    EXPECT_FALSE (input().takeDrawnChange());
+
+    // Six dB more lights two rows more.
+    run (juce::Decibels::decibelsToGain (-6.0f), 200);
+    EXPECT_TRUE (input().takeDrawnChange());
+    EXPECT_EQ (input().getDrawnLevels().rows[0], 18);
+    EXPECT_FALSE (input().takeDrawnChange()) << "nothing moved since";
+
+    // A clip turns the bars red.
+    run (1.0f, 1);
+    EXPECT_TRUE (input().takeDrawnChange());
+    EXPECT_EQ (input().getDrawnLevels().colours[0], ZELEffectPanelMiniMeter::getLitColour (1.0f));
+}
+
 TEST_F (MiniMeter, ClipTurnsRedThenFadesBackToPurpleWithinASecond)
 {
     run (1.0f, 1);   // exactly full scale clips

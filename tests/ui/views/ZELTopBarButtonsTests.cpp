@@ -71,20 +71,20 @@ TEST_F (TopBar, BusyPollShowsTheSpinnerOnlyWhileBusy)
 {
     ScriptedBusyButton button (&processor);
     button.setBounds (0, 0, 24, 24);
-    EXPECT_TRUE (button.isTimerRunning());
-    EXPECT_EQ (button.getTimerInterval(), 100);
+    EXPECT_FALSE (button.isPolling()) << "it polls at the frames of a window, and has none";
+    EXPECT_EQ (ZELTopBarAnimatedButton::pollPeriodMs, 100);
     EXPECT_EQ (button.mLoadingAnimation->getBounds(), juce::Rectangle<int> (5, 5, 14, 14));
     EXPECT_FALSE (button.mLoadingAnimation->isVisible());
     EXPECT_FLOAT_EQ (button.mLoadingAnimation->mDotSize, 2.5f);
 
     button.busy = true;
     button.busy = false;   // started and ended between two ticks: never shown
-    button.timerCallback();
+    button.poll();
     EXPECT_FALSE (button.mLoadingAnimation->isVisible());
 
     button.busy = true;
     button.mLoadingAnimation->mAnimationTime = 500.0f;
-    button.timerCallback();
+    button.poll();
     EXPECT_TRUE (button.mIsBusy);
     EXPECT_TRUE (button.mLoadingAnimation->isVisible());
     EXPECT_TRUE (button.mLoadingAnimation->mCallVBlankCallback);
@@ -92,7 +92,7 @@ TEST_F (TopBar, BusyPollShowsTheSpinnerOnlyWhileBusy)
     EXPECT_EQ (orveltest::totalAlpha (orveltest::paintImage (24, 24, [&] (juce::Graphics& g) { button.paint (g); })), 0.0);
 
     button.busy = false;
-    button.timerCallback();
+    button.poll();
     EXPECT_FALSE (button.mLoadingAnimation->isVisible());
     EXPECT_FALSE (button.mLoadingAnimation->mCallVBlankCallback);
     EXPECT_EQ (button.ticks, 3);

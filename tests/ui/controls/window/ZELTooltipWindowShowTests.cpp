@@ -102,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P (Conditions, TooltipInAWindowCases, ::testing::Values (
     TipCase { "NotATooltipClient", true, false, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (TooltipInAWindow, PollsThePointerOnlyWhileItIsOverTheParent)
+{
+    pointAt (client);
+    EXPECT_TRUE (tips.isPolling());
+
+    // Far from the window (it sits low on the left of the screen).
+    juce::Desktop::setMousePosition ({ 1000, 100 });
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([this] { return ! tips.isPolling(); }, 5000));
+
+    pointAt (plain);
+    EXPECT_TRUE (tips.isPolling()) << "any component inside the parent";
+}
+
 TEST_F (TooltipInAWindow, ATipThatIsUpGoesAtTheNextPollOnceTheSwitchIsOff)
 {
     pointAt (client);
