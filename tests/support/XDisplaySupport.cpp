@@ -70,6 +70,17 @@ void mapWindowAsAnotherClient (unsigned long window, bool mapped)
     XSync (display, False);
 }
 
+void warpPointer (int x, int y)
+{
+    auto* display = connection();
+
+    if (display == nullptr)
+        return;
+
+    XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+    XSync (display, False);
+}
+
 bool isDisplayAvailable()
 {
     return connection() != nullptr;

@@ -22,6 +22,12 @@ bool isDisplayAvailable();
     server. */
 void mapWindowAsAnotherClient (unsigned long window, bool mapped);
 
+/** Moves the X pointer to a point of the screen from this support's own connection, as a user's
+    mouse moves it: the server reports the motion to JUCE's windows at once. JUCE's own
+    Desktop::setMousePosition only queues the request on JUCE's connection, where it waits until
+    JUCE next talks to the server, which an idle editor may not do for seconds. */
+void warpPointer (int x, int y);
+
 /** Keeps the OpenGL drivers this process has loaded (Mesa's DRI modules) in memory until it
     exits. Mesa unloads its driver when JUCE closes its display at exit, while some of the
     driver's allocations are still held only by the driver's own static data; LeakSanitizer,

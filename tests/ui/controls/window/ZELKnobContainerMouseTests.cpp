@@ -319,7 +319,7 @@ TEST_F (KnobInWindow, HoverShowsTheValueEveryFrameUnderAutomationAndLeavingShows
 
     // isMouseOver asks X where the pointer is: move it there too.
     const auto screenCentre = container.localPointToGlobal (knobCentre().toInt());
-    juce::Desktop::setMousePosition (screenCentre);
+    orveltest::warpPointer (screenCentre.x, screenCentre.y);
     pointer.send (container, knobCentre(), {});
     EXPECT_EQ (container.mParameterLabel->getText(), "50%");
 
@@ -328,7 +328,7 @@ TEST_F (KnobInWindow, HoverShowsTheValueEveryFrameUnderAutomationAndLeavingShows
     EXPECT_EQ (container.mParameterLabel->getText(), "25%");
 
     const auto outside = container.localPointToGlobal (juce::Point<int> (300, 300));
-    juce::Desktop::setMousePosition (outside);
+    orveltest::warpPointer (outside.x, outside.y);
     pointer.send (container, { 300.0f, 300.0f }, {});
     EXPECT_EQ (container.mParameterLabel->getText(), "Dry Wet");
 }

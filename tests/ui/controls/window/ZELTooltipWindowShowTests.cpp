@@ -43,7 +43,7 @@ protected:
         int steps = 0;
         ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
         {
-            juce::Desktop::setMousePosition (global.translated (steps++ % 2, 0));
+            orveltest::warpPointer (global.x + steps++ % 2, global.y);
             return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &target;
         }, 20000));
     }
@@ -108,7 +108,7 @@ TEST_F (TooltipInAWindow, PollsThePointerOnlyWhileItIsOverTheParent)
     EXPECT_TRUE (tips.isPolling());
 
     // Far from the window (it sits low on the left of the screen).
-    juce::Desktop::setMousePosition ({ 1000, 100 });
+    orveltest::warpPointer (1000, 100);
     EXPECT_TRUE (orveltest::pumpMessagesUntil ([this] { return ! tips.isPolling(); }, 5000));
 
     pointAt (plain);

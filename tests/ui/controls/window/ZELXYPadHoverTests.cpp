@@ -27,7 +27,7 @@ protected:
         const auto global = pad.localPointToGlobal (local).roundToInt();
         orveltest::pumpMessagesUntil ([this, global]
         {
-            juce::Desktop::setMousePosition (global);
+            orveltest::warpPointer (global.x, global.y);
             return pad.isMouseOver (false);
         }, 20000);
     }

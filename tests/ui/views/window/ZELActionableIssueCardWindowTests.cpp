@@ -61,7 +61,7 @@ protected:
         const auto global = button.localPointToGlobal (button.getLocalBounds().getCentre());
         ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
         {
-            juce::Desktop::setMousePosition (global);
+            orveltest::warpPointer (global.x, global.y);
             return button.isOver();
         }, 20000));
     }

@@ -147,7 +147,7 @@ protected:
     void SetUp() override
     {
         ORVEL_REQUIRE_DISPLAY();
-        juce::Desktop::setMousePosition ({ 1200, 100 });
+        orveltest::warpPointer (1200, 100);
         window = std::make_unique<orveltest::TestWindow> (rig.display, W, H);
         rig.parameter (ZELOrvelFilterNode::MorphSlot)->setValue (0.5f);
         rig.takeLog();
@@ -161,8 +161,8 @@ protected:
         const auto global = rig.pad.localPointToGlobal (local).roundToInt();
         orveltest::pumpMessagesUntil ([this, global]
         {
-            juce::Desktop::setMousePosition (global.translated (1, 0));
-            juce::Desktop::setMousePosition (global);
+            orveltest::warpPointer (global.x + 1, global.y);
+            orveltest::warpPointer (global.x, global.y);
             return rig.pad.isMouseOver (false);
         }, 3000);
     }
