@@ -82,6 +82,10 @@ public:
     /** How many listeners are registered (to check that closed views left none behind). */
     int getNumListeners() const { return mListeners.size(); }
 
+    /** Message thread. The listener calls asked for from other threads, which a clock delivers
+        later (see ZELPendingListenerCalls: an editor the host hides holds them). */
+    ZELPendingListenerCalls& getPendingListenerCalls() noexcept { return mPendingCalls; }
+
     //==============================================================================
     int getParameterIndex() const { return mParameterIndex; }
     float getMappedValue() const { return mMappedValue.load(); }

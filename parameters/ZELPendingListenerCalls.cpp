@@ -6,7 +6,8 @@
 /** The one clock that delivers for every active instance, in the order they became active. Its
     timer runs only while some instance is active and no external clock delivers instead.
     Message thread, but for its construction and destruction (any thread, with nothing
-    registered and the timer stopped). */
+    registered and the timer stopped). A held instance is delivered with the others but keeps
+    no timer running. */
 class ZELPendingListenerCalls::Clock : private juce::Timer
 {
 public:
@@ -64,12 +65,13 @@ public:
         updateTimer();
     }
 
-private:
-    void timerCallback() override { deliverAll(); }
+    bool isTicking() const { return isTimerRunning(); }
 
+    /** After an instance is held or released. */
     void updateTimer()
     {
-        const auto anyServed = std::any_of (mServed.begin(), mServed.end(), [] (auto* served) { return served != nullptr; });
+        const auto anyServed = std::any_of (mServed.begin(), mServed.end(), [] (auto* served)
+                                            { return served != nullptr && served->mHolds == 0; });
 
         if (anyServed && mExternalClocks == 0)
         {
@@ -81,6 +83,9 @@ private:
             stopTimer();
         }
     }
+
+private:
+    void timerCallback() override { deliverAll(); }
 
     std::vector<ZELPendingListenerCalls*> mServed;
     int mExternalClocks = 0;
@@ -128,6 +133,25 @@ void ZELPendingListenerCalls::setActive (bool shouldBeActive)
     {
         mClock->remove (*this);
     }
+}
+
+void ZELPendingListenerCalls::hold()
+{
+    if (++mHolds == 1)
+        mClock->updateTimer();
+}
+
+void ZELPendingListenerCalls::release()
+{
+    jassert (mHolds > 0);
+
+    if (mHolds > 0 && --mHolds == 0)
+        mClock->updateTimer();
+}
+
+bool ZELPendingListenerCalls::isSharedClockTicking()
+{
+    return juce::SharedResourcePointer<Clock>()->isTicking();
 }
 
 void ZELPendingListenerCalls::deliver()

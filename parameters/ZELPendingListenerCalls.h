@@ -39,6 +39,17 @@ public:
 
     bool isActive() const noexcept { return mActive; }
 
+    /** Message thread. While held (by one holder or more), this instance's calls wait for an
+        external clock's delivery, or after the last release for the shared clock's next tick:
+        the shared clock runs no timer for it. For listeners that draw only into a window nobody
+        can see (an editor the host hides), whose calls would wake the message thread for
+        nothing. Every hold is released before the instance is destroyed. */
+    void hold();
+    void release();
+
+    /** Message thread. Whether the shared clock's timer runs (for tests and diagnostics). */
+    static bool isSharedClockTicking();
+
     // About one display frame at 60 frames per second.
     static constexpr int deliveryIntervalMs = 15;
 
@@ -65,6 +76,7 @@ private:
     Delivery mDeliver;
     std::atomic<uint32_t> mPending { 0 };
     bool mActive = false;
+    int mHolds = 0;
     juce::SharedResourcePointer<Clock> mClock;
 
     JUCE_DECLARE_NON_COPYABLE (ZELPendingListenerCalls)

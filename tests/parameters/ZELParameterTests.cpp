@@ -553,6 +553,50 @@ TEST_F (ParameterListeners, WhileAnExternalClockLivesCallsWaitForItsDeliveries)
     p->removeListener (&listener);
 }
 
+TEST_F (ParameterListeners, HeldCallsRunNoClockAndWaitForAnExternalDeliveryOrTheLastRelease)
+{
+    auto held = make (Cutoff);
+    auto other = make (DryWet);
+    RecordingListener heldListener, otherListener;
+    held->addListener (&heldListener);
+
+    // Two holders: the first release must not undo the other's hold.
+    held->getPendingListenerCalls().hold();
+    held->getPendingListenerCalls().hold();
+    EXPECT_FALSE (ZELPendingListenerCalls::isSharedClockTicking());
+
+    std::thread ([&] { held->setValue (0.3f); }).join();
+    orveltest::pumpMessages (100);
+    EXPECT_TRUE (heldListener.calls.empty());
+
+    // An external clock delivers held calls with the rest.
+    {
+        ZELPendingListenerCalls::ExternalClock frames;
+        frames.deliverPending();
+    }
+    EXPECT_EQ (heldListener.calls.size(), 1u);
+
+    // Another parameter's calls do not wait for the held one's holder.
+    other->addListener (&otherListener);
+    EXPECT_TRUE (ZELPendingListenerCalls::isSharedClockTicking());
+    std::thread ([&] { other->setValue (0.3f); }).join();
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return otherListener.calls.size() == 1; }));
+    other->removeListener (&otherListener);
+
+    held->getPendingListenerCalls().release();
+    std::thread ([&] { held->setValue (0.5f); }).join();
+    orveltest::pumpMessages (100);
+    EXPECT_EQ (heldListener.calls.size(), 1u) << "one hold is left";
+    EXPECT_FALSE (ZELPendingListenerCalls::isSharedClockTicking());
+
+    held->getPendingListenerCalls().release();
+    EXPECT_TRUE (ZELPendingListenerCalls::isSharedClockTicking());
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&] { return heldListener.calls.size() == 2; }));
+
+    held->removeListener (&heldListener);
+    EXPECT_FALSE (ZELPendingListenerCalls::isSharedClockTicking());
+}
+
 TEST_F (ParameterListeners, ParameterDeletedWithAValueCallPendingCallsNobody)
 {
     auto p = make (DryWet);

@@ -5,6 +5,7 @@
 #include "constants/ZELProductConstants.h"
 #include "platform/ZELExternalOpener.h"
 #include "core/ZELGlobalInfo.h"
+#include "parameters/ZELParameter.h"
 #include "services/ZELActionableIssueManager.h"
 
 #include <utility>
@@ -48,6 +49,7 @@ ZELEditorBase::~ZELEditorBase()
         mProcessorInterface->getGlobalInfo()->saveToDisk();
 
     mOpenGLContext.detach();
+    holdParameterCalls (false);
 
     // The look-and-feel outlives this editor when another one is open; it must not keep an
     // instance that may go before that editor does.
@@ -199,7 +201,10 @@ void ZELEditorBase::updateWindowWatches()
 
     // The parameters' listener calls come at this window's frames only while it shows them: a
     // window the host hides has no frames, and the process-wide clock must then run again, or
-    // every instance's calls would wait until the window showed.
+    // every other instance's calls would wait until the window showed. This processor's calls
+    // only redraw what nobody can see: they wait, held, until the window shows again.
+    holdParameterCalls (inWindow && ! shown);
+
     if (! shown)
     {
         mParameterCallFrames.reset();
@@ -208,10 +213,34 @@ void ZELEditorBase::updateWindowWatches()
     }
 
     if (! mParameterCallClock.has_value())
+    {
         mParameterCallClock.emplace();
+        mParameterCallClock->deliverPending();   // what waited, before the first frame paints
+    }
 
     if (! mParameterCallFrames.has_value())
         mParameterCallFrames.emplace (this, [this] { mParameterCallClock->deliverPending(); });
+}
+
+void ZELEditorBase::holdParameterCalls (bool shouldHold)
+{
+    if (shouldHold == mParameterCallsHeld)
+        return;
+
+    mParameterCallsHeld = shouldHold;
+
+    for (auto* parameter : getAudioProcessor()->getParameters())
+    {
+        if (auto* ours = dynamic_cast<ZELParameter*> (parameter))
+        {
+            auto& calls = ours->getPendingListenerCalls();
+
+            if (shouldHold)
+                calls.hold();
+            else
+                calls.release();
+        }
+    }
 }
 
 void ZELEditorBase::paint (juce::Graphics& g)

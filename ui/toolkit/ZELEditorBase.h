@@ -119,6 +119,9 @@ private:
         (while the window is hidden, until it shows again) instead of a timer of their own. */
     void updateWindowWatches();
 
+    /** Holds or releases the listener calls of this editor's processor's parameters. */
+    void holdParameterCalls (bool shouldHold);
+
     /** Writes the factor a corner drag kept in memory. */
     void cornerDragEnded();
 
@@ -134,6 +137,7 @@ private:
                                                 { updateWindowWatches(); } };
     std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
     std::optional<juce::VBlankAttachment> mParameterCallFrames;                  // while the content shows there
+    bool mParameterCallsHeld = false;                                             // while the window is hidden
 
     // Off until the base size is applied: setting the size limits resizes the editor to the
     // smallest size at once, which is no factor to keep.

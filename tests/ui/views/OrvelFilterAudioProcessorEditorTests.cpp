@@ -669,10 +669,12 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
         explicit CallCounter (std::atomic<int>& c) : calls (c) {}
         void parameterChanged (const juce::String&) override { ++calls; }
     };
-    std::atomic<int> parameterCalls { 0 };
-    CallCounter counter (parameterCalls);
-    auto* cutoff = dynamic_cast<ZELParameter*> (rig.rig.processor.getParameters()[3]);
-    ASSERT_NE (cutoff, nullptr);
+    // A listener of this processor's parameter, and one of another instance's without an editor.
+    std::atomic<int> parameterCalls { 0 }, otherCalls { 0 };
+    CallCounter counter (parameterCalls), otherCounter (otherCalls);
+    ProcessorRig other;
+    auto* cutoff = &rig.rig.parameter (3);
+    auto* otherCutoff = &other.parameter (3);
     cutoff->addListener (&counter);
 
     for (int round = 0; round < 3; ++round)
@@ -696,14 +698,24 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
         EXPECT_EQ (view->mResponse->mLastVBlankCallbackTime, lastFrame);
         EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
 
-        // A parameter's listeners still hear a change from another thread: without the hidden
-        // window's frames, the parameters' own clock delivers.
+        // Another instance's listeners hear a change from another thread at once: the hidden
+        // window's frames are not theirs to wait for.
+        otherCutoff->addListener (&otherCounter);
+        const auto othersBefore = otherCalls.load();
+        std::thread ([&] { otherCutoff->setValue (round % 2 == 0 ? 0.3f : 0.7f); }).join();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return otherCalls.load() > othersBefore; }, 1000));
+        otherCutoff->removeListener (&otherCounter);
+
+        // This processor's calls wait, with no clock running for them, until the window shows.
         const auto calls = parameterCalls.load();
         std::thread ([&] { cutoff->setValue (round % 2 == 0 ? 0.3f : 0.7f); }).join();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return parameterCalls.load() > calls; }, 1000));
+        pumpMessages (100);
+        EXPECT_EQ (parameterCalls.load(), calls) << "told while nobody could see it";
+        EXPECT_FALSE (ZELPendingListenerCalls::isSharedClockTicking());
 
         mapWindowAsAnotherClient (hostHandle, true);
         EXPECT_TRUE (pumpMessagesUntil (running, 5000)) << "shown again, everything runs again";
+        EXPECT_GT (parameterCalls.load(), calls) << "the change that waited, told on showing";
         EXPECT_EQ (editor.getMainView()->getParentComponent(), &editor);
         pumpMessages (100);
         EXPECT_GT (view->mResponse->mLastVBlankCallbackTime, lastFrame);
