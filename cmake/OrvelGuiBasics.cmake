@@ -22,16 +22,9 @@ include(OrvelJuceCopies)
 set(ORVEL_GUI_BASICS_DIR "${CMAKE_BINARY_DIR}/juce-gui-basics")
 
 function(orvel_use_patched_gui_basics)
-    get_target_property(modules juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
-    set(original "${modules}/juce_gui_basics")
-    set(copy "${ORVEL_GUI_BASICS_DIR}/juce_gui_basics")
     set(windowing "native/juce_linux_Windowing.cpp")
     set(attachment "windows/juce_VBlankAttachement.cpp")
-
-    # Copied files keep their time stamps, so a second configure copies nothing.
-    file(COPY "${original}" DESTINATION "${ORVEL_GUI_BASICS_DIR}"
-        PATTERN "juce_linux_Windowing.cpp" EXCLUDE
-        PATTERN "juce_VBlankAttachement.cpp" EXCLUDE)
+    orvel_juce_copy_module(juce_gui_basics "${ORVEL_GUI_BASICS_DIR}" original copy "${windowing}" "${attachment}")
 
     file(READ "${original}/${windowing}" text)
 
@@ -292,8 +285,5 @@ void orvelResumeVBlank (ComponentPeer& peer);
 
     orvel_juce_write_copy("${original}" "${copy}" "${attachment}" "${text}")
 
-    # Every source of the module (its one .cpp on Linux) from the copy.
-    get_target_property(sources juce_gui_basics INTERFACE_SOURCES)
-    list(TRANSFORM sources REPLACE "^${original}/" "${copy}/")
-    set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${sources}")
+    orvel_juce_compile_module_copy(juce_gui_basics "${original}" "${copy}")
 endfunction()
