@@ -7,7 +7,7 @@
 
 ZELXEventQueueWatch::ZELXEventQueueWatch (juce::Component& windowOwner, int intervalMs)
     : mWindowOwner (windowOwner),
-      mIntervalMs (intervalMs)
+      mLooks (intervalMs, [this] { checkNow(); })
 {
     setActive (true);
 }
@@ -16,21 +16,10 @@ ZELXEventQueueWatch::~ZELXEventQueueWatch() = default;
 
 void ZELXEventQueueWatch::setActive (bool shouldBeActive)
 {
-    if (! shouldBeActive)
-        mFrames.reset();
-    else if (mFrames == nullptr)
-        mFrames = std::make_unique<juce::VBlankAttachment> (&mWindowOwner, [this] { onFrame(); });
-}
-
-void ZELXEventQueueWatch::onFrame()
-{
-    const auto now = juce::Time::getMillisecondCounter();
-
-    if (now - mLastLookMs < (juce::uint32) mIntervalMs)
-        return;
-
-    mLastLookMs = now;
-    checkNow();
+    if (shouldBeActive)
+        mLooks.start (mWindowOwner, ZELFramePoll::First::atNextFrame);
+    else
+        mLooks.stop();
 }
 
 bool ZELXEventQueueWatch::checkNow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ZELFramePoll.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Keeps X input from waiting in Xlib's queue while nobody reads it.
@@ -31,12 +33,8 @@ public:
     bool checkNow();
 
 private:
-    void onFrame();
-
     juce::Component& mWindowOwner;
-    const int mIntervalMs;
-    std::unique_ptr<juce::VBlankAttachment> mFrames;
-    juce::uint32 mLastLookMs = 0;
+    ZELFramePoll mLooks;
 
     JUCE_DECLARE_NON_COPYABLE (ZELXEventQueueWatch)
 };

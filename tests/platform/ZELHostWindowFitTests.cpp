@@ -131,8 +131,10 @@ TEST (HostWindowFit, BringsTheHostWindowToItsMinimumSizeOnce)
         EXPECT_FALSE (ZELHostWindowFit::fitToMinimum (tree.peer())) << "asked again for the size it has";
 
         if (tree.frame != 0)
+        {
             EXPECT_EQ (tree.sizeOf (tree.frame), juce::Point<int> (hostWidth + 10, hostHeight + 30))
                 << "the window manager's frame is the manager's to size";
+        }
     }
 }
 
@@ -157,7 +159,9 @@ TEST (HostWindowFit, LeavesAloneWhatItCannotFit)
         EXPECT_EQ (tree.hostSize(), unchanged) << c.what;
 
         if (c.shape == Shape::editorInTopLevelWindow)
+        {
             EXPECT_FALSE (ZELHostWindowFit::fillContainer (tree.peer())) << c.what << ": the host's own window is the host's to size";
+        }
     }
 }
 

@@ -10,7 +10,7 @@ ZELEditorVisibilityWatch::ZELEditorVisibilityWatch (juce::Component& editor, std
 
 ZELEditorVisibilityWatch::~ZELEditorVisibilityWatch()
 {
-    mFrames.reset();
+    mLooks.stop();
     cancelPendingUpdate();
 }
 
@@ -25,13 +25,11 @@ void ZELEditorVisibilityWatch::windowChanged()
     // A window that has just been made may not be mapped yet: the first look comes a little later.
     if (mEditor.getPeer() != nullptr)
     {
-        if (mFrames == nullptr)
-            watchFrames();
-
+        watchFrames();
         return;
     }
 
-    mFrames.reset();
+    mLooks.stop();
     showContent (true);
 }
 
@@ -48,7 +46,7 @@ void ZELEditorVisibilityWatch::check()
 
     if (peer == nullptr)
     {
-        mFrames.reset();
+        mLooks.stop();
         return;
     }
 
@@ -56,27 +54,10 @@ void ZELEditorVisibilityWatch::check()
     showContent (viewable);
 
     // Hidden, nothing runs: the next exposure of the window wakes this through editorPainted().
-    if (viewable && mFrames == nullptr)
+    if (viewable)
         watchFrames();
-    else if (! viewable)
-        mFrames.reset();
-}
-
-void ZELEditorVisibilityWatch::watchFrames()
-{
-    mLastLookMs = juce::Time::getMillisecondCounter();
-    mFrames = std::make_unique<juce::VBlankAttachment> (&mEditor, [this] { onFrame(); });
-}
-
-void ZELEditorVisibilityWatch::onFrame()
-{
-    const auto now = juce::Time::getMillisecondCounter();
-
-    if (now - mLastLookMs < (juce::uint32) checkIntervalMs)
-        return;
-
-    mLastLookMs = now;
-    check();
+    else
+        mLooks.stop();
 }
 
 void ZELEditorVisibilityWatch::showContent (bool shouldShow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ZELFramePoll.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -48,12 +50,10 @@ private:
     void showContent (bool shouldShow);
 
     /** Looks at the window's frames from now on, the first time an interval from now. */
-    void watchFrames();
-    void onFrame();
+    void watchFrames() { mLooks.start (mEditor, ZELFramePoll::First::afterAnInterval); }
 
     juce::Component& mEditor;
-    std::unique_ptr<juce::VBlankAttachment> mFrames;
-    juce::uint32 mLastLookMs = 0;
+    ZELFramePoll mLooks { checkIntervalMs, [this] { check(); } };
     juce::Component* mContent = nullptr;
     int mContentIndex = -1;
     bool mContentShown = true;

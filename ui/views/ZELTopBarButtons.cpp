@@ -38,18 +38,7 @@ ZELTopBarAnimatedButton::ZELTopBarAnimatedButton (ZELProcessorInterface* process
 
 ZELTopBarAnimatedButton::~ZELTopBarAnimatedButton()
 {
-    mPollFrames.reset();
-}
-
-void ZELTopBarAnimatedButton::onFrame()
-{
-    const auto now = juce::Time::getMillisecondCounter();
-
-    if (now - mLastPollMs < (juce::uint32) pollPeriodMs)
-        return;
-
-    mLastPollMs = now;
-    poll();
+    mPolls.stop();
 }
 
 void ZELTopBarAnimatedButton::poll()
@@ -85,14 +74,9 @@ void ZELTopBarAnimatedButton::parentHierarchyChanged()
     // JUCE 7.0.5's attachment stays with the window it last had when the button leaves every
     // window: it goes, and a new one comes with the next window.
     if (getPeer() == nullptr)
-    {
-        mPollFrames.reset();
-    }
-    else if (mPollFrames == nullptr)
-    {
-        mLastPollMs = juce::Time::getMillisecondCounter() - (juce::uint32) pollPeriodMs;   // the first frame polls
-        mPollFrames = std::make_unique<juce::VBlankAttachment> (this, [this] { onFrame(); });
-    }
+        mPolls.stop();
+    else
+        mPolls.start (*this, ZELFramePoll::First::atNextFrame);
 }
 
 void ZELTopBarAnimatedButton::paint (juce::Graphics& g)

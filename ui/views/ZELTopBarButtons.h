@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ZELFramePoll.h"
 #include "ui/controls/ZELButton.h"
 #include "ui/controls/ZELLoadingAnimation.h"
 
@@ -25,7 +26,7 @@ public:
     void poll();
 
     /** Whether the poll runs (the button is in a window). */
-    bool isPolling() const noexcept { return mPollFrames != nullptr; }
+    bool isPolling() const noexcept { return mPolls.isRunning(); }
 
     /** The busy predicate. */
     virtual bool hasActiveJobs() = 0;
@@ -45,10 +46,7 @@ public:
     std::unique_ptr<ZELLoadingAnimation> mLoadingAnimation;
 
 private:
-    void onFrame();
-
-    std::unique_ptr<juce::VBlankAttachment> mPollFrames;
-    juce::uint32 mLastPollMs = 0;
+    ZELFramePoll mPolls { pollPeriodMs, [this] { poll(); } };
 };
 
 /** The bell of the actionable issues: opens the pop-up, carries a 6 x 6 RED_100 badge while

@@ -45,8 +45,12 @@ TEST_P (LongWords, AreBrokenWhereTheyMeetTheLineEndAndNothingElseChanges)
     lines.addLines (broken);
 
     for (int i = 0; i + 1 < lines.size(); ++i)
+    {
         if (! lines[i].containsChar (' ') && lines[i].isNotEmpty() && ! lines[i + 1].startsWithChar (' ') && lines[i + 1].isNotEmpty())
+        {
             EXPECT_GT (font.getStringWidthFloat (lines[i] + lines[i + 1].substring (0, 1)), lineWidth - 1.0f);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LongWords, ::testing::Values (

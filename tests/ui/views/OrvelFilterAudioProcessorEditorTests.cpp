@@ -229,8 +229,12 @@ TEST (EditorShell, AnEditorTooLargeForItsDisplayShrinksToAFittingFactor)
     EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), ZELEditorSizes::roundedSize (fitting));
     EXPECT_TRUE (ZELEditorSizes::sizeFits ({ editor.getWidth(), editor.getHeight() }, display));
     for (const auto larger : ZELGlobalInfoDefines::EDITOR_SCALE_FACTORS)
+    {
         if (larger > fitting)
+        {
             EXPECT_FALSE (ZELEditorSizes::sizeFits (ZELEditorSizes::roundedSize (larger), display)) << "a larger preferred factor fits: " << larger;
+        }
+    }
 
     if (display->userArea.getWidth() == 1280 && display->userArea.getHeight() == 1024)
     {
