@@ -605,8 +605,9 @@ TEST (EditorShell, OpeningAndClosingWhileAudioRunsLeavesNothingBehind)
         rig.close();
         EXPECT_EQ (rig.rig.processor.getActiveEditor(), nullptr);
 
-        pumpMessages (200);
-        EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+        // The analysers' threads have returned; the kernel lists a thread a little while after
+        // that, longer on a loaded machine.
+        EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed ("Analyzer") == 0; }, 3000));
 
         const Footprint after (rig.rig.processor);
         EXPECT_EQ (after.bus, before.bus);
@@ -727,8 +728,7 @@ TEST (EditorShell, AWindowTheHostHidesRunsNoFramesPollsOrAnalysersUntilShownAgai
 
     cutoff->removeListener (&counter);
     rig.close();
-    pumpMessages (200);
-    EXPECT_EQ (countThreadsNamed ("Analyzer"), 0);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed ("Analyzer") == 0; }, 3000));
     audio.stop();
 }
 
