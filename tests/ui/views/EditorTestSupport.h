@@ -39,7 +39,16 @@ struct EditorRig
         return opened;
     }
 
-    void close() { editor.reset(); }
+    ~EditorRig() { close(); }
+
+    /** Deletes the editor as a host's wrapper does: the processor is told first. */
+    void close()
+    {
+        if (editor != nullptr)
+            rig.processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
 
     void post (const juce::String& id)
     {
