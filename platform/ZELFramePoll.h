@@ -6,7 +6,7 @@
 #include <memory>
 
 /** Calls a function at the frames of a component's window (a vertical-blank listener), no more
-    often than once per interval: a poll that rides on the frames that wake the message thread
+    often than once per interval (0: at every frame): a poll that rides on the frames that wake the message thread
     anyway, where a timer of its own would wake it (and JUCE's timer thread) again.
 
     Message thread only: made, run and destroyed there. */

@@ -207,7 +207,7 @@ void ZELEditorBase::updateWindowWatches()
 
     if (! shown)
     {
-        mParameterCallFrames.reset();
+        mParameterCallFrames.stop();
         mParameterCallClock.reset();
         return;
     }
@@ -218,8 +218,7 @@ void ZELEditorBase::updateWindowWatches()
         mParameterCallClock->deliverPending();   // what waited, before the first frame paints
     }
 
-    if (! mParameterCallFrames.has_value())
-        mParameterCallFrames.emplace (this, [this] { mParameterCallClock->deliverPending(); });
+    mParameterCallFrames.start (*this, ZELFramePoll::First::atNextFrame);
 }
 
 void ZELEditorBase::holdParameterCalls (bool shouldHold)

@@ -3,6 +3,7 @@
 #include "core/ZELMessageManager.h"
 #include "core/ZELProcessorInterface.h"
 #include "parameters/ZELPendingListenerCalls.h"
+#include "platform/ZELFramePoll.h"
 #include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
 #include "ui/toolkit/ZELEditorVisibilityWatch.h"
@@ -136,7 +137,8 @@ private:
     ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
                                                 { updateWindowWatches(); } };
     std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
-    std::optional<juce::VBlankAttachment> mParameterCallFrames;                  // while the content shows there
+    // Every frame while the content shows there.
+    ZELFramePoll mParameterCallFrames { 0, [this] { mParameterCallClock->deliverPending(); } };
     bool mParameterCallsHeld = false;                                             // while the window is hidden
 
     // Off until the base size is applied: setting the size limits resizes the editor to the

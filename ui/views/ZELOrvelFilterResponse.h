@@ -83,7 +83,6 @@ private:
         float pixelScale = -1.0f;
     };
 
-    OutlineStroke mOutputStroke;
     void paintLowBandShade (juce::Graphics& g);
 
     juce::Path mOutlinePath;
@@ -97,6 +96,7 @@ private:
     ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
     ZELOrvelFilterResponseCurves mCurves;
     CurveShapes mCurveShapes;
+    OutlineStroke mOutputStroke;
 
     JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilterResponse)
 };
