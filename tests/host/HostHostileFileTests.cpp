@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -174,7 +176,9 @@ TEST_P (HostHostileFiles, AreRefusedAtOnceOrReadForWhatTheyHold)
     }
     else
     {
+        // Only a WAV that claims more than it holds succeeds here: read for what it holds, saying so.
         ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("the file holds " + juce::String (c.framesOut) + ": reading those")) << run.output;
     }
 
     if (c.framesOut > 0)
