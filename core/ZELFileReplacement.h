@@ -11,8 +11,12 @@ namespace ZELFileReplacement
 {
 /** write fills the stream and returns false when a write failed. Returns whether the file now
     holds the new content; on false it is untouched. A symbolic link at the path is refused
-    (false): the content would replace the link, or go wherever it points. */
+    (false): the content would replace the link, or go wherever it points. So is anything at the
+    path but a regular file: a device, FIFO or folder is never replaced by a file. */
 bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
+
+/** The same; on false, reason tells why. */
+bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason);
 
 /** Where a file that could not be read is kept for the user, beside it: its name with ".bad"
     added. One name for every such file, so the user finds each the same way. */

@@ -2,6 +2,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "host/EditorWindow.h"
 #include "host/HostError.h"
+#include "host/HostFiles.h"
 #include "host/RealTimePlayer.h"
 #include "host/StopSignals.h"
 #include "host/ThreadCpuTimes.h"
@@ -150,8 +151,10 @@ void writePng (const juce::File& file, const juce::Image& image)
     if (! juce::PNGImageFormat().writeImageToStream (image, png))
         throw HostError ("could not encode the screenshot");
 
-    if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (png.getData(), png.getDataSize()))
-        throw HostError ("could not write " + file.getFullPathName().toStdString());
+    if (! file.getParentDirectory().createDirectory())
+        throw HostError ("could not write " + file.getFullPathName().toStdString() + ": no folder for it");
+
+    HostFiles::writeFileAtomically (file, png.getMemoryBlock());
 }
 } // namespace
 

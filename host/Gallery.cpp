@@ -7,6 +7,7 @@
 #include "host/GallerySliderSheets.h"
 #include "host/GalleryToolkitSheets.h"
 #include "host/HostError.h"
+#include "host/HostFiles.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "ui/toolkit/ZELLookAndFeel.h"
 
@@ -43,12 +44,12 @@ namespace
 {
 void writePng (const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
+    juce::MemoryOutputStream png;
 
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        throw HostError ("cannot write " + file.getFullPathName().toStdString());
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        throw HostError ("cannot encode " + file.getFullPathName().toStdString());
+
+    HostFiles::writeFileAtomically (file, png.getMemoryBlock());
 }
 
 /** Installs the system's look-and-feel as JUCE's default for its lifetime, as an editor does. */

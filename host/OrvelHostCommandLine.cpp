@@ -2,6 +2,7 @@
 #include "host/EditorScreenshot.h"
 #include "host/Gallery.h"
 #include "host/HostError.h"
+#include "host/HostFiles.h"
 #include "host/HostOptions.h"
 #include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
@@ -42,16 +43,6 @@ void printInfo (HostedPlugin& plugin, const ParameterBinding& binding)
     }
 }
 
-juce::MemoryBlock readStateFile (const juce::File& file)
-{
-    juce::MemoryBlock state;
-
-    if (! file.existsAsFile() || ! file.loadFileAsData (state))
-        throw HostError ("state file not found or unreadable: " + file.getFullPathName().toStdString());
-
-    return state;
-}
-
 /** What goes through saved state: applied before preparation, which keeps it (JUCE's LV2
     hosting makes a new instance when it prepares and hands it the old one's state). */
 void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
@@ -60,7 +51,7 @@ void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, 
 
     if (options.stateIn != juce::File())
     {
-        const auto state = readStateFile (options.stateIn);
+        const auto state = HostFiles::readStateFile (options.stateIn);
         plugin.getInstance().setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -219,7 +210,7 @@ int runRestore (const HostOptions& options)
 
         juce::MemoryBlock before, after;
         instance.getStateInformation (before);
-        const auto state = readStateFile (file);
+        const auto state = HostFiles::readStateFile (file);
         instance.setStateInformation (state.getData(), (int) state.getSize());
         processSilentBlock (instance, options.blockSize);
         instance.getStateInformation (after);
@@ -233,6 +224,11 @@ int runRestore (const HostOptions& options)
 
 int runRender (const HostOptions& options)
 {
+    HostFiles::writableTarget (options.output);
+
+    if (options.stateOut != juce::File())
+        HostFiles::writableTarget (options.stateOut);
+
     const auto input = readWavFile (options.input);
 
     HostedPlugin plugin (options.plugin, input.audio.getNumChannels(), input.sampleRate, options.blockSize);
@@ -251,7 +247,7 @@ int runRender (const HostOptions& options)
 
     const auto output = options.stateDuringRender != juce::File()
                           ? renderWhileRestoring (renderer, instance, input.audio, input.sampleRate,
-                                                  readStateFile (options.stateDuringRender), options.stateDuringRenderAt)
+                                                  HostFiles::readStateFile (options.stateDuringRender), options.stateDuringRenderAt)
                           : renderer.render (input.audio);
 
     // A render that was stopped is cut short: nothing of it is written.
@@ -266,7 +262,7 @@ int runRender (const HostOptions& options)
     writeWavFile (options.output, output, input.sampleRate);
 
     if (options.stateOut != juce::File())
-        writeFileAtomically (options.stateOut, state);
+        HostFiles::writeFileAtomically (options.stateOut, state);
 
     std::cout << "rendered " << output.getNumSamples() << " frames at " << input.sampleRate
               << " Hz through " << plugin.getDescription().name << " ("
@@ -330,6 +326,7 @@ int runPlay (const HostOptions& options)
 
 int runScreenshot (HostOptions options)
 {
+    HostFiles::writableTarget (options.output);
     AudioFileContents input;
 
     if (options.input != juce::File())

@@ -10,14 +10,12 @@ struct AudioFileContents
     double sampleRate = 0.0;
 };
 
-/** Reads a whole WAV file; throws HostError naming the problem (missing, unreadable, not a
-    WAV, no channels, too many channels). */
+/** Reads a whole WAV file: the frames it holds, never more. A data chunk that claims more than
+    the file holds (a writer that streamed to a pipe leaves a placeholder size; a copy may be cut
+    short) gives the frames present and one warning line. Throws HostError naming the problem
+    (missing, not a regular file, not a WAV, no channels, too many channels). */
 AudioFileContents readWavFile (const juce::File& file);
 
-/** Writes 32-bit float WAV through a temporary file renamed at the end, so a failure never
-    leaves a partial output behind. Throws HostError. */
+/** Writes 32-bit float WAV, all or nothing (HostFiles::writeFileAtomically). Throws HostError. */
 void writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
-
-/** Writes bytes the same way (temporary file, then rename). Throws HostError. */
-void writeFileAtomically (const juce::File& file, const juce::MemoryBlock& data);
 } // namespace orvelhost

@@ -1,5 +1,6 @@
 #include "samples/resampler/CDSPFIRFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zrs
@@ -40,8 +41,10 @@ int rangeOf (double reqTransBand)
     return tb < 0.1 ? 0 : (tb < 0.25 ? 1 : 2);
 }
 
-/** The corrections were measured at the one attenuation the product designs for; no other is ever
-    asked for, so each range carries its entry across the whole table. */
+/** Each table has one known entry: the one read at the attenuation the product designs for
+    (index 197, 197 and 199), found by measuring the product's filters. Every other entry is filled
+    with its table's known one: the design numbers for other attenuations (numbersAt) were fitted
+    and checked with these corrections in place, over the whole accepted range. */
 constexpr CDSPFIRFilter::AttenCorrTables makeAttenCorrs()
 {
     CDSPFIRFilter::AttenCorrTables tables {};
@@ -69,8 +72,12 @@ struct DesignNumbers
 };
 
 /** The range's design numbers at a design attenuation: its stored numbers at the product's own
-    attenuation; elsewhere the window's power grows in proportion to |A| and the kernel's length
-    to |A| + 10 dB, fitted so that requests from 50 to 180 dB meet their attenuation. */
+    attenuation, scaled from there for others. Below it the window's power grows in proportion to
+    |A| and the kernel's length to |A| + 10 dB. Above it that growth falls behind (1 dB short at
+    182 dB, 12 dB at 200), so there both grow as Kaiser's design rules have a window's parameter
+    and length grow, with |A| - 8.7 dB and |A| - 7.95 dB. Measured at cutoffs up to 0.5 and
+    transition bands up to 45 %, every request from 0.5 to kMaxAttenuation is met with 0.15 dB or
+    more to spare. */
 DesignNumbers numbersAt (int range, double designAtten, double productAtten)
 {
     const DesignRange& r = kRanges[range];
@@ -79,7 +86,11 @@ DesignNumbers numbersAt (int range, double designAtten, double productAtten)
 
     const double a = -designAtten;
     const double a0 = -productAtten;
-    return { r.windowPower * a / a0, r.cutoffShift, r.lengthFactor * (a + 10.0) / (a0 + 10.0) };
+
+    if (a < a0)
+        return { r.windowPower * a / a0, r.cutoffShift, r.lengthFactor * (a + 10.0) / (a0 + 10.0) };
+
+    return { r.windowPower * (a - 8.7) / (a0 - 8.7), r.cutoffShift, r.lengthFactor * (a - 7.95) / (a0 - 7.95) };
 }
 } // namespace
 
@@ -160,6 +171,10 @@ CDSPFIRFilter& CDSPFIRFilterCache::getLPFilter (double reqNormFreq, double reqTr
                                                 EDSPFilterPhaseResponse reqPhase, double reqGain,
                                                 const CDSPFIRFilter::AttenCorrTables* attenCorrs)
 {
+    // Beyond the top, double precision cannot keep the stop band (the rounding of the convolution
+    // alone sits near -290 dB): such requests get the top's filter, and say so in getReqAtten.
+    reqAtten = std::min (reqAtten, CDSPFIRFilter::kMaxAttenuation);
+
     // Filters designed from other corrections differ only in their design attenuation.
     const double designAtten = CDSPFIRFilter::getDesignAtten (reqTransBand, reqAtten, attenCorrs);
 

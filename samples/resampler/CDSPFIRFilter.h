@@ -19,9 +19,15 @@ public:
     /** The stop-band attenuation every caller of the product asks for, dB. */
     static constexpr double kAttenuation = 180.15;
 
+    /** The highest stop-band attenuation a filter is designed for, dB: a larger request is
+        designed for this one, and the filter's getReqAtten() tells so. */
+    static constexpr double kMaxAttenuation = 260.0;
+
     /** Corrections of the design attenuation, one table per range of transition bands (below 10 %,
         10 % to below 25 %, 25 % and above). Entry i serves the design attenuation
-        -49 - i * 176.25 / 264 dB and lowers it by entry / the range's divisor (196, 210, 101) dB. */
+        -49 - i * 176.25 / 264 dB and lowers it by entry / the range's divisor (196, 210, 101) dB.
+        The built-in tables know one entry each, the one the product's attenuation reads; the
+        others repeat it (see CDSPFIRFilter.cpp). */
     static constexpr int kAttenCorrCount = 265;
     using AttenCorrTables = std::array<std::array<int8_t, kAttenCorrCount>, 3>;
 
@@ -35,6 +41,9 @@ public:
     double getReqNormFreq() const noexcept { return mReqNormFreq; }
     double getReqTransBand() const noexcept { return mReqTransBand; }
     double getReqGain() const noexcept { return mReqGain; }
+
+    /** The stop-band attenuation the filter was designed to meet: the request, at most
+        kMaxAttenuation. */
     double getReqAtten() const noexcept { return mReqAtten; }
     EDSPFilterPhaseResponse getReqPhase() const noexcept { return mReqPhase; }
     double getDesignAtten() const noexcept { return mDesignAtten; }
@@ -92,7 +101,14 @@ public:
         percent, stop-band attenuation in dB, phase response and DC gain; attenCorrs replaces the
         built-in corrections of the design attenuation when given. Counts one more user of the
         filter; the user gives it back with CDSPFIRFilter::unref(). Requests must be valid:
-        0 < f <= 1, transition band > 0, attenuation > 0, gain > 0. */
+        0 < f <= 1, transition band > 0, attenuation > 0, gain > 0.
+
+        With the built-in corrections, the response from f to the Nyquist frequency stays at or
+        below -attenuation for every attenuation up to kMaxAttenuation (a larger one is designed
+        for kMaxAttenuation), at cutoffs up to 0.5 (every one the resampler asks for) and
+        transition bands up to 45 %. Wider designs are a few dozen taps long, and the truncated
+        window's edge or the transition band's mirror at the Nyquist frequency can leave them
+        short: at f 0.9 and 45 % the product's own design reaches 179.5 dB of its 180.15. */
     static CDSPFIRFilter& getLPFilter (double reqNormFreq, double reqTransBand, double reqAtten,
                                        EDSPFilterPhaseResponse reqPhase, double reqGain,
                                        const CDSPFIRFilter::AttenCorrTables* attenCorrs = nullptr);

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+namespace test_zel_filter_golden_tests
+{
 namespace
 {
 using namespace filtertest;
@@ -215,3 +217,4 @@ TEST (FilterGolden, EveryModeMatchesItsTableAndItsOwnResponse)
         ASSERT_TRUE (file.good()) << "could not write " << goldenPath();
     }
 }
+} // namespace test_zel_filter_golden_tests

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace test_zel_render_hash_tests
+{
 namespace
 {
 using Node = ZELOrvelFilterNode;
@@ -280,3 +282,4 @@ TEST (RenderHashes, EveryModeRendersBitForBitAsRecorded)
             EXPECT_EQ (found->second, hashText (c.hash)) << c.label;
     }
 }
+} // namespace test_zel_render_hash_tests

@@ -65,5 +65,25 @@ inline double responseAt (const std::vector<double>& h, double cyclesPerSample)
     return std::abs (sum);
 }
 
+/** |H| of a zero-phase (symmetric, odd-length) impulse response at a frequency (cycles per
+    sample), summed in long double: its rounding stays near -320 dB, far below any stop band
+    measured with it. */
+inline double zeroPhaseResponseAt (const std::vector<double>& h, double cyclesPerSample)
+{
+    const size_t centre = h.size() / 2;
+    const long double angle = 2.0L * 3.14159265358979323846L * (long double) cyclesPerSample;
+    const std::complex<long double> step (std::cos (angle), std::sin (angle));
+    std::complex<long double> rotation = 1.0L;
+    long double sum = h[centre];
+
+    for (size_t k = 1; k <= centre; ++k)
+    {
+        rotation *= step;
+        sum += ((long double) h[centre - k] + (long double) h[centre + k]) * rotation.real();
+    }
+
+    return (double) std::abs (sum);
+}
+
 inline double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
 } // namespace spectrum

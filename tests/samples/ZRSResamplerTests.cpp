@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -279,6 +281,68 @@ TEST (FilterCache, EqualRequestsShareOneFilter)
     b.unref();
     other.unref();
     EXPECT_EQ (a.getRefCount(), 0);
+}
+
+/** A request's cutoff and transition band, one in each range of transition bands. */
+struct StopBandShape
+{
+    const char* name;
+    double cutoff, transBand;
+    friend void PrintTo (const StopBandShape& s, std::ostream* os) { *os << s.name; }
+};
+
+class LowPassStopBand : public ::testing::TestWithParam<std::tuple<StopBandShape, double>> {};
+
+// Over the whole accepted range of attenuations, the designed kernel's response from the cutoff
+// to the Nyquist frequency stays at or below the request, measured every eighth of a sidelobe.
+TEST_P (LowPassStopBand, MeetsEveryAcceptedAttenuation)
+{
+    const auto& [shape, atten] = GetParam();
+    auto& filter = CDSPFIRFilterCache::getLPFilter (shape.cutoff, shape.transBand, atten, fprLinearPhase, 1.0);
+    EXPECT_EQ (filter.getReqAtten(), atten);
+
+    const auto h = impulseResponse (filter);
+    const double start = 0.5 * shape.cutoff;
+    const int points = (int) std::ceil ((0.5 - start) * 8.0 * (double) h.size());
+    double worst = -400.0, worstAt = start;
+
+    for (int i = 0; i <= points; ++i)
+    {
+        const double f = start + (0.5 - start) * i / points;
+        const double db = spectrum::toDb (spectrum::zeroPhaseResponseAt (h, f) + 1e-300);
+
+        if (db > worst)
+        {
+            worst = db;
+            worstAt = f;
+        }
+    }
+
+    EXPECT_LE (worst, -atten) << "at " << worstAt << " cycles per sample";
+}
+
+INSTANTIATE_TEST_SUITE_P (Range, LowPassStopBand, ::testing::Combine (
+    ::testing::Values (StopBandShape { "HalfNarrow", 0.5, 2.0 }, StopBandShape { "ThirdMiddle", 1.0 / 3.0, 15.0 },
+                       StopBandShape { "WideAt0459", 0.459375, 45.0 }),
+    ::testing::Values (1.0, 20.0, 40.0, 60.0, 80.0, 100.0, 120.0, 140.0, 160.0, 180.0, CDSPFIRFilter::kAttenuation,
+                       182.0, 190.0, 200.0, 220.0, 240.0, CDSPFIRFilter::kMaxAttenuation)),
+    [] (const auto& info)
+    {
+        char atten[32];
+        std::snprintf (atten, sizeof (atten), "%g", std::get<1> (info.param));
+        std::string name = std::string (std::get<0> (info.param).name) + "_" + atten + "dB";
+        std::replace (name.begin(), name.end(), '.', 'p');
+        return name;
+    });
+
+TEST (LowPassStopBand, ARequestAboveTheTopGetsTheTopsFilterAndSaysSo)
+{
+    auto& top = CDSPFIRFilterCache::getLPFilter (0.5, 2.0, CDSPFIRFilter::kMaxAttenuation, fprLinearPhase, 1.0);
+    auto& beyond = CDSPFIRFilterCache::getLPFilter (0.5, 2.0, 400.0, fprLinearPhase, 1.0);
+    EXPECT_EQ (&beyond, &top);
+    EXPECT_EQ (beyond.getReqAtten(), CDSPFIRFilter::kMaxAttenuation);
+    top.unref();
+    beyond.unref();
 }
 
 TEST (FilterCache, KeepsAtMost96UnusedFiltersButNeverDropsOneInUse)

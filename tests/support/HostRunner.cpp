@@ -116,7 +116,8 @@ void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audi
 juce::AudioBuffer<float> readWav (const juce::File& file, double* sampleRate)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    auto stream = file.createInputStream();
+    std::unique_ptr<juce::AudioFormatReader> reader (stream != nullptr ? wav.createReaderFor (stream.release(), true) : nullptr);
 
     if (reader == nullptr)
     {
