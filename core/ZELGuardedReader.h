@@ -13,6 +13,11 @@
     ever, a device such as /dev/zero never ends), without blocking and checked again on the
     open descriptor, and read up to a size limit.
 
+    A file's bytes become text only when they are well-formed UTF-8 (a byte-order mark is
+    skipped) or UTF-16 after its byte-order mark: JUCE's own decoding takes any other bytes as
+    Windows-1252 and hands on garbled text without a word. NUL characters are refused too, as
+    JUCE's strings end at the first.
+
     XML text is checked before JUCE's parser sees it. That parser recurses once per nesting
     level (a hundred thousand nested elements overflow the stack), expands a DOCTYPE's entities
     and reads files the document names, reads past the text's end on invalid UTF-8, loops for
@@ -65,7 +70,14 @@ public:
         text that is shown, of which only so much fits where it is shown. */
     static bool readBeginning (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);
 
-    /** Whether text may be handed to JUCE's parser (valid UTF-8 first of all); otherwise
+    /** The text of a file's bytes as the class comment has it, or false with the reason
+        ("not valid UTF-8 text", "not valid UTF-16 text", "holds a NUL character"). */
+    static bool decodeText (const void* data, size_t size, juce::String& text, juce::String& reason);
+
+    /** readFile, then decodeText: the text of a file from outside. */
+    static bool readText (const juce::File& file, juce::int64 maxSize, juce::String& text, juce::String& reason);
+
+    /** Whether text may be handed to JUCE's parser (well-formed UTF-8 first of all); otherwise
         reason tells why not. */
     static bool isSafeToParse (const juce::String& text, juce::String& reason);
 
@@ -73,8 +85,9 @@ public:
         parse. */
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& reason);
 
-    /** The same for a file's content, read as readFile does with the XML size limit. */
-    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& reason);
+    /** The same for a file's text, read as readText does, by default with the XML size limit. */
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& reason,
+                                                        juce::int64 maxSize = Limits::maxXmlFileSize);
 
     /** The file's document as a tree; an invalid tree (reason set) when it is refused. */
     static juce::ValueTree readTree (const juce::File& file, juce::String& reason);
