@@ -5,11 +5,75 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
 {
 using Limits = ZELGuardedReader::Limits;
+
+/** Reads, after its '&', one of the five named entities or a character reference to a valid
+    code point, and gives its character; on anything else it stops with an error. JUCE's parser
+    reads exactly these characters for them (other forms make it read on past quotes). */
+bool readEntityAfterAmpersand (juce::String::CharPointerType& input, juce::juce_wchar& character, juce::String& error)
+{
+    static constexpr std::pair<const char*, char> named[] = {
+        { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
+    };
+
+    for (const auto& [entity, namedCharacter] : named)
+    {
+        const juce::CharPointer_ASCII text (entity);
+
+        if (juce::CharacterFunctions::compareUpTo (input, text, (int) text.length()) == 0)
+        {
+            input += (int) text.length();
+            character = (juce::juce_wchar) namedCharacter;
+            return true;
+        }
+    }
+
+    if (*input != '#')
+    {
+        error = "unknown entity";
+        return false;
+    }
+
+    ++input;
+    const bool hex = (*input == 'x' || *input == 'X');
+
+    if (hex)
+        ++input;
+
+    const int maxDigits = hex ? 8 : 12;
+    juce::int64 value = 0;
+    int digits = 0;
+
+    for (; *input != ';'; ++input)
+    {
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*input)
+                              : ((*input >= '0' && *input <= '9') ? (int) (*input - '0') : -1);
+
+        if (digit < 0 || ++digits > maxDigits)
+        {
+            error = "malformed character reference";
+            return false;
+        }
+
+        value = value * (hex ? 16 : 10) + digit;
+    }
+
+    ++input;
+
+    if (digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+    {
+        error = "character reference out of range";
+        return false;
+    }
+
+    character = (juce::juce_wchar) value;
+    return true;
+}
 
 /** Walks text the way JUCE's parser would, but only accepts the well-formed subset: elements
     with quoted attributes, text, comments, CDATA sections and processing instructions, the five
@@ -21,6 +85,18 @@ class WellFormedScanner
 {
 public:
     explicit WellFormedScanner (const juce::String& text) : mInput (text.getCharPointer()) {}
+
+    /** Asks the run to note where the value of this attribute of the document element's first
+        child called Meta (any case) lies, as JUCE's parser would find it (the first such
+        attribute on the first such element). */
+    void watchMetaAttribute (const juce::String& attribute) { mWatchedAttribute = attribute; }
+
+    bool sawMeta() const noexcept { return mMetaSeen; }
+    bool sawWatchedAttribute() const noexcept { return mWatchedFound; }
+
+    /** The watched value between its quotes, entities as written. */
+    juce::String::CharPointerType watchedValueStart() const noexcept { return mWatchedStart; }
+    juce::String::CharPointerType watchedValueEnd() const noexcept { return mWatchedEnd; }
 
     bool run (juce::String& reason)
     {
@@ -218,6 +294,9 @@ private:
         if (name.isEmpty())
             return setError ("tag name missing");
 
+        const bool isMeta = mWatchedAttribute.isNotEmpty() && ! mMetaSeen && openElements.size() == 1 && name.equalsIgnoreCase ("Meta");
+        mMetaSeen = mMetaSeen || isMeta;
+
         for (;;)
         {
             skipWhitespace();
@@ -239,7 +318,9 @@ private:
                 return true;
             }
 
-            if (readName().isEmpty())
+            const auto attribute = readName();
+
+            if (attribute.isEmpty())
                 return setError ("unexpected character in <" + name + ">");
 
             // Each attribute name goes through JUCE's global string pool.
@@ -253,9 +334,17 @@ private:
 
             ++mInput;
             skipWhitespace();
+            const auto valueStart = mInput + 1;
 
             if (! readQuotedValue())
                 return false;
+
+            if (isMeta && ! mWatchedFound && attribute == mWatchedAttribute)
+            {
+                mWatchedFound = true;
+                mWatchedStart = valueStart;
+                mWatchedEnd = mInput - 1;
+            }
         }
     }
 
@@ -314,58 +403,51 @@ private:
         return true;
     }
 
-    // At '&': the five named entities or a character reference to a valid code point. The parser
-    // reads exactly these characters for them (other forms make it read on past quotes).
+    // At '&'.
     bool readEntity()
     {
         ++mInput;
-
-        for (const char* named : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        {
-            if (startsWith (named))
-            {
-                mInput += (int) juce::CharPointer_ASCII (named).length();
-                return true;
-            }
-        }
-
-        if (*mInput != '#')
-            return setError ("unknown entity");
-
-        ++mInput;
-        const bool hex = (*mInput == 'x' || *mInput == 'X');
-
-        if (hex)
-            ++mInput;
-
-        const int maxDigits = hex ? 8 : 12;
-        juce::int64 value = 0;
-        int digits = 0;
-
-        for (; *mInput != ';'; ++mInput)
-        {
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*mInput)
-                                  : ((*mInput >= '0' && *mInput <= '9') ? (int) (*mInput - '0') : -1);
-
-            if (digit < 0 || ++digits > maxDigits)
-                return setError ("malformed character reference");
-
-            value = value * (hex ? 16 : 10) + digit;
-        }
-
-        ++mInput;
-
-        if (digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-            return setError ("character reference out of range");
-
-        return true;
+        juce::juce_wchar character;
+        return readEntityAfterAmpersand (mInput, character, mError);
     }
 
     juce::String::CharPointerType mInput;
     juce::String mError;
     int mNodes = 0;
     int mAttributes = 0;
+
+    juce::String mWatchedAttribute;
+    bool mMetaSeen = false, mWatchedFound = false;
+    juce::String::CharPointerType mWatchedStart { nullptr }, mWatchedEnd { nullptr };
 };
+
+/** An attribute value between its quotes with its entities decoded as JUCE's parser decodes
+    them; the scanner accepted every entity in it. */
+juce::String decodeAttributeValue (juce::String::CharPointerType p, juce::String::CharPointerType end)
+{
+    juce::String value, unused;
+
+    while (p < end)
+    {
+        auto run = p;
+
+        while (run < end && *run != '&')
+            ++run;
+
+        value.appendCharPointer (p, run);
+        p = run;
+
+        if (p < end)
+        {
+            juce::juce_wchar character = 0;
+            ++p;
+            readEntityAfterAmpersand (p, character, unused);
+            value += juce::String::charToString (character);
+        }
+    }
+
+    return value;
+}
 
 juce::String tooLarge (juce::int64 maxSize)
 {
@@ -669,6 +751,27 @@ bool ZELGuardedReader::readText (const juce::File& file, juce::int64 maxSize, ju
 bool ZELGuardedReader::isSafeToParse (const juce::String& text, juce::String& reason)
 {
     return isWellFormedText (text, reason) && WellFormedScanner (text).run (reason);
+}
+
+std::optional<ZELGuardedReader::MetaAttribute> ZELGuardedReader::readMetaAttribute (const juce::String& text, const juce::String& attribute,
+                                                                                    juce::String& reason)
+{
+    WellFormedScanner scanner (text);
+    scanner.watchMetaAttribute (attribute);
+
+    if (! isWellFormedText (text, reason) || ! scanner.run (reason))
+        return std::nullopt;
+
+    if (! scanner.sawMeta())
+    {
+        reason = "no Meta element";
+        return std::nullopt;
+    }
+
+    if (! scanner.sawWatchedAttribute())
+        return MetaAttribute { false, {} };
+
+    return MetaAttribute { true, decodeAttributeValue (scanner.watchedValueStart(), scanner.watchedValueEnd()) };
 }
 
 std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseText (const juce::String& text, juce::String& reason)

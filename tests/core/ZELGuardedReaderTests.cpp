@@ -357,6 +357,65 @@ TEST_F (GuardedFiles, MissingFilesAndDanglingLinksAreNoSuchFile)
     }
 }
 
+// The tag scan reads Meta's attribute without JUCE's parser: what it finds, JUCE's parser with
+// findMetaElement finds too, entities decoded alike.
+struct MetaAttributeCase
+{
+    const char* name;
+    const char* text;
+
+    friend void PrintTo (const MetaAttributeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MetaAttributes : public ::testing::TestWithParam<MetaAttributeCase> {};
+
+TEST_P (MetaAttributes, ReadAsJuceReadsThem)
+{
+    const auto text = juce::String::fromUTF8 (GetParam().text);
+    const auto document = juce::parseXML (text);
+    ASSERT_NE (document, nullptr);
+    const auto* meta = ZELGuardedReader::findMetaElement (*document);
+
+    juce::String reason;
+    const auto ours = ZELGuardedReader::readMetaAttribute (text, "TAGS", reason);
+
+    ASSERT_EQ (ours.has_value(), meta != nullptr) << reason;
+
+    if (meta == nullptr)
+    {
+        EXPECT_EQ (reason, "no Meta element");
+        return;
+    }
+
+    EXPECT_EQ (ours->present, meta->hasAttribute ("TAGS"));
+    EXPECT_EQ (ours->value, meta->getStringAttribute ("TAGS"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Xml, MetaAttributes, ::testing::Values (
+    MetaAttributeCase { "plain", "<r><Meta VERSION=\"1\" TAGS=\"bass;lead\"/><App_State/></r>" },
+    MetaAttributeCase { "entities", "<r><Meta TAGS=\"a&amp;b;&lt;c&gt;;&quot;d&apos;;&#65;&#x1D11E;&#X42;\"/></r>" },
+    MetaAttributeCase { "single_quotes", "<r><Meta TAGS='say \"hi\";x'/></r>" },
+    MetaAttributeCase { "multibyte", "<r><Meta TAGS=\"Gr\xc3\xbc\xc3\x9f" "e;\xe2\x99\xaf\"/></r>" },
+    MetaAttributeCase { "empty", "<r><Meta TAGS=\"\"/></r>" },
+    MetaAttributeCase { "meta_any_case_with_children", "<r><x/><mETA TAGS=\"1\"><Meta TAGS=\"inner\"/></mETA><Meta TAGS=\"2\"/></r>" },
+    MetaAttributeCase { "first_of_two_attributes", "<r><Meta TAGS=\"1\" TAGS=\"2\"/></r>" },
+    MetaAttributeCase { "name_is_exact", "<r><Meta tags=\"lower\" TAGS2=\"x\"/></r>" },
+    MetaAttributeCase { "attribute_on_the_root_only", "<r TAGS=\"root\"><Meta/></r>" },
+    MetaAttributeCase { "meta_deeper_only", "<r><a><Meta TAGS=\"deep\"/></a></r>" },
+    MetaAttributeCase { "root_called_meta", "<Meta TAGS=\"root\"><b/></Meta>" },
+    MetaAttributeCase { "no_meta", "<r><Metadata TAGS=\"x\"/></r>" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (GuardedReader, MetaAttributeOfRefusedTextIsNotRead)
+{
+    juce::String reason;
+    EXPECT_FALSE (ZELGuardedReader::readMetaAttribute ("<r><Meta TAGS=\"x\"/><!DOCTYPE y></r>", "TAGS", reason).has_value());
+    EXPECT_EQ (reason, "declarations are not accepted");
+
+    EXPECT_FALSE (ZELGuardedReader::readMetaAttribute (juce::String::fromUTF8 ("<r><Meta TAGS=\"\xed\xa0\x80\"/></r>"), "TAGS", reason));
+    EXPECT_EQ (reason, "not valid UTF-8 text");
+}
+
 TEST (GuardedReader, FindsTheFirstMetaIgnoringCase)
 {
     const auto root = juce::parseXML ("<r><x/><mETA n=\"1\"/><Meta n=\"2\"/></r>");
