@@ -224,7 +224,7 @@ const std::vector<TagLimitCase>& tagLimitCases()
 {
     const auto max = Limits::maxTagsPerPreset;
     const auto longest = juce::String::repeatedString ("x", Limits::maxTagLength);
-    const auto keptOf = [max] (int count) { return "kept the first " + juce::String (max) + " of " + juce::String (count) + " tags"; };
+    const auto keptOf = [] (int count) { return "kept the first " + juce::String (Limits::maxTagsPerPreset) + " of " + juce::String (count) + " tags"; };
     const auto shortened = [] (int count) { return "tags longer than " + juce::String (Limits::maxTagLength) + " characters shortened: " + juce::String (count); };
     static const std::vector<TagLimitCase> cases {
         { "as_many_as_kept", [=] { return numberedTags (max).joinIntoString (";"); },
