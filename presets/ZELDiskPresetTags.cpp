@@ -19,8 +19,8 @@ juce::StringArray ZELDiskPresetTags::splitTags (const juce::String& text, juce::
     if (text.isEmpty())
         return tags;
 
-    // Piece by piece, making a string only of what is kept: splitting the whole text first made
-    // a string of every piece, two million of them for one file of a pack.
+    // Tag by tag, making a string only of what is kept: splitting the whole text first made a
+    // string of every tag, two million of them for one file of a pack.
     static const juce::String favorites ("Favorites");
     static const int favoritesLength = favorites.length(); // juce::String counts its characters each time
     int leftOut = 0, shortened = 0;

@@ -30,7 +30,7 @@ public:
         why a file was not read, cut what was left out of its tags; each is empty otherwise. */
     static juce::StringArray readTagsFromFile (const juce::File& presetFile, juce::String& problem, juce::String& cut);
 
-    /** A TAGS text split at ";" (empty pieces remain), upper-cased, every "Favorites" (any
+    /** A TAGS text split at ";" (empty tags remain), upper-cased, every "Favorites" (any
         case) removed; the first maxTagsPerPreset tags of it, each cut to maxTagLength
         characters. cut describes what was left out or shortened; empty when nothing was. */
     static juce::StringArray splitTags (const juce::String& text, juce::String& cut);
