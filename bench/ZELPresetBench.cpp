@@ -1,8 +1,8 @@
 // Cost of reading presets: the check every preset text goes through before JUCE parses it, the
 // guarded parse against JUCE's parse alone, and the tag scan every instance runs while it is
 // built, over a preset library of the argument's number of files (ten packs); then the worst
-// the guarded reader's limits allow: files at every limit at once in the tag scan, read as a
-// tree, and a favourites file at its limits.
+// the limits allow: the largest files the tag scan reads and those it refuses, a file at every
+// limit of the guarded reader read as a tree, and a favourites file at its limits.
 
 #include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
@@ -175,25 +175,60 @@ void PresetTagScan (benchmark::State& state)
     state.counters["files"] = (double) tags.getTags().size();
 }
 
-/** The tag scan over the argument's number of files at every limit (range 1: wide or not).
-    Every file must still be read as a preset (not refused), or the figure would say nothing. */
-void PresetTagScanAtTheLimits (benchmark::State& state)
+/** A preset of size bytes whose TAGS is "a;" over and over: the kind of file that made every
+    instance hold two million tags (at the reader's limit), cut to the kept tags at the scan's. */
+juce::String presetFullOfTags (juce::int64 size)
 {
-    const bool wide = state.range (1) != 0;
-    const ScopedLibrary library ((int) state.range (0), [wide] (int i) { return presetAtTheLimits (i, wide); });
+    const juce::String before ("<OrvelFilter><Meta VERSION=\"1.4.0\" TAGS=\""), after ("\"/><App_State/></OrvelFilter>");
+    const auto room = (int) size - before.length() - after.length();
+    return before + juce::String::repeatedString ("a;", room / 2) + after;
+}
+
+/** A preset of at most size bytes whose Meta holds as many distinct attributes of 40-character
+    names as fit: every name goes through JUCE's string pool, the costliest bytes a file can hold
+    at the scan's limit. */
+juce::String presetFullOfAttributes (int index, juce::int64 size)
+{
+    juce::String text ("<OrvelFilter><Meta TAGS=\"bass;lead\"");
+    const auto prefix = juce::String::repeatedString ("n", 28) + juce::String (index).paddedLeft ('0', 4);
+
+    for (int i = 0; text.length() + 100 < size && i < Limits::maxAttributes - 1; ++i)
+        text << " " << prefix << juce::String::toHexString (i).paddedLeft ('0', 8) << "=\"1\"";
+
+    return text + "/><App_State/></OrvelFilter>";
+}
+
+/** The tag scan over the argument's number of the largest files it reads (range 1): 0 full of
+    tags and 1 full of attribute names, each at the scan's size limit, so read; 2 the issue's
+    4 MiB file of tags and 3 a file at every limit of the guarded reader, both refused by their
+    size before they are read. */
+void PresetTagScanOfLargeFiles (benchmark::State& state)
+{
+    const int kind = (int) state.range (1);
+    const auto scanLimit = Limits::maxTaggedPresetFileSize;
+    const ScopedLibrary library ((int) state.range (0), [kind, scanLimit] (int i)
+                                 {
+                                     switch (kind)
+                                     {
+                                         case 0: return presetFullOfTags (scanLimit);
+                                         case 1: return presetFullOfAttributes (i, scanLimit);
+                                         case 2: return presetFullOfTags (Limits::maxXmlFileSize);
+                                         default: return presetAtTheLimits (i, false);
+                                     }
+                                 });
     ZELDiskPresetTags tags (nullptr);
 
-    juce::String problem;
-    ZELDiskPresetTags::readTagsFromFile (library.getFirstPreset(), problem);
+    juce::String problem, cut;
+    ZELDiskPresetTags::readTagsFromFile (library.getFirstPreset(), problem, cut);
 
-    if (problem.isNotEmpty())
-        state.SkipWithError (("refused: " + problem).toRawUTF8());
+    if ((kind < 2) != problem.isEmpty())
+        state.SkipWithError (("not as meant: " + (problem.isEmpty() ? juce::String ("read") : problem)).toRawUTF8());
 
     for (auto _ : state)
         tags.loadFromDisk();
 
     state.counters["files"] = (double) tags.getTags().size();
-    state.counters["MB"] = (double) library.getFirstPreset().getSize() / 1.0e6;
+    state.counters["kB"] = (double) library.getFirstPreset().getSize() / 1.0e3;
 }
 
 /** Reading a file at every limit as a tree (a sub-preset load, global.settings). */
@@ -230,7 +265,7 @@ BENCHMARK (PresetXmlCheck);
 BENCHMARK (PresetXmlGuardedParse);
 BENCHMARK (PresetXmlJuceParse);
 BENCHMARK (PresetTagScan)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond);
-BENCHMARK (PresetTagScanAtTheLimits)->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 10, 0 })
+BENCHMARK (PresetTagScanOfLargeFiles)->Args ({ 300, 0 })->Args ({ 300, 1 })->Args ({ 30, 2 })->Args ({ 30, 3 })
     ->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (PresetReadTreeAtTheLimits)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (FavoritesAtTheLimits)->Unit (benchmark::kMillisecond);

@@ -3,14 +3,77 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
 {
 using Limits = ZELGuardedReader::Limits;
+
+/** Reads, after its '&', one of the five named entities or a character reference to a valid
+    code point, and gives its character; on anything else it stops with an error. JUCE's parser
+    reads exactly these characters for them (other forms make it read on past quotes). */
+bool readEntityAfterAmpersand (juce::String::CharPointerType& input, juce::juce_wchar& character, juce::String& error)
+{
+    static constexpr std::pair<const char*, char> named[] = {
+        { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
+    };
+
+    for (const auto& [entity, namedCharacter] : named)
+    {
+        const juce::CharPointer_ASCII text (entity);
+
+        if (juce::CharacterFunctions::compareUpTo (input, text, (int) text.length()) == 0)
+        {
+            input += (int) text.length();
+            character = (juce::juce_wchar) namedCharacter;
+            return true;
+        }
+    }
+
+    if (*input != '#')
+    {
+        error = "unknown entity";
+        return false;
+    }
+
+    ++input;
+    const bool hex = (*input == 'x' || *input == 'X');
+
+    if (hex)
+        ++input;
+
+    const int maxDigits = hex ? 8 : 12;
+    juce::int64 value = 0;
+    int digits = 0;
+
+    for (; *input != ';'; ++input)
+    {
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*input)
+                              : ((*input >= '0' && *input <= '9') ? (int) (*input - '0') : -1);
+
+        if (digit < 0 || ++digits > maxDigits)
+        {
+            error = "malformed character reference";
+            return false;
+        }
+
+        value = value * (hex ? 16 : 10) + digit;
+    }
+
+    ++input;
+
+    if (digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+    {
+        error = "character reference out of range";
+        return false;
+    }
+
+    character = (juce::juce_wchar) value;
+    return true;
+}
 
 /** Walks text the way JUCE's parser would, but only accepts the well-formed subset: elements
     with quoted attributes, text, comments, CDATA sections and processing instructions, the five
@@ -22,6 +85,18 @@ class WellFormedScanner
 {
 public:
     explicit WellFormedScanner (const juce::String& text) : mInput (text.getCharPointer()) {}
+
+    /** Asks the run to note where the value of this attribute of the document element's first
+        child called Meta (any case) lies, as JUCE's parser would find it (the first such
+        attribute on the first such element). */
+    void watchMetaAttribute (const juce::String& attribute) { mWatchedAttribute = attribute; }
+
+    bool sawMeta() const noexcept { return mMetaSeen; }
+    bool sawWatchedAttribute() const noexcept { return mWatchedFound; }
+
+    /** The watched value between its quotes, entities as written. */
+    juce::String::CharPointerType watchedValueStart() const noexcept { return mWatchedStart; }
+    juce::String::CharPointerType watchedValueEnd() const noexcept { return mWatchedEnd; }
 
     bool run (juce::String& reason)
     {
@@ -219,6 +294,9 @@ private:
         if (name.isEmpty())
             return setError ("tag name missing");
 
+        const bool isMeta = mWatchedAttribute.isNotEmpty() && ! mMetaSeen && openElements.size() == 1 && name.equalsIgnoreCase ("Meta");
+        mMetaSeen = mMetaSeen || isMeta;
+
         for (;;)
         {
             skipWhitespace();
@@ -240,7 +318,9 @@ private:
                 return true;
             }
 
-            if (readName().isEmpty())
+            const auto attribute = readName();
+
+            if (attribute.isEmpty())
                 return setError ("unexpected character in <" + name + ">");
 
             // Each attribute name goes through JUCE's global string pool.
@@ -254,9 +334,17 @@ private:
 
             ++mInput;
             skipWhitespace();
+            const auto valueStart = mInput + 1;
 
             if (! readQuotedValue())
                 return false;
+
+            if (isMeta && ! mWatchedFound && attribute == mWatchedAttribute)
+            {
+                mWatchedFound = true;
+                mWatchedStart = valueStart;
+                mWatchedEnd = mInput - 1;
+            }
         }
     }
 
@@ -315,62 +403,192 @@ private:
         return true;
     }
 
-    // At '&': the five named entities or a character reference to a valid code point. The parser
-    // reads exactly these characters for them (other forms make it read on past quotes).
+    // At '&'.
     bool readEntity()
     {
         ++mInput;
-
-        for (const char* named : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        {
-            if (startsWith (named))
-            {
-                mInput += (int) juce::CharPointer_ASCII (named).length();
-                return true;
-            }
-        }
-
-        if (*mInput != '#')
-            return setError ("unknown entity");
-
-        ++mInput;
-        const bool hex = (*mInput == 'x' || *mInput == 'X');
-
-        if (hex)
-            ++mInput;
-
-        const int maxDigits = hex ? 8 : 12;
-        juce::int64 value = 0;
-        int digits = 0;
-
-        for (; *mInput != ';'; ++mInput)
-        {
-            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*mInput)
-                                  : ((*mInput >= '0' && *mInput <= '9') ? (int) (*mInput - '0') : -1);
-
-            if (digit < 0 || ++digits > maxDigits)
-                return setError ("malformed character reference");
-
-            value = value * (hex ? 16 : 10) + digit;
-        }
-
-        ++mInput;
-
-        if (digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-            return setError ("character reference out of range");
-
-        return true;
+        juce::juce_wchar character;
+        return readEntityAfterAmpersand (mInput, character, mError);
     }
 
     juce::String::CharPointerType mInput;
     juce::String mError;
     int mNodes = 0;
     int mAttributes = 0;
+
+    juce::String mWatchedAttribute;
+    bool mMetaSeen = false, mWatchedFound = false;
+    juce::String::CharPointerType mWatchedStart { nullptr }, mWatchedEnd { nullptr };
 };
+
+/** An attribute value between its quotes with its entities decoded as JUCE's parser decodes
+    them; the scanner accepted every entity in it. */
+juce::String decodeAttributeValue (juce::String::CharPointerType p, juce::String::CharPointerType end)
+{
+    juce::String value, unused;
+
+    while (p < end)
+    {
+        auto run = p;
+
+        while (run < end && *run != '&')
+            ++run;
+
+        value.appendCharPointer (p, run);
+        p = run;
+
+        if (p < end)
+        {
+            juce::juce_wchar character = 0;
+            ++p;
+            readEntityAfterAmpersand (p, character, unused);
+            value += juce::String::charToString (character);
+        }
+    }
+
+    return value;
+}
 
 juce::String tooLarge (juce::int64 maxSize)
 {
     return "larger than " + juce::String (maxSize) + " bytes";
+}
+
+constexpr const char* notUtf8Reason = "not valid UTF-8 text";
+
+/** The length of the well-formed UTF-8 sequence at the start of [p, end), or 0 when there is
+    none there. Well-formed as RFC 3629 has it: no overlong form (JUCE decodes "\xc0\xbc" as
+    '<'), no surrogate, nothing above U+10FFFF, no cut-off or stray byte. */
+size_t wellFormedSequenceLength (const unsigned char* p, const unsigned char* end) noexcept
+{
+    if (*p < 0x80)
+        return 1;
+
+    // Each lead byte's sequence length and the range of the byte after it, narrower for the
+    // leads whose other values would be overlong, a surrogate or beyond U+10FFFF; the bytes
+    // after that are 80..BF. Any other lead (80..C1, F5..FF) starts no character.
+    struct Lead
+    {
+        unsigned char first, last;
+        size_t length;
+        unsigned char low, high;
+    };
+
+    static constexpr Lead leads[] = {
+        { 0xc2, 0xdf, 2, 0x80, 0xbf },
+        { 0xe0, 0xe0, 3, 0xa0, 0xbf },
+        { 0xe1, 0xec, 3, 0x80, 0xbf },
+        { 0xed, 0xed, 3, 0x80, 0x9f },
+        { 0xee, 0xef, 3, 0x80, 0xbf },
+        { 0xf0, 0xf0, 4, 0x90, 0xbf },
+        { 0xf1, 0xf3, 4, 0x80, 0xbf },
+        { 0xf4, 0xf4, 4, 0x80, 0x8f },
+    };
+
+    for (const auto& lead : leads)
+    {
+        if (*p < lead.first || *p > lead.last)
+            continue;
+
+        if ((size_t) (end - p) < lead.length || p[1] < lead.low || p[1] > lead.high)
+            return 0;
+
+        for (size_t i = 2; i < lead.length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xbf)
+                return 0;
+
+        return lead.length;
+    }
+
+    return 0;
+}
+
+bool isWellFormedUtf8 (const char* data, size_t size) noexcept
+{
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    const auto* end = p + size;
+
+    while (p < end)
+    {
+        const auto length = wellFormedSequenceLength (p, end);
+
+        if (length == 0)
+            return false;
+
+        p += length;
+    }
+
+    return true;
+}
+
+/** Whether a string's bytes are well-formed UTF-8. JUCE steps through text by the lead byte of
+    each character without looking at the bytes that follow: a character cut off by the end of
+    the text (or by a stray byte) makes every scanner, JUCE's parser too, step over the
+    terminator and read past the text. (The raw length: JUCE's own count of UTF-8 bytes decodes
+    the text and ends at a stray byte.) */
+bool isWellFormedText (const juce::String& text, juce::String& reason)
+{
+    const auto* raw = text.toRawUTF8();
+
+    if (isWellFormedUtf8 (raw, std::strlen (raw)))
+        return true;
+
+    reason = notUtf8Reason;
+    return false;
+}
+
+/** UTF-16 of the given byte order (after its byte-order mark) decoded strictly: an odd byte
+    count or a surrogate without its partner is refused. */
+bool decodeUtf16 (const unsigned char* p, size_t size, bool bigEndian, juce::String& text, juce::String& reason)
+{
+    if (size % 2 != 0)
+    {
+        reason = "not valid UTF-16 text";
+        return false;
+    }
+
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve (size / 2 + 1);
+
+    const auto unitAt = [p, bigEndian] (size_t i)
+    { return (juce::juce_wchar) (bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i])); };
+
+    for (size_t i = 0; i < size; i += 2)
+    {
+        auto unit = unitAt (i);
+
+        if (unit >= 0xdc00 && unit <= 0xdfff)
+        {
+            reason = "not valid UTF-16 text";
+            return false;
+        }
+
+        if (unit >= 0xd800 && unit <= 0xdbff)
+        {
+            const auto low = i + 3 < size ? unitAt (i + 2) : 0;
+
+            if (low < 0xdc00 || low > 0xdfff)
+            {
+                reason = "not valid UTF-16 text";
+                return false;
+            }
+
+            unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+            i += 2;
+        }
+
+        if (unit == 0)
+        {
+            reason = "holds a NUL character";
+            return false;
+        }
+
+        characters.push_back (unit);
+    }
+
+    characters.push_back (0);
+    text = juce::String (juce::CharPointer_UTF32 (characters.data()));
+    return true;
 }
 
 /** Closes a descriptor when it goes. */
@@ -485,21 +703,75 @@ bool ZELGuardedReader::read (const juce::File& file, juce::int64 maxSize, bool k
     return true;
 }
 
-bool ZELGuardedReader::isSafeToParse (const juce::String& text, juce::String& reason)
+bool ZELGuardedReader::decodeText (const void* data, size_t size, juce::String& text, juce::String& reason)
 {
-    // JUCE steps through text by the lead byte of each character without looking at the bytes
-    // that follow: a character cut off by the end of the text (or by a stray byte) makes every
-    // scanner, JUCE's parser too, step over the terminator and read past the text.
-    // (The raw length: JUCE's own count of UTF-8 bytes decodes the text and ends at a stray byte.)
-    const auto* raw = text.toRawUTF8();
+    text = {};
 
-    if (! juce::CharPointer_UTF8::isValidString (raw, (int) juce::jmin (std::strlen (raw), (size_t) std::numeric_limits<int>::max())))
+    if (size == 0)
+        return true;
+
+    auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+        return decodeUtf16 (bytes + 2, size - 2, juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes), text, reason);
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
     {
-        reason = "not valid UTF-8 text";
+        bytes += 3;
+        size -= 3;
+    }
+
+    const auto* chars = reinterpret_cast<const char*> (bytes);
+
+    // JUCE's strings end at a NUL: whatever followed it would be dropped without a word.
+    if (std::memchr (chars, 0, size) != nullptr)
+    {
+        reason = "holds a NUL character";
         return false;
     }
 
-    return WellFormedScanner (text).run (reason);
+    // JUCE's own decoding would take such bytes as Windows-1252 and hand on garbled text.
+    if (! isWellFormedUtf8 (chars, size))
+    {
+        reason = notUtf8Reason;
+        return false;
+    }
+
+    text = juce::String::fromUTF8 (chars, (int) size);
+    return true;
+}
+
+bool ZELGuardedReader::readText (const juce::File& file, juce::int64 maxSize, juce::String& text, juce::String& reason)
+{
+    text = {};
+    juce::MemoryBlock content;
+    return readFile (file, maxSize, content, reason) && decodeText (content.getData(), content.getSize(), text, reason);
+}
+
+bool ZELGuardedReader::isSafeToParse (const juce::String& text, juce::String& reason)
+{
+    return isWellFormedText (text, reason) && WellFormedScanner (text).run (reason);
+}
+
+std::optional<ZELGuardedReader::MetaAttribute> ZELGuardedReader::readMetaAttribute (const juce::String& text, const juce::String& attribute,
+                                                                                    juce::String& reason)
+{
+    WellFormedScanner scanner (text);
+    scanner.watchMetaAttribute (attribute);
+
+    if (! isWellFormedText (text, reason) || ! scanner.run (reason))
+        return std::nullopt;
+
+    if (! scanner.sawMeta())
+    {
+        reason = "no Meta element";
+        return std::nullopt;
+    }
+
+    if (! scanner.sawWatchedAttribute())
+        return MetaAttribute { false, {} };
+
+    return MetaAttribute { true, decodeAttributeValue (scanner.watchedValueStart(), scanner.watchedValueEnd()) };
 }
 
 std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseText (const juce::String& text, juce::String& reason)
@@ -523,14 +795,14 @@ std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseText (const juce::Strin
     return element;
 }
 
-std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseFile (const juce::File& file, juce::String& reason)
+std::unique_ptr<juce::XmlElement> ZELGuardedReader::parseFile (const juce::File& file, juce::String& reason, juce::int64 maxSize)
 {
-    juce::MemoryBlock content;
+    juce::String text;
 
-    if (! readFile (file, Limits::maxXmlFileSize, content, reason))
+    if (! readText (file, maxSize, text, reason))
         return {};
 
-    return parseText (juce::String::createStringFromData (content.getData(), (int) content.getSize()), reason);
+    return parseText (text, reason);
 }
 
 juce::ValueTree ZELGuardedReader::readTree (const juce::File& file, juce::String& reason)

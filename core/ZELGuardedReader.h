@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 
 /** The one reader of files this product did not write itself: preset and sub-preset files,
     global.settings, the favourites list, a host's saved state. Anything in the content root
@@ -12,6 +13,11 @@
     A file is opened only when it is a regular file (a FIFO would block the open or the read for
     ever, a device such as /dev/zero never ends), without blocking and checked again on the
     open descriptor, and read up to a size limit.
+
+    A file's bytes become text only when they are well-formed UTF-8 (a byte-order mark is
+    skipped) or UTF-16 after its byte-order mark: JUCE's own decoding takes any other bytes as
+    Windows-1252 and hands on garbled text without a word. NUL characters are refused too, as
+    JUCE's strings end at the first.
 
     XML text is checked before JUCE's parser sees it. That parser recurses once per nesting
     level (a hundred thousand nested elements overflow the stack), expands a DOCTYPE's entities
@@ -55,6 +61,17 @@ public:
 
         /** A preset pack's pack.json: a few lines naming the pack's type. */
         static constexpr juce::int64 maxPackConfigFileSize = 64 * 1024;
+
+        /** A preset file the tag scan reads. Every instance reads every preset of every pack
+            while it is built (a host's plug-in scan too), so a file there may cost far less
+            than a load: this product's presets are about 2.5 kB, about 4 kB with the most
+            tags kept. A larger file is listed without tags; loading it is unchanged. */
+        static constexpr juce::int64 maxTaggedPresetFileSize = 8 * 1024;
+
+        /** Tags kept of one preset, and characters kept of one tag: a pack's presets carry a
+            handful of words each. Every instance keeps every preset's tags for its life. */
+        static constexpr int maxTagsPerPreset = 32;
+        static constexpr int maxTagLength = 48;
     };
 
     /** Reads a regular file whole into content, when it holds at most maxSize bytes. A missing
@@ -65,16 +82,39 @@ public:
         text that is shown, of which only so much fits where it is shown. */
     static bool readBeginning (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);
 
-    /** Whether text may be handed to JUCE's parser (valid UTF-8 first of all); otherwise
+    /** The text of a file's bytes as the class comment has it, or false with the reason
+        ("not valid UTF-8 text", "not valid UTF-16 text", "holds a NUL character"). */
+    static bool decodeText (const void* data, size_t size, juce::String& text, juce::String& reason);
+
+    /** readFile, then decodeText: the text of a file from outside. */
+    static bool readText (const juce::File& file, juce::int64 maxSize, juce::String& text, juce::String& reason);
+
+    /** Whether text may be handed to JUCE's parser (well-formed UTF-8 first of all); otherwise
         reason tells why not. */
     static bool isSafeToParse (const juce::String& text, juce::String& reason);
+
+    /** An attribute of a document's Meta element, as readMetaAttribute finds it. */
+    struct MetaAttribute
+    {
+        bool present = false;
+        juce::String value;
+    };
+
+    /** The named attribute of the document element's first child element called "Meta" (any
+        case), as JUCE's parser would read it from text that isSafeToParse accepts, but without
+        that parser: it puts every attribute name into JUCE's string pool, which makes a file of
+        many distinct names costly, and the tag scan reads every preset of every pack at every
+        start. Nothing (reason set) when the text is refused or has no Meta; not present when
+        Meta lacks the attribute. */
+    static std::optional<MetaAttribute> readMetaAttribute (const juce::String& text, const juce::String& attribute, juce::String& reason);
 
     /** The document element of text, or null (reason set) when the text is refused or does not
         parse. */
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String& reason);
 
-    /** The same for a file's content, read as readFile does with the XML size limit. */
-    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& reason);
+    /** The same for a file's text, read as readText does, by default with the XML size limit. */
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String& reason,
+                                                        juce::int64 maxSize = Limits::maxXmlFileSize);
 
     /** The file's document as a tree; an invalid tree (reason set) when it is refused. */
     static juce::ValueTree readTree (const juce::File& file, juce::String& reason);

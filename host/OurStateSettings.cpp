@@ -1,5 +1,6 @@
 #include "host/OurStateSettings.h"
 
+#include "dsp/filter/ZELFilterModeValue.h"
 #include "dsp/filter/ZELFilterModes.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "host/HostError.h"
@@ -9,17 +10,6 @@
 
 namespace orvelhost
 {
-int findFilterModeByName (const juce::String& name)
-{
-    const auto wanted = name.trim();
-
-    for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
-        if (wanted.equalsIgnoreCase (juce::String::fromUTF8 (ZELFilterModes::modes[(size_t) mode].name)))
-            return mode;
-
-    return -1;
-}
-
 namespace
 {
 /** The user settings of the filter node that --property may set (the mode goes through --mode). */
@@ -93,7 +83,7 @@ void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& bindin
     if (! plugin.isOrvelFilter() || ours == nullptr)
         throw HostError ("--mode, --oversampling and --property apply to Orvel Filter only");
 
-    const int modeIndex = mode.isNotEmpty() ? findFilterModeByName (mode) : -1;
+    const int modeIndex = mode.isNotEmpty() ? ZELFilterModeValue::fromName (mode).value_or (-1) : -1;
 
     if (mode.isNotEmpty() && modeIndex < 0)
     {

@@ -4,9 +4,6 @@
 
 namespace orvelhost
 {
-/** The filter mode whose menu name is name (case and surrounding blanks ignored); -1 when none. */
-int findFilterModeByName (const juce::String& name);
-
 /** Sets the filter mode (when mode is not empty), the oversampling stages (when 0..2) and
     filter-node properties ("KEY=VALUE") of our hosted plug-in. None is a parameter: they travel
     in the plug-in's saved state. So the hosted instance's state is read into our processor built

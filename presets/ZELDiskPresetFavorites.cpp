@@ -21,19 +21,17 @@ void ZELDiskPresetFavorites::loadFromDisk()
     mFavorites.clear();
 
     const auto file = getFavoritesFile();
-    juce::MemoryBlock content;
-    juce::String reason;
+    juce::String text, reason;
 
-    // A FIFO or device in its place could block the instance's start; a huge file is not ours.
-    if (! ZELGuardedReader::readFile (file, Limits::maxFavoritesFileSize, content, reason))
+    // A FIFO or device in its place could block the instance's start; a huge file is not ours;
+    // bytes that are not text would name no file.
+    if (! ZELGuardedReader::readText (file, Limits::maxFavoritesFileSize, text, reason))
     {
         if (file.exists() && mProcessorInterface != nullptr)
             mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites file not read: " << reason << ZELLog::flush;
 
         return;
     }
-
-    const auto text = juce::String::createStringFromData (content.getData(), (int) content.getSize());
 
     if (text.isEmpty())
         return;

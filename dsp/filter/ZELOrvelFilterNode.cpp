@@ -3,14 +3,13 @@
 #include "constants/ZELNodeDefines.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
-#include "platform/ZELSafeNumbers.h"
+#include "dsp/filter/ZELFilterModeValue.h"
 #include "platform/ZELVectorOps.h"
 #include "core/ZELLogger.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -183,18 +182,25 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
         if (! tree.hasProperty (property))
             tree.setProperty (property, value, nullptr);
 
-    // A mode outside the table (a damaged or hand-edited state) is held to it here, so that the
-    // tree, the editor and the audio road agree on the mode in force.
+    // Every way a mode arrives (a host's state, a preset, a sub-preset) ends here. A value that
+    // names no mode (a damaged or hand-edited file) gives the default mode; a mode given by its
+    // name is stored as its number. The tree, the editor, the audio road and the next save then
+    // agree on the mode in force.
     const auto savedMode = tree.getProperty (Info::FilterModePropertyIdentifier);
-    const int mode = juce::jlimit (0, ZELFilterModes::lastMode, ZELSafeNumbers::toInt (savedMode, defaultFilterMode));
+    const auto known = ZELFilterModeValue::fromValue (savedMode);
+    const int mode = known.value_or (defaultFilterMode);
 
-    if (mode != ZELSafeNumbers::toInt (savedMode, std::numeric_limits<int>::min()))
+    tree.setProperty (Info::FilterModePropertyIdentifier, mode, nullptr); // nothing happens when it holds that number
+
+    if (! known && mProcessorInterface != nullptr)
     {
-        tree.setProperty (Info::FilterModePropertyIdentifier, mode, nullptr);
+        // A hostile file may hold megabytes there.
+        constexpr int shownLength = 40;
+        const auto text = savedMode.toString();
+        const auto shown = text.length() > shownLength ? text.substring (0, shownLength) + "..." : text;
 
-        if (mProcessorInterface != nullptr)
-            mProcessorInterface->getLogStream() << ZELLog::warn << "Saved filter mode \"" << savedMode.toString() << "\" is not one of 0 to "
-                                                << ZELFilterModes::lastMode << "; mode " << mode << " is used." << ZELLog::flush;
+        mProcessorInterface->getLogStream() << ZELLog::warn << "Saved filter mode \"" << shown << "\" is not one of the modes; the default mode "
+                                            << mode << " (" << ZELFilterModes::modes[(size_t) mode].name << ") is used." << ZELLog::flush;
     }
 
     if (! tree.hasProperty (Info::NormResonanceCurrentMappingPropertyIdentifier))

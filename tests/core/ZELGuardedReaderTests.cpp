@@ -122,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P (Xml, InvalidUtf8, ::testing::Values (
     RefusedCase { "two_byte_lead_before_ascii", "<?xml version=\"1.0\" e\xdb\xdb=\"\xc1\xc1\"?><r/>" },
     RefusedCase { "stray_continuation_byte", "<r a=\"\x80\"/>" },
     RefusedCase { "five_byte_lead", "<r>\xf8\x88\x80\x80\x80</r>" },
-    RefusedCase { "three_byte_character_cut_short", "<r>\xe2\x99</r>" }));
+    RefusedCase { "three_byte_character_cut_short", "<r>\xe2\x99</r>" },
+    // JUCE decodes these too, "\xc0\xbc" as '<': well-formed UTF-8 has one form per character.
+    RefusedCase { "overlong_form", "<r a=\"\xc0\xbc\"/>" },
+    RefusedCase { "surrogate", "<r>\xed\xa0\x80</r>" },
+    RefusedCase { "beyond_the_last_code_point", "<r>\xf4\x90\x80\x80</r>" }));
 
 // Inside an element JUCE's parser goes back to an instruction to read the text that follows it,
 // and from there skips the instruction again, for ever: text after an instruction (past white
@@ -265,6 +269,62 @@ TEST_F (GuardedFiles, ReadsAFileWholeUpToItsLimit)
     EXPECT_EQ (content.getSize(), 0u);
 }
 
+// A file's bytes become text only as well-formed UTF-8 (after a byte-order mark or none) or as
+// UTF-16 after its byte-order mark: JUCE's decoding would take anything else as Windows-1252.
+struct EncodingCase
+{
+    const char* name;
+    std::string bytes;
+    const char* text;   // the text read, as UTF-8; null when refused
+    const char* reason; // when refused
+
+    friend void PrintTo (const EncodingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FileEncodings : public GuardedFiles,
+                      public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P (FileEncodings, AreDecodedStrictlyOrRefused)
+{
+    const auto& c = GetParam();
+    const auto file = root.getFolder().getChildFile ("text.xml");
+    // (JUCE deletes a file it is told to replace by no data.)
+    ASSERT_TRUE (c.bytes.empty() ? file.create().wasOk() : file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+    juce::String text, reason;
+    const bool read = ZELGuardedReader::readText (file, Limits::maxXmlFileSize, text, reason);
+
+    if (c.text != nullptr)
+    {
+        ASSERT_TRUE (read) << reason;
+        EXPECT_EQ (text, juce::String::fromUTF8 (c.text));
+    }
+    else
+    {
+        EXPECT_FALSE (read);
+        EXPECT_EQ (reason, c.reason);
+        EXPECT_TRUE (text.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bytes, FileEncodings, ::testing::Values (
+    EncodingCase { "utf8", "<r>Gr\xc3\xbc\xc3\x9f" "e \xf0\x9d\x84\x9e</r>", "<r>Gr\xc3\xbc\xc3\x9f" "e \xf0\x9d\x84\x9e</r>", nullptr },
+    EncodingCase { "utf8_after_its_mark", "\xef\xbb\xbf<r/>", "<r/>", nullptr },
+    EncodingCase { "utf16_little_endian", std::string ("\xff\xfe<\0r\0/\0>\0", 10), "<r/>", nullptr },
+    EncodingCase { "utf16_big_endian_with_a_pair", std::string ("\xfe\xff\0<\xd8\x34\xdd\x1e\0>", 10), "<\xf0\x9d\x84\x9e>", nullptr },
+    EncodingCase { "empty", "", "", nullptr },
+    EncodingCase { "windows_1252", "<r a=\"caf\xe9\"/>", nullptr, "not valid UTF-8 text" },
+    EncodingCase { "overlong_form", "<r a=\"\xc0\xbc\"/>", nullptr, "not valid UTF-8 text" },
+    EncodingCase { "surrogate", "<r>\xed\xb0\x80</r>", nullptr, "not valid UTF-8 text" },
+    EncodingCase { "cut_at_the_end", "<r/>\xe2\x99", nullptr, "not valid UTF-8 text" },
+    EncodingCase { "nul_inside", std::string ("<r/>\0<x", 7), nullptr, "holds a NUL character" },
+    EncodingCase { "utf16_odd_length", std::string ("\xff\xfe<\0r", 5), nullptr, "not valid UTF-16 text" },
+    EncodingCase { "utf16_high_surrogate_at_the_end", std::string ("\xff\xfe<\0\x34\xd8", 6), nullptr, "not valid UTF-16 text" },
+    EncodingCase { "utf16_high_surrogate_before_text", std::string ("\xff\xfe\x34\xd8<\0", 6), nullptr, "not valid UTF-16 text" },
+    EncodingCase { "utf16_low_surrogate_alone", std::string ("\xff\xfe\x1e\xdd<\0", 6), nullptr, "not valid UTF-16 text" },
+    EncodingCase { "utf16_nul", std::string ("\xff\xfe<\0\0\0", 6), nullptr, "holds a NUL character" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 // Each hostile thing where a preset or settings file should be: refused with its reason, never
 // opened when it is no regular file (a FIFO would block, a device never end), and never handed
 // to JUCE's parser when it is beyond a limit.
@@ -295,6 +355,65 @@ TEST_F (GuardedFiles, MissingFilesAndDanglingLinksAreNoSuchFile)
         EXPECT_FALSE (ZELGuardedReader::readTree (file, reason).isValid());
         EXPECT_EQ (reason, "no such file") << file.getFullPathName();
     }
+}
+
+// The tag scan reads Meta's attribute without JUCE's parser: what it finds, JUCE's parser with
+// findMetaElement finds too, entities decoded alike.
+struct MetaAttributeCase
+{
+    const char* name;
+    const char* text;
+
+    friend void PrintTo (const MetaAttributeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MetaAttributes : public ::testing::TestWithParam<MetaAttributeCase> {};
+
+TEST_P (MetaAttributes, ReadAsJuceReadsThem)
+{
+    const auto text = juce::String::fromUTF8 (GetParam().text);
+    const auto document = juce::parseXML (text);
+    ASSERT_NE (document, nullptr);
+    const auto* meta = ZELGuardedReader::findMetaElement (*document);
+
+    juce::String reason;
+    const auto ours = ZELGuardedReader::readMetaAttribute (text, "TAGS", reason);
+
+    ASSERT_EQ (ours.has_value(), meta != nullptr) << reason;
+
+    if (meta == nullptr)
+    {
+        EXPECT_EQ (reason, "no Meta element");
+        return;
+    }
+
+    EXPECT_EQ (ours->present, meta->hasAttribute ("TAGS"));
+    EXPECT_EQ (ours->value, meta->getStringAttribute ("TAGS"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Xml, MetaAttributes, ::testing::Values (
+    MetaAttributeCase { "plain", "<r><Meta VERSION=\"1\" TAGS=\"bass;lead\"/><App_State/></r>" },
+    MetaAttributeCase { "entities", "<r><Meta TAGS=\"a&amp;b;&lt;c&gt;;&quot;d&apos;;&#65;&#x1D11E;&#X42;\"/></r>" },
+    MetaAttributeCase { "single_quotes", "<r><Meta TAGS='say \"hi\";x'/></r>" },
+    MetaAttributeCase { "multibyte", "<r><Meta TAGS=\"Gr\xc3\xbc\xc3\x9f" "e;\xe2\x99\xaf\"/></r>" },
+    MetaAttributeCase { "empty", "<r><Meta TAGS=\"\"/></r>" },
+    MetaAttributeCase { "meta_any_case_with_children", "<r><x/><mETA TAGS=\"1\"><Meta TAGS=\"inner\"/></mETA><Meta TAGS=\"2\"/></r>" },
+    MetaAttributeCase { "first_of_two_attributes", "<r><Meta TAGS=\"1\" TAGS=\"2\"/></r>" },
+    MetaAttributeCase { "name_is_exact", "<r><Meta tags=\"lower\" TAGS2=\"x\"/></r>" },
+    MetaAttributeCase { "attribute_on_the_root_only", "<r TAGS=\"root\"><Meta/></r>" },
+    MetaAttributeCase { "meta_deeper_only", "<r><a><Meta TAGS=\"deep\"/></a></r>" },
+    MetaAttributeCase { "root_called_meta", "<Meta TAGS=\"root\"><b/></Meta>" },
+    MetaAttributeCase { "no_meta", "<r><Metadata TAGS=\"x\"/></r>" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (GuardedReader, MetaAttributeOfRefusedTextIsNotRead)
+{
+    juce::String reason;
+    EXPECT_FALSE (ZELGuardedReader::readMetaAttribute ("<r><Meta TAGS=\"x\"/><!DOCTYPE y></r>", "TAGS", reason).has_value());
+    EXPECT_EQ (reason, "declarations are not accepted");
+
+    EXPECT_FALSE (ZELGuardedReader::readMetaAttribute (juce::String::fromUTF8 ("<r><Meta TAGS=\"\xed\xa0\x80\"/></r>"), "TAGS", reason));
+    EXPECT_EQ (reason, "not valid UTF-8 text");
 }
 
 TEST (GuardedReader, FindsTheFirstMetaIgnoringCase)

@@ -15,6 +15,7 @@ namespace
 {
 using presettest::presetText;
 using presettest::writeText;
+using Limits = ZELGuardedReader::Limits;
 
 class PresetManagerTest : public presettest::PresetFixture
 {
@@ -178,11 +179,137 @@ INSTANTIATE_TEST_SUITE_P (Presets, PresetTagsTest, ::testing::Values (
     TagCase { "missing_tags_attribute", "VERSION=\"1.4.0\"", { "ERROR" } },
     TagCase { "no_meta", nullptr, {} }));
 
+// Every instance keeps every preset's tags for its life: a pack's file holds at most so many tags
+// of so many characters there, however many its TAGS text has, and each file that was cut gets
+// one log line.
+struct TagLimitCase
+{
+    const char* name;
+    std::function<juce::String()> tagsText;
+    std::function<juce::StringArray()> kept;
+    juce::String logged; // the log line's end; empty when nothing was cut
+
+    friend void PrintTo (const TagLimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+juce::StringArray numberedTags (int count, const juce::String& prefix = "t")
+{
+    juce::StringArray tags;
+
+    for (int i = 0; i < count; ++i)
+        tags.add (prefix + juce::String (i));
+
+    return tags;
+}
+
+juce::StringArray copies (const juce::String& tag, int count)
+{
+    juce::StringArray tags;
+
+    for (int i = 0; i < count; ++i)
+        tags.add (tag);
+
+    return tags;
+}
+
+juce::StringArray upperCased (juce::StringArray tags)
+{
+    for (auto& tag : tags)
+        tag = tag.toUpperCase();
+
+    return tags;
+}
+
+const std::vector<TagLimitCase>& tagLimitCases()
+{
+    const auto max = Limits::maxTagsPerPreset;
+    const auto longest = juce::String::repeatedString ("x", Limits::maxTagLength);
+    const auto keptOf = [] (int count) { return "kept the first " + juce::String (Limits::maxTagsPerPreset) + " of " + juce::String (count) + " tags"; };
+    const auto shortened = [] (int count) { return "tags longer than " + juce::String (Limits::maxTagLength) + " characters shortened: " + juce::String (count); };
+    static const std::vector<TagLimitCase> cases {
+        { "as_many_as_kept", [=] { return numberedTags (max).joinIntoString (";"); },
+          [=] { return upperCased (numberedTags (max)); }, {} },
+        { "one_more_than_kept", [=] { return numberedTags (max + 1).joinIntoString (";"); },
+          [=] { return upperCased (numberedTags (max)); }, keptOf (max + 1) },
+        { "favorites_are_not_counted", [=] { return "Favorites;" + numberedTags (max).joinIntoString (";") + ";favorites"; },
+          [=] { return upperCased (numberedTags (max)); }, {} },
+        // The kind of file that cost each instance 230 MB: the scan now never holds more than it keeps.
+        { "thousands_of_short_tags", [] { return juce::String::repeatedString ("a;", 3000); },
+          [=] { return copies ("A", max); }, keptOf (3001) },
+        { "tag_as_long_as_kept", [=] { return longest; }, [=] { return juce::StringArray (longest.toUpperCase()); }, {} },
+        { "tags_longer_than_kept", [=] { return "pad;" + longest + "yz;" + longest + "z"; },
+          [=] { return juce::StringArray ("PAD", longest.toUpperCase(), longest.toUpperCase()); },
+          shortened (2) },
+        { "both", [=] { return numberedTags (max, longest).joinIntoString (";") + ";more"; },
+          [=] { return copies (longest.toUpperCase(), max); },
+          keptOf (max + 1) + "; " + shortened (max) },
+    };
+
+    return cases;
+}
+
+class PresetTagLimits : public PresetManagerTest,
+                        public ::testing::WithParamInterface<TagLimitCase> {};
+
+TEST_P (PresetTagLimits, KeepSoManyTagsOfSoManyCharactersAndLogEachFileCut)
+{
+    const auto& c = GetParam();
+    const auto file = writeText (pack ("Theirs").getChildFile ("Many.xml"), presetText (("TAGS=\"" + c.tagsText() + "\"").toRawUTF8()));
+    writeText (pack ("Theirs").getChildFile ("Plain.xml"), presetText ("TAGS=\"keys\""));
+
+    ZELPresetManager manager (&processor);
+
+    EXPECT_EQ (manager.getPresetTags()->getTagsForFile (file), c.kept());
+
+    juce::StringArray cutLines;
+
+    for (const auto& line : orveltest::readLogLines())
+        if (line.text.startsWith ("Preset tags of "))
+            cutLines.add (line.text);
+
+    if (c.logged.isEmpty())
+    {
+        EXPECT_TRUE (cutLines.isEmpty()) << cutLines.joinIntoString ("\n");
+    }
+    else
+    {
+        ASSERT_EQ (cutLines.size(), 1) << cutLines.joinIntoString ("\n");
+        EXPECT_EQ (cutLines[0], "Preset tags of " + file.getFullPathName() + " cut: " + c.logged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, PresetTagLimits, ::testing::ValuesIn (tagLimitCases()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// A preset larger than the scan's limit (one valid 4 MiB preset made every instance start eight
+// times slower) is listed without tags and logged; one at the limit is read.
+TEST_F (PresetManagerTest, TagScanReadsNoPresetLargerThanItsLimit)
+{
+    // On one line: the test's writer turns each line break into two characters.
+    const auto presetOfSize = [] (juce::int64 size)
+    {
+        const juce::String before ("<OrvelFilter><Meta TAGS=\""), after ("\"/><App_State/></OrvelFilter>");
+        const auto room = (int) size - before.length() - after.length();
+        return before + juce::String::repeatedString ("a;", room / 2) + (room % 2 != 0 ? "b" : "") + after;
+    };
+
+    const auto atLimit = writeText (pack ("Theirs").getChildFile ("At.xml"), presetOfSize (Limits::maxTaggedPresetFileSize));
+    const auto beyond = writeText (pack ("Theirs").getChildFile ("Beyond.xml"), presetOfSize (Limits::maxTaggedPresetFileSize + 2));
+    ASSERT_EQ (atLimit.getSize(), Limits::maxTaggedPresetFileSize);
+    ASSERT_EQ (beyond.getSize(), Limits::maxTaggedPresetFileSize + 2);
+
+    ZELPresetManager manager (&processor);
+
+    EXPECT_EQ (manager.getPresetTags()->getTagsForFile (atLimit).size(), Limits::maxTagsPerPreset);
+    EXPECT_TRUE (manager.getPresetTags()->getTagsForFile (beyond).isEmpty());
+    EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Preset tags not read from " + beyond.getFullPathName() + ": larger than "
+                                                   + juce::String (Limits::maxTaggedPresetFileSize) + " bytes" }));
+}
+
 TEST_F (PresetManagerTest, GarbagePresetFilesGetNoTagsAndAreLogged)
 {
     const auto garbage = writeText (pack ("Factory").getChildFile ("Broken.xml"), "\x01\x02 not xml <<<");
-    const auto deep = writeText (pack ("Factory").getChildFile ("Deep.xml"),
-                                 juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000));
+    const auto deep = writeText (pack ("Factory").getChildFile ("Deep.xml"), orveltest::nestedElements (Limits::maxNestingDepth + 1));
     const auto good = writeText (pack ("Factory").getChildFile ("Good.xml"), presetText ("TAGS=\"keys\""));
 
     ZELPresetManager manager (&processor);
@@ -225,9 +352,13 @@ TEST_P (HostilePresetTagScan, SkipsTheFileAndReadsTheRest)
     }
     else
     {
+        // The scan reads no file larger than its own limit, which is below the reader's.
+        const auto reason = hostile.getSize() > Limits::maxTaggedPresetFileSize
+                                ? "larger than " + juce::String (Limits::maxTaggedPresetFileSize) + " bytes"
+                                : juce::String (GetParam().reason);
+
         EXPECT_EQ (tags.count (hostile), 1u);
-        EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Preset tags not read from " + hostile.getFullPathName() + ": "
-                                                       + juce::String (GetParam().reason) }));
+        EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "Preset tags not read from " + hostile.getFullPathName() + ": " + reason }));
     }
 }
 

@@ -258,18 +258,18 @@ INSTANTIATE_TEST_SUITE_P (Cases, BadSavedStates, ::testing::Values (
                    {
                        nodeEntry (saved)->setAttribute ("FilterMode", 59);
                        return chunkOfXml (saved);
-                   }, "Saved filter mode \"59\" is not one of 0 to 58; mode 58 is used.", true, [] (ProcessorRig& rig)
+                   }, "Saved filter mode \"59\" is not one of the modes; the default mode 18 (Morph 24) is used.", true, [] (ProcessorRig& rig)
                    {
-                       EXPECT_EQ ((int) rig.node->getPropertyTree()[Info::FilterModePropertyIdentifier], 58);
-                       EXPECT_EQ (rig.node->getLiveProperties().filterMode.get(), 58);
+                       EXPECT_EQ ((int) rig.node->getPropertyTree()[Info::FilterModePropertyIdentifier], 18);
+                       EXPECT_EQ (rig.node->getLiveProperties().filterMode.get(), 18);
                    } },
     BadStateCase { "FilterMode -1", [] (juce::XmlElement& saved)
                    {
                        nodeEntry (saved)->setAttribute ("FilterMode", -1);
                        return chunkOfXml (saved);
-                   }, "Saved filter mode \"-1\" is not one of 0 to 58; mode 0 is used.", true, [] (ProcessorRig& rig)
+                   }, "Saved filter mode \"-1\" is not one of the modes; the default mode 18 (Morph 24) is used.", true, [] (ProcessorRig& rig)
                    {
-                       EXPECT_EQ (rig.node->getLiveProperties().filterMode.get(), 0);
+                       EXPECT_EQ (rig.node->getLiveProperties().filterMode.get(), 18);
                    } }),
     [] (const auto& info)
     {
