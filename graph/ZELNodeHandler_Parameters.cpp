@@ -9,8 +9,12 @@ ZELNodeHandler_Parameters::ZELNodeHandler_Parameters (ZELProcessorNodeBase& node
       mSlotOffsets (mSlots.size()),
       mModulatedSlots (mSlots.size()),
       mModulationStates (mSlots.size()),
-      mNode (node)
+      mNode (node),
+      mLastSlotValues (mSlots.size(), 0.0f)
 {
+    // The slots' bits must fit the word of slots read again.
+    jassert (mSlots.size() <= 32);
+
     for (size_t i = 0; i < mSlots.size(); ++i)
     {
         mLastNormalisedValues[i].store (0.0f);
@@ -23,6 +27,10 @@ ZELNodeHandler_Parameters::ZELNodeHandler_Parameters (ZELProcessorNodeBase& node
 
 ZELNodeHandler_Parameters::~ZELNodeHandler_Parameters()
 {
+    for (auto* parameter : mSlots)
+        if (parameter != nullptr)
+            parameter->setChangeSignal (nullptr);
+
     mNode.getPropertyTree().removeListener (this);
     mModulationStates.clear();
 }
@@ -43,7 +51,16 @@ void ZELNodeHandler_Parameters::setParameterPointer (int slot, ZELParameter* par
     }
 
     mModulatedSlots[(size_t) slot].store (false);
+
+    if (auto* previous = mSlots[(size_t) slot])
+        previous->setChangeSignal (nullptr);
+
     mSlots[(size_t) slot] = parameter;
+
+    if (parameter != nullptr)
+        parameter->setChangeSignal (&mSlotsChanged);
+
+    mSlotsChanged.store (true, std::memory_order_release);
 
     if (parameter != nullptr && parameter->getParamInfo().mappings.size() > 1)
         mNode.getPropertyTree().setProperty (parameter->getParamInfo().currentMappingPropertyId,
@@ -63,16 +80,44 @@ float ZELNodeHandler_Parameters::getMappedSlotValue (int slot, int numSamples)
     if (parameter == nullptr)
         return 0.0f;
 
-    if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
-        return _calcParamReturnMapped (slot, parameter, true, numSamples);
+    const auto bit = 1u << (unsigned) slot;
+    float value;
 
-    if (parameter->consumeNewValue())
+    if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
     {
-        mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
-        mLastNormalisedValues[(size_t) slot].store (parameter->getValue(), std::memory_order_relaxed);
+        value = _calcParamReturnMapped (slot, parameter, true, numSamples);
+        mSlotsToReadAgain |= bit;
+    }
+    else
+    {
+        if (parameter->consumeNewValue())
+        {
+            mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
+            mLastNormalisedValues[(size_t) slot].store (parameter->getValue(), std::memory_order_relaxed);
+        }
+
+        value = parameter->getNextSmoothMappedValue (numSamples);
+
+        if (parameter->getSmoothedValue().isSmoothing())
+            mSlotsToReadAgain |= bit;
+        else
+            mSlotsToReadAgain &= ~bit;
     }
 
-    return parameter->getNextSmoothMappedValue (numSamples);
+    mLastSlotValues[(size_t) slot] = value;
+    return value;
+}
+
+void ZELNodeHandler_Parameters::readMappedSlotValues (float* values, int numSamples)
+{
+    // A plain read first: nearly always nothing changed, and the exchange is a locked instruction.
+    const bool changed = mSlotsChanged.load (std::memory_order_relaxed)
+                         && mSlotsChanged.exchange (false, std::memory_order_acq_rel);
+    const int numSlots = (int) mSlots.size();
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        values[slot] = changed || (mSlotsToReadAgain & (1u << (unsigned) slot)) != 0 ? getMappedSlotValue (slot, numSamples)
+                                                                                     : mLastSlotValues[(size_t) slot];
 }
 
 float ZELNodeHandler_Parameters::getVoicedSlotValue (int slot)
@@ -117,7 +162,10 @@ float ZELNodeHandler_Parameters::getLastNormalisedValue (int slot) const noexcep
 void ZELNodeHandler_Parameters::setSlotModulated (int slot, bool isModulated) noexcept
 {
     if (isValidSlot (slot))
+    {
         mModulatedSlots[(size_t) slot].store (isModulated, std::memory_order_relaxed);
+        mSlotsChanged.store (true, std::memory_order_release);
+    }
 }
 
 bool ZELNodeHandler_Parameters::isSlotModulated (int slot) const noexcept
@@ -129,6 +177,8 @@ void ZELNodeHandler_Parameters::clearAllModulatedFlags() noexcept
 {
     for (auto& flag : mModulatedSlots)
         flag.store (false, std::memory_order_relaxed);
+
+    mSlotsChanged.store (true, std::memory_order_release);
 }
 
 void ZELNodeHandler_Parameters::resetSmoothers (int rampLength)

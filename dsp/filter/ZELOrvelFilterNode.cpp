@@ -328,11 +328,7 @@ void ZELOrvelFilterNode::initMappedParameters()
 
 void ZELOrvelFilterNode::processMappedParameters (const juce::AudioBuffer<float>& buffer)
 {
-    auto& handler = getParameterHandler();
-    const int numSamples = buffer.getNumSamples();
-
-    for (int slot = 0; slot < NumSlots; ++slot)
-        mBlockValues[(size_t) slot] = handler.getMappedSlotValue (slot, numSamples);
+    getParameterHandler().readMappedSlotValues (mBlockValues.data(), buffer.getNumSamples());
 }
 
 void ZELOrvelFilterNode::initVoicedParameters (int)
