@@ -16,7 +16,6 @@ namespace
 {
 using Info = ZELOrvelFilterNodeInfo;
 
-/** A host may send anything; the double-precision filter states would keep a NaN for ever. */
 inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -26,48 +25,45 @@ inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
     }
 }
 
-/** Whether any sample is a NaN or an infinity: one pass of integer operations that vectorise
-    (an exponent of all ones carries into the sign bit), no branch per sample. */
-inline bool holdsNonFinite (const float* samples, int numSamples) noexcept
+/** The largest magnitude of a channel's samples as the bits of a float: an integer maximum over
+    the bits with the sign cleared, which orders finite floats as their magnitudes and puts the
+    infinities and NaN (exponent all ones) above them all. One pass that vectorises, and it tells
+    both the peak and whether the block is finite. */
+inline std::uint32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
 {
-    std::uint32_t carries = 0;
+    std::int32_t largest = 0;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        std::uint32_t bits;
+        std::int32_t bits;
         std::memcpy (&bits, samples + i, sizeof (bits));
-        carries |= (bits & 0x7f800000u) + 0x00800000u;
+        largest = std::max (largest, bits & 0x7fffffff);
     }
 
-    return (carries & 0x80000000u) != 0;
+    return (std::uint32_t) largest;
 }
 
-/** Replaces non-finite samples of both channels by 0; true when there was one. Finite blocks
-    pass untouched after the cheap check. */
-inline bool silenceNonFinite (float* left, float* right, int numSamples) noexcept
+constexpr std::uint32_t infinityBits = 0x7f800000u;
+
+inline float magnitudeFromBits (std::uint32_t bits) noexcept
 {
-    if (! holdsNonFinite (left, numSamples) && ! holdsNonFinite (right, numSamples))
-        return false;
+    float magnitude;
+    std::memcpy (&magnitude, &bits, sizeof (magnitude));
+    return magnitude;
+}
+
+using StereoMagnitude = ZELOrvelFilterNode::StereoMagnitude;
+
+/** Replaces the non-finite samples of both channels by 0 when the scan found one, and returns
+    the peaks of what is left. */
+inline StereoMagnitude silenceNonFinite (float* left, float* right, int numSamples, StereoMagnitude scanned) noexcept
+{
+    if (scanned.isFinite())
+        return scanned;
 
     replaceNonFiniteByZero (left, numSamples);
     replaceNonFiniteByZero (right, numSamples);
-    return true;
-}
-
-inline float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
-{
-    if (buffer.hasBeenCleared())
-        return 0.0f;
-
-    // A plain loop: a call into the library's minimum-and-maximum search costs more than the
-    // search itself for the short chunks of small host blocks.
-    const float* data = buffer.getReadPointer (channel);
-    float peak = 0.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-        peak = std::max (peak, std::abs (data[i]));
-
-    return peak;
+    return StereoMagnitude::of (left, right, numSamples);
 }
 
 inline float wrapPhase (double phase) noexcept
@@ -80,6 +76,17 @@ inline float wrapPhase (double phase) noexcept
     return juce::jlimit (0.0f, ZELOptimizedSineOsc::maxPhase, (float) p);
 }
 } // namespace
+
+//==============================================================================
+ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::StereoMagnitude::of (const float* l, const float* r, int numSamples) noexcept
+{
+    return { largestMagnitudeBits (l, numSamples), largestMagnitudeBits (r, numSamples) };
+}
+
+bool ZELOrvelFilterNode::StereoMagnitude::isFinite() const noexcept
+{
+    return left < infinityBits && right < infinityBits;
+}
 
 //==============================================================================
 void ZELOrvelFilterNode::BlockFollower::tune (float attack, float release, int numSamples) noexcept
@@ -397,10 +404,7 @@ void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (2, buffer.getNumChannels());
 
-    if (! buffer.hasBeenCleared())
-        for (int channel = 0; channel < numChannels; ++channel)
-            replaceNonFiniteByZero (buffer.getWritePointer (channel), numSamples);
-
+    // The block start reads no samples: the input's check waits for the chunk's first scan.
     processBlockStart (buffer);
 
     if (! isPrepared() || mFilter == nullptr || numChannels < 2)
@@ -460,6 +464,9 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
+    // A host may send anything; the double-precision filter states would keep a NaN for ever.
+    const auto input = silenceNonFinite (left, right, n, StereoMagnitude::of (left, right, n));
+
     if (analyzers.mFeedInput)
     {
         analyzers.getInputAnalyzer().pushBlock (left, right, n);
@@ -467,14 +474,15 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     }
 
     mAmpModAmount.setTargetValue (values[AmpModSlot]);
-    applyInputGainAndKeepDry (buffer, n);
+    const bool crossoverActive = ! mLiveProperties.lowBandBypass.get();
+    const auto gained = applyInputGainAndKeepDry (buffer, n, crossoverActive, input);
 
     float* wetLeft = left;
     float* wetRight = right;
-    const bool crossoverActive = splitLowBand (left, right, n, wetLeft, wetRight);
+    splitLowBand (crossoverActive, left, right, n, wetLeft, wetRight);
 
     if (values[CutoffFollowSlot] != 0.0f || values[MorphFollowSlot] != 0.0f)
-        applyEnvelopeFollow (buffer, n);
+        applyEnvelopeFollow (magnitudeFromBits (gained.left), magnitudeFromBits (gained.right), n);
 
     modulateAmplitude (wetLeft, wetRight, n);
 
@@ -483,23 +491,37 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     mFilter->process (mLiveProperties.filterMode.get(), values[CutoffSlot], values[NormResonanceSlot],
                       values[SpreadSlot], values[MorphSlot], wetLeft, wetRight, n);
 
-    if (silenceNonFinite (wetLeft, wetRight, n))
-        mFilter->resetEngines();
-
-    if (crossoverActive)
-        joinBands (buffer, n);
-
-    applyDryWet (buffer, n);
-
     mOutputGain.setGainDb (values[OutputGainSlot]);
-    mOutputGain.processBlock (buffer);
-
     mLimiter.setMode (mLiveProperties.outputLimiterMode.get());
-    mLimiter.processBlock (left, right, n);
+
+    const auto& mix = mDryWet.getSmoothedValue (0);
+    const bool engineGivesTheOutput = ! crossoverActive && ! mix.isSmoothing() && mix.getTargetValue() >= 1.0f
+                                      && mOutputGain.leavesSamplesAsTheyAre() && ! mLimiter.changesSamples();
+
+    if (! engineGivesTheOutput)
+    {
+        if (! StereoMagnitude::of (wetLeft, wetRight, n).isFinite())
+        {
+            silenceNonFinite (wetLeft, wetRight, n, { infinityBits, infinityBits });
+            mFilter->resetEngines();
+        }
+
+        if (crossoverActive)
+            joinBands (buffer, n);
+
+        applyDryWet (buffer, n);
+        mOutputGain.processBlock (buffer);
+        mLimiter.processBlock (left, right, n);
+    }
 
     // The sum of the bands, the dry mix and the output gain can still overflow a huge input;
-    // with the limiter off nothing else stands between them and the host.
-    silenceNonFinite (left, right, n);
+    // with the limiter off nothing else stands between them and the host. Where nothing came
+    // after the engine, this one scan checks the engine's output too.
+    const auto scanned = StereoMagnitude::of (left, right, n);
+    const auto output = silenceNonFinite (left, right, n, scanned);
+
+    if (engineGivesTheOutput && ! scanned.isFinite())
+        mFilter->resetEngines();
 
     if (! analyzers.mFeedInput)
     {
@@ -507,36 +529,47 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
         analyzers.mFeedInput = true;
     }
 
-    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], blockPeak (buffer, 0, n));
-    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], blockPeak (buffer, 1, n));
+    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], magnitudeFromBits (output.left));
+    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], magnitudeFromBits (output.right));
 }
 
-void ZELOrvelFilterNode::applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int n) noexcept
+ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int n, bool crossoverActive,
+                                                                                  StereoMagnitude inputPeaks) noexcept
 {
     mInputGain.setGainDb (mBlockValues[InputGainSlot]);
     mDryWet.setMixTarget (mBlockValues[DryWetSlot]);
 
-    // The dry path carries the gain unless the gain only feeds the filter.
+    // The dry path carries the gain unless the gain only feeds the filter. It is kept only
+    // where it is heard or the crossover's all-pass runs over it (whose state must move on).
+    const auto& mix = mDryWet.getSmoothedValue (0);
+    const bool keepDry = crossoverActive || mix.isSmoothing() || mix.getTargetValue() < 1.0f;
     auto& dry = mDryWet.getDryBuffer();
     const bool inputSendMode = mLiveProperties.inputSendMode.get();
+    const bool gainChangesSamples = ! mInputGain.leavesSamplesAsTheyAre();
 
-    if (! inputSendMode)
+    if (! inputSendMode && gainChangesSamples)
         mInputGain.processBlock (buffer);
 
-    dry.copyFrom (0, 0, buffer, 0, 0, n);
-    dry.copyFrom (1, 0, buffer, 1, 0, n);
+    if (keepDry)
+    {
+        dry.copyFrom (0, 0, buffer, 0, 0, n);
+        dry.copyFrom (1, 0, buffer, 1, 0, n);
+    }
 
-    if (inputSendMode)
+    if (inputSendMode && gainChangesSamples)
         mInputGain.processBlock (buffer);
 
-    mInputPeaks[0] = juce::jmax (mInputPeaks[0], blockPeak (buffer, 0, n));
-    mInputPeaks[1] = juce::jmax (mInputPeaks[1], blockPeak (buffer, 1, n));
+    // Peaks after the gain; a gain that left the samples as they were leaves the scan's.
+    if (gainChangesSamples)
+        inputPeaks = StereoMagnitude::of (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
+
+    mInputPeaks[0] = juce::jmax (mInputPeaks[0], magnitudeFromBits (inputPeaks.left));
+    mInputPeaks[1] = juce::jmax (mInputPeaks[1], magnitudeFromBits (inputPeaks.right));
+    return inputPeaks;
 }
 
-bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*& wetLeft, float*& wetRight) noexcept
+void ZELOrvelFilterNode::splitLowBand (bool crossoverActive, float* left, float* right, int n, float*& wetLeft, float*& wetRight) noexcept
 {
-    const bool crossoverActive = ! mLiveProperties.lowBandBypass.get();
-
     if (crossoverActive != mCrossoverActive.load (std::memory_order_relaxed))
     {
         mCrossoverActive.store (crossoverActive, std::memory_order_relaxed);
@@ -544,7 +577,7 @@ bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*&
     }
 
     if (! crossoverActive)
-        return false;
+        return;
 
     auto& bank = *mCrossoverBank;
     auto& dry = mDryWet.getDryBuffer();
@@ -570,7 +603,6 @@ bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*&
 
     wetLeft = bands.getWritePointer (2);
     wetRight = bands.getWritePointer (3);
-    return true;
 }
 
 void ZELOrvelFilterNode::modulateAmplitude (float* wetLeft, float* wetRight, int n) noexcept
@@ -617,14 +649,14 @@ void ZELOrvelFilterNode::joinBands (juce::AudioBuffer<float>& buffer, int n) noe
     }
 }
 
-void ZELOrvelFilterNode::applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int n) noexcept
+void ZELOrvelFilterNode::applyEnvelopeFollow (float leftPeak, float rightPeak, int n) noexcept
 {
     auto& values = mBlockValues;
     auto& follower = *mFollower;
 
     follower.tune (mLiveProperties.followAttack.get(), mLiveProperties.followRelease.get(), n);
-    follower.leftPeak = blockPeak (buffer, 0, n);
-    follower.rightPeak = blockPeak (buffer, 1, n);
+    follower.leftPeak = leftPeak;
+    follower.rightPeak = rightPeak;
     follower.envelope = follower.follower.processSampleAbs (juce::jmax (std::abs (follower.leftPeak), std::abs (follower.rightPeak)));
 
     const float v = juce::jlimit (0.0f, 1.0f, follower.envelope * follower.depth);
