@@ -208,8 +208,8 @@ void ZELNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, cons
         if (! nodeTree.hasProperty (property))
             continue;
 
-        // Never in the middle of a block.
-        const juce::ScopedLock sl (mNode.getCallbackLock());
+        // No lock against the audio thread: the mapping index and the values are atomics, and
+        // the slot's next read takes the switch (it raises the change flag).
         parameter->setCurrentMappingSkipModel ((int) nodeTree.getProperty (property));
     }
 }

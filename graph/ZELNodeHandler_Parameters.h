@@ -19,7 +19,7 @@ class ZELProcessorNodeBase;
     run on the audio thread (and in the node's preparation, never during a block); the last
     values, offsets and modulated flags are atomics the views may read at any time. The tree's
     mapping properties change on the message thread, which switches the parameter's mapping
-    under the node's callback lock. The bound parameters raise the handler's change flag on any
+    (atomics, taken by the slot's next read; no lock against the audio thread). The bound parameters raise the handler's change flag on any
     thread (ZELParameter::setChangeSignal); only the audio thread lowers it. */
 class ZELNodeHandler_Parameters : private juce::ValueTree::Listener
 {

@@ -190,6 +190,21 @@ void ZELProcessorNodeBase::setBypassedState (bool isBypassed) noexcept
     mResyncAfterBypass.store (! isBypassed, std::memory_order_relaxed);
 }
 
+void ZELProcessorNodeBase::suspendBetweenBlocks (bool shouldBeSuspended)
+{
+    // The graph reads the suspension flag without the callback lock: it is written only while
+    // the node's renders are held out.
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+
+    if (shouldBeSuspended && graph != nullptr)
+        graph->holdNodeRenders (mNodeID, true);
+
+    suspendProcessing (shouldBeSuspended);
+
+    if (! shouldBeSuspended && graph != nullptr)
+        graph->holdNodeRenders (mNodeID, false);
+}
+
 void ZELProcessorNodeBase::playbackChanged (ZELPlaybackState state)
 {
     if (state == ZELPlaybackStarted)

@@ -92,6 +92,10 @@ public:
     //==============================================================================
     // Flags the processor core and the graph manager write; consumed at the next block start.
     void setBypassedState (bool isBypassed) noexcept;
+
+    /** Suspends the node (its blocks are skipped, their output silent) once a block in progress
+        has ended, or resumes it. Not on the audio thread inside the node's block. */
+    void suspendBetweenBlocks (bool shouldBeSuspended);
     bool isNodeBypassed() const noexcept { return mBypassed.load (std::memory_order_relaxed); }
     void setTempoChangePending() noexcept { mTempoChangePending.store (true, std::memory_order_relaxed); }
 

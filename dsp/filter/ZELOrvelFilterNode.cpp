@@ -399,8 +399,8 @@ void ZELOrvelFilterNode::releaseResources()
 //==============================================================================
 void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-
+    // No lock: the graph runs the block inside the node's render gate, which the node's
+    // preparation, release and suspension close (see VarnockAudio::AudioProcessorGraph).
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (2, buffer.getNumChannels());
 

@@ -25,15 +25,18 @@
     audio thread through atomic copies; the 11 host parameters arrive in its slots.
 
     Threads:
-    - processBlock: the audio thread, holding the node's callback lock for the whole block.
-      The engines, the follower, the block values and the peaks are its own.
+    - processBlock: the audio thread, inside the graph node's render gate (no lock): the
+      node's preparation, release and suspension wait for a block in progress and turn the
+      blocks after away until they end. The engines, the follower, the block values and the
+      peaks are its own.
     - prepareToPlay, releaseResources: the thread that prepares the graph (the host's, the
       message thread for a rebuild or a bypass switch, the audio thread when the processor
       re-prepares between blocks), never during a block of this node.
     - The property tree, selectFilterMode and the mapping switches: the message thread. The
       tree reaches the audio thread through the atomic copies (getLiveProperties); a mapping
-      switch takes the callback lock; the mode's requests (requestMorphReset,
-      requestResonance) are atomics that the next block applies.
+      switch changes the parameter's atomics (ZELParameter), which the next read of the slot
+      takes; the mode's requests (requestMorphReset, requestResonance) are atomics that the
+      next block applies.
     - The analysers: fed by the audio thread, analysed on their own threads, shown on the
       message thread (see ZELFrequencyAnalyzer).
     - The display handover: published by the audio thread after every block, read by the
