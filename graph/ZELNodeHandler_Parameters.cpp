@@ -3,6 +3,8 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameter.h"
 
+#include <algorithm>
+
 ZELNodeHandler_Parameters::ZELNodeHandler_Parameters (ZELProcessorNodeBase& node, int numSlots)
     : mSlots ((size_t) juce::jmax (0, numSlots), nullptr),
       mLastNormalisedValues (mSlots.size()),
@@ -114,6 +116,12 @@ void ZELNodeHandler_Parameters::readMappedSlotValues (float* values, int numSamp
     const bool changed = mSlotsChanged.load (std::memory_order_relaxed)
                          && mSlotsChanged.exchange (false, std::memory_order_acq_rel);
     const int numSlots = (int) mSlots.size();
+
+    if (! changed && mSlotsToReadAgain == 0)
+    {
+        std::copy (mLastSlotValues.begin(), mLastSlotValues.end(), values);
+        return;
+    }
 
     for (int slot = 0; slot < numSlots; ++slot)
         values[slot] = changed || (mSlotsToReadAgain & (1u << (unsigned) slot)) != 0 ? getMappedSlotValue (slot, numSamples)

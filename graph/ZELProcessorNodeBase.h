@@ -73,6 +73,9 @@ public:
     /** Audio thread: stores a meter value; a key the node does not have is ignored. */
     void setMeterValue (const juce::String& key, float value) noexcept;
 
+    /** Audio thread: stores all four block peaks at once, without looking their keys up. */
+    void setMeterValues (float inputLeft, float inputRight, float outputLeft, float outputRight) noexcept;
+
     //==============================================================================
     /** Records a connection the graph added or removed at one of this node's channels. A channel
         the node does not have is logged and ignored. */

@@ -7,6 +7,7 @@
 #include "platform/ZELVectorOps.h"
 #include "core/ZELLogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,26 @@ inline StereoMagnitude silenceNonFinite (float* left, float* right, int numSampl
     replaceNonFiniteByZero (left, numSamples);
     replaceNonFiniteByZero (right, numSamples);
     return StereoMagnitude::of (left, right, numSamples);
+}
+
+/** The sum of a ramp's next n values, in double precision and in their order, as n calls of
+    getNextValue added one by one give it; the ramp ends where they leave it. */
+inline double sumOfNextValues (ZELSmoothedValue& ramp, int n) noexcept
+{
+    constexpr int run = 64;
+    float values[run];
+    double sum = 0.0;
+
+    for (int done = 0; done < n; done += run)
+    {
+        const int count = std::min (run, n - done);
+        ramp.advance (count, values);
+
+        for (int i = 0; i < count; ++i)
+            sum += (double) values[i];
+    }
+
+    return sum;
 }
 
 inline float wrapPhase (double phase) noexcept
@@ -447,10 +468,7 @@ void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         }
     }
 
-    setMeterValue (INPUT_AMP_LEFT, mInputPeaks[0]);
-    setMeterValue (INPUT_AMP_RIGHT, mInputPeaks[1]);
-    setMeterValue (OUTPUT_AMP_LEFT, mOutputPeaks[0]);
-    setMeterValue (OUTPUT_AMP_RIGHT, mOutputPeaks[1]);
+    setMeterValues (mInputPeaks[0], mInputPeaks[1], mOutputPeaks[0], mOutputPeaks[1]);
 
     repairNonFiniteStates();
     publishForDisplay();
@@ -723,7 +741,15 @@ void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
     auto left = mAmpModulator.getSide (0);
     auto right = mAmpModulator.getSide (1);
 
-    if (gliding[0] && gliding[1])
+    if (gliding[0] && gliding[1] && left.frequency.glidesAs (right.frequency) && left.phaseOffset.glidesAs (right.phaseOffset))
+    {
+        // Both sides follow the same cutoff (always, once prepared): one side's sum serves both.
+        cycles[0] = cycles[1] = sumOfNextValues (left.frequency, n);
+        left.phaseOffset.skip (n);
+        right.frequency = left.frequency;
+        right.phaseOffset = left.phaseOffset;
+    }
+    else if (gliding[0] && gliding[1])
     {
         // Local copies keep the ramps in registers; the values are the same.
         ZELSmoothedValue frequency[2] = { left.frequency, right.frequency };
@@ -774,14 +800,8 @@ void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
 
     if (mAmpModDepthGain.isRamping() && n > 0)
     {
-        auto& depth = mAmpModDepthGain.getSmoothedValue (0);
-        ZELSmoothedValue ramp = depth; // a local copy stays in registers
-
-        for (int i = 1; i < n; ++i)
-            ramp.getNextValue();
-
-        depth = ramp;
-
+        // The first n - 1 steps in one tight loop; the last converts the gain as a sample would.
+        mAmpModDepthGain.getSmoothedValue (0).skip (n - 1);
         mAmpModDepthGain._updateGain();
     }
 

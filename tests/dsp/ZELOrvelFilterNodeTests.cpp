@@ -122,6 +122,38 @@ TEST (FilterNode, ResyncRephasesTheAmpModulatorOnlyWithoutAJump)
     EXPECT_EQ (right.getPhase(), 0.0f);
 }
 
+// At amount 0 the modulator changes no sample but keeps running: each oscillator's phase moves
+// on by its frequency over the rate every sample, the frequency gliding after the cutoff, so
+// that turning the amount up later finds it where it would be.
+TEST (FilterNode, TheAmpModulatorKeepsRunningAtAmountZeroWhileTheCutoffGlides)
+{
+    NodeRig rig;
+    rig.runSine (1000.0, 0.5f, 4 * block);
+
+    auto& left = rig.node->getAmpModulator().getLeftOscillator();
+    auto& right = rig.node->getAmpModulator().getRightOscillator();
+
+    ZELSmoothedValue frequency;
+    frequency.setCurrentAndTargetValue (left.getFrequency());
+    frequency.reset ((int) std::floor (rate * 256.0 / 44100.0));
+    double phase = left.getPhase();
+
+    for (int step = 0; step < 12; ++step)
+    {
+        rig.setMapped (Node::CutoffSlot, step % 2 == 0 ? 300.0f : 5000.0f);
+        rig.runSine (1000.0, 0.5f, block);
+
+        frequency.setTargetValue (rig.node->getBlockValue (Node::CutoffSlot));
+
+        for (int i = 0; i < block; ++i)
+            phase += (double) frequency.getNextValue() / rate;
+
+        phase -= std::floor (phase);
+        EXPECT_NEAR (left.getPhase(), phase, 1.0e-4) << "block " << step;
+        EXPECT_EQ (right.getPhase(), left.getPhase()) << "block " << step;
+    }
+}
+
 //==============================================================================
 TEST (FilterRoad, MetersShowTheBlockPeaksOfInputAndOutput)
 {
