@@ -3,6 +3,7 @@
 #include "constants/ZELNodeDefines.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
+#include "platform/ZELNonFiniteSamples.h"
 #include "platform/ZELSafeNumbers.h"
 #include "platform/ZELVectorOps.h"
 #include "core/ZELLogger.h"
@@ -17,41 +18,7 @@ namespace
 {
 using Info = ZELOrvelFilterNodeInfo;
 
-inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float v = samples[i];
-        samples[i] = (v - v == 0.0f) ? v : 0.0f; // false for NaN and both infinities
-    }
-}
-
-/** The largest magnitude of a channel's samples as the bits of a float: an integer maximum over
-    the bits with the sign cleared, which orders finite floats as their magnitudes and puts the
-    infinities and NaN (exponent all ones) above them all. One pass that vectorises, and it tells
-    both the peak and whether the block is finite. */
-inline std::uint32_t largestMagnitudeBits (const float* samples, int numSamples) noexcept
-{
-    std::int32_t largest = 0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        std::int32_t bits;
-        std::memcpy (&bits, samples + i, sizeof (bits));
-        largest = std::max (largest, bits & 0x7fffffff);
-    }
-
-    return (std::uint32_t) largest;
-}
-
-constexpr std::uint32_t infinityBits = 0x7f800000u;
-
-inline float magnitudeFromBits (std::uint32_t bits) noexcept
-{
-    float magnitude;
-    std::memcpy (&magnitude, &bits, sizeof (magnitude));
-    return magnitude;
-}
+namespace NonFinite = ZELNonFiniteSamples;
 
 using StereoMagnitude = ZELOrvelFilterNode::StereoMagnitude;
 
@@ -62,8 +29,8 @@ inline StereoMagnitude silenceNonFinite (float* left, float* right, int numSampl
     if (scanned.isFinite())
         return scanned;
 
-    replaceNonFiniteByZero (left, numSamples);
-    replaceNonFiniteByZero (right, numSamples);
+    NonFinite::replaceNonFiniteByZero (left, numSamples);
+    NonFinite::replaceNonFiniteByZero (right, numSamples);
     return StereoMagnitude::of (left, right, numSamples);
 }
 
@@ -101,12 +68,12 @@ inline float wrapPhase (double phase) noexcept
 //==============================================================================
 ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::StereoMagnitude::of (const float* l, const float* r, int numSamples) noexcept
 {
-    return { largestMagnitudeBits (l, numSamples), largestMagnitudeBits (r, numSamples) };
+    return { NonFinite::largestMagnitudeBits (l, numSamples), NonFinite::largestMagnitudeBits (r, numSamples) };
 }
 
 bool ZELOrvelFilterNode::StereoMagnitude::isFinite() const noexcept
 {
-    return left < infinityBits && right < infinityBits;
+    return left < NonFinite::infinityBits && right < NonFinite::infinityBits;
 }
 
 //==============================================================================
@@ -500,7 +467,7 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     splitLowBand (crossoverActive, left, right, n, wetLeft, wetRight);
 
     if (values[CutoffFollowSlot] != 0.0f || values[MorphFollowSlot] != 0.0f)
-        applyEnvelopeFollow (magnitudeFromBits (gained.left), magnitudeFromBits (gained.right), n);
+        applyEnvelopeFollow (NonFinite::magnitudeFromBits (gained.left), NonFinite::magnitudeFromBits (gained.right), n);
 
     modulateAmplitude (wetLeft, wetRight, n);
 
@@ -520,7 +487,7 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     {
         if (! StereoMagnitude::of (wetLeft, wetRight, n).isFinite())
         {
-            silenceNonFinite (wetLeft, wetRight, n, { infinityBits, infinityBits });
+            silenceNonFinite (wetLeft, wetRight, n, { NonFinite::infinityBits, NonFinite::infinityBits });
             mFilter->resetEngines();
         }
 
@@ -547,8 +514,8 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
         analyzers.mFeedInput = true;
     }
 
-    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], magnitudeFromBits (output.left));
-    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], magnitudeFromBits (output.right));
+    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], NonFinite::magnitudeFromBits (output.left));
+    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], NonFinite::magnitudeFromBits (output.right));
 }
 
 ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int n, bool crossoverActive,
@@ -581,8 +548,8 @@ ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::applyInputGainAndKeepDry
     if (gainChangesSamples)
         inputPeaks = StereoMagnitude::of (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
 
-    mInputPeaks[0] = juce::jmax (mInputPeaks[0], magnitudeFromBits (inputPeaks.left));
-    mInputPeaks[1] = juce::jmax (mInputPeaks[1], magnitudeFromBits (inputPeaks.right));
+    mInputPeaks[0] = juce::jmax (mInputPeaks[0], NonFinite::magnitudeFromBits (inputPeaks.left));
+    mInputPeaks[1] = juce::jmax (mInputPeaks[1], NonFinite::magnitudeFromBits (inputPeaks.right));
     return inputPeaks;
 }
 
