@@ -6,8 +6,10 @@
 # one core.
 #
 # Every configuration runs at host blocks of 16 to 512 samples. Its cost per host block is
-# fitted as a + b·N over those block sizes (least squares on the medians): a is the fixed cost
-# of a block (the plug-in's and the host's), b the cost of a stereo frame. The do-nothing
+# fitted as a + b·N over those block sizes: a is the fixed cost of a block (the plug-in's and
+# the host's), b the cost of a stereo frame. The fit is a straight line through the figures per
+# frame against 1/N (least squares on the medians, a the slope, b the intercept): a loaded
+# machine slows every figure by a share of itself, which this weighs alike at every block size. The do-nothing
 # plug-in's a is the host's own share, which the column "a net" takes off. Rows marked
 # "automated" get a new cutoff before every block (--automate, two values in turn), so every
 # block starts a new ramp; their ratio to the same configuration held steady is the cost of
@@ -31,7 +33,8 @@
 # (default build); ORVEL_BEFORE_BUILD names a second one (e.g. a copy of an earlier build) whose
 # Orvel Filter rows run in the same rounds, marked "before". ORVEL_BENCH_CPU is the core to pin
 # to (default the last one), ORVEL_BENCH_BLOCKS the block sizes (default "16 32 64 128 256 512").
-# ORVEL_BENCH_RAW keeps every single figure in that file.
+# ORVEL_BENCH_RAW keeps every single figure in that file (and the configurations' names in
+# that file's name with .names added).
 #
 # Usage: scripts/host-bench.sh [ROUNDS] [SECONDS]
 set -euo pipefail
@@ -183,7 +186,8 @@ for (( round = 1; round <= rounds; ++round )); do
     echo "round $round of $rounds done (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
 done
 
-names_file="$work/names.tsv"
+names_file="${ORVEL_BENCH_RAW:+$ORVEL_BENCH_RAW.names}"
+names_file=${names_file:-$work/names.tsv}
 : > "$names_file"
 for (( index = 0; index < count; ++index )); do
     printf '%s\t%s\t%s\t%s\n' "$index" "${names[$index]}" "${levels[$index]}" "${automation[$index]:+1}" >> "$names_file"
@@ -206,12 +210,12 @@ for line in open(raw_file):
         rows[key]["figures"].setdefault(int(block), []).append(float(ns))
 
 def fit(row):
-    # Least squares of the cost per block t(N) = a + b N over the medians.
-    points = [(n, statistics.median(row["figures"][n]) * n) for n in blocks if n in row["figures"]]
-    mean_n = sum(n for n, _ in points) / len(points)
-    mean_t = sum(t for _, t in points) / len(points)
-    b = sum((n - mean_n) * (t - mean_t) for n, t in points) / sum((n - mean_n) ** 2 for n, _ in points)
-    return mean_t - b * mean_n, b
+    # Cost per frame y = b + a / N, least squares over the medians.
+    points = [(1.0 / n, statistics.median(row["figures"][n])) for n in blocks if n in row["figures"]]
+    mean_x = sum(x for x, _ in points) / len(points)
+    mean_y = sum(y for _, y in points) / len(points)
+    a = sum((x - mean_x) * (y - mean_y) for x, y in points) / sum((x - mean_x) ** 2 for x, _ in points)
+    return a, mean_y - a * mean_x
 
 def median(row, n):
     return statistics.median(row["figures"][n]) if n in row["figures"] else float("nan")
