@@ -24,9 +24,11 @@
 # Then ROUNDS rounds (default 9), each running every configuration at every block size once in
 # turn, SECONDS of audio each (default 3), and, when the benchmarks are built, the LP 12, LP 24
 # and Morph 24 engines alone (orvel_bench FilterSteady, block 512), so that "LP 12 against its
-# engine" is a same-run ratio too. A figure is the median over the rounds, in ns per stereo
-# frame of the plug-in's process call with its wrapper and the host's call around it. Only
-# same-run ratios mean much on a shared machine: every configuration saw the same conditions.
+# engine" is a same-run ratio too. A figure is the median over the rounds (ORVEL_BENCH_STAT=min:
+# the minimum), in ns per stereo frame of the plug-in's process call with its wrapper and the
+# host's call around it. Only same-run ratios mean much on a shared machine: every configuration
+# saw the same conditions. Single runs on a loaded machine fall into a fast and a slow group
+# (about 1.6 times apart, whichever build); the minimum is then the steadier figure.
 #
 # Other vendors' plug-ins that are not installed are left out (with a note), so the script
 # still measures Orvel Filter's own rows. ORVEL_BUILD names the build folder to measure
@@ -193,10 +195,12 @@ for (( index = 0; index < count; ++index )); do
     printf '%s\t%s\t%s\t%s\n' "$index" "${names[$index]}" "${levels[$index]}" "${automation[$index]:+1}" >> "$names_file"
 done
 
-python3 - "$names_file" "$raw" "$rounds" "${blockSizes[*]}" <<'PY'
+python3 - "$names_file" "$raw" "$rounds" "${blockSizes[*]}" "${ORVEL_BENCH_STAT:-median}" <<'PY'
 import statistics, sys
 
 names_file, raw_file, rounds, blocks = sys.argv[1], sys.argv[2], sys.argv[3], [int(b) for b in sys.argv[4].split()]
+stat_name = sys.argv[5]
+statistics.median = min if stat_name == "min" else statistics.median
 rows = {}
 for line in open(names_file):
     index, name, level, automated = line.rstrip("\n").split("\t")
@@ -230,7 +234,7 @@ null = next((r for r in rows.values() if "does nothing" in r["name"]), None)
 calf = find("Calf Filter, defaults (LP 12 at 2 kHz)")
 small, large = blocks[0], blocks[-1]
 
-print(f"Medians of {rounds} rounds; ns per stereo frame; a in ns per host block, b in ns per frame.")
+print(f"{'Minima' if stat_name == 'min' else 'Medians'} of {rounds} rounds; ns per stereo frame; a in ns per host block, b in ns per frame.")
 print()
 print(f"| configuration | output rms (dBFS) | a | a net of the host | b | block {small} | block {large} | {small}: / Calf Filter | {large}: / Calf Filter |")
 print("|---|---|---|---|---|---|---|---|---|")
@@ -256,7 +260,7 @@ for row in rows.values():
 
 if engines:
     print()
-    print("The engines alone (orvel_bench FilterSteady, block 512, median):")
+    print(f"The engines alone (orvel_bench FilterSteady, block 512, {stat_name}):")
     print()
     print("| engine | ns per frame |")
     print("|---|---|")
