@@ -45,7 +45,9 @@ TEST (NonFiniteSamples, TheLargestMagnitudeIsThePeakWhereverItSitsAndNonFiniteSa
                 ASSERT_EQ (bits < infinityBits, finite) << length << ", " << value << " at " << position;
 
                 if (finite)
+                {
                     ASSERT_EQ (magnitudeFromBits (bits), peak) << length << ", " << value << " at " << position;
+                }
             }
         }
     }
