@@ -41,12 +41,6 @@ bool AudioProcessorGraph::Node::hasOutput (const Link& link) const
     return std::find (mOutputs.begin(), mOutputs.end(), link) != mOutputs.end();
 }
 
-bool AudioProcessorGraph::Node::isPrepared() const
-{
-    const juce::ScopedLock sl (mProcessorLock);
-    return mPrepared;
-}
-
 void AudioProcessorGraph::Node::setParentGraph (AudioProcessorGraph* graph)
 {
     const juce::ScopedLock sl (mProcessorLock);
@@ -62,6 +56,8 @@ void AudioProcessorGraph::Node::prepare (double sampleRate, int blockSize, Audio
     if (mPrepared)
         return;
 
+    // A render of the node meanwhile gives silence instead of waiting.
+    const ZELRenderGate::ScopedClose closed (mRenderGate);
     setParentGraph (graph);
     mProcessor->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
     mProcessor->setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -76,6 +72,7 @@ void AudioProcessorGraph::Node::unprepare()
     if (! mPrepared)
         return;
 
+    const ZELRenderGate::ScopedClose closed (mRenderGate);
     mPrepared = false;
     mProcessor->releaseResources();
 }
@@ -94,7 +91,9 @@ AudioProcessorGraph::~AudioProcessorGraph()
     {
         const juce::ScopedLock sl (getCallbackLock());
         old = std::move (mRenderSequence);
+        mPublishedSequence.store (nullptr);
     }
+    mRenderGate.waitForRenderInProgress();
     old.reset();
 
     clear();
@@ -131,6 +130,7 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
 
         {
             const juce::ScopedLock sl (getCallbackLock());
+            const ZELRenderGate::ScopedClose closed (mRenderGate);
             mNodes.push_back (node);
         }
 
@@ -147,6 +147,7 @@ void AudioProcessorGraph::clear()
     {
         const juce::ScopedLock tl (mTopologyLock);
         const juce::ScopedLock sl (getCallbackLock());
+        const ZELRenderGate::ScopedClose closed (mRenderGate);
 
         if (mNodes.empty())
             return;
@@ -336,9 +337,12 @@ void AudioProcessorGraph::buildRenderingSequence()
         {
             const juce::ScopedLock sl (getCallbackLock());
             std::swap (mRenderSequence, sequence);
+            mPublishedSequence.store (mRenderSequence.get());
             mPrepared.exchange (true);
         }
 
+        // A render that started before may still be running the previous sequence.
+        mRenderGate.waitForRenderInProgress();
         mSequenceInstalled.signal();
 
         for (auto& node : mNodes)
@@ -357,8 +361,10 @@ void AudioProcessorGraph::buildRenderingSequence()
 //==============================================================================
 void AudioProcessorGraph::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
 {
+    std::unique_ptr<RenderSequenceFloat> old;
     {
         const juce::ScopedLock sl (getCallbackLock());
+        const ZELRenderGate::ScopedClose closed (mRenderGate);
         setRateAndBufferSizeDetails (sampleRate, estimatedSamplesPerBlock);
 
         const PrepareSettings settings { getProcessingPrecision(), sampleRate, estimatedSamplesPerBlock, true };
@@ -370,13 +376,12 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int estimatedSamples
             releaseAllNodes();
             mPreparedFor = settings;
         }
+
+        old = std::move (mRenderSequence);
+        mPublishedSequence.store (nullptr);
     }
 
-    std::unique_ptr<RenderSequenceFloat> old;
-    {
-        const juce::ScopedLock sl (getCallbackLock());
-        old = std::move (mRenderSequence);
-    }
+    // The gate was closed while the sequence was taken out: no render holds it.
     old.reset();
 
     handleAsyncUpdate();
@@ -385,6 +390,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int estimatedSamples
 void AudioProcessorGraph::releaseResources()
 {
     const juce::ScopedLock sl (getCallbackLock());
+    const ZELRenderGate::ScopedClose closed (mRenderGate);
 
     cancelPendingUpdate();
     mPreparedFor.valid = false;
@@ -408,18 +414,31 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (nonRealtime && ! juce::MessageManager::existsAndIsCurrentThread())
         waitForSequenceOffline();
 
-    const juce::ScopedLock sl (getCallbackLock());
+    // No lock: a render never waits for another thread. While the gate is closed (a
+    // preparation, a release, a node switch in progress) the block is silent.
+    if (! mRenderGate.enter())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
 
     if (mPrepared.load())
     {
-        if (mRenderSequence != nullptr)
-            mRenderSequence->perform (buffer, midi, getPlayHead());
+        if (auto* sequence = mPublishedSequence.load())
+        {
+            mRendering = sequence;
+            sequence->perform (buffer, midi, getPlayHead());
+            mRendering = nullptr;
+        }
     }
     else
     {
         buffer.clear();
         midi.clear();
     }
+
+    mRenderGate.leave();
 }
 
 void AudioProcessorGraph::waitForSequenceOffline()
@@ -448,15 +467,16 @@ void AudioProcessorGraph::waitForSequenceOffline()
 
 void AudioProcessorGraph::reset()
 {
-    const juce::ScopedLock sl (getCallbackLock());
-
+    // The nodes only raise flags their next block takes (ZELProcessorNodeBase::reset); the audio
+    // thread calls this on a timeline jump, where it must not take a lock.
     for (auto& node : mNodes)
         node->getProcessor()->reset();
 }
 
 void AudioProcessorGraph::setNonRealtime (bool isProcessingNonRealtime) noexcept
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    // Not during a render: the nodes read their flags in their blocks.
+    const ZELRenderGate::ScopedClose closed (mRenderGate);
 
     mNonRealtimeFlag.exchange (isProcessingNonRealtime);
     juce::AudioProcessor::setNonRealtime (isProcessingNonRealtime);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/ZELNeutralProcessor.h"
+#include "graph/ZELRenderGate.h"
 
 #include <atomic>
 #include <memory>
@@ -26,12 +27,17 @@ class RenderSequenceBuilder;
       post their rebuild to it). Edits take the topology lock; a rebuild holds it while it
       reads the lists.
     - prepareToPlay, releaseResources, setNonRealtime: the host's thread, or the audio thread
-      when the processor re-prepares between blocks. They swap the sequence under the callback
-      lock.
-    - processBlock: the audio thread; it runs the installed sequence under the callback lock,
-      which only a swap of the sequence or a node switch holds for longer than a moment. An
-      offline render (non-realtime) may build the sequence on its own thread and waits, boundedly,
-      for a rebuild it cannot run itself.
+      when the processor re-prepares between blocks. They take the callback lock against each
+      other and close the render gate against a render.
+    - processBlock: the audio thread; it runs the published sequence inside the render gate
+      and takes no lock: a render never waits for another thread. A new sequence is published
+      and the old one freed after the render that may still hold it has left; while the gate is
+      closed (a preparation, a release, a node switch) a render gives silence. An offline
+      render (non-realtime) may build the sequence on its own thread and waits, boundedly, for a
+      rebuild it cannot run itself.
+    - A node's render runs inside the node's own gate (Node::getRenderGate), which its
+      preparation, its release and a suspension close: the graph takes neither the node's nor
+      its processor's lock around a render.
     - Rebuilds (handleAsyncUpdate): the message thread, or the thread that prepares.
     - getNodeForId: any thread (the node list only grows while the instance is built). */
 class AudioProcessorGraph : public ZELNeutralProcessor<juce::AudioProcessor>,
@@ -136,9 +142,14 @@ public:
         /** The node's own flag, used when the processor has no bypass parameter. */
         void setBypassedFlag (bool shouldBeBypassed) noexcept { mBypassed.exchange (shouldBeBypassed); }
 
-        bool isPrepared() const;
+        bool isPrepared() const noexcept { return mPrepared.load(); }
 
+        /** Serialises preparation and release between the threads that do them; a render does
+            not take it (see getRenderGate). */
         juce::CriticalSection& getProcessorLock() noexcept { return mProcessorLock; }
+
+        /** The node's render runs inside it; preparation, release and suspension close it. */
+        ZELRenderGate& getRenderGate() noexcept { return mRenderGate; }
 
         /** Hands an IO processor its graph and sizes its channels; other processors are untouched. */
         void setParentGraph (AudioProcessorGraph* graph);
@@ -153,10 +164,11 @@ public:
         bool hasOutput (const Link& link) const;
 
         std::unique_ptr<juce::AudioProcessor> mProcessor;
-        bool mPrepared = false;
+        std::atomic<bool> mPrepared { false };
         std::atomic<bool> mBypassed { false };
         std::vector<Link> mInputs, mOutputs;
         juce::CriticalSection mProcessorLock;
+        ZELRenderGate mRenderGate;
 
         JUCE_DECLARE_NON_COPYABLE (Node)
     };
@@ -250,6 +262,9 @@ protected:
         the audio thread. Taken before the callback lock, never after it. */
     juce::CriticalSection& getTopologyLock() const noexcept { return mTopologyLock; }
 
+    /** Every render runs inside it; closing it turns renders away (they give silence). */
+    ZELRenderGate& getRenderGate() noexcept { return mRenderGate; }
+
     /** Changed only through the graph manager (message thread): -1 to suspend, +1 to resume.
         Read by rebuilds on any thread and by the offline render. */
     std::atomic<int> mRebuildSuspendCount { 0 };
@@ -280,14 +295,23 @@ private:
     /** Offline render, off the message thread: builds the sequence here once rebuilds are not
         suspended, or waits for another thread's rebuild, at most offlineRebuildWaitMs. */
     void waitForSequenceOffline();
-    RenderSequenceFloat* getCurrentSequence() const noexcept { return mRenderSequence.get(); }
+
+    /** The sequence of the render in progress (the graph's IO nodes read it during a render). */
+    RenderSequenceFloat* getCurrentSequence() const noexcept { return mRendering; }
+
+    /** Publishes the owned sequence to the renders and frees the one before once no render
+        holds it. */
+    void publishSequence (std::unique_ptr<RenderSequenceFloat> sequence);
 
     /** The connection as its source node's output list records it. */
     static Node::Link outputLinkOf (const Connection& connection, Node& destination) noexcept;
 
     // The connections are the nodes' output (and input) links; there is no separate list.
     std::vector<Node::Ptr> mNodes;
-    std::unique_ptr<RenderSequenceFloat> mRenderSequence;
+    std::unique_ptr<RenderSequenceFloat> mRenderSequence; // owned; swapped under the callback lock
+    std::atomic<RenderSequenceFloat*> mPublishedSequence { nullptr };
+    RenderSequenceFloat* mRendering = nullptr; // the audio thread's, during a render
+    ZELRenderGate mRenderGate;
     PrepareSettings mPreparedFor;
     std::atomic<bool> mPrepared { false };
     std::atomic<bool> mNodeLatencyChanged { false };

@@ -145,20 +145,24 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
             return;
         }
 
-        const juce::ScopedLock sl (mNode->getProcessorLock());
+        // No lock: the node's preparation, release and suspension close its gate, and a block
+        // meanwhile is silent instead of waiting for them. A suspension (ZELProcessorNodeBase::
+        // suspendBetweenBlocks) closes the gate before it sets the flag, so the flag read here
+        // is never being written.
+        auto& gate = mNode->getRenderGate();
 
-        // The suspension flag is written under the processor's callback lock (a node is suspended
-        // while the message thread changes it), so it is read under that lock too, as hosts do.
-        // The filter node's block takes the same lock again: no wait is added.
-        const juce::ScopedLock callbackLock (mProcessor.getCallbackLock());
-
-        if (mProcessor.isSuspended())
+        if (! gate.enter())
         {
             mView.clear();
             return;
         }
 
-        processNode (midi);
+        if (mProcessor.isSuspended())
+            mView.clear();
+        else
+            processNode (midi);
+
+        gate.leave();
     }
 
     void processNode (juce::MidiBuffer& midi)

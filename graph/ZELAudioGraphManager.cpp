@@ -177,6 +177,7 @@ void ZELAudioGraphManager::setNodeBypassed (int node, bool bypassed)
         return;
 
     const juce::ScopedLock sl (getCallbackLock());
+    const ZELRenderGate::ScopedClose closed (getRenderGate());
 
     if (bypassed && isGraphPrepared() && nodeBase->isPrepared())
         releaseNode (node);
@@ -239,6 +240,17 @@ void ZELAudioGraphManager::releaseNode (int node)
 {
     if (auto* graphNode = getGraphNode (node))
         releaseGraphNode (*graphNode);
+}
+
+void ZELAudioGraphManager::holdNodeRenders (int node, bool hold)
+{
+    if (auto* graphNode = getGraphNode (node))
+    {
+        if (hold)
+            graphNode->getRenderGate().close();
+        else
+            graphNode->getRenderGate().open();
+    }
 }
 
 void ZELAudioGraphManager::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)

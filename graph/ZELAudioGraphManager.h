@@ -54,6 +54,7 @@ public:
     void resetGraph() override;
     void prepareNode (int node) override;
     void releaseNode (int node) override;
+    void holdNodeRenders (int node, bool hold) override;
     bool isGraphPrepared() override { return mGraphPrepared; }
     void rebuildGraph() override;
     void notifyLatencyChangeInGraphNode() override { setNodeLatencyChanged(); }

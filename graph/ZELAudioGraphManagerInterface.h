@@ -48,6 +48,10 @@ public:
     virtual void resetGraph() = 0;
     virtual void prepareNode (int node) = 0;
     virtual void releaseNode (int node) = 0;
+
+    /** Keeps the node's renders out (true: after the render in progress has left) or lets them
+        in again (false); calls nest. */
+    virtual void holdNodeRenders (int /*node*/, bool /*hold*/) {}
     virtual bool isGraphPrepared() = 0;
     virtual void rebuildGraph() = 0;
     virtual void notifyLatencyChangeInGraphNode() = 0;

@@ -3,14 +3,20 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameter.h"
 
+#include <algorithm>
+
 ZELNodeHandler_Parameters::ZELNodeHandler_Parameters (ZELProcessorNodeBase& node, int numSlots)
     : mSlots ((size_t) juce::jmax (0, numSlots), nullptr),
       mLastNormalisedValues (mSlots.size()),
       mSlotOffsets (mSlots.size()),
       mModulatedSlots (mSlots.size()),
       mModulationStates (mSlots.size()),
-      mNode (node)
+      mNode (node),
+      mLastSlotValues (mSlots.size(), 0.0f)
 {
+    // The slots' bits must fit the word of slots read again.
+    jassert (mSlots.size() <= 32);
+
     for (size_t i = 0; i < mSlots.size(); ++i)
     {
         mLastNormalisedValues[i].store (0.0f);
@@ -23,6 +29,10 @@ ZELNodeHandler_Parameters::ZELNodeHandler_Parameters (ZELProcessorNodeBase& node
 
 ZELNodeHandler_Parameters::~ZELNodeHandler_Parameters()
 {
+    for (auto* parameter : mSlots)
+        if (parameter != nullptr)
+            parameter->setChangeSignal (nullptr);
+
     mNode.getPropertyTree().removeListener (this);
     mModulationStates.clear();
 }
@@ -43,7 +53,16 @@ void ZELNodeHandler_Parameters::setParameterPointer (int slot, ZELParameter* par
     }
 
     mModulatedSlots[(size_t) slot].store (false);
+
+    if (auto* previous = mSlots[(size_t) slot])
+        previous->setChangeSignal (nullptr);
+
     mSlots[(size_t) slot] = parameter;
+
+    if (parameter != nullptr)
+        parameter->setChangeSignal (&mSlotsChanged);
+
+    mSlotsChanged.store (true, std::memory_order_release);
 
     if (parameter != nullptr && parameter->getParamInfo().mappings.size() > 1)
         mNode.getPropertyTree().setProperty (parameter->getParamInfo().currentMappingPropertyId,
@@ -63,16 +82,50 @@ float ZELNodeHandler_Parameters::getMappedSlotValue (int slot, int numSamples)
     if (parameter == nullptr)
         return 0.0f;
 
-    if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
-        return _calcParamReturnMapped (slot, parameter, true, numSamples);
+    const auto bit = 1u << (unsigned) slot;
+    float value;
 
-    if (parameter->consumeNewValue())
+    if (parameter->getParamInfo().isModulatable && mModulatedSlots[(size_t) slot].load (std::memory_order_relaxed))
     {
-        mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
-        mLastNormalisedValues[(size_t) slot].store (parameter->getValue(), std::memory_order_relaxed);
+        value = _calcParamReturnMapped (slot, parameter, true, numSamples);
+        mSlotsToReadAgain |= bit;
+    }
+    else
+    {
+        if (parameter->consumeNewValue())
+        {
+            mSlotOffsets[(size_t) slot].store (0.0f, std::memory_order_relaxed);
+            mLastNormalisedValues[(size_t) slot].store (parameter->getValue(), std::memory_order_relaxed);
+        }
+
+        value = parameter->getNextSmoothMappedValue (numSamples);
+
+        if (parameter->getSmoothedValue().isSmoothing())
+            mSlotsToReadAgain |= bit;
+        else
+            mSlotsToReadAgain &= ~bit;
     }
 
-    return parameter->getNextSmoothMappedValue (numSamples);
+    mLastSlotValues[(size_t) slot] = value;
+    return value;
+}
+
+void ZELNodeHandler_Parameters::readMappedSlotValues (float* values, int numSamples)
+{
+    // A plain read first: nearly always nothing changed, and the exchange is a locked instruction.
+    const bool changed = mSlotsChanged.load (std::memory_order_relaxed)
+                         && mSlotsChanged.exchange (false, std::memory_order_acq_rel);
+    const int numSlots = (int) mSlots.size();
+
+    if (! changed && mSlotsToReadAgain == 0)
+    {
+        std::copy (mLastSlotValues.begin(), mLastSlotValues.end(), values);
+        return;
+    }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        values[slot] = changed || (mSlotsToReadAgain & (1u << (unsigned) slot)) != 0 ? getMappedSlotValue (slot, numSamples)
+                                                                                     : mLastSlotValues[(size_t) slot];
 }
 
 float ZELNodeHandler_Parameters::getVoicedSlotValue (int slot)
@@ -117,7 +170,10 @@ float ZELNodeHandler_Parameters::getLastNormalisedValue (int slot) const noexcep
 void ZELNodeHandler_Parameters::setSlotModulated (int slot, bool isModulated) noexcept
 {
     if (isValidSlot (slot))
+    {
         mModulatedSlots[(size_t) slot].store (isModulated, std::memory_order_relaxed);
+        mSlotsChanged.store (true, std::memory_order_release);
+    }
 }
 
 bool ZELNodeHandler_Parameters::isSlotModulated (int slot) const noexcept
@@ -129,6 +185,8 @@ void ZELNodeHandler_Parameters::clearAllModulatedFlags() noexcept
 {
     for (auto& flag : mModulatedSlots)
         flag.store (false, std::memory_order_relaxed);
+
+    mSlotsChanged.store (true, std::memory_order_release);
 }
 
 void ZELNodeHandler_Parameters::resetSmoothers (int rampLength)
@@ -158,8 +216,8 @@ void ZELNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, cons
         if (! nodeTree.hasProperty (property))
             continue;
 
-        // Never in the middle of a block.
-        const juce::ScopedLock sl (mNode.getCallbackLock());
+        // No lock against the audio thread: the mapping index and the values are atomics, and
+        // the slot's next read takes the switch (it raises the change flag).
         parameter->setCurrentMappingSkipModel ((int) nodeTree.getProperty (property));
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,7 +19,8 @@ class ZELProcessorNodeBase;
     run on the audio thread (and in the node's preparation, never during a block); the last
     values, offsets and modulated flags are atomics the views may read at any time. The tree's
     mapping properties change on the message thread, which switches the parameter's mapping
-    under the node's callback lock. */
+    (atomics, taken by the slot's next read; no lock against the audio thread). The bound parameters raise the handler's change flag on any
+    thread (ZELParameter::setChangeSignal); only the audio thread lowers it. */
 class ZELNodeHandler_Parameters : private juce::ValueTree::Listener
 {
 public:
@@ -59,6 +61,12 @@ public:
         (0 leaves the ramp where it is). */
     float getMappedSlotValue (int slot, int numSamples);
 
+    /** Audio thread, the mapped hooks for every slot at once: values[slot] := getMappedSlotValue
+        (slot, numSamples). A slot whose parameter has changed nothing since its last read (no
+        set, ramp request, mapping switch or modulation switch, and no ramp running) gives its
+        last value unread: a read would return that very value. */
+    void readMappedSlotValues (float* values, int numSamples);
+
     /** Audio thread, the voiced hooks: the slot's mapped value without advancing or taking the
         new value. */
     float getVoicedSlotValue (int slot);
@@ -91,6 +99,15 @@ private:
     std::vector<std::atomic<bool>> mModulatedSlots;
     std::vector<std::vector<std::unique_ptr<ParameterToModulatorState>>> mModulationStates;
     ZELProcessorNodeBase& mNode;
+
+    // Raised by the bound parameters (any thread) and by the modulation switches; taken by the
+    // block's read of all slots. Raised at first, so that the first block reads every slot.
+    std::atomic<bool> mSlotsChanged { true };
+
+    // The audio thread's: each slot's last read value, and the slots read again even without a
+    // change (ramping or modulated).
+    std::vector<float> mLastSlotValues;
+    std::uint32_t mSlotsToReadAgain = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ZELNodeHandler_Parameters)
 };

@@ -71,6 +71,15 @@ void ZELProcessorNodeBase::setMeterValue (const juce::String& key, float value) 
         meter->store (value, std::memory_order_relaxed);
 }
 
+void ZELProcessorNodeBase::setMeterValues (float inputLeft, float inputRight, float outputLeft, float outputRight) noexcept
+{
+    // In the order the constructor gives the keys.
+    const float values[] = { inputLeft, inputRight, outputLeft, outputRight };
+
+    for (size_t i = 0; i < mMeterValues.size(); ++i)
+        mMeterValues[i].value.store (values[i], std::memory_order_relaxed);
+}
+
 //==============================================================================
 void ZELProcessorNodeBase::connectionChanged (ZELInputOutput side, ZELAddOrRemove action, int channel,
                                               const ZELNodeAndChannel& farEnd)
@@ -188,6 +197,21 @@ void ZELProcessorNodeBase::setBypassedState (bool isBypassed) noexcept
 {
     mBypassed.store (isBypassed, std::memory_order_relaxed);
     mResyncAfterBypass.store (! isBypassed, std::memory_order_relaxed);
+}
+
+void ZELProcessorNodeBase::suspendBetweenBlocks (bool shouldBeSuspended)
+{
+    // The graph reads the suspension flag without the callback lock: it is written only while
+    // the node's renders are held out.
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+
+    if (shouldBeSuspended && graph != nullptr)
+        graph->holdNodeRenders (mNodeID, true);
+
+    suspendProcessing (shouldBeSuspended);
+
+    if (! shouldBeSuspended && graph != nullptr)
+        graph->holdNodeRenders (mNodeID, false);
 }
 
 void ZELProcessorNodeBase::playbackChanged (ZELPlaybackState state)

@@ -73,6 +73,9 @@ public:
     /** Audio thread: stores a meter value; a key the node does not have is ignored. */
     void setMeterValue (const juce::String& key, float value) noexcept;
 
+    /** Audio thread: stores all four block peaks at once, without looking their keys up. */
+    void setMeterValues (float inputLeft, float inputRight, float outputLeft, float outputRight) noexcept;
+
     //==============================================================================
     /** Records a connection the graph added or removed at one of this node's channels. A channel
         the node does not have is logged and ignored. */
@@ -92,6 +95,10 @@ public:
     //==============================================================================
     // Flags the processor core and the graph manager write; consumed at the next block start.
     void setBypassedState (bool isBypassed) noexcept;
+
+    /** Suspends the node (its blocks are skipped, their output silent) once a block in progress
+        has ended, or resumes it. Not on the audio thread inside the node's block. */
+    void suspendBetweenBlocks (bool shouldBeSuspended);
     bool isNodeBypassed() const noexcept { return mBypassed.load (std::memory_order_relaxed); }
     void setTempoChangePending() noexcept { mTempoChangePending.store (true, std::memory_order_relaxed); }
 

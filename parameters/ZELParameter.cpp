@@ -109,6 +109,7 @@ void ZELParameter::setValueIgnoringListener (float normalisedValue, Listener*)
 
     tellListeners (valueChangedCall);
     mHasNewValue.store (true);
+    raiseChangeSignal();
 }
 
 void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener)
@@ -168,6 +169,7 @@ void ZELParameter::resetRamp()
     // The start value first: the flag hands it over.
     mRequestedRampStart.store (mNormalisedValue.load());
     mRampResetRequested.store (true);
+    raiseChangeSignal();
 }
 
 //==============================================================================
@@ -183,6 +185,7 @@ void ZELParameter::setCurrentMappingSkipModel (int mappingIndex)
     }
 
     mCurrentMappingIndex.store (mappingIndex);
+    raiseChangeSignal();
     tellListeners (mappingChangedCall);
 
     const auto normalised = getValue();
@@ -252,6 +255,7 @@ void ZELParameter::sendModulatorConnectionChangedMessage (int modulatorSlot)
     });
 
     mHasNewValue.store (true);
+    raiseChangeSignal();
 }
 
 void ZELParameter::sendLockStateChangedMessage()

@@ -26,7 +26,10 @@
       in the order asked, by the next read. Nothing here locks or allocates on the audio thread.
     - Mapping switches (setCurrentMappingSkipModel), listeners and the mapping conversion:
       message thread; the node switches mappings under its callback lock, between blocks.
-    - Listeners are always called on the message thread. */
+    - Listeners are always called on the message thread.
+    - The change signal (setChangeSignal) is raised, on whichever thread, after every change
+      the ramp's next read must see; the node that reads the parameter skips the read while it
+      stays lowered. */
 class ZELParameter : public juce::AudioProcessorParameterWithID,
                      public ZELProcessorAccess
 {
@@ -117,6 +120,10 @@ public:
     void setRampLength (int stepsPerRamp);
     void resetRamp();
 
+    /** Where the parameter raises a flag after every set, ramp request and mapping switch (the
+        node's parameter handler, which skips a read while nothing changed); null for none. */
+    void setChangeSignal (std::atomic<bool>* signal) noexcept { mChangeSignal.store (signal, std::memory_order_release); }
+
     /** The ramp as the last read left it; for the ramp's thread only. */
     const juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& getSmoothedValue() const { return mSmoothedValue; }
 
@@ -129,6 +136,13 @@ private:
 
     void tellListeners (PendingCall call);
     void deliverPendingCalls (uint32_t calls);
+
+    /** After the change is stored: the reader's acquiring exchange of the flag then sees it. */
+    void raiseChangeSignal() noexcept
+    {
+        if (auto* signal = mChangeSignal.load (std::memory_order_acquire))
+            signal->store (true, std::memory_order_release);
+    }
 
     /** On the ramp's thread: a pending length, then a pending reset, then the present target. */
     void applyRampRequests() noexcept;
@@ -151,6 +165,7 @@ private:
     std::atomic<int> mRequestedRampLength { noRampLengthRequest };
     std::atomic<float> mRequestedRampStart { 0.0f };
     std::atomic<bool> mRampResetRequested { false };
+    std::atomic<std::atomic<bool>*> mChangeSignal { nullptr };
 
     // The last result of getNextSmoothMappedValue, for a value at rest (the ramp's thread).
     float mLastSmoothNormalised = 0.0f, mLastSmoothMapped = 0.0f;

@@ -2,20 +2,20 @@
 
 #include "graph/ZELProcessorNodeBase.h"
 
-/** Suspends a node for its lifetime and resumes it when it ends, however the scope is left. The
-    flag changes under the node's callback lock, so a block in progress finishes first and the
-    graph skips the node (clearing its output) until it is resumed. */
+/** Suspends a node for its lifetime and resumes it when it ends, however the scope is left. A
+    block in progress finishes first, and the graph skips the node (clearing its output) until
+    it is resumed (ZELProcessorNodeBase::suspendBetweenBlocks). */
 class ZELScopedNodeSuspension
 {
 public:
     explicit ZELScopedNodeSuspension (ZELProcessorNodeBase& node) : mNode (node)
     {
-        mNode.suspendProcessing (true);
+        mNode.suspendBetweenBlocks (true);
     }
 
     ~ZELScopedNodeSuspension()
     {
-        mNode.suspendProcessing (false);
+        mNode.suspendBetweenBlocks (false);
     }
 
 private:

@@ -142,7 +142,7 @@ float ZELSoftClipLimiter::shape (int mode, float x) noexcept
 
 void ZELSoftClipLimiter::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (mMode != 1 && mMode != 2)
+    if (! changesSamples())
         return;
 
     const float attackSeconds = mMode == 1 ? 0.1f : 0.2f;

@@ -105,6 +105,9 @@ public:
     void setMode (int mode) noexcept { mMode = mode; }
     int getMode() const noexcept { return mMode; }
 
+    /** False in the modes that pass the block untouched (every mode but 1 and 2). */
+    bool changesSamples() const noexcept { return mMode == 1 || mMode == 2; }
+
     /** Limits a stereo block in place in the present mode. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 

@@ -26,6 +26,9 @@ public:
 
     float getLinearGain() const noexcept { return mLinearGain; }
     bool isRamping() const noexcept { return mRamping; }
+
+    /** True when processBlock would leave every sample as it is (unity and no ramp). */
+    bool leavesSamplesAsTheyAre() const noexcept { return ! mRamping && mLinearGain == 1.0f; }
     void setRamping (bool ramping) noexcept { mRamping = ramping; }
     void setSmoothingOn (bool on) noexcept { mSmoothingOn = on; }
 

@@ -3,8 +3,16 @@
 #include "dsp/core/ZELFilterLaws.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace ZELFilterLaws;
+
+bool ZELOrvelFilter::SetUpInputs::sameAs (const SetUpInputs& other) const noexcept
+{
+    const float mine[] = { cutoff, resonance, spread, morph };
+    const float theirs[] = { other.cutoff, other.resonance, other.spread, other.morph };
+    return mode == other.mode && std::memcmp (mine, theirs, sizeof mine) == 0;
+}
 
 void ZELOrvelFilter::prepareToPlay (float sampleRate, float maxBlockSize)
 {
@@ -16,6 +24,7 @@ void ZELOrvelFilter::prepareToPlay (float sampleRate, float maxBlockSize)
     mMorph.prepareToPlay (sampleRate, maxBlockSize);
     mComb.prepareToPlay (sampleRate, maxBlockSize);
     mPhaser.prepareToPlay (sampleRate, maxBlockSize);
+    mLastSetUp = {};
 }
 
 void ZELOrvelFilter::resetEngines() noexcept
@@ -26,6 +35,9 @@ void ZELOrvelFilter::resetEngines() noexcept
     mMorph.resetStageStates();
     mComb.reset();
     mPhaser.clearStages();
+
+    // The engines' own resets may touch what their set-ups keep.
+    mLastSetUp = {};
 }
 
 int ZELOrvelFilter::morphModeFor (int filterMode, float q, float morph, float& morphQ, float& morphValue) noexcept
@@ -278,28 +290,34 @@ void ZELOrvelFilter::process (int filterMode, float cutoff, float resonance, flo
     mEngineState.displayValue4 = 60.0f;
 
     const auto family = row.family;
+    const SetUpInputs setUp { mode, cutoff, resonance, spread, morph };
 
-    switch (family)
+    if (! setUp.sameAs (mLastSetUp))
     {
-        case ZELFilterModes::Family::Basic:
-            setUpBasic (mode, cutoff, resonance, spread);
-            break;
+        mLastSetUp = setUp;
 
-        case ZELFilterModes::Family::Morph:
+        switch (family)
         {
-            float morphQ, morphValue;
-            const int morphMode = morphModeFor (mode, resonanceToQ (resonance), morph, morphQ, morphValue);
-            mMorph.setParameters (morphMode, cutoff, morphQ, spread, morphValue);
-            break;
+            case ZELFilterModes::Family::Basic:
+                setUpBasic (mode, cutoff, resonance, spread);
+                break;
+
+            case ZELFilterModes::Family::Morph:
+            {
+                float morphQ, morphValue;
+                const int morphMode = morphModeFor (mode, resonanceToQ (resonance), morph, morphQ, morphValue);
+                mMorph.setParameters (morphMode, cutoff, morphQ, spread, morphValue);
+                break;
+            }
+
+            case ZELFilterModes::Family::Comb:
+                mComb.setParametersForType (row.engineMode, cutoff, resonance, spread, morph);
+                break;
+
+            case ZELFilterModes::Family::Phaser:
+                mPhaser.setParametersForIndex (row.engineMode, cutoff, resonance, spread, morph);
+                break;
         }
-
-        case ZELFilterModes::Family::Comb:
-            mComb.setParametersForType (row.engineMode, cutoff, resonance, spread, morph);
-            break;
-
-        case ZELFilterModes::Family::Phaser:
-            mPhaser.setParametersForIndex (row.engineMode, cutoff, resonance, spread, morph);
-            break;
     }
 
     mSmoothed[0].setTarget (cutoff, mSmoothingOn);
@@ -381,4 +399,5 @@ void ZELOrvelFilter::copyResponseStateFrom (const ZELOrvelFilter& other) noexcep
     mComb.copyResponseStateFrom (other.mComb);
     mPhaser.copyResponseStateFrom (other.mPhaser);
     mEngineState = other.mEngineState;
+    mLastSetUp = {};
 }

@@ -103,6 +103,20 @@ private:
     template <int NumStages>
     void runBasic (float* left, float* right, int numSamples) noexcept;
 
+    /** What the engines were last set up with. The set-ups are pure functions of these (and of
+        what preparation fixed), and setting a target a stage already has changes nothing, so
+        the same values again need no set-up: their laws (powers, logarithms) are not run. */
+    struct SetUpInputs
+    {
+        int mode = -1;
+        float cutoff = 0.0f, resonance = 0.0f, spread = 0.0f, morph = 0.0f;
+
+        /** Bit for bit: -0 and 0 count as different, which only costs a set-up. */
+        bool sameAs (const SetUpInputs& other) const noexcept;
+    };
+
+    SetUpInputs mLastSetUp;
+
     bool mSmoothingOn = true;
     int mBasicStageCount = 0;
     std::array<float, numBasicStages> mBasicStageQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,

@@ -4,9 +4,12 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "dsp/filter/ZELFilterModeValue.h"
+#include "platform/ZELNonFiniteSamples.h"
+#include "platform/ZELSafeNumbers.h"
 #include "platform/ZELVectorOps.h"
 #include "core/ZELLogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,58 +18,40 @@ namespace
 {
 using Info = ZELOrvelFilterNodeInfo;
 
-/** A host may send anything; the double-precision filter states would keep a NaN for ever. */
-inline void replaceNonFiniteByZero (float* samples, int numSamples) noexcept
+namespace NonFinite = ZELNonFiniteSamples;
+
+using StereoMagnitude = ZELOrvelFilterNode::StereoMagnitude;
+
+/** Replaces the non-finite samples of both channels by 0 when the scan found one, and returns
+    the peaks of what is left. */
+inline StereoMagnitude silenceNonFinite (float* left, float* right, int numSamples, StereoMagnitude scanned) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    if (scanned.isFinite())
+        return scanned;
+
+    NonFinite::replaceNonFiniteByZero (left, numSamples);
+    NonFinite::replaceNonFiniteByZero (right, numSamples);
+    return StereoMagnitude::of (left, right, numSamples);
+}
+
+/** The sum of a ramp's next n values, in double precision and in their order, as n calls of
+    getNextValue added one by one give it; the ramp ends where they leave it. */
+inline double sumOfNextValues (ZELSmoothedValue& ramp, int n) noexcept
+{
+    constexpr int run = 64;
+    float values[run];
+    double sum = 0.0;
+
+    for (int done = 0; done < n; done += run)
     {
-        const float v = samples[i];
-        samples[i] = (v - v == 0.0f) ? v : 0.0f; // false for NaN and both infinities
-    }
-}
+        const int count = std::min (run, n - done);
+        ramp.advance (count, values);
 
-/** Whether any sample is a NaN or an infinity: one pass of integer operations that vectorise
-    (an exponent of all ones carries into the sign bit), no branch per sample. */
-inline bool holdsNonFinite (const float* samples, int numSamples) noexcept
-{
-    std::uint32_t carries = 0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, samples + i, sizeof (bits));
-        carries |= (bits & 0x7f800000u) + 0x00800000u;
+        for (int i = 0; i < count; ++i)
+            sum += (double) values[i];
     }
 
-    return (carries & 0x80000000u) != 0;
-}
-
-/** Replaces non-finite samples of both channels by 0; true when there was one. Finite blocks
-    pass untouched after the cheap check. */
-inline bool silenceNonFinite (float* left, float* right, int numSamples) noexcept
-{
-    if (! holdsNonFinite (left, numSamples) && ! holdsNonFinite (right, numSamples))
-        return false;
-
-    replaceNonFiniteByZero (left, numSamples);
-    replaceNonFiniteByZero (right, numSamples);
-    return true;
-}
-
-inline float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
-{
-    if (buffer.hasBeenCleared())
-        return 0.0f;
-
-    // A plain loop: a call into the library's minimum-and-maximum search costs more than the
-    // search itself for the short chunks of small host blocks.
-    const float* data = buffer.getReadPointer (channel);
-    float peak = 0.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-        peak = std::max (peak, std::abs (data[i]));
-
-    return peak;
+    return sum;
 }
 
 inline float wrapPhase (double phase) noexcept
@@ -79,6 +64,17 @@ inline float wrapPhase (double phase) noexcept
     return juce::jlimit (0.0f, ZELOptimizedSineOsc::maxPhase, (float) p);
 }
 } // namespace
+
+//==============================================================================
+ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::StereoMagnitude::of (const float* l, const float* r, int numSamples) noexcept
+{
+    return { NonFinite::largestMagnitudeBits (l, numSamples), NonFinite::largestMagnitudeBits (r, numSamples) };
+}
+
+bool ZELOrvelFilterNode::StereoMagnitude::isFinite() const noexcept
+{
+    return left < NonFinite::infinityBits && right < NonFinite::infinityBits;
+}
 
 //==============================================================================
 void ZELOrvelFilterNode::BlockFollower::tune (float attack, float release, int numSamples) noexcept
@@ -334,11 +330,7 @@ void ZELOrvelFilterNode::initMappedParameters()
 
 void ZELOrvelFilterNode::processMappedParameters (const juce::AudioBuffer<float>& buffer)
 {
-    auto& handler = getParameterHandler();
-    const int numSamples = buffer.getNumSamples();
-
-    for (int slot = 0; slot < NumSlots; ++slot)
-        mBlockValues[(size_t) slot] = handler.getMappedSlotValue (slot, numSamples);
+    getParameterHandler().readMappedSlotValues (mBlockValues.data(), buffer.getNumSamples());
 }
 
 void ZELOrvelFilterNode::initVoicedParameters (int)
@@ -402,15 +394,12 @@ void ZELOrvelFilterNode::releaseResources()
 //==============================================================================
 void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-
+    // No lock: the graph runs the block inside the node's render gate, which the node's
+    // preparation, release and suspension close (see VarnockAudio::AudioProcessorGraph).
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (2, buffer.getNumChannels());
 
-    if (! buffer.hasBeenCleared())
-        for (int channel = 0; channel < numChannels; ++channel)
-            replaceNonFiniteByZero (buffer.getWritePointer (channel), numSamples);
-
+    // The block start reads no samples: the input's check waits for the chunk's first scan.
     processBlockStart (buffer);
 
     if (! isPrepared() || mFilter == nullptr || numChannels < 2)
@@ -453,10 +442,7 @@ void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         }
     }
 
-    setMeterValue (INPUT_AMP_LEFT, mInputPeaks[0]);
-    setMeterValue (INPUT_AMP_RIGHT, mInputPeaks[1]);
-    setMeterValue (OUTPUT_AMP_LEFT, mOutputPeaks[0]);
-    setMeterValue (OUTPUT_AMP_RIGHT, mOutputPeaks[1]);
+    setMeterValues (mInputPeaks[0], mInputPeaks[1], mOutputPeaks[0], mOutputPeaks[1]);
 
     repairNonFiniteStates();
     publishForDisplay();
@@ -470,6 +456,9 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
+    // A host may send anything; the double-precision filter states would keep a NaN for ever.
+    const auto input = silenceNonFinite (left, right, n, StereoMagnitude::of (left, right, n));
+
     if (analyzers.mFeedInput)
     {
         analyzers.getInputAnalyzer().pushBlock (left, right, n);
@@ -477,14 +466,15 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     }
 
     mAmpModAmount.setTargetValue (values[AmpModSlot]);
-    applyInputGainAndKeepDry (buffer, n);
+    const bool crossoverActive = ! mLiveProperties.lowBandBypass.get();
+    const auto gained = applyInputGainAndKeepDry (buffer, n, crossoverActive, input);
 
     float* wetLeft = left;
     float* wetRight = right;
-    const bool crossoverActive = splitLowBand (left, right, n, wetLeft, wetRight);
+    splitLowBand (crossoverActive, left, right, n, wetLeft, wetRight);
 
     if (values[CutoffFollowSlot] != 0.0f || values[MorphFollowSlot] != 0.0f)
-        applyEnvelopeFollow (buffer, n);
+        applyEnvelopeFollow (NonFinite::magnitudeFromBits (gained.left), NonFinite::magnitudeFromBits (gained.right), n);
 
     modulateAmplitude (wetLeft, wetRight, n);
 
@@ -493,23 +483,37 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
     mFilter->process (mLiveProperties.filterMode.get(), values[CutoffSlot], values[NormResonanceSlot],
                       values[SpreadSlot], values[MorphSlot], wetLeft, wetRight, n);
 
-    if (silenceNonFinite (wetLeft, wetRight, n))
-        mFilter->resetEngines();
-
-    if (crossoverActive)
-        joinBands (buffer, n);
-
-    applyDryWet (buffer, n);
-
     mOutputGain.setGainDb (values[OutputGainSlot]);
-    mOutputGain.processBlock (buffer);
-
     mLimiter.setMode (mLiveProperties.outputLimiterMode.get());
-    mLimiter.processBlock (left, right, n);
+
+    const auto& mix = mDryWet.getSmoothedValue (0);
+    const bool engineGivesTheOutput = ! crossoverActive && ! mix.isSmoothing() && mix.getTargetValue() >= 1.0f
+                                      && mOutputGain.leavesSamplesAsTheyAre() && ! mLimiter.changesSamples();
+
+    if (! engineGivesTheOutput)
+    {
+        if (! StereoMagnitude::of (wetLeft, wetRight, n).isFinite())
+        {
+            silenceNonFinite (wetLeft, wetRight, n, { NonFinite::infinityBits, NonFinite::infinityBits });
+            mFilter->resetEngines();
+        }
+
+        if (crossoverActive)
+            joinBands (buffer, n);
+
+        applyDryWet (buffer, n);
+        mOutputGain.processBlock (buffer);
+        mLimiter.processBlock (left, right, n);
+    }
 
     // The sum of the bands, the dry mix and the output gain can still overflow a huge input;
-    // with the limiter off nothing else stands between them and the host.
-    silenceNonFinite (left, right, n);
+    // with the limiter off nothing else stands between them and the host. Where nothing came
+    // after the engine, this one scan checks the engine's output too.
+    const auto scanned = StereoMagnitude::of (left, right, n);
+    const auto output = silenceNonFinite (left, right, n, scanned);
+
+    if (engineGivesTheOutput && ! scanned.isFinite())
+        mFilter->resetEngines();
 
     if (! analyzers.mFeedInput)
     {
@@ -517,36 +521,47 @@ void ZELOrvelFilterNode::processChunk (juce::AudioBuffer<float>& buffer, int n)
         analyzers.mFeedInput = true;
     }
 
-    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], blockPeak (buffer, 0, n));
-    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], blockPeak (buffer, 1, n));
+    mOutputPeaks[0] = juce::jmax (mOutputPeaks[0], NonFinite::magnitudeFromBits (output.left));
+    mOutputPeaks[1] = juce::jmax (mOutputPeaks[1], NonFinite::magnitudeFromBits (output.right));
 }
 
-void ZELOrvelFilterNode::applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int n) noexcept
+ZELOrvelFilterNode::StereoMagnitude ZELOrvelFilterNode::applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int n, bool crossoverActive,
+                                                                                  StereoMagnitude inputPeaks) noexcept
 {
     mInputGain.setGainDb (mBlockValues[InputGainSlot]);
     mDryWet.setMixTarget (mBlockValues[DryWetSlot]);
 
-    // The dry path carries the gain unless the gain only feeds the filter.
+    // The dry path carries the gain unless the gain only feeds the filter. It is kept only
+    // where it is heard or the crossover's all-pass runs over it (whose state must move on).
+    const auto& mix = mDryWet.getSmoothedValue (0);
+    const bool keepDry = crossoverActive || mix.isSmoothing() || mix.getTargetValue() < 1.0f;
     auto& dry = mDryWet.getDryBuffer();
     const bool inputSendMode = mLiveProperties.inputSendMode.get();
+    const bool gainChangesSamples = ! mInputGain.leavesSamplesAsTheyAre();
 
-    if (! inputSendMode)
+    if (! inputSendMode && gainChangesSamples)
         mInputGain.processBlock (buffer);
 
-    dry.copyFrom (0, 0, buffer, 0, 0, n);
-    dry.copyFrom (1, 0, buffer, 1, 0, n);
+    if (keepDry)
+    {
+        dry.copyFrom (0, 0, buffer, 0, 0, n);
+        dry.copyFrom (1, 0, buffer, 1, 0, n);
+    }
 
-    if (inputSendMode)
+    if (inputSendMode && gainChangesSamples)
         mInputGain.processBlock (buffer);
 
-    mInputPeaks[0] = juce::jmax (mInputPeaks[0], blockPeak (buffer, 0, n));
-    mInputPeaks[1] = juce::jmax (mInputPeaks[1], blockPeak (buffer, 1, n));
+    // Peaks after the gain; a gain that left the samples as they were leaves the scan's.
+    if (gainChangesSamples)
+        inputPeaks = StereoMagnitude::of (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
+
+    mInputPeaks[0] = juce::jmax (mInputPeaks[0], NonFinite::magnitudeFromBits (inputPeaks.left));
+    mInputPeaks[1] = juce::jmax (mInputPeaks[1], NonFinite::magnitudeFromBits (inputPeaks.right));
+    return inputPeaks;
 }
 
-bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*& wetLeft, float*& wetRight) noexcept
+void ZELOrvelFilterNode::splitLowBand (bool crossoverActive, float* left, float* right, int n, float*& wetLeft, float*& wetRight) noexcept
 {
-    const bool crossoverActive = ! mLiveProperties.lowBandBypass.get();
-
     if (crossoverActive != mCrossoverActive.load (std::memory_order_relaxed))
     {
         mCrossoverActive.store (crossoverActive, std::memory_order_relaxed);
@@ -554,7 +569,7 @@ bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*&
     }
 
     if (! crossoverActive)
-        return false;
+        return;
 
     auto& bank = *mCrossoverBank;
     auto& dry = mDryWet.getDryBuffer();
@@ -580,7 +595,6 @@ bool ZELOrvelFilterNode::splitLowBand (float* left, float* right, int n, float*&
 
     wetLeft = bands.getWritePointer (2);
     wetRight = bands.getWritePointer (3);
-    return true;
 }
 
 void ZELOrvelFilterNode::modulateAmplitude (float* wetLeft, float* wetRight, int n) noexcept
@@ -627,14 +641,14 @@ void ZELOrvelFilterNode::joinBands (juce::AudioBuffer<float>& buffer, int n) noe
     }
 }
 
-void ZELOrvelFilterNode::applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int n) noexcept
+void ZELOrvelFilterNode::applyEnvelopeFollow (float leftPeak, float rightPeak, int n) noexcept
 {
     auto& values = mBlockValues;
     auto& follower = *mFollower;
 
     follower.tune (mLiveProperties.followAttack.get(), mLiveProperties.followRelease.get(), n);
-    follower.leftPeak = blockPeak (buffer, 0, n);
-    follower.rightPeak = blockPeak (buffer, 1, n);
+    follower.leftPeak = leftPeak;
+    follower.rightPeak = rightPeak;
     follower.envelope = follower.follower.processSampleAbs (juce::jmax (std::abs (follower.leftPeak), std::abs (follower.rightPeak)));
 
     const float v = juce::jlimit (0.0f, 1.0f, follower.envelope * follower.depth);
@@ -701,7 +715,15 @@ void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
     auto left = mAmpModulator.getSide (0);
     auto right = mAmpModulator.getSide (1);
 
-    if (gliding[0] && gliding[1])
+    if (gliding[0] && gliding[1] && left.frequency.glidesAs (right.frequency) && left.phaseOffset.glidesAs (right.phaseOffset))
+    {
+        // Both sides follow the same cutoff (always, once prepared): one side's sum serves both.
+        cycles[0] = cycles[1] = sumOfNextValues (left.frequency, n);
+        left.phaseOffset.skip (n);
+        right.frequency = left.frequency;
+        right.phaseOffset = left.phaseOffset;
+    }
+    else if (gliding[0] && gliding[1])
     {
         // Local copies keep the ramps in registers; the values are the same.
         ZELSmoothedValue frequency[2] = { left.frequency, right.frequency };
@@ -752,14 +774,8 @@ void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
 
     if (mAmpModDepthGain.isRamping() && n > 0)
     {
-        auto& depth = mAmpModDepthGain.getSmoothedValue (0);
-        ZELSmoothedValue ramp = depth; // a local copy stays in registers
-
-        for (int i = 1; i < n; ++i)
-            ramp.getNextValue();
-
-        depth = ramp;
-
+        // The first n - 1 steps in one tight loop; the last converts the gain as a sample would.
+        mAmpModDepthGain.getSmoothedValue (0).skip (n - 1);
         mAmpModDepthGain._updateGain();
     }
 

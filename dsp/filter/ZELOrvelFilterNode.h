@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 /** The one processing node of the product (graph node ZELNodeDefines::OrvelFilterNodeID):
@@ -24,15 +25,18 @@
     audio thread through atomic copies; the 11 host parameters arrive in its slots.
 
     Threads:
-    - processBlock: the audio thread, holding the node's callback lock for the whole block.
-      The engines, the follower, the block values and the peaks are its own.
+    - processBlock: the audio thread, inside the graph node's render gate (no lock): the
+      node's preparation, release and suspension wait for a block in progress and turn the
+      blocks after away until they end. The engines, the follower, the block values and the
+      peaks are its own.
     - prepareToPlay, releaseResources: the thread that prepares the graph (the host's, the
       message thread for a rebuild or a bypass switch, the audio thread when the processor
       re-prepares between blocks), never during a block of this node.
     - The property tree, selectFilterMode and the mapping switches: the message thread. The
       tree reaches the audio thread through the atomic copies (getLiveProperties); a mapping
-      switch takes the callback lock; the mode's requests (requestMorphReset,
-      requestResonance) are atomics that the next block applies.
+      switch changes the parameter's atomics (ZELParameter), which the next read of the slot
+      takes; the mode's requests (requestMorphReset, requestResonance) are atomics that the
+      next block applies.
     - The analysers: fed by the audio thread, analysed on their own threads, shown on the
       message thread (see ZELFrequencyAnalyzer).
     - The display handover: published by the audio thread after every block, read by the
@@ -90,6 +94,17 @@ public:
         /** Time constants in blocks of numSamples; coefficients recomputed only when a
             constant changed. */
         void tune (float attack, float release, int numSamples) noexcept;
+    };
+
+    /** The block peaks of both channels as the bits of their magnitudes (the infinities and NaN
+        above every finite value): one integer pass per channel gives the peak and whether the
+        block is finite. */
+    struct StereoMagnitude
+    {
+        std::uint32_t left = 0, right = 0;
+
+        static StereoMagnitude of (const float* left, const float* right, int numSamples) noexcept;
+        bool isFinite() const noexcept;
     };
 
     static constexpr float defaultFollowAttack = 0.005f;
@@ -177,17 +192,21 @@ private:
 
     /** The road over one chunk of at most the prepared block size. */
     void processChunk (juce::AudioBuffer<float>& buffer, int numSamples);
-    void applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Input gain, dry copy (only where it is used) and input meters; returns the chunk's peaks
+        after the gain, given those of its input. */
+    StereoMagnitude applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int numSamples, bool crossoverActive,
+                                              StereoMagnitude inputPeaks) noexcept;
 
     /** The low-band split when it is on: points wetLeft and wetRight at the high band the filter
-        processes and returns true. */
-    bool splitLowBand (float* left, float* right, int numSamples, float*& wetLeft, float*& wetRight) noexcept;
+        processes. */
+    void splitLowBand (bool crossoverActive, float* left, float* right, int numSamples, float*& wetLeft, float*& wetRight) noexcept;
     void modulateAmplitude (float* wetLeft, float* wetRight, int numSamples) noexcept;
     void joinBands (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void applyAmpModulation (float* left, float* right, int numSamples) noexcept;
     void advanceAmpModulationWithoutEffect (int numSamples) noexcept;
     void applyDryWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void applyEnvelopeFollow (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void applyEnvelopeFollow (float leftPeak, float rightPeak, int numSamples) noexcept;
     void repairNonFiniteStates() noexcept;
     void publishForDisplay() noexcept;
 

@@ -3,6 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <limits>
+
 namespace
 {
 using orveltest::ProcessorRig;
@@ -120,6 +122,38 @@ TEST (FilterNode, ResyncRephasesTheAmpModulatorOnlyWithoutAJump)
     EXPECT_EQ (right.getPhase(), 0.0f);
 }
 
+// At amount 0 the modulator changes no sample but keeps running: each oscillator's phase moves
+// on by its frequency over the rate every sample, the frequency gliding after the cutoff, so
+// that turning the amount up later finds it where it would be.
+TEST (FilterNode, TheAmpModulatorKeepsRunningAtAmountZeroWhileTheCutoffGlides)
+{
+    NodeRig rig;
+    rig.runSine (1000.0, 0.5f, 4 * block);
+
+    auto& left = rig.node->getAmpModulator().getLeftOscillator();
+    auto& right = rig.node->getAmpModulator().getRightOscillator();
+
+    ZELSmoothedValue frequency;
+    frequency.setCurrentAndTargetValue (left.getFrequency());
+    frequency.reset ((int) std::floor (rate * 256.0 / 44100.0));
+    double phase = left.getPhase();
+
+    for (int step = 0; step < 12; ++step)
+    {
+        rig.setMapped (Node::CutoffSlot, step % 2 == 0 ? 300.0f : 5000.0f);
+        rig.runSine (1000.0, 0.5f, block);
+
+        frequency.setTargetValue (rig.node->getBlockValue (Node::CutoffSlot));
+
+        for (int i = 0; i < block; ++i)
+            phase += (double) frequency.getNextValue() / rate;
+
+        phase -= std::floor (phase);
+        EXPECT_NEAR (left.getPhase(), phase, 1.0e-4) << "block " << step;
+        EXPECT_EQ (right.getPhase(), left.getPhase()) << "block " << step;
+    }
+}
+
 //==============================================================================
 TEST (FilterRoad, MetersShowTheBlockPeaksOfInputAndOutput)
 {
@@ -136,6 +170,78 @@ TEST (FilterRoad, MetersShowTheBlockPeaksOfInputAndOutput)
     EXPECT_FLOAT_EQ (rig.node->getMeterValue (Node::INPUT_AMP_RIGHT), 0.25f);
     EXPECT_GT (rig.node->getMeterValue (Node::OUTPUT_AMP_LEFT), 0.0f);
     EXPECT_GT (rig.node->getMeterValue (Node::OUTPUT_AMP_RIGHT), 0.0f);
+}
+
+// The road leaves out the passes that would change nothing (unity gains, a dry path nobody
+// hears, a check of the engine's output where the output check sees the same samples): the
+// meters must still read the block peaks, the analysers still get their blocks and a non-finite
+// sample still becomes silence, whichever passes run.
+TEST (FilterRoad, MetersAndAnalysersFollowTheBlockWhicheverPassesRun)
+{
+    struct Case
+    {
+        const char* name;
+        float inputGainDb = 0.0f, dryWet = 1.0f, outputGainDb = 0.0f;
+        bool sendMode = false, crossover = false;
+        int limiter = 0;
+    };
+
+    const Case cases[] = {
+        { "defaults" },
+        { "input gain", -6.0f },
+        { "input gain in send mode", -6.0f, 1.0f, 0.0f, true },
+        { "dry/wet", 0.0f, 0.5f },
+        { "output gain", 0.0f, 1.0f, 6.0f },
+        { "crossover", 0.0f, 1.0f, 0.0f, false, true },
+        { "limiter", 0.0f, 1.0f, 0.0f, false, false, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NodeRig rig;
+        rig.setMapped (Node::InputGainSlot, c.inputGainDb);
+        rig.setMapped (Node::DryWetSlot, c.dryWet);
+        rig.setMapped (Node::OutputGainSlot, c.outputGainDb);
+        rig.setProperty (Info::InputSendModePropertyIdentifier, c.sendMode);
+        rig.setProperty (Info::LowBandBypassPropertyIdentifier, ! c.crossover);
+        rig.setProperty (Info::OutputLimiterModePropertyIdentifier, c.limiter);
+        rig.runSine (300.0, 0.5f, 9600); // every ramp at rest
+
+        juce::Component display;
+        auto& analyzers = rig.node->getAnalyzers();
+        analyzers.getInputAnalyzer().setProcessActive (&display, { 0, 0, 374, 100 }, true);
+        analyzers.getOutputAnalyzer().setProcessActive (&display, { 0, 0, 374, 100 }, true);
+
+        auto audio = orveltest::sine (2, block, 300.0, rate, 0.5f);
+        audio.setSample (0, 40, 0.8f);
+        audio.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
+        const float gain = juce::Decibels::decibelsToGain (c.inputGainDb);
+        const float inputLeft = 0.8f * gain;
+        const float inputRight = audio.getMagnitude (1, 8, block - 8) * gain;
+
+        {
+            const juce::ScopedLock sl (rig.node->getCallbackLock());
+            juce::MidiBuffer midi;
+            rig.node->processBlock (audio, midi);
+        }
+
+        EXPECT_NEAR (rig.node->getMeterValue (Node::INPUT_AMP_LEFT), inputLeft, 1.0e-5f);
+        EXPECT_NEAR (rig.node->getMeterValue (Node::INPUT_AMP_RIGHT), inputRight, 1.0e-5f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < block; ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (channel, i))) << channel << ", " << i;
+
+        EXPECT_EQ (rig.node->getMeterValue (Node::OUTPUT_AMP_LEFT), audio.getMagnitude (0, 0, block));
+        EXPECT_EQ (rig.node->getMeterValue (Node::OUTPUT_AMP_RIGHT), audio.getMagnitude (1, 0, block));
+        EXPECT_GT (audio.getMagnitude (0, 0, block), 0.0f);
+
+        EXPECT_GT (analyzers.getInputAnalyzer().getFIFO().getNumAvailable() + (int) analyzers.getInputAnalyzer().hasNewOutline(), 0);
+        EXPECT_GT (analyzers.getOutputAnalyzer().getFIFO().getNumAvailable() + (int) analyzers.getOutputAnalyzer().hasNewOutline(), 0);
+        analyzers.getInputAnalyzer().removeRequester (&display);
+        analyzers.getOutputAnalyzer().removeRequester (&display);
+    }
 }
 
 TEST (FilterRoad, TheInputGainFeedsOnlyTheFilterInSendMode)

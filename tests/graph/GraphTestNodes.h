@@ -2,6 +2,7 @@
 
 #include "graph/ZELNeutralProcessor.h"
 
+#include <functional>
 #include <vector>
 
 namespace orveltest
@@ -57,6 +58,9 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
+        if (onProcess)
+            onProcess();
+
         ++processCalls;
         blockSizes.push_back (buffer.getNumSamples());
         lastNumChannels = buffer.getNumChannels();
@@ -76,6 +80,7 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
     float gain = 1.0f;
+    std::function<void()> onProcess; // called first in every block (on the thread that renders)
     int prepareCalls = 0, releaseCalls = 0, processCalls = 0, bypassedCalls = 0;
     int lastNumChannels = 0, eventsSeen = 0;
     bool prepared = false;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using Graph = VarnockAudio::AudioProcessorGraph;
@@ -582,6 +583,94 @@ TEST_F (GraphTest, ASuspendedProcessorIsNotCalledAndItsSlotsAreSilent)
 
     EXPECT_EQ (node->processCalls, 0);
     EXPECT_EQ (buffer.getMagnitude (0, 32), 0.0f);
+}
+
+// The audio thread takes no lock another thread can hold: a block renders while the message
+// thread holds the graph's, the node's and the node's processor's locks.
+TEST_F (GraphTest, ABlockRendersWhileOtherThreadsHoldEveryLock)
+{
+    auto* node = addThroughChain();
+    graph.prepareToPlay (44100.0, 256);
+    auto* graphNode = graph.getNodeForId (Graph::NodeID (2));
+
+    std::atomic<bool> rendered { false };
+    std::thread audio;
+
+    {
+        const juce::ScopedLock graphLock (graph.getCallbackLock());
+        const juce::ScopedLock nodeLock (graphNode->getProcessorLock());
+        const juce::ScopedLock processorLock (node->getCallbackLock());
+
+        audio = std::thread ([&]
+                             {
+            auto buffer = makeRamp (32);
+            juce::MidiBuffer midi;
+            graph.processBlock (buffer, midi);
+            rendered = buffer.getSample (0, 31) == 32.0f; });
+
+        // A render that waited for one of the locks would end only once they are released.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (! rendered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+
+        EXPECT_TRUE (rendered) << "the block waited for a lock";
+    }
+
+    audio.join();
+    EXPECT_EQ (node->processCalls, 1);
+}
+
+// A node switched while the audio thread renders: the switch waits for the block in
+// progress, and the blocks meanwhile are silent rather than late.
+TEST_F (GraphTest, ANodeReleasedDuringABlockWaitsForItAndLaterBlocksAreSilent)
+{
+    auto* node = addThroughChain();
+    graph.prepareToPlay (44100.0, 256);
+    auto* graphNode = graph.getNodeForId (Graph::NodeID (2));
+
+    std::atomic<bool> inside { false }, letGo { false }, released { false };
+    node->onProcess = [&]
+    {
+        inside = true;
+
+        while (! letGo)
+            std::this_thread::yield();
+    };
+
+    std::thread audio ([&]
+                       {
+        auto buffer = makeRamp (32);
+        juce::MidiBuffer midi;
+        graph.processBlock (buffer, midi); });
+
+    while (! inside)
+        std::this_thread::yield();
+
+    std::thread message ([&]
+                         {
+        graphNode->getRenderGate().close();
+        released = true; });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_FALSE (released) << "the close did not wait for the block";
+
+    letGo = true;
+    audio.join();
+    message.join();
+    EXPECT_TRUE (released);
+
+    node->onProcess = nullptr;
+    auto buffer = makeRamp (32);
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+    EXPECT_EQ (node->processCalls, 1);
+    EXPECT_EQ (buffer.getMagnitude (0, 32), 0.0f);
+
+    graphNode->getRenderGate().open();
+    buffer = makeRamp (32);
+    graph.processBlock (buffer, midi);
+    EXPECT_EQ (node->processCalls, 2);
 }
 
 //==============================================================================

@@ -4,9 +4,19 @@
 
 using orveltest::ParameterTestRig;
 
+#include <cstring>
+#include <functional>
+
 namespace
 {
 constexpr int inputGain = 0, outputGain = 1, cutoff = 3, resonance = 4;
+
+std::uint32_t slotValueBits (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
 } // namespace
 
 TEST (ZELNodeHandlerParametersTest, SlotsHoldTheParametersInTableOrder)
@@ -96,4 +106,61 @@ TEST (ZELNodeHandlerParametersTest, PreparingTheNodeGlidesOverOneHostBlock)
     EXPECT_TRUE (p.getSmoothedValue().isSmoothing());
     handler.getMappedSlotValue (outputGain, 1);
     EXPECT_FALSE (p.getSmoothedValue().isSmoothing());
+}
+
+// The block's read of all slots skips a parameter that changed nothing: every way a value can
+// change must still reach the next block, as a read of each slot would give it.
+TEST (ZELNodeHandlerParametersTest, TheReadOfAllSlotsGivesWhatReadingEachSlotGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ParameterTestRig&)> change;
+    };
+
+    const Case cases[] = {
+        { "nothing", [] (ParameterTestRig&) {} },
+        { "a host set", [] (ParameterTestRig& r)
+          { r.parameter (cutoff).setValue (0.3f); } },
+        { "two sets in one block", [] (ParameterTestRig& r)
+          { r.parameter (outputGain).setValue (0.9f); r.parameter (inputGain).setValue (0.1f); } },
+        { "a mapping switch", [] (ParameterTestRig& r)
+          { r.node->getPropertyTree().setProperty ("CutoffCurrentMapping", 1, nullptr); } },
+        { "a mapped set", [] (ParameterTestRig& r)
+          { r.parameter (resonance).setMappedValueIgnoringListenerNotifyingHost (0.5f); } },
+        { "a new ramp length", [] (ParameterTestRig& r)
+          { r.parameter (outputGain).setRampLength (3); r.parameter (outputGain).setValue (0.2f); } },
+        { "a ramp reset", [] (ParameterTestRig& r)
+          { r.parameter (outputGain).setValue (0.7f); r.parameter (outputGain).resetRamp(); } },
+        { "a modulated slot", [] (ParameterTestRig& r)
+          { r.parameter (inputGain).setValue (1.3f); r.node->getParameterHandler().setSlotModulated (inputGain, true); } },
+        { "modulation off", [] (ParameterTestRig& r)
+          { r.node->getParameterHandler().clearAllModulatedFlags(); } },
+    };
+
+    ParameterTestRig skipping, reading;
+    constexpr int slots = 11, blockSize = 16;
+
+    for (auto* rig : { &skipping, &reading })
+        for (int slot = 0; slot < slots; ++slot)
+            rig->parameter (slot).setRampLength (40);
+
+    for (const auto& c : cases)
+    {
+        c.change (skipping);
+        c.change (reading);
+
+        // Enough blocks for the ramps to end, so that resting slots are skipped too.
+        for (int block = 0; block < 4; ++block)
+        {
+            float skipped[slots], read[slots];
+            skipping.node->getParameterHandler().readMappedSlotValues (skipped, blockSize);
+
+            for (int slot = 0; slot < slots; ++slot)
+                read[slot] = reading.node->getParameterHandler().getMappedSlotValue (slot, blockSize);
+
+            for (int slot = 0; slot < slots; ++slot)
+                EXPECT_EQ (slotValueBits (skipped[slot]), slotValueBits (read[slot])) << c.name << ", block " << block << ", slot " << slot;
+        }
+    }
 }
