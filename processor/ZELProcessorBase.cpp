@@ -7,6 +7,7 @@
 #include "platform/ZELScopedFlushToZero.h"
 #include "core/ZELLogger.h"
 #include "core/ZELMessageThreadCall.h"
+#include "processor/ZELHostSetupLimits.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
@@ -88,7 +89,17 @@ void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
 void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    // Unprepared until this preparation is whole: a refused setup, or one that ends in an
+    // exception half way, leaves an instance that plays silence instead of overrunning buffers
+    // sized for another length.
+    mPreparedBlockSize = 0;
+
+    const auto bounded = ZELHostSetupLimits::check (this, "prepareToPlay", sampleRate, maximumExpectedSamplesPerBlock);
+
+    if (! bounded.has_value())
+        return;
+
+    const int blockSize = *bounded;
 
     // Wrappers set these before preparing; a direct call (and the settings change of the audio
     // callback) must leave the same state behind.
