@@ -99,8 +99,24 @@ void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpec
     if (! bounded.has_value())
         return;
 
-    const int blockSize = *bounded;
+    try
+    {
+        prepareWhole (sampleRate, *bounded);
+    }
+    catch (...)
+    {
+        abandonPreparation();
+        throw;
+    }
 
+    mPreparedBlockSize = *bounded;
+
+    // The instance is about to work for real: start its background services (once).
+    performGlobalSessionStartActions();
+}
+
+void ZELProcessorBase::prepareWhole (double sampleRate, int blockSize)
+{
     // Wrappers set these before preparing; a direct call (and the settings change of the audio
     // callback) must leave the same state behind.
     setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -120,12 +136,18 @@ void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpec
     if (mWorkBuffer.getNumChannels() != 2 || mWorkBuffer.getNumSamples() != blockSize)
         mWorkBuffer.setSize (2, blockSize, false, false, true);
 
-    mPreparedBlockSize = blockSize;
     updateInputRouting();
     remakeBypassDelay();
+}
 
-    // The instance is about to work for real: start its background services (once).
-    performGlobalSessionStartActions();
+void ZELProcessorBase::abandonPreparation()
+{
+    // A JUCE buffer whose allocation fails is left pointing at freed memory while it keeps its
+    // old size, so the next preparation could not trust it: the buffers of the preparation start
+    // again from nothing (a move allocates nothing, the graph's release gives its own back).
+    mWorkBuffer = juce::AudioBuffer<float>();
+    mBypassDelayBuffer = juce::AudioBuffer<float>();
+    mGraphManager->releaseResources();
 }
 
 void ZELProcessorBase::releaseResources()
