@@ -3,7 +3,8 @@
 // lilv) and the built bundles. Every row runs its host in a process of its own under a guard: a
 // signal, more than 10 s or more than 1 GiB resident fails the row. A call the plug-in cannot
 // honour is refused as its format says (kResultFalse, a null instance) with one log line, and
-// the instance goes on without a crash.
+// the instance goes on without a crash. The hosts count the plug-in's allocations in each block
+// (outside a sanitizer build, whose runtime owns malloc): long blocks allocate nothing.
 #include "tests/support/HostRunner.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
@@ -94,14 +95,15 @@ GuardedRun runGuarded (const char* host, const juce::StringArray& arguments)
     return guarded;
 }
 
-/** Whether every fragment is found, in this order, each in a later answer than the one before. */
+/** Whether every fragment is found, in this order, each in a later answer than the one before
+    ('*' in a fragment stands for any text). */
 bool answersInOrder (const juce::StringArray& answers, const Steps& fragments)
 {
     int next = 0;
 
     for (const auto& fragment : fragments)
     {
-        while (next < answers.size() && ! answers[next].contains (fragment))
+        while (next < answers.size() && ! answers[next].matchesWildcard ("*" + fragment + "*", false))
             ++next;
 
         if (next++ >= answers.size())
@@ -227,22 +229,22 @@ Steps followedBy (const Steps& first, const Steps& then)
 
 INSTANTIATE_TEST_SUITE_P (Calls, VST3Contract, ::testing::Values (
     ContractCase { "a block longer than announced", followedBy (vst3Prepared, { "process", "1000" }),
-                   { "process: ok finite" }, nullptr,
+                   { "process: ok finite*allocations 0" }, nullptr,
                    followedBy (vst3Prepared, { "process", "256", "process", "256", "process", "256", "process", "232" }) },
     ContractCase { "a block 44 samples too long", followedBy (vst3Prepared, { "process", "300", "process", "256" }),
-                   { "process: ok finite", "process: ok finite" }, nullptr,
+                   { "process: ok finite*allocations 0", "process: ok finite*allocations 0" }, nullptr,
                    followedBy (vst3Prepared, { "process", "256", "process", "44", "process", "256" }) },
     ContractCase { "blocks of 100000 after 256 announced", followedBy (vst3Prepared, { "process", "100000", "process", "100000" }),
-                   { "process: ok finite", "process: ok finite" } },
+                   { "process: ok finite*allocations 0", "process: ok finite*allocations 0" } },
     ContractCase { "a long block into a mono input", { "arrange", "1", "2", "setup", "48000", "256", "active", "1", "process", "1000" },
-                   { "arrange: ok", "process: ok finite" }, nullptr,
+                   { "arrange: ok", "process: ok finite*allocations 0" }, nullptr,
                    { "arrange", "1", "2", "setup", "48000", "256", "active", "1", "process", "512", "process", "488" } },
     ContractCase { "a long block on buses the plug-in refused", { "arrange", "6", "6", "setup", "48000", "256", "active", "1", "process", "1000" },
                    { "arrange: false", "process: " } },
     ContractCase { "a block of -5 samples", followedBy (vst3Prepared, { "process", "-5", "process", "256" }),
                    { "process: false", "process: ok finite" } },
     ContractCase { "a transport that rolls through a long block", followedBy (vst3Prepared, { "playing", "1", "process", "1000" }),
-                   { "process: ok finite" }, nullptr,
+                   { "process: ok finite*allocations 0" }, nullptr,
                    followedBy (vst3Prepared, { "playing", "1", "process", "256", "process", "256", "process", "256", "process", "232" }) },
     ContractCase { "a largest block of 0", { "setup", "48000", "0", "active", "1", "process", "256" },
                    { "setup: false", "process: " }, "a largest block of 0 samples holds no audio" },
@@ -299,10 +301,10 @@ const Steps lv2Made { "instantiate", "48000", "256", "int" };
 
 INSTANTIATE_TEST_SUITE_P (Calls, LV2Contract, ::testing::Values (
     ContractCase { "a block longer than announced", followedBy (lv2Made, { "run", "1000" }),
-                   { "run: finite" }, nullptr,
+                   { "run: finite*allocations 0" }, nullptr,
                    followedBy (lv2Made, { "run", "256", "run", "256", "run", "256", "run", "232" }) },
     ContractCase { "blocks of 100000 after 256 announced", followedBy (lv2Made, { "run", "100000", "run", "100000" }),
-                   { "run: finite", "run: finite" } },
+                   { "run: finite*allocations 0", "run: finite*allocations 0" } },
     ContractCase { "a block of 0 samples", followedBy (lv2Made, { "run", "0", "run", "256" }), { "run: finite", "run: finite" } },
     ContractCase { "a largest block of 0", { "instantiate", "48000", "0", "int" },
                    { "instantiate: refused" }, "a largest block of 0 samples holds no audio" },

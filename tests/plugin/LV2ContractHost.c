@@ -15,8 +15,9 @@
      memory-limit MIB                 no more than MIB further mebibytes of address space from here on
                                       (0: no limit again)
 
-   A block's answer holds whether every output sample is finite, the output's peak and a running
-   hash of every output sample so far (equal when two runs produced the same output). */
+   A block's answer holds whether every output sample is finite, the output's peak, a running
+   hash of every output sample so far (equal when two runs produced the same output) and how
+   many heap allocations the plug-in made during the block. */
 #include "LV2SmallHost.h"
 
 /* The LV2 headers declare with redundant parentheses. */
@@ -124,7 +125,8 @@ int main (int argc, char** argv)
             float peak = 0.0f;
             smallHostRun (&host, (uint32_t) strtoul (argv[i + 1], NULL, 10), pendingEvent, &finite, &peak);
             pendingEvent = NULL;
-            snprintf (text, sizeof text, "%s peak %.6g hash %016" PRIx64, finite ? "finite" : "nonfinite", (double) peak, host.hash);
+            snprintf (text, sizeof text, "%s peak %.6g hash %016" PRIx64 " allocations %ld", finite ? "finite" : "nonfinite", (double) peak,
+                      host.hash, host.allocations);
             answer (step, text);
             i += 2;
         }

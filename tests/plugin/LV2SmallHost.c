@@ -174,6 +174,20 @@ int smallHostInstantiate (SmallHost* host, double sampleRate, const LV2_Options_
     return 0;
 }
 
+long orvelAllocationsDuring (void (*work) (void*), void* context);
+
+typedef struct
+{
+    LilvInstance* instance;
+    uint32_t n;
+} RunArguments;
+
+static void runInstance (void* context)
+{
+    const RunArguments* arguments = context;
+    lilv_instance_run (arguments->instance, arguments->n);
+}
+
 void smallHostRun (SmallHost* host, uint32_t n, const LV2_Atom* event, int* finite, float* peak)
 {
     connectAudio (host, n);
@@ -226,7 +240,8 @@ void smallHostRun (SmallHost* host, uint32_t n, const LV2_Atom* event, int* fini
     for (uint32_t i = 0; i < n; ++i)
         host->noise = host->noise * 1664525u + 1013904223u;
 
-    lilv_instance_run (host->instance, n);
+    RunArguments arguments = { host->instance, n };
+    host->allocations = orvelAllocationsDuring (runInstance, &arguments);
 
     int allFinite = 1;
     float largest = 0.0f;

@@ -29,6 +29,7 @@ typedef struct
 
     uint32_t noise;           /* the input's generator, continuous from block to block */
     uint64_t hash;            /* of every output sample so far */
+    long allocations;         /* the heap allocations of the last block's run (0 when not counted) */
 } SmallHost;
 
 /** Loads the plug-in; 0 when it is there, else a message on stderr. */
@@ -48,7 +49,8 @@ const LV2_Feature* const* smallHostFeatures (void);
 
 /** Runs one block of n samples, with event (or nothing) in the input sequence: whether every
     output sample is finite and the output's peak go to the last two arguments (either may be
-    NULL), and every output sample into the host's hash. */
+    NULL), every output sample into the host's hash and the plug-in's allocations during the run
+    into allocations (counted where the program links orvel_counting_allocator). */
 void smallHostRun (SmallHost* host, uint32_t n, const LV2_Atom* event, int* finite, float* peak);
 
 /** The control port with the given symbol; -1 when there is none. */

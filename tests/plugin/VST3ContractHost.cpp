@@ -24,8 +24,9 @@
                                (0: no limit again)
 
    A block's answer holds its result, whether every output sample is finite, the output's peak,
-   a running hash of every output sample so far (equal when two runs produced the same output)
-   and how many of the values the plug-in reported back for its parameters are not finite. */
+   a running hash of every output sample so far (equal when two runs produced the same output),
+   how many of the values the plug-in reported back for its parameters are not finite and how
+   many heap allocations the plug-in made during the block. */
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -35,6 +36,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "tests/support/allocation/CountingAllocator.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -469,7 +471,8 @@ private:
         data.outputParameterChanges = &reported;
         data.processContext = &context;
 
-        const auto result = processor.process (data);
+        tresult result = kResultFalse;
+        const auto allocations = orveltest::allocationsDuring ([&] { result = processor.process (data); });
         automation.queues.clear();
         position += numSamples;
 
@@ -496,9 +499,9 @@ private:
             for (const auto& point : queue.points)
                 nonFiniteReports += std::isfinite (point.second) ? 0 : 1;
 
-        char text[160];
-        std::snprintf (text, sizeof text, "%s %s peak %.6g hash %016" PRIx64 " nonfinite-reports %d", answer (result),
-                       finite ? "finite" : "nonfinite", (double) peak, hash, nonFiniteReports);
+        char text[200];
+        std::snprintf (text, sizeof text, "%s %s peak %.6g hash %016" PRIx64 " nonfinite-reports %d allocations %ld", answer (result),
+                       finite ? "finite" : "nonfinite", (double) peak, hash, nonFiniteReports, allocations);
         print ("process", text);
     }
 
