@@ -4,6 +4,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 
+#include <dlfcn.h>
 #include <math.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -91,6 +92,16 @@ int smallHostLoad (SmallHost* host, const char* bundleDir, const char* pluginUri
         fprintf (stderr, "no such plug-in: %s in %s\n", pluginUri, bundleDir);
         return 1;
     }
+
+    /* The plug-in's library stays loaded until the process ends, as in most hosts (lilv would
+       unload it with its last instance): a leak check at exit then still sees what the
+       library's static objects, and those of the libraries it loaded, hold. */
+    char* library = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (host->plugin)), NULL);
+
+    if (library != NULL)
+        dlopen (library, RTLD_NOW | RTLD_NODELETE);
+
+    lilv_free (library);
 
     host->numPorts = lilv_plugin_get_num_ports (host->plugin);
     host->controls = calloc (host->numPorts, sizeof (float));

@@ -627,6 +627,8 @@ int main (int argc, char** argv)
     component->release();
     factory->release();
     moduleExit();
-    dlclose (module);
+
+    // The module stays loaded, as in most hosts: a leak check at exit then still sees what the
+    // plug-in's static objects hold (an unloaded module's memory reads as leaked).
     return 0;
 }
