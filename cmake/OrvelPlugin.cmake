@@ -66,6 +66,13 @@ foreach(orvel_exporting_target OrvelFilter_VST3 OrvelFilter_LV2)
     target_link_libraries(${orvel_exporting_target} PRIVATE
         "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvel_dspfunctions>")
     target_link_options(${orvel_exporting_target} PRIVATE "LINKER:-Bsymbolic-functions")
+
+    # Built with sanitizers, a bundle takes their runtime from the host that loads it (every
+    # host and tool of such a build carries it): clang links that runtime into executables
+    # only, and JUCE's --no-undefined would refuse the bundle for the runtime's names.
+    if(ORVEL_SANITIZERS)
+        target_link_options(${orvel_exporting_target} PRIVATE "LINKER:-z,undefs")
+    endif()
 endforeach()
 
 # One fixed place for the built bundles, whatever the build type.

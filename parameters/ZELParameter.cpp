@@ -1,4 +1,5 @@
 #include "parameters/ZELParameter.h"
+#include "parameters/ZELHostValue.h"
 #include "platform/ZELApproximatelyEqual.h"
 #include "parameters/ZELMusicNoteText.h"
 
@@ -57,7 +58,8 @@ float ZELParameter::normaliseValue (float mappedValue) const
     if (std::isnan (mappedValue))
         mappedValue = (float) range.start;
 
-    return (float) range.convertTo0to1 ((double) mappedValue);
+    // Within the range first: a curve's inverse need not hold outside it.
+    return (float) range.convertTo0to1 (juce::jlimit (range.start, range.end, (double) mappedValue));
 }
 
 float ZELParameter::getValue() const
@@ -101,9 +103,15 @@ float ZELParameter::getValueForText (const juce::String& text) const
 }
 
 //==============================================================================
-void ZELParameter::setValueIgnoringListener (float normalisedValue, Listener*)
+void ZELParameter::setValueIgnoringListener (float newValue, Listener*)
 {
+    const auto accepted = ZELHostValue::normalised ((double) newValue);
+
+    if (! accepted.has_value())
+        return;
+
     // The value is the ramp's target: the next read of the ramp takes it up.
+    const auto normalisedValue = (float) *accepted;
     mNormalisedValue.store (normalisedValue);
     mMappedValue.store (mapValue (normalisedValue));
 
@@ -114,9 +122,8 @@ void ZELParameter::setValueIgnoringListener (float normalisedValue, Listener*)
 
 void ZELParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener)
 {
-    const auto normalised = normaliseValue (mappedValue);
-    setValueIgnoringListener (normalised, listener);
-    sendValueChangedMessageToListeners (normalised);
+    setValueIgnoringListener (normaliseValue (mappedValue), listener);
+    sendValueChangedMessageToListeners (getValue());
 }
 
 float ZELParameter::getNextSmoothMappedValue (int numSamples)

@@ -59,8 +59,10 @@ public:
     bool isAutomatable() const override { return true; }
 
     //==============================================================================
-    /** Stores the normalised value as given, maps it, starts a ramp towards it, tells every
-        listener (the one passed included) and raises the new-value flag. */
+    /** Takes the normalised value by the rule for values from outside (ZELHostValue: one that
+        is not finite changes nothing, others are clamped to 0..1), maps it, starts a ramp
+        towards it, tells every listener (the one passed included) and raises the new-value
+        flag. setValue, the host's call, comes here. */
     void setValueIgnoringListener (float normalisedValue, Listener* listener);
 
     /** Sets the value from the current mapping's units and reports it to the host (no gesture). */

@@ -34,7 +34,7 @@ void logUnusableEntries (ZELProcessorInterface* processorInterface, const juce::
     if (processorInterface == nullptr)
         return;
 
-    juce::StringArray unknown, clamped;
+    juce::StringArray unknown, clamped, kept;
 
     for (const auto& child : section)
     {
@@ -49,8 +49,14 @@ void logUnusableEntries (ZELProcessorInterface* processorInterface, const juce::
         const auto value = child.getProperty (ZELParameterManagerStatics::mapped_value_identifier);
         const auto& range = parameter->getCurrentMapping().range;
 
-        if (! isFiniteNumber (value) || (double) value < range.start || (double) value > range.end)
-            clamped.add (child.getType().toString() + " (\"" + value.toString() + "\")");
+        // Read as the parameter manager reads it: "nan" and "inf" are numbers there.
+        const auto number = (double) value;
+        const auto entry = child.getType().toString() + " (\"" + value.toString() + "\")";
+
+        if (! std::isfinite (number))
+            kept.add (entry);
+        else if (! isFiniteNumber (value) || number < range.start || number > range.end)
+            clamped.add (entry);
     }
 
     if (! unknown.isEmpty())
@@ -60,5 +66,9 @@ void logUnusableEntries (ZELProcessorInterface* processorInterface, const juce::
     if (! clamped.isEmpty())
         processorInterface->getLogStream() << ZELLog::warn << "Preset parameter values out of range, clamped: "
                                            << clamped.joinIntoString (", ") << ZELLog::flush;
+
+    if (! kept.isEmpty())
+        processorInterface->getLogStream() << ZELLog::warn << "Preset parameter values that are not finite, left as they were: "
+                                           << kept.joinIntoString (", ") << ZELLog::flush;
 }
 } // namespace ZELParameterSectionCheck

@@ -7,6 +7,7 @@
 #include "platform/ZELScopedFlushToZero.h"
 #include "core/ZELLogger.h"
 #include "core/ZELMessageThreadCall.h"
+#include "processor/ZELHostSetupLimits.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELAnalyticsManagerInterface.h"
 
@@ -88,8 +89,34 @@ void ZELProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
 void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    // Unprepared until this preparation is whole: a refused setup, or one that ends in an
+    // exception half way, leaves an instance that plays silence instead of overrunning buffers
+    // sized for another length.
+    mPreparedBlockSize = 0;
 
+    const auto bounded = ZELHostSetupLimits::check (this, "prepareToPlay", sampleRate, maximumExpectedSamplesPerBlock);
+
+    if (! bounded.has_value())
+        return;
+
+    try
+    {
+        prepareWhole (sampleRate, *bounded);
+    }
+    catch (...)
+    {
+        abandonPreparation();
+        throw;
+    }
+
+    mPreparedBlockSize = *bounded;
+
+    // The instance is about to work for real: start its background services (once).
+    performGlobalSessionStartActions();
+}
+
+void ZELProcessorBase::prepareWhole (double sampleRate, int blockSize)
+{
     // Wrappers set these before preparing; a direct call (and the settings change of the audio
     // callback) must leave the same state behind.
     setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -109,12 +136,18 @@ void ZELProcessorBase::prepareForProcessing (double sampleRate, int maximumExpec
     if (mWorkBuffer.getNumChannels() != 2 || mWorkBuffer.getNumSamples() != blockSize)
         mWorkBuffer.setSize (2, blockSize, false, false, true);
 
-    mPreparedBlockSize = blockSize;
     updateInputRouting();
     remakeBypassDelay();
+}
 
-    // The instance is about to work for real: start its background services (once).
-    performGlobalSessionStartActions();
+void ZELProcessorBase::abandonPreparation()
+{
+    // A JUCE buffer whose allocation fails is left pointing at freed memory while it keeps its
+    // old size, so the next preparation could not trust it: the buffers of the preparation start
+    // again from nothing (a move allocates nothing, the graph's release gives its own back).
+    mWorkBuffer = juce::AudioBuffer<float>();
+    mBypassDelayBuffer = juce::AudioBuffer<float>();
+    mGraphManager->releaseResources();
 }
 
 void ZELProcessorBase::releaseResources()

@@ -96,6 +96,11 @@ protected:
         changes. */
     void prepareForProcessing (double sampleRate, int maximumExpectedSamplesPerBlock);
 
+    /** Everything a preparation for a setup the limits took does, before the block size is
+        published; abandonPreparation undoes what an exception left half made. */
+    void prepareWhole (double sampleRate, int blockSize);
+    void abandonPreparation();
+
     /** Audio callback for one block of at most the prepared size. */
     void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
 

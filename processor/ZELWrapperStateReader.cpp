@@ -2,6 +2,8 @@
 
 #include "core/ZELLogger.h"
 #include "core/ZELProcessorInterface.h"
+#include "core/ZELProductFolder.h"
+#include "presets/base/ZELFolderManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -293,19 +295,56 @@ void ZELWrapperStateReader::logRefusal (juce::AudioProcessor* processor, const j
     if (auto* ours = dynamic_cast<ZELProcessorInterface*> (processor))
         logRefusal (*ours, reason);
     else
-        ZELLogger::writeToLogStatic ("The saved plug-in state was not restored: " + reason + ".", ZELLogLevel::WARN);
+        logLine (nullptr, ZELLogLevel::WARN, "The saved plug-in state was not restored: " + reason + ".");
+}
+
+void ZELWrapperStateReader::logLine (juce::AudioProcessor* processor, ZELLogLevel level, const juce::String& text)
+{
+    if (auto* ours = dynamic_cast<ZELProcessorInterface*> (processor))
+    {
+        const auto withLevel = level == ZELLogLevel::ERROR ? ZELLog::error : (level == ZELLogLevel::WARN ? ZELLog::warn : ZELLog::info);
+        ours->getLogStream() << withLevel << text << ZELLog::flush;
+    }
+    else
+    {
+        // A call refused before any instance exists (an LV2 instantiation) finds the product
+        // folder as an instance would.
+        ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+        ZELLogger::writeToLogStatic (text, level);
+    }
+}
+
+void ZELWrapperStateReader::logRefusedCall (juce::AudioProcessor* processor, const char* callName, const juce::String& reason)
+{
+    logLine (processor, ZELLogLevel::WARN, juce::String ("The host's call ") + callName + " was refused: " + reason);
+}
+
+void ZELWrapperStateReader::logSaveFailure (juce::AudioProcessor* processor, const juce::String& reason)
+{
+    logLine (processor, ZELLogLevel::WARN, "The plug-in state was not saved: " + reason + ".");
+}
+
+void ZELWrapperStateReader::logCurrentException (juce::AudioProcessor* processor, const char* callbackName) noexcept
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        logStoppedException (processor, callbackName, e.what());
+    }
+    catch (...)
+    {
+        logStoppedException (processor, callbackName, "an exception of unknown type");
+    }
 }
 
 void ZELWrapperStateReader::logStoppedException (juce::AudioProcessor* processor, const char* callbackName, const char* what) noexcept
 {
     try
     {
-        const auto text = juce::String ("The host's call ") + callbackName + " was refused: it ended in " + what;
-
-        if (auto* ours = dynamic_cast<ZELProcessorInterface*> (processor))
-            ours->getLogStream() << ZELLog::error << text << ZELLog::flush;
-        else
-            ZELLogger::writeToLogStatic (text, ZELLogLevel::ERROR);
+        logLine (processor, ZELLogLevel::ERROR, juce::String ("The host's call ") + callbackName + " was refused: it ended in " + what);
     }
     catch (...)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZELGuardedReader.h"
+#include "core/ZELLogger.h"
 
 #include <juce_core/juce_core.h>
 
@@ -69,8 +70,29 @@ bool decodeText (const char* text, size_t maxLength, juce::MemoryBlock& bytes, j
 void logRefusal (ZELProcessorInterface& processor, const juce::String& reason);
 void logRefusal (juce::AudioProcessor* processor, const juce::String& reason);
 
+/** One line in the instance's log when processor is ours, else without an instance. */
+void logLine (juce::AudioProcessor* processor, ZELLogLevel level, const juce::String& text);
+
+/** The one log line of a host's call that is refused ("The host's call ... was refused: ..."). */
+void logRefusedCall (juce::AudioProcessor* processor, const char* callName, const juce::String& reason);
+
+/** The one log line of a state the host's storage did not take whole. */
+void logSaveFailure (juce::AudioProcessor* processor, const juce::String& reason);
+
 /** The log line of an exception stopped at the wrappers' edge; never throws. */
 void logStoppedException (juce::AudioProcessor* processor, const char* callbackName, const char* what) noexcept;
+
+/** The same for the exception being handled, from inside a catch handler; never throws. */
+void logCurrentException (juce::AudioProcessor* processor, const char* callbackName) noexcept;
+
+/** For the handler of a function-try-block around a call from a host (catch (...)): logs what
+    was thrown and gives the refusal to return. */
+template <typename Result>
+Result refuseThrown (juce::AudioProcessor* processor, const char* callbackName, Result refusal) noexcept
+{
+    logCurrentException (processor, callbackName);
+    return refusal;
+}
 
 /** Runs a call from a host; anything it throws is logged and refusal returned instead. */
 template <typename Result, typename Call>
@@ -80,13 +102,9 @@ Result callGuarded (juce::AudioProcessor* processor, const char* callbackName, R
     {
         return call();
     }
-    catch (const std::exception& e)
-    {
-        logStoppedException (processor, callbackName, e.what());
-    }
     catch (...)
     {
-        logStoppedException (processor, callbackName, "an exception of unknown type");
+        logCurrentException (processor, callbackName);
     }
 
     return refusal;

@@ -4,9 +4,12 @@
 # memory error, leak or undefined behaviour fails the test that caused it.
 #
 #   scripts/asan-tests.sh            the stage as CI runs it (scripts/test.sh ends with it): every
-#                                    test executable but those that need the plug-in bundles
-#   scripts/asan-tests.sh --all      also the plug-in bundles, orvel-host and the tests that run
-#                                    them (slower; the LV2 suppressions matter there)
+#                                    unit test executable and the tests of the plug-in formats
+#                                    (label plugin: the state fuzz and the host-contract tests
+#                                    through the VST3 and LV2 bundles, which are built here with
+#                                    the sanitizers too, as are orvel-host and the small hosts)
+#   scripts/asan-tests.sh --all      also orvel-host's own tests and the end-to-end cases, with
+#                                    the stand-alone (slower)
 #   scripts/asan-tests.sh -- <test arguments>   to every test executable, e.g.
 #                                    -- --gtest_filter='Analytics*'
 #
@@ -41,11 +44,21 @@ supp="$PWD/scripts/sanitizers"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
     -DORVEL_SANITIZERS=address,undefined -DORVEL_JUCE_ASSERTIONS=ON \
-    -DORVEL_BUILD_PLUGINS="$all" -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
+    -DORVEL_BUILD_PLUGINS=ON -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
 
-# Every target of this folder: the test executables (a new one is built and run without being
-# named here), the libraries they link and, with --all, the bundles and orvel-host.
-cmake --build "$build" -j "$jobs"
+# The test executables the build folder lists (a new one is built and run without being named
+# here) and what they need: the plug-in tests bring the bundles, orvel-host and the small hosts.
+# Without --all, orvel-host's own tests (label host) and the end-to-end cases are left out, and
+# so is what only they need (the stand-alone). With --all, every target of the folder, and the
+# end-to-end cases run too (built with the sanitizers, their stand-alones included).
+if [[ "$all" == ON ]]; then
+    export RUN_ENDTOEND=1
+    cmake --build "$build" -j "$jobs"
+else
+    export SKIP_LABELS=host
+    mapfile -t chosen < <(scripts/run-test-executables.sh "$build" --list)
+    cmake --build "$build" -j "$jobs" --target "${chosen[@]##*/}"
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
@@ -53,6 +66,4 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsa
 
 # Each executable under a display of its own, split into shards unless it holds a resource lock;
 # the crash-report tests apart, with ASan's SEGV handler off.
-# With --all, the end-to-end cases too (built with the sanitizers, their stand-alones included).
-[[ "$all" == ON ]] && export RUN_ENDTOEND=1
 CRASH_REPORTS_ASAN_OPTIONS="$ASAN_OPTIONS:handle_segv=0" scripts/run-test-executables.sh "$build" "$jobs" "${test_args[@]}"

@@ -4,9 +4,11 @@
 # X server of its own, as JOBS shards side by side (scripts/run-sharded.sh), or as one process
 # when it holds a resource lock. Those labelled endtoend are left out unless RUN_ENDTOEND=1: they
 # start X servers and stand-alones of their own and run through ctest (scripts/test.sh), at most
-# two at a time and once more on a failure. Fails when any shard fails.
+# two at a time and once more on a failure. SKIP_LABELS (comma-separated) leaves out the
+# executables that carry any of those labels. Fails when any shard fails.
 #
 #   run-test-executables.sh BUILD JOBS [test arguments, e.g. --gtest_filter=...]
+#   run-test-executables.sh BUILD --list     the executables it would run, a line each
 #
 # The crash-report tests raise SIGSEGV on purpose and expect the default action, so they run
 # apart, in one process, with CRASH_REPORTS_ASAN_OPTIONS as ASAN_OPTIONS when set (a sanitizer
@@ -24,6 +26,14 @@ mapfile -t executables < "$build/test-executables.txt"
 for line in "${executables[@]}"; do
     read -r executable split labels <<< "$line"
     [[ ",${labels:-}," == *,endtoend,* && "${RUN_ENDTOEND:-0}" != 1 ]] && continue
+
+    skipped=0
+    for label in ${labels//,/ }; do
+        [[ ",${SKIP_LABELS:-}," == *",$label,"* ]] && skipped=1
+    done
+
+    [[ $skipped == 1 ]] && continue
+    [[ "$jobs" == --list ]] && { echo "$executable"; continue; }
 
     shards=$jobs
     [[ "$split" == one ]] && shards=1

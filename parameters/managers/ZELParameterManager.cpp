@@ -112,9 +112,10 @@ void ZELParameterManager::restoreMappedValue (ZELParameter& parameter, const juc
     const auto& range = parameter.getCurrentMapping().range;
     double mapped = (double) child.getProperty (mapped_value_identifier, 0.0);
 
-    // A damaged value reads like a missing one instead of carrying NaN into the host.
+    // A value from outside that is not finite changes nothing (ZELHostValue's rule), instead
+    // of carrying NaN into the host.
     if (! std::isfinite (mapped))
-        mapped = 0.0;
+        return;
 
     mapped = mapped < range.start ? range.start : juce::jmin (mapped, range.end);
     restoreNormalisedValue (parameter, (float) range.convertTo0to1 (mapped), tellHost);

@@ -46,8 +46,9 @@ private:
 
     bool isParameterLocked (const ZELParameter& parameter) const;
 
-    /** Sets the parameter from a saved "mapped_value" in its current mapping's units; tells the
-        host only when tellHost and the value changed. */
+    /** Sets the parameter from a saved "mapped_value" in its current mapping's units, clamped
+        into its range; a value that is not finite changes nothing. Tells the host only when
+        tellHost and the value changed. */
     static void restoreMappedValue (ZELParameter& parameter, const juce::ValueTree& child, bool tellHost);
 
     /** Sets a normalised value; tells the host only when tellHost and the value changed. */

@@ -29,23 +29,56 @@ struct ParameterFixture : ::testing::Test
 //==============================================================================
 using ParameterValues = ParameterFixture;
 
-TEST_F (ParameterValues, NormalisedValueIsStoredUnclampedWhileTheMappedValueIsClamped)
+// One rule for every value from outside: a value that is not finite changes nothing (value,
+// mapped value, ramp and new-value flag), any other is clamped to 0..1.
+struct HostValueCase
 {
-    auto p = make (Input);
-    p->setValue (1.5f);
-    EXPECT_EQ (p->getValue(), 1.5f);
-    EXPECT_EQ (p->getMappedValue(), 12.0f);
+    const char* name;
+    float given;
+    float expected;   // from a value of 0.4
+};
 
-    p->setValue (-0.5f);
-    EXPECT_EQ (p->getMappedValue(), -60.0f);
+TEST_F (ParameterValues, HostValuesAreClampedAndNonFiniteOnesChangeNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    for (const auto& c : { HostValueCase { "NaN", nan, 0.4f }, HostValueCase { "+inf", inf, 0.4f },
+                           HostValueCase { "-inf", -inf, 0.4f }, HostValueCase { "-1", -1.0f, 0.0f },
+                           HostValueCase { "2", 2.0f, 1.0f }, HostValueCase { "1e30", 1.0e30f, 1.0f },
+                           HostValueCase { "0.75", 0.75f, 0.75f } })
+    {
+        SCOPED_TRACE (c.name);
+        auto p = make (Input);
+        p->setValue (0.4f);
+        p->getNextSmoothMappedValue (64);
+        const auto mappedBefore = p->getMappedValue();
+        p->clearNewValue();
+
+        p->setValue (c.given);
+
+        EXPECT_EQ (p->getValue(), c.expected);
+        EXPECT_EQ (p->getMappedValue(), c.expected == 0.4f ? mappedBefore : p->mapValue (c.expected));
+        EXPECT_EQ (p->hasNewValue(), c.expected != 0.4f);
+        EXPECT_TRUE (std::isfinite (p->getNextSmoothMappedValue (64)));
+    }
 }
 
-TEST_F (ParameterValues, NotANumberFromAHostMapsToTheRangeStart)
+TEST_F (ParameterValues, TheValueAHostIsToldOfIsTheOneTaken)
 {
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { values.push_back (value); }
+        void parameterGestureChanged (int, bool) override {}
+        std::vector<float> values;
+    } heard;
+
     auto p = make (Cutoff);
-    p->setValue (std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (p->getMappedValue(), 20.0f);
-    EXPECT_EQ (p->getNextSmoothMappedValue (64), 20.0f);
+    p->juce::AudioProcessorParameter::addListener (&heard);
+    p->setMappedValueIgnoringListenerNotifyingHost (1.0e9f);
+    p->setMappedValueIgnoringListenerNotifyingHost (-5.0f);
+    p->juce::AudioProcessorParameter::removeListener (&heard);
+
+    EXPECT_EQ (heard.values, (std::vector<float> { 1.0f, 0.0f }));
 }
 
 TEST_F (ParameterValues, EverySetRaisesTheNewValueFlag)

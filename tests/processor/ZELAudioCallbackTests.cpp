@@ -2,6 +2,8 @@
 // profiling and the analytics report.
 #include "tests/support/TestAnalyticsManager.h"
 #include "tests/processor/ProcessorTestRig.h"
+#include "tests/support/LogFileReader.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <thread>
 
@@ -94,6 +96,71 @@ TEST (AudioCallback, BeforePreparationTheOutputIsSilent)
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
     EXPECT_EQ (block.getMagnitude (0, 64), 0.0f);
+}
+
+// What a host's setup prepares: the rates and block lengths real hosts use as announced, a
+// longer block at the largest prepared length, and a rate that is not finite or that no
+// interface runs at, or a block that holds no audio, not at all (the instance plays silence).
+// A refused or bounded setup writes one log line.
+struct SetupCase
+{
+    const char* name;
+    double rate;
+    int block;
+    int prepared;        // 0: refused
+    const char* logged;  // the line's fragment, or nullptr for none
+};
+
+TEST (Preparation, AHostsSetupIsTakenBoundedOrRefusedWithOneLogLine)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const char* const badRate = "was refused: a sample rate of";
+
+    for (const auto& c : { SetupCase { "8 kHz, 1", 8000.0, 1, 1, nullptr },
+                           SetupCase { "1 kHz, 64", 1000.0, 64, 64, nullptr },
+                           SetupCase { "44.1 kHz, 512", 44100.0, 512, 512, nullptr },
+                           SetupCase { "3.072 MHz, 65536", 3072000.0, 65536, 65536, nullptr },
+                           SetupCase { "blocks of 100000", 48000.0, 100000, 65536, "runs longer blocks in slices of that length" },
+                           SetupCase { "blocks of INT_MAX", 48000.0, std::numeric_limits<int>::max(), 65536, "prepares for 65536" },
+                           SetupCase { "blocks of 0", 48000.0, 0, 0, "a largest block of 0 samples holds no audio" },
+                           SetupCase { "blocks of -1", 48000.0, -1, 0, "a largest block of -1 samples" },
+                           SetupCase { "blocks of INT_MIN", 48000.0, std::numeric_limits<int>::min(), 0, "holds no audio" },
+                           SetupCase { "NaN", nan, 256, 0, badRate },
+                           SetupCase { "+inf", inf, 256, 0, badRate },
+                           SetupCase { "-inf", -inf, 256, 0, badRate },
+                           SetupCase { "-48 kHz", -48000.0, 256, 0, badRate },
+                           SetupCase { "0 Hz", 0.0, 256, 0, badRate },
+                           SetupCase { "999 Hz", 999.0, 256, 0, badRate },
+                           SetupCase { "3.072001 MHz", 3072001.0, 256, 0, badRate },
+                           SetupCase { "1 GHz", 1.0e9, 256, 0, badRate } })
+    {
+        SCOPED_TRACE (c.name);
+        const orveltest::ScopedVarnockRoot root;
+        ProcessorRig rig;
+        rig.prepare (c.rate, c.block);
+        EXPECT_EQ (rig.processor.getPreparedBlockSize(), c.prepared);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.5f, 512);
+        juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.5f, 512);
+        rig.process (block);
+
+        if (c.prepared == 0)
+            EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+        else
+            EXPECT_TRUE (std::isfinite (block.getMagnitude (0, 512)));
+
+        juce::StringArray lines;
+
+        for (const auto& line : orveltest::readLogLines())
+            if (line.text.startsWith ("The host's call prepareToPlay"))
+                lines.add (line.text);
+
+        if (c.logged == nullptr)
+            EXPECT_TRUE (lines.isEmpty()) << lines.joinIntoString ("\n");
+        else
+            EXPECT_TRUE (lines.size() == 1 && lines[0].contains (c.logged)) << lines.joinIntoString ("\n");
+    }
 }
 
 TEST (AudioCallback, AHostBlockLongerThanPreparedRunsInPreparedPieces)

@@ -254,6 +254,17 @@ INSTANTIATE_TEST_SUITE_P (Cases, BadSavedStates, ::testing::Values (
                        EXPECT_EQ ((int) rig.processor.getProcessorSettings()->mSettingsTree[ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY], 2);
                        EXPECT_EQ (rig.processor.getSessionInfo()->getGlobalBPMScalar(), 1.0f);
                    } },
+    BadStateCase { "values that are not finite", [] (juce::XmlElement& saved)
+                   {
+                       parameterEntry (saved, "Cutoff")->setAttribute ("mapped_value", "nan");
+                       parameterEntry (saved, "DryWet")->setAttribute ("mapped_value", "inf");
+                       return chunkOfXml (saved);
+                   }, "not finite, left as they were: ZELOrvelFilterNode_Main_DryWet (\"inf\"), ZELOrvelFilterNode_Main_Cutoff (\"nan\")",
+                   true, [] (ProcessorRig& rig)
+                   {
+                       EXPECT_NEAR (rig.parameter (Node::CutoffSlot).getMappedValue(), 5000.0f, 1.0f);
+                       EXPECT_EQ (rig.parameter (Node::DryWetSlot).getValue(), 1.0f);
+                   } },
     BadStateCase { "FilterMode 59", [] (juce::XmlElement& saved)
                    {
                        nodeEntry (saved)->setAttribute ("FilterMode", 59);

@@ -369,6 +369,32 @@ TEST (WrapperBinaryTree, AcceptsNestingUpToTheLimit)
 }
 
 //==============================================================================
+// The wrappers' entry points are function-try-blocks whose handler gives the refusal.
+int entryPointThatThrows (bool standardException)
+try
+{
+    if (standardException)
+        throw std::runtime_error ("a broken promise");
+
+    throw 42;
+}
+catch (...)
+{
+    return ZELWrapperStateReader::refuseThrown (nullptr, "the entry point", -2);
+}
+
+TEST (WrapperEdge, AnEntryPointsHandlerLogsWhatWasThrownAndGivesTheRefusal)
+{
+    for (const auto standardException : { true, false })
+    {
+        EXPECT_EQ (entryPointThatThrows (standardException), -2);
+        const auto lines = orveltest::staticLogTexts ("ERROR");
+        ASSERT_FALSE (lines.isEmpty());
+        EXPECT_EQ (lines[lines.size() - 1], juce::String ("The host's call the entry point was refused: it ended in ")
+                                                 + (standardException ? "a broken promise" : "an exception of unknown type"));
+    }
+}
+
 TEST (WrapperEdge, AnExceptionInsideAHostCallBecomesTheRefusalAndOneLogLine)
 {
     const auto before = orveltest::staticLogTexts ("ERROR").size();

@@ -81,6 +81,7 @@ TEST (ZELParameterManagerTest, SavedTreeHoldsEveryParameterInRowOrder)
 TEST (ZELParameterManagerTest, RestoredValuesAreClampedToTheCurrentMapping)
 {
     ParameterTestRig rig;
+    rig.parameter (morph).setValue (0.3f);
     rig.parameters.setParameterValueTree (parametersTree ({
         child ("ZELOrvelFilterNode_Main_InputGain", 30.0),
         child ("ZELOrvelFilterNode_Main_Cutoff", {}),
@@ -90,7 +91,7 @@ TEST (ZELParameterManagerTest, RestoredValuesAreClampedToTheCurrentMapping)
 
     EXPECT_NEAR (rig.parameter (inputGain).getMappedValue(), 12.0f, 1.0e-4f);
     EXPECT_NEAR (rig.parameter (cutoff).getMappedValue(), 20.0f, 1.0e-3f);
-    EXPECT_EQ (rig.parameter (morph).getValue(), 0.0f); // a damaged value reads as 0
+    EXPECT_EQ (rig.parameter (morph).getValue(), 0.3f); // a value that is not finite changes nothing
 }
 
 TEST (ZELParameterManagerTest, TheHostHearsOnlyOfValuesThatChanged)

@@ -170,9 +170,11 @@ TEST_F (ContainerLabel, ShowsTheNameWhenIdleAndTheValueTextOnRequest)
 
 TEST_F (ContainerLabel, AHostsOutOfRangeValueShowsAsTheNearestEnd)
 {
+    // A NaN changes nothing, so the label keeps the value it showed.
+    parameter (cutoffIndex).setValue (parameter (cutoffIndex).normaliseValue (1000.0f));
     parameter (cutoffIndex).setValue (std::numeric_limits<float>::quiet_NaN());
     container.mParameterLabel->update (ZELParameterLabel::Value, -1, 1.0f);
-    EXPECT_EQ (text(), "20.0 Hz");
+    EXPECT_EQ (text(), "1.00 kHz");
     EXPECT_FALSE (text().containsIgnoreCase ("nan"));
 
     parameter (cutoffIndex).setValue (1.5f);

@@ -110,9 +110,9 @@ TEST (ThreeStateButton, AParameterHearsOneGesturePerClickWithTheStatesProportion
                "fade-out, begin 9, value 9 1.0000, end 9, fade-in, "
                "fade-out, begin 9, value 9 0.5000, end 9, fade-in");
 
-    // A host's NaN reads as the lowest state.
+    // A host's NaN changes nothing: the button keeps its state.
     parameter.setValue (std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (button.getState(), -2);
+    EXPECT_EQ (button.getState(), 0);
 }
 
 //==============================================================================

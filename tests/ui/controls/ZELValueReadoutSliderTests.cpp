@@ -239,10 +239,10 @@ TEST (ValueReadoutOnAParameter, ADragIsOneGestureAndTypedValuesAndResetsHaveNone
     readout.mouseUp (mouseEvent (readout, { 10.0f, 8.0f }, {}, 2));
     EXPECT_EQ (recorded.log.joinIntoString (", "), "value 2 1.0000");
 
-    // A host's NaN shows as the range start.
+    // A host's NaN changes nothing: the readout keeps showing the value.
     parameter.setValue (std::numeric_limits<float>::quiet_NaN());
     readout.updateFromParameter (0.0f, 0.0f);
-    EXPECT_EQ (readout.mSlider.getValue(), 0.0);
+    EXPECT_EQ (readout.mSlider.getValue(), 1.0);
 }
 } // namespace
 } // namespace test_zel_value_readout_slider_tests

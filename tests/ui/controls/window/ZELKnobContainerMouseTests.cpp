@@ -371,17 +371,15 @@ TEST_F (ContainerFrames, AValueChangeTurnsTheCacheOffForOneFrameAndBackWhenItSet
     EXPECT_NE (container.getCachedComponentImage(), nullptr);
 }
 
-TEST_F (ContainerFrames, ANaNFromTheHostSettlesAfterOneFrame)
+TEST_F (ContainerFrames, ANaNFromTheHostMovesNothing)
 {
     container.onVBlankCallback();
+    const auto shown = container.mKnob.mPaintableState.mValue;
     parameter (dryWetIndex).setValue (std::numeric_limits<float>::quiet_NaN());
 
     container.onVBlankCallback();
-    EXPECT_TRUE (container.isImageBufferingSuspended());
-    EXPECT_EQ (container.mKnob.mPaintableState.mValue, 0.0f);
-
-    container.onVBlankCallback();
     EXPECT_FALSE (container.isImageBufferingSuspended());
+    EXPECT_EQ (container.mKnob.mPaintableState.mValue, shown);
 }
 
 TEST_F (ContainerFrames, DisabledOrUnboundContainersIgnoreFrames)

@@ -1,0 +1,7 @@
+// The allocation counter for the small hosts written in C.
+#include "tests/support/allocation/CountingAllocator.h"
+
+extern "C" long orvelAllocationsDuring (void (*work) (void*), void* context)
+{
+    return orveltest::allocationsDuring ([&] { work (context); });
+}
