@@ -327,7 +327,7 @@ TEST_F (StandaloneEndToEnd, WindowSize125ChosenByKeyboardGives933By539)
     ASSERT_NO_FATAL_FAILURE (close());
 
     step ("read the stored factor");
-    EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
+    EXPECT_EQ (storedScaleFactor(), 1.25) << "the factor chosen, not the width's";
 }
 
 //==============================================================================
