@@ -3,12 +3,9 @@
 # definitions, so every target sees the same configuration.
 add_library(orvel_juce STATIC)
 
-# The GUI module from a copy whose Linux window clock runs only while a window needs it, the
-# events module from one whose event loop survives a nested loop.
-include(OrvelGuiBasics)
-orvel_use_patched_gui_basics()
-include(OrvelJuceEvents)
-orvel_use_patched_juce_events()
+# The modules juce-patches/ changes compile from patched copies (the plug-in client's too).
+include(OrvelJucePatches)
+orvel_apply_juce_patches()
 
 target_link_libraries(orvel_juce
     PRIVATE

@@ -17,9 +17,6 @@ set_target_properties(juce_lv2_helper PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 orvel_add_warnings(juce_lv2_helper)
 add_executable(juce::juce_lv2_helper ALIAS juce_lv2_helper)
 
-include(OrvelPluginClient)
-orvel_use_patched_plugin_client()
-
 juce_add_plugin(OrvelFilter
     PRODUCT_NAME "Orvel Filter"
     PLUGIN_NAME "Orvel Filter"
@@ -53,8 +50,8 @@ target_compile_definitions(OrvelFilter PUBLIC
 
 target_link_libraries(OrvelFilter PUBLIC orvel_core)
 
-foreach(format IN ITEMS VST3 LV2 Standalone)
-    orvel_add_patched_plugin_client_includes(OrvelFilter_${format})
+foreach(target IN ITEMS OrvelFilter OrvelFilter_VST3 OrvelFilter_LV2 OrvelFilter_Standalone)
+    orvel_add_patched_juce_includes(${target})
 endforeach()
 
 # The LV2 bundle's turtle files are written after the plug-in links: a changed helper relinks it,

@@ -5,8 +5,8 @@
     A plug-in without an open editor needs no display: renders on servers and render farms have
     none, and Xlib ends the whole host process when a display it opened goes away. JUCE 7.0.5's
     plug-in message thread would open one as soon as a wrapper starts it (":0.0" when DISPLAY is
-    unset); the wrappers are built without that (cmake/OrvelPluginClient.cmake), so the editor's
-    creation opens the display here, before it makes any window.
+    unset); the wrappers are built without that (juce-patches/04-message-thread-without-x.patch),
+    so the editor's creation opens the display here, before it makes any window.
 
     Message thread only. */
 namespace ZELDisplayConnection

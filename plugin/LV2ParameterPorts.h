@@ -1,6 +1,7 @@
 // The plug-in's parameters as LV2 input control ports. Included by the build's copy of JUCE's
-// LV2 wrapper (cmake/OrvelPluginClient.cmake) inside its namespace, after its Ports class: it
-// uses the wrapper's ParameterStorage, PortIndices and PortKind, and includes nothing itself.
+// LV2 wrapper (juce-patches/08-lv2-parameters-as-control-ports.patch) inside its namespace,
+// after its Ports class: it uses the wrapper's ParameterStorage, PortIndices and PortKind, and
+// includes nothing itself.
 //
 // JUCE 7.0.5 offers the parameters to LV2 hosts only as patch:writable properties, set and
 // reported through patch:Set messages. Ardour 7 builds a generic control for such a property

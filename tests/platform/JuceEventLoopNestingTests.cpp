@@ -1,4 +1,4 @@
-// The Linux event loop as the build compiles it (cmake/OrvelJuceEvents.cmake): a descriptor's
+// The Linux event loop as the build compiles it (juce-patches/01-event-loop-nesting.patch): a descriptor's
 // callback that runs a nested loop (a modal menu does) leaves the outer round's remaining
 // callbacks alive, even when the inner rounds call them and they unregister themselves.
 #include "tests/support/TestEnvironment.h"

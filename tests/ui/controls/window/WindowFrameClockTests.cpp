@@ -1,5 +1,5 @@
 // The frame clock of a window on the X display (JUCE's Linux window as the build compiles it,
-// cmake/OrvelGuiBasics.cmake): a timerfd that runs while a window has something to draw or
+// juce-patches/02-window-frame-clock.patch): a timerfd that runs while a window has something to draw or
 // someone listening for its frames, stops otherwise, and starts again for a repaint or a new
 // listener. Whether it runs is read from /proc (a timerfd's next expiry).
 #include "tests/support/PeerMouse.h"
