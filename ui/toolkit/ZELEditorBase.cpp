@@ -196,6 +196,8 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
 
 void ZELEditorBase::parentHierarchyChanged()
 {
+    // A host that embeds the window reads the smallest size it may give it from there.
+    mWindowMinimum.windowChanged();
     checkRenderEngine();
     mVisibilityWatch.windowChanged();
     updateWindowWatches();

@@ -4,6 +4,7 @@
 #include "core/ZELProcessorInterface.h"
 #include "parameters/ZELPendingListenerCalls.h"
 #include "platform/ZELFramePoll.h"
+#include "platform/ZELWindowMinimumSize.h"
 #include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
 #include "ui/toolkit/ZELEditorVisibilityWatch.h"
@@ -139,6 +140,7 @@ private:
     juce::OpenGLContext mOpenGLContext;
     CornerDragConstrainer mConstrainer { *this };
     ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
+    ZELWindowMinimumSize mWindowMinimum { *this, ZELEditorSizes::roundedSize (ZELEditorSizes::minimumFactor) };
     ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
                                                 { updateWindowWatches(); } };
     std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
