@@ -4,20 +4,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "platform/ZELHostWindowFit.h"
+#include "platform/ZELWindowMinimumSize.h"
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace
 {
-// The fields of a WM_SIZE_HINTS property, as 32-bit items: flags, then the obsolete position and
-// size, then the minimum width and height.
-constexpr unsigned long sizeHintsItems = 18;
-constexpr int minimumWidthItem = 5;
-constexpr int minimumHeightItem = 6;
-
 /** The windows above a window, nearest first, up to (not with) the root window. */
 std::vector<::Window> ancestorsOf (::Display* display, ::Window window)
 {
@@ -58,35 +54,6 @@ bool hasProperty (::Display* display, ::Window window, ::Atom property)
         juce::X11Symbols::getInstance()->xFree (data);
 
     return type != None;
-}
-
-std::optional<juce::Point<int>> minimumSizeOf (::Display* display, ::Window window)
-{
-    ::Atom type = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-
-    if (juce::X11Symbols::getInstance()->xGetWindowProperty (display, window, XA_WM_NORMAL_HINTS, 0, (long) sizeHintsItems, False,
-                                                            XA_WM_SIZE_HINTS, &type, &format, &items, &remaining, &data)
-        != Success)
-        return std::nullopt;
-
-    std::optional<juce::Point<int>> minimum;
-
-    // Xlib hands 32-bit items over as longs.
-    if (data != nullptr && type == XA_WM_SIZE_HINTS && format == 32 && items > (unsigned long) minimumHeightItem)
-    {
-        const auto* fields = reinterpret_cast<const long*> (data);
-
-        if ((fields[0] & PMinSize) != 0 && fields[minimumWidthItem] > 0 && fields[minimumHeightItem] > 0)
-            minimum = juce::Point<int> ((int) fields[minimumWidthItem], (int) fields[minimumHeightItem]);
-    }
-
-    if (data != nullptr)
-        juce::X11Symbols::getInstance()->xFree (data);
-
-    return minimum;
 }
 
 std::optional<juce::Point<int>> sizeOf (::Display* display, ::Window window)
@@ -142,13 +109,13 @@ void ZELHostWindowFit::idle (juce::ComponentPeer* peer)
     if (mIdleCallsLeft >= fitIdleCalls || peer == nullptr)
         return;
 
-    fitToMinimum (*peer);
+    fitToRequest (*peer, mRequested);
 
     if (mIdleCallsLeft == 0)
         fillContainer (*peer);
 }
 
-bool ZELHostWindowFit::fitToMinimum (juce::ComponentPeer& peer)
+bool ZELHostWindowFit::fitToRequest (juce::ComponentPeer& peer, juce::Point<int> requested)
 {
     auto* display = displayOfWindows();
 
@@ -173,8 +140,17 @@ bool ZELHostWindowFit::fitToMinimum (juce::ComponentPeer& peer)
                 break;
             }
 
-    const auto minimum = minimumSizeOf (display, host);
-    return minimum.has_value() && resizeTo (display, host, *minimum);
+    const auto hostSize = sizeOf (display, host);
+    const auto containerSize = sizeOf (display, ancestors.front());
+
+    if (! hostSize.has_value() || ! containerSize.has_value())
+        return false;
+
+    // The host's controls keep their room: only what the container holds beyond the request goes.
+    auto target = *hostSize + requested - *containerSize;
+    const auto minimum = ZELWindowMinimumSize::readMinimum (host).value_or (juce::Point<int> (1, 1));
+    target = { std::max (target.x, minimum.x), std::max (target.y, minimum.y) };
+    return resizeTo (display, host, target);
 }
 
 bool ZELHostWindowFit::fillContainer (juce::ComponentPeer& peer)
@@ -192,3 +168,16 @@ bool ZELHostWindowFit::fillContainer (juce::ComponentPeer& peer)
     return containerSize.has_value() && resizeTo (display, (::Window) peer.getNativeHandle(), *containerSize);
 }
 
+void ZELTimedHostWindowFit::sizeRequested (juce::Point<int> size)
+{
+    mFit.sizeRequested (size);
+    startTimer (idleIntervalMs);
+}
+
+void ZELTimedHostWindowFit::timerCallback()
+{
+    mFit.idle (mComponent.getPeer());
+
+    if (! mFit.isFitting())
+        stopTimer();
+}

@@ -75,7 +75,9 @@ bool ZELStandaloneSettings::takeState (juce::PropertySet& settings, juce::Memory
 
 std::unique_ptr<juce::XmlElement> ZELStandaloneSettings::takeXmlValue (juce::PropertySet& settings, const juce::String& key)
 {
-    if (! settings.containsKey (key))
+    // JUCE saves a missing document as empty text (the stand-alone's audio setup when no device
+    // was open): nothing to read, and nothing damaged.
+    if (! settings.containsKey (key) || settings.getValue (key).trim().isEmpty())
         return {};
 
     juce::String reason;

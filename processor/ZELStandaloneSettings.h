@@ -26,7 +26,8 @@ public:
     static bool takeState (juce::PropertySet& settings, juce::MemoryBlock& state);
 
     /** The XML of a value holding a document (the audio device setup), checked before JUCE's
-        parser sees it; null when there is none. A damaged one is kept aside and removed. */
+        parser sees it; null when there is none (an empty value included). A damaged one is kept
+        aside and removed. */
     static std::unique_ptr<juce::XmlElement> takeXmlValue (juce::PropertySet& settings, const juce::String& key);
 
     /** A state file the user chose to load, read when it is a regular file within the state

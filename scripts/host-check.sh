@@ -180,10 +180,15 @@ stored_factor() {
     sed -n 's/.*EDITOR_SCALE_FACTOR="\([^"]*\)".*/\1/p' "$VARNOCK_ROOT/Orvel Filter/global.settings"
 }
 
-# shown_factor WIDTHxHEIGHT: the factor the editor shows its content at in an editor of that size
-# (the largest 746 : 431 rectangle inside it; a height less than a pixel short counts as filled).
+# shown_factor WIDTHxHEIGHT CHOSEN: the factor the editor shows its content at in an editor of that
+# size after CHOSEN was picked in its settings menu: the largest 746 : 431 rectangle inside it (a
+# height less than a pixel short counts as filled), but no larger than the chosen size where the
+# window holds more than a pixel beyond it.
 shown_factor() {
-    echo "$1" | awk -F x '{ if ($1 * 431 / 746 < $2 + 1) printf "%.9f\n", $1 / 746; else printf "%.9f\n", $2 / 431 }'
+    echo "$1" | awk -F x -v chosen="$2" '{
+        if ($1 * 431 / 746 < $2 + 1) fit = $1 / 746; else fit = $2 / 431
+        if (fit * 746 > chosen * 746 + 1) fit = chosen
+        printf "%.9f\n", fit }'
 }
 
 # window_size WINDOW: WIDTHxHEIGHT of a window.
@@ -404,15 +409,17 @@ check_ardour_gui_format() {
     find_editor "$title"
     window_now="$(window_size "$plugin_window")"
     factor_now="$(stored_factor)"
-    shown="$(shown_factor "$editor_size_now")"
+    shown="$(shown_factor "$editor_size_now" 0.5)"
     step "ardour window: $format: editor $editor_size_now in a window of $window_now, stored factor $factor_now, shown at $shown"
     awk -v s="$editor_size_now" -v h=$half_height -v widest=$half_widest \
         'BEGIN { split (s, e, "x"); exit !(e[2] == h && e[1] >= 373 && e[1] <= widest) }' ||
         fail "50 % gave an editor of $editor_size_now, not 373 (or the host's smallest width) x $half_height"
     [ "$window_now" = "$(echo "$editor_size_now" | awk -F x -v w=$frame_width -v h=$frame_height '{ print $1 + w "x" $2 + h }')" ] ||
         fail "the window ($window_now) does not fit the editor ($editor_size_now) as it did at 100 %"
-    awk -v a="$factor_now" -v b="$shown" 'BEGIN { exit !(a - b < 1e-6 && b - a < 1e-6) }' ||
-        fail "the stored factor $factor_now is not the one the editor shows ($shown)"
+    awk -v a="$factor_now" 'BEGIN { exit !(a == 0.5) }' || fail "the stored factor $factor_now is not the one chosen (0.5)"
+    # Within a pixel of the chosen size the content fills the editor.
+    awk -v a="$factor_now" -v b="$shown" 'BEGIN { d = (a - b) * 746; exit !(d <= 1 && d >= -1) }' ||
+        fail "the editor shows its content at $shown, not at the stored factor $factor_now"
     local half_size="$editor_size_now"
 
     step "ardour window: $format: close the editor's window alone, open it again"
@@ -429,7 +436,9 @@ check_ardour_gui_format() {
     find_editor "$title"
     step "ardour window: $format: editor $editor_size_now again, stored factor $(stored_factor)"
     [ "$editor_size_now" = "$half_size" ] || fail "the editor opened again at $editor_size_now, not $half_size"
-    [ "$(stored_factor)" = "$factor_now" ] || fail "opening again changed the stored factor from $factor_now to $(stored_factor)"
+    # A new editor stores the size the host gives it (Ardour's narrowest window): within a pixel.
+    awk -v a="$factor_now" -v b="$(stored_factor)" 'BEGIN { d = (a - b) * 746; exit !(d <= 1 && d >= -1) }' ||
+        fail "opening again changed the stored factor from $factor_now to $(stored_factor)"
 
     step "ardour window: $format: resize the editor's window to 1100 x 700"
     xdotool windowsize "$plugin_window" 1100 700

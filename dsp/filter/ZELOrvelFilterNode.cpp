@@ -415,10 +415,7 @@ void ZELOrvelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     applyModeChangeRequests();
     auto& handler = getParameterHandler();
 
-    // The cutoff in its note mapping is a note number.
-    if (auto* cutoff = handler.getParameter (CutoffSlot))
-        if (cutoff->getCurrentMappingIndex() == 1)
-            mBlockValues[CutoffSlot] = 440.0f * std::pow (2.0f, (mBlockValues[CutoffSlot] - 69.0f) / 12.0f);
+    mBlockValues[CutoffSlot] = cutoffInHz (mBlockValues[CutoffSlot], handler.getParameter (CutoffSlot));
 
     mInputPeaks[0] = mInputPeaks[1] = 0.0f;
     mOutputPeaks[0] = mOutputPeaks[1] = 0.0f;
@@ -573,10 +570,7 @@ void ZELOrvelFilterNode::splitLowBand (bool crossoverActive, float* left, float*
 
     auto& bank = *mCrossoverBank;
     auto& dry = mDryWet.getDryBuffer();
-    bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
-    bank.setCrossoverFrequency (mBlockValues[LowCrossoverFreqSlot]);
-    bank.split (left, right, n);
-    bank.matchPhase (dry.getWritePointer (0), dry.getWritePointer (1), n);
+    splitAtCrossover (bank, mBlockValues[LowCrossoverFreqSlot], left, right, dry.getWritePointer (0), dry.getWritePointer (1), n);
 
     auto& bands = bank.getBandBuffer();
 
@@ -848,6 +842,104 @@ void ZELOrvelFilterNode::repairNonFiniteStates() noexcept
 
     if (mFollower != nullptr && ! std::isfinite (mFollower->follower.getEnvelope()))
         mFollower->follower.reset();
+}
+
+float ZELOrvelFilterNode::cutoffInHz (float value, const ZELParameter* cutoff) noexcept
+{
+    if (cutoff != nullptr && cutoff->getCurrentMappingIndex() == 1)
+        return 440.0f * std::pow (2.0f, (value - 69.0f) / 12.0f);
+
+    return value;
+}
+
+void ZELOrvelFilterNode::splitAtCrossover (ZELMultiBandBank& bank, float frequency, const float* left, const float* right,
+                                           float* dryLeft, float* dryRight, int n) noexcept
+{
+    bank.setNumCrossoversUsed (juce::jmin (bank.getNumCrossovers(), 1));
+    bank.setCrossoverFrequency (frequency);
+    bank.split (left, right, n);
+    bank.matchPhase (dryLeft, dryRight, n);
+}
+
+struct ZELOrvelFilterNode::ResponseWithoutAudio
+{
+    static constexpr int blockSize = 512;
+
+    ResponseWithoutAudio()
+    {
+        const auto rate = (float) responseRateWithoutAudio;
+        filter.prepareToPlay (rate, (float) blockSize);
+        crossovers.setMaxNumBands (2);
+        crossovers.prepareToPlay (rate, (float) blockSize);
+    }
+
+    /** Whether the engines have the values yet: after a change they glide to them for
+        settleBlocks blocks, and then rest until the next change. */
+    bool needsBlocks (const std::array<float, NumSlots>& values, int mode, bool lowBand) noexcept
+    {
+        if (values != lastValues || mode != lastMode || lowBand != lastLowBand)
+        {
+            lastValues = values;
+            lastMode = mode;
+            lastLowBand = lowBand;
+            blocksLeft = settleBlocks;
+        }
+
+        if (blocksLeft == 0)
+            return false;
+
+        --blocksLeft;
+        return true;
+    }
+
+    // A third of a second of audio, longer than any of the engines' glides.
+    static constexpr int settleBlocks = 32;
+
+    ZELOrvelFilter filter;
+    ZELMultiBandBank crossovers;
+    juce::AudioBuffer<float> silence { 4, blockSize }; // the input's two channels, then the dry path's
+    std::array<float, NumSlots> lastValues {};
+    int lastMode = -1;
+    bool lastLowBand = false;
+    int blocksLeft = 0;
+};
+
+void ZELOrvelFilterNode::publishResponseWithoutAudio()
+{
+    if (isPrepared())
+        return;
+
+    if (mResponseWithoutAudio == nullptr)
+        mResponseWithoutAudio = std::make_unique<ResponseWithoutAudio>();
+
+    // The values the parameters hold now, as a block reads them once their ramps have ended.
+    auto& handler = getParameterHandler();
+    std::array<float, NumSlots> values {};
+
+    for (int slot = 0; slot < NumSlots; ++slot)
+        if (auto* parameter = handler.getParameter (slot))
+            values[(size_t) slot] = parameter->mapValue (parameter->getValue());
+
+    auto& response = *mResponseWithoutAudio;
+    const auto mode = mLiveProperties.filterMode.get();
+    const bool lowBandActive = ! mLiveProperties.lowBandBypass.get();
+
+    // Nothing to draw anew: an idle editor costs nothing here.
+    if (! response.needsBlocks (values, mode, lowBandActive))
+        return;
+
+    // A block of silence lets the engines take the values (and glide to them as audio would).
+    auto& silence = response.silence;
+    silence.clear();
+
+    if (lowBandActive)
+        splitAtCrossover (response.crossovers, values[LowCrossoverFreqSlot], silence.getReadPointer (0), silence.getReadPointer (1),
+                          silence.getWritePointer (2), silence.getWritePointer (3), ResponseWithoutAudio::blockSize);
+    response.filter.process (mode, cutoffInHz (values[CutoffSlot], handler.getParameter (CutoffSlot)),
+                             values[NormResonanceSlot], values[SpreadSlot], values[MorphSlot], silence.getWritePointer (0),
+                             silence.getWritePointer (1), ResponseWithoutAudio::blockSize);
+
+    mDisplayHandover.publish (response.filter, &response.crossovers, juce::jlimit (0.0f, 1.0f, values[DryWetSlot]), lowBandActive);
 }
 
 void ZELOrvelFilterNode::publishForDisplay() noexcept

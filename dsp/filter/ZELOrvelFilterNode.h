@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 
+class ZELParameter;
+
 /** The one processing node of the product (graph node ZELNodeDefines::OrvelFilterNodeID):
     gains, an optional low-band split, a block-rate envelope follower that pushes cutoff and
     morph, an audio-rate amplitude modulator, the filter engines, dry/wet, an optional limiter,
@@ -40,7 +42,9 @@
     - The analysers: fed by the audio thread, analysed on their own threads, shown on the
       message thread (see ZELFrequencyAnalyzer).
     - The display handover: published by the audio thread after every block, read by the
-      response display on the message thread (see ZELOrvelFilterDisplayHandover). The display
+      response display on the message thread (see ZELOrvelFilterDisplayHandover). While the
+      node is not prepared, publishResponseWithoutAudio publishes from the message thread,
+      through engines of its own that only the message thread touches. The display
       reads the filter and the crossover bank only through it: both are rebuilt in every
       preparation.
     - getBlockValue, getFilter, getFollower, visitStates and the other inspectors: read what
@@ -164,6 +168,16 @@ public:
         mResonanceRequest.store (true);
     }
 
+    /** Message thread, while no audio runs the node (it is not prepared: the stand-alone
+        without an audio device): publishes to the display handover the response the
+        parameters' present values give at responseRateWithoutAudio, through engines of its
+        own, so that the display draws the filter all the same. Does nothing once the node is
+        prepared. */
+    void publishResponseWithoutAudio();
+
+    /** The rate the response is drawn at until audio runs. */
+    static constexpr double responseRateWithoutAudio = 48000.0;
+
     float getBlockValue (int slot) const noexcept { return mBlockValues[(size_t) slot]; }
     ZELOrvelFilter* getFilter() noexcept { return mFilter.get(); }
     ZELNodeFrequencyAnalyzer& getAnalyzers() noexcept { return *mAnalyzers; }
@@ -209,6 +223,18 @@ private:
     void applyEnvelopeFollow (float leftPeak, float rightPeak, int numSamples) noexcept;
     void repairNonFiniteStates() noexcept;
     void publishForDisplay() noexcept;
+
+    /** The cutoff slot's value in Hz: its note mapping gives a note number. */
+    static float cutoffInHz (float value, const ZELParameter* cutoff) noexcept;
+
+    /** The low-band split: the bank's one crossover at the frequency splits the block into the
+        bank's bands and brings the dry path to the bands' phase. */
+    static void splitAtCrossover (ZELMultiBandBank& bank, float frequency, const float* left, const float* right, float* dryLeft,
+                                  float* dryRight, int n) noexcept;
+
+    /** The engines publishResponseWithoutAudio runs, made on its first call. */
+    struct ResponseWithoutAudio;
+    std::unique_ptr<ResponseWithoutAudio> mResponseWithoutAudio;
 
     /** The host position in samples, fetched once per block for the sync hooks. */
     juce::int64 getHostPositionInSamples();

@@ -1,5 +1,5 @@
-// The host window brought to its minimum size after the editor asked for a new one, on a window
-// tree built as Ardour's plug-in window is: a top-level window with the host's controls above a
+// The host window brought to the size the editor asked for, on a window tree built as Ardour's
+// plug-in window is: a top-level window with the host's controls above a
 // socket, the socket holding the window the editor's window is made in. Runs under the test
 // display, on JUCE's own connection, so every request reaches the server in order.
 // GoogleTest comes before Xlib's macros (None, Bool) can reach its headers.
@@ -47,8 +47,8 @@ struct HostWindowTree
 
         if (shape != Shape::editorInTopLevelWindow)
         {
-            const auto socket = create (host, 0, controlsHeight, hostWidth, hostHeight - controlsHeight);
-            parent = create (socket, 0, 0, hostWidth, hostHeight - controlsHeight);
+            socket = create (host, 0, controlsHeight, hostWidth, hostHeight - controlsHeight);
+            parent = plug = create (socket, 0, 0, hostWidth, hostHeight - controlsHeight);
         }
 
         if (shape == Shape::socketInManagedWindow)
@@ -91,6 +91,17 @@ struct HostWindowTree
         x->xFree (hints);
     }
 
+    /** What the host does once its window has a new size: the socket (and the window in it)
+        takes what the controls leave. */
+    void layOut() const
+    {
+        const auto size = hostSize();
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        for (const auto window : { socket, plug })
+            juce::X11Symbols::getInstance()->xResizeWindow (display, window, (unsigned int) size.x, (unsigned int) (size.y - controlsHeight));
+    }
+
     void resizeHost (int width, int height) const
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
@@ -111,58 +122,61 @@ struct HostWindowTree
     juce::Point<int> editorWindowSize() { return sizeOf ((::Window) peer().getNativeHandle()); }
     juce::ComponentPeer& peer() { return *editor.getPeer(); }
 
-    ::Window frame = 0, host = 0;
+    ::Window frame = 0, host = 0, socket = 0, plug = 0;
     juce::Component editor;
 };
 
 using Shape = HostWindowTree::Shape;
 const juce::Point<int> unchanged { hostWidth, hostHeight }, minimum { minimumWidth, minimumHeight };
 
-TEST (HostWindowFit, BringsTheHostWindowToItsMinimumSizeOnce)
+TEST (HostWindowFit, ResizesTheHostWindowByWhatItsSocketHoldsBeyondTheRequestOnce)
 {
     ORVEL_REQUIRE_DISPLAY();
 
+    // The socket's window holds 746 x 431 under 34 pixels of the host's controls.
+    const struct
+    {
+        const char* what;
+        bool withMinimum;
+        juce::Point<int> requested, host;
+    } cases[] = {
+        { "smaller", true, { 500, 289 }, { 500, 323 } },
+        { "below the host's minimum", true, { 373, 216 }, minimum },
+        { "larger", true, { 1000, 578 }, { 1000, 612 } },
+        { "smaller, without a minimum", false, { 373, 216 }, { 373, 250 } },
+    };
+
     for (const auto shape : { Shape::socketInWindow, Shape::socketInManagedWindow })
     {
-        HostWindowTree tree (shape);
-
-        EXPECT_TRUE (ZELHostWindowFit::fitToMinimum (tree.peer()));
-        EXPECT_EQ (tree.hostSize(), minimum);
-        EXPECT_FALSE (ZELHostWindowFit::fitToMinimum (tree.peer())) << "asked again for the size it has";
-
-        if (tree.frame != 0)
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (tree.sizeOf (tree.frame), juce::Point<int> (hostWidth + 10, hostHeight + 30))
-                << "the window manager's frame is the manager's to size";
+            SCOPED_TRACE (c.what);
+            HostWindowTree tree (shape, c.withMinimum);
+
+            EXPECT_TRUE (ZELHostWindowFit::fitToRequest (tree.peer(), c.requested));
+            EXPECT_EQ (tree.hostSize(), c.host);
+
+            tree.layOut();
+            EXPECT_FALSE (ZELHostWindowFit::fitToRequest (tree.peer(), c.requested)) << "asked again for the size it has";
+
+            if (tree.frame != 0)
+            {
+                EXPECT_EQ (tree.sizeOf (tree.frame), juce::Point<int> (hostWidth + 10, hostHeight + 30))
+                    << "the window manager's frame is the manager's to size";
+            }
         }
     }
 }
 
-TEST (HostWindowFit, LeavesAloneWhatItCannotFit)
+TEST (HostWindowFit, LeavesAHostsOwnTopLevelWindowAlone)
 {
     ORVEL_REQUIRE_DISPLAY();
 
-    const struct
-    {
-        const char* what;
-        Shape shape;
-        bool withMinimum;
-    } cases[] = {
-        { "a host window without a minimum size", Shape::socketInWindow, false },
-        { "the editor's window made directly in a host's top-level window", Shape::editorInTopLevelWindow, true },
-    };
-
-    for (const auto& c : cases)
-    {
-        HostWindowTree tree (c.shape, c.withMinimum);
-        EXPECT_FALSE (ZELHostWindowFit::fitToMinimum (tree.peer())) << c.what;
-        EXPECT_EQ (tree.hostSize(), unchanged) << c.what;
-
-        if (c.shape == Shape::editorInTopLevelWindow)
-        {
-            EXPECT_FALSE (ZELHostWindowFit::fillContainer (tree.peer())) << c.what << ": the host's own window is the host's to size";
-        }
-    }
+    // The editor's window made directly in a host's top-level window: the host's to size.
+    HostWindowTree tree (Shape::editorInTopLevelWindow);
+    EXPECT_FALSE (ZELHostWindowFit::fitToRequest (tree.peer(), { 373, 216 }));
+    EXPECT_EQ (tree.hostSize(), unchanged);
+    EXPECT_FALSE (ZELHostWindowFit::fillContainer (tree.peer()));
 }
 
 TEST (HostWindowFit, FitsFromTheIdleCallAfterTheRequestForAFewCallsAndTheLastFillsTheSocket)
@@ -176,7 +190,7 @@ TEST (HostWindowFit, FitsFromTheIdleCallAfterTheRequestForAFewCallsAndTheLastFil
     EXPECT_EQ (tree.hostSize(), unchanged) << "nothing was requested";
 
     // The host lays its window out only after the idle call in which the request came.
-    fit.sizeRequested();
+    fit.sizeRequested (requested);
     fit.idle (&tree.peer());
     EXPECT_EQ (tree.hostSize(), unchanged);
 
@@ -202,7 +216,7 @@ TEST (HostWindowFit, FitsFromTheIdleCallAfterTheRequestForAFewCallsAndTheLastFil
         tree.resizeHost (hostWidth, hostHeight);
     }
 
-    fit.sizeRequested();
+    fit.sizeRequested (requested);
     fit.idle (nullptr);   // the editor's window is gone: nothing to fit, and no crash
     fit.idle (nullptr);
     EXPECT_EQ (tree.hostSize(), unchanged);

@@ -56,6 +56,53 @@ TEST (ExternalOpener, PassesThePathAsOneArgumentWithoutAShell)
     parent.deleteRecursively();
 }
 
+/** What the kernel lists of a process: its state letter and its parent, or nothing once it is
+    gone. */
+juce::String processEntry (int pid)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trim();
+    return afterName.upToFirstOccurrenceOf (" ", false, false) + " parent "
+           + afterName.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+}
+
+TEST (ExternalOpener, AnOpenerThatEndsLeavesNoZombieAndAMissingOneFails)
+{
+    const auto folder = orveltest::makeUniqueTemporaryFolder ("orvel-opener");
+    const auto pidFile = folder.getChildFile ("opener.pid");
+    const auto opener = folder.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\necho $$ > '" + pidFile.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    {
+        // The fake opener is the only one to be found; it opens nothing.
+        const orveltest::ScopedEnvironmentVariable path ("PATH", folder.getFullPathName());
+        EXPECT_TRUE (ZELExternalOpener::openWebPage (juce::URL ("https://127.0.0.1/manual")));
+    }
+
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                               { return pidFile.loadFileAsString().endsWith ("\n"); },
+                                               10000))
+        << "the opener did not run";
+    const auto pid = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0);
+
+    // Ended at once; reaped by the message thread without anyone waiting for it.
+    EXPECT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                               { return ! juce::File ("/proc/" + juce::String (pid)).exists(); },
+                                               10000))
+        << "still listed: " << processEntry (pid) << " (this process is " << (int) getpid() << ")";
+
+    {
+        const auto empty = folder.getChildFile ("empty");
+        ASSERT_TRUE (empty.createDirectory());
+        const orveltest::ScopedEnvironmentVariable path ("PATH", empty.getFullPathName());
+        EXPECT_FALSE (ZELExternalOpener::revealInFileManager (folder)) << "no opener to start, and so said";
+    }
+
+    folder.deleteRecursively();
+}
+
 TEST (VectorOps, ClearAddMultiplyScaleInPlace)
 {
     float a[5] = { 1, 2, 3, 4, 5 }, b[5] = { 2, 2, 2, 2, 2 };

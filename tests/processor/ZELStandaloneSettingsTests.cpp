@@ -178,6 +178,23 @@ TEST_F (StandaloneSettings, ADamagedAudioSetupIsKeptAsideAndLeftOut)
     EXPECT_EQ (keptFile.loadFileAsString(), before);
 }
 
+// Without an audio device the stand-alone saves an empty setup at every close: that is no
+// setup, not damage to log and keep aside at every start.
+TEST_F (StandaloneSettings, AnEmptyAudioSetupIsNoSetup)
+{
+    for (const auto* empty : { "", "  \n" })
+    {
+        SCOPED_TRACE (juce::String (empty).quoted());
+        writeSettings ({ { "audioSetup", empty } });
+        const auto warningsBefore = countWarnings ("audioSetup");
+
+        auto settings = open();
+        EXPECT_EQ (ZELStandaloneSettings::takeXmlValue (*settings, "audioSetup"), nullptr);
+        EXPECT_FALSE (keptFile.exists());
+        EXPECT_EQ (countWarnings ("audioSetup"), warningsBefore);
+    }
+}
+
 TEST_F (StandaloneSettings, AnAudioSetupIsTaken)
 {
     writeSettings ({ { "audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>" } });

@@ -2,6 +2,7 @@
 #include "platform/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -78,6 +79,17 @@ void warpPointer (int x, int y)
         return;
 
     XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+    XSync (display, False);
+}
+
+void setPointerButtonDown (int button, bool down)
+{
+    auto* display = connection();
+
+    if (display == nullptr)
+        return;
+
+    XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, CurrentTime);
     XSync (display, False);
 }
 

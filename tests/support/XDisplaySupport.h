@@ -28,6 +28,11 @@ void mapWindowAsAnotherClient (unsigned long window, bool mapped);
     JUCE next talks to the server, which an idle editor may not do for seconds. */
 void warpPointer (int x, int y);
 
+/** Presses or releases a pointer button from this support's own connection (XTest), as a user
+    holding the button does: the server reports it to every client that asks for the pointer's
+    state. A test that presses releases before it ends. */
+void setPointerButtonDown (int button, bool down);
+
 /** Keeps the OpenGL drivers this process has loaded (Mesa's DRI modules) in memory until it
     exits. Mesa unloads its driver when JUCE closes its display at exit, while some of the
     driver's allocations are still held only by the driver's own static data; LeakSanitizer,

@@ -21,7 +21,9 @@ ZELLabel::ZELLabelLookAndFeel::ZELLabelLookAndFeel (ZELProcessorInterface* proce
     : ZELProcessorAccess (processorInterface)
 {
     setColour (juce::TextEditor::textColourId, Colors::MONO_400);
-    setColour (juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
+    // The editor opens with its text selected: a selection nobody sees reads as a caret in
+    // front of the old value.
+    setColour (juce::TextEditor::highlightColourId, Colors::PURPS_400);
     setColour (juce::TextEditor::highlightedTextColourId, Colors::MONO_400);
 }
 
@@ -152,7 +154,7 @@ void ZELLabel::resized()
         return;
 
     editor->setColour (juce::TextEditor::textColourId, Colors::MONO_000);
-    editor->setColour (juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
+    editor->setColour (juce::TextEditor::highlightColourId, Colors::PURPS_400);
     editor->setColour (juce::TextEditor::highlightedTextColourId, Colors::MONO_000);
     editor->setFont (getFont());
     editor->applyFontToAllText (getFont());
@@ -162,4 +164,12 @@ void ZELLabel::resized()
 
     editor->setBounds (getLocalBounds());
     editor->setPopupMenuEnabled (false);
+}
+
+void ZELLabel::editorShown (juce::TextEditor* editor)
+{
+    // After whatever the subclass did to the text: setting text or moving the caret drops a
+    // selection, and the editor then opened with the caret before the old value.
+    editor->selectAll();
+    juce::Label::editorShown (editor);
 }

@@ -10,7 +10,8 @@
     is over it (never below a disabled ancestor), with listed substrings removed, and between "["
     and "]" when it is a dropdown's text box and the dropdown's setting is locked in the session.
     While its inline editor is open it draws nothing but the editor, which its own look-and-feel
-    styles (a MONO_800 pill on a shadow, no outline, a MONO_200 caret).
+    styles (a MONO_800 pill on a shadow, no outline, a MONO_200 caret, the selection on PURPS_400);
+    the editor opens with its whole text selected.
 
     Creators set the public members directly. Message thread only. */
 class ZELLabel : public juce::Label,
@@ -39,6 +40,10 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** The inline editor opens with all of its text selected, so that typing replaces it.
+        Subclasses that change the editor's text call this last. */
+    void editorShown (juce::TextEditor* editor) override;
 
     /** What paint draws, with the mouse over the label or not (the gallery shows both). */
     void paintLabel (juce::Graphics& g, bool mouseOver);

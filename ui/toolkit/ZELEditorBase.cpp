@@ -3,6 +3,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELProductConstants.h"
+#include "platform/ZELDisplayConnection.h"
 #include "platform/ZELExternalOpener.h"
 #include "core/ZELGlobalInfo.h"
 #include "parameters/ZELParameter.h"
@@ -173,8 +174,15 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
     }
     else if (id == PRESET_LOAD_FINISHED || id == EDITOR_SCALE_FACTOR_CHANGED)
     {
+        if (id == EDITOR_SCALE_FACTOR_CHANGED)
+            mChosenFactor = getScaleFactor();
+
         const auto size = ZELEditorSizes::roundedSize (getScaleFactor());
         setSize (size.x, size.y);
+
+        // The size may stay as it was (a host that kept a larger window): the content takes the
+        // chosen factor all the same.
+        resized();
     }
     else if (id == ENABLE_OPEN_GL_CHANGED)
     {
@@ -188,6 +196,8 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
 
 void ZELEditorBase::parentHierarchyChanged()
 {
+    // A host that embeds the window reads the smallest size it may give it from there.
+    mWindowMinimum.windowChanged();
     checkRenderEngine();
     mVisibilityWatch.windowChanged();
     updateWindowWatches();
@@ -255,6 +265,11 @@ void ZELEditorBase::resized()
     if (! mStoresScaleFactor)
         return;
 
+    // The host's answer to a size chosen in the menu: the choice stays stored and shown.
+    if (mChosenFactor.has_value() && ! isUserResizing())
+        return;
+
+    mChosenFactor.reset();
     auto* global = mProcessorInterface->getGlobalInfo();
     // The factor shown, kept within the range a stored factor may have: a host's window below
     // the smallest size still opens the next editor at the smallest factor.
@@ -270,6 +285,17 @@ void ZELEditorBase::resized()
     {
         global->setSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, factor);
     }
+}
+
+bool ZELEditorBase::isUserResizing() const
+{
+    if (mCornerDragActive)
+        return true;
+
+    // A window manager's drag holds a button while it resizes; a host answering a request does
+    // not. Asking the server needs a window on it (and never opens a display).
+    return getPeer() != nullptr && ZELDisplayConnection::isOpen()
+           && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
 }
 
 void ZELEditorBase::cornerDragEnded()

@@ -4,6 +4,7 @@
 #include "core/ZELProcessorInterface.h"
 #include "parameters/ZELPendingListenerCalls.h"
 #include "platform/ZELFramePoll.h"
+#include "platform/ZELWindowMinimumSize.h"
 #include "platform/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
 #include "ui/toolkit/ZELEditorVisibilityWatch.h"
@@ -96,9 +97,10 @@ protected:
     void applySizeRules();
 
     /** Where the content lies and at which factor: the largest rectangle of the base aspect
-        ratio that fits the editor, centred (a host may give the window any shape). */
-    juce::Rectangle<float> getContentArea() const noexcept { return ZELEditorSizes::contentArea ({ getWidth(), getHeight() }); }
-    float getContentScale() const noexcept { return (float) ZELEditorSizes::factorForSize ({ getWidth(), getHeight() }); }
+        ratio that fits the editor, centred (a host may give the window any shape), but no
+        larger than a size chosen in the settings menu while the host keeps a larger window. */
+    juce::Rectangle<float> getContentArea() const noexcept { return ZELEditorSizes::contentArea ({ getWidth(), getHeight() }, mChosenFactor); }
+    float getContentScale() const noexcept { return (float) ZELEditorSizes::shownFactor ({ getWidth(), getHeight() }, mChosenFactor); }
 
     ZELProcessorInterface* const mProcessorInterface;
 
@@ -126,6 +128,10 @@ private:
     /** Writes the factor a corner drag kept in memory. */
     void cornerDragEnded();
 
+    /** Whether a resize now comes from the user: the corner is being dragged, or a mouse button
+        is held (a window manager resizing the host's window by its frame). */
+    bool isUserResizing() const;
+
     const ZELEditorSizes::Display* findDisplayUnderEditor (const ZELEditorSizes::DisplayList& displays) const;
 
     juce::SharedResourcePointer<ZELLookAndFeel> mLookAndFeel;
@@ -134,6 +140,7 @@ private:
     juce::OpenGLContext mOpenGLContext;
     CornerDragConstrainer mConstrainer { *this };
     ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
+    ZELWindowMinimumSize mWindowMinimum { *this, ZELEditorSizes::roundedSize (ZELEditorSizes::minimumFactor) };
     ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
                                                 { updateWindowWatches(); } };
     std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
@@ -144,6 +151,12 @@ private:
     // Off until the base size is applied: setting the size limits resizes the editor to the
     // smallest size at once, which is no factor to keep.
     bool mStoresScaleFactor = false;
+
+    // The factor chosen in the settings menu, until the user resizes the window. The host answers
+    // the size asked for it with the size it likes (jalv keeps its larger window, Ardour's VST3
+    // window followed one choice late): those sizes are not stored, and the content stays at the
+    // chosen factor inside a larger window.
+    std::optional<double> mChosenFactor;
 
     // Saving the settings file takes several milliseconds, longer than a drag step may: during
     // a corner drag each step keeps its factor in memory and the file is written once at the end.

@@ -145,9 +145,20 @@ double factorForSize (juce::Point<int> size)
     return size.y / (double) baseHeight;
 }
 
-juce::Rectangle<float> contentArea (juce::Point<int> size)
+double shownFactor (juce::Point<int> size, std::optional<double> held)
 {
-    const auto factor = factorForSize (size);
+    const auto filling = factorForSize (size);
+
+    // Up to a pixel beyond the held factor's size is that size rounded: the content fills it.
+    if (held.has_value() && filling * baseWidth > *held * baseWidth + 1.0)
+        return *held;
+
+    return filling;
+}
+
+juce::Rectangle<float> contentArea (juce::Point<int> size, std::optional<double> held)
+{
+    const auto factor = shownFactor (size, held);
     const auto width = factor * baseWidth, height = factor * baseHeight;
     const auto x = std::floor (std::max (0.0, (size.x - width) / 2.0));
     const auto y = std::floor (std::max (0.0, (size.y - height) / 2.0));

@@ -74,9 +74,15 @@ double factorForWidth (int width);
     may be up to a pixel short. */
 double factorForSize (juce::Point<int> size);
 
-/** Where the content lies in an editor of any size: the rectangle of factorForSize, centred at
+/** The factor the content is shown at in an editor of any size when a factor is held (the one
+    chosen in the settings menu, while the host keeps a window of another size): the held
+    factor where factorForSize would show the content more than a pixel wider, otherwise
+    factorForSize (a host's window smaller than the held size shows all of the content). */
+double shownFactor (juce::Point<int> size, std::optional<double> held);
+
+/** Where the content lies in an editor of any size: the rectangle of shownFactor, centred at
     whole pixels (never above or left of the editor's origin). The editor paints the rest. */
-juce::Rectangle<float> contentArea (juce::Point<int> size);
+juce::Rectangle<float> contentArea (juce::Point<int> size, std::optional<double> held = std::nullopt);
 
 /** What opening decides. */
 struct Opening

@@ -1,6 +1,7 @@
 #include "ui/views/ZELOrvelFilterResponse.h"
 
 #include "constants/ZELInterfaceColors.h"
+#include "constants/ZELInterfaceFonts.h"
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
@@ -76,6 +77,12 @@ void ZELOrvelFilterResponse::connectToNode (ZELOrvelFilterNode* node)
     setCallVBlankCallback (true);
 }
 
+juce::String ZELOrvelFilterResponse::getNoDeviceNotice()
+{
+    const auto kHz = juce::roundToInt (ZELOrvelFilterNode::responseRateWithoutAudio / 1000.0);
+    return "No audio device is open: the response is drawn for " + juce::String (kHz) + " kHz.";
+}
+
 float ZELOrvelFilterResponse::crossoverLineX (float frequency, float width) noexcept
 {
     const auto x = (float) ZELOrvelFilterResponseAxes::xForFrequency ((double) frequency, (double) width);
@@ -85,10 +92,17 @@ float ZELOrvelFilterResponse::crossoverLineX (float frequency, float width) noex
 //==============================================================================
 void ZELOrvelFilterResponse::onVBlankCallback()
 {
-    if (mNode == nullptr || ! mNode->isPrepared())
+    if (mNode == nullptr)
         return;
 
-    reportShowingToAnalysers();
+    // No audio runs the node (the stand-alone without an audio device): it works out the
+    // response itself at a default rate, and the stand-alone says why nothing plays.
+    const bool withoutAudio = ! mNode->isPrepared();
+
+    if (withoutAudio)
+        mNode->publishResponseWithoutAudio();
+    else
+        reportShowingToAnalysers();
 
     // A frame with no new snapshot keeps the last one (the audio thread may be mid-copy, or not
     // running at all); the curves then stand as they are.
@@ -97,10 +111,14 @@ void ZELOrvelFilterResponse::onVBlankCallback()
     const bool crossoverChanged = updateCrossover();
 
     auto& analyzers = mNode->getAnalyzers();
-    const bool newSpectrum = analyzers.getInputAnalyzer().hasNewOutline() || analyzers.getOutputAnalyzer().hasNewOutline();
+    const bool newSpectrum = ! withoutAudio && (analyzers.getInputAnalyzer().hasNewOutline() || analyzers.getOutputAnalyzer().hasNewOutline());
+
+    const auto* processor = mProcessorInterface->getProcessor();
+    const bool notice = withoutAudio && processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const bool noticeChanged = std::exchange (mShowsNoDeviceNotice, notice) != notice;
 
     // An idle editor draws nothing: only a change repaints.
-    if (curvesChanged || crossoverChanged || newSpectrum)
+    if (curvesChanged || crossoverChanged || newSpectrum || noticeChanged)
         repaint();
 }
 
@@ -167,6 +185,13 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 
     if (mCrossoverParameter != nullptr && mShowCrossover)
         paintLowBandShade (g);
+
+    if (mShowsNoDeviceNotice)
+    {
+        g.setColour (Colors::MONO_300);
+        g.setFont (ZELInterfaceDefines::Fonts::INTERTEXT_SM());
+        g.drawFittedText (getNoDeviceNotice(), getLocalBounds().reduced (10, 8), juce::Justification::topLeft, 2);
+    }
 }
 
 void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)

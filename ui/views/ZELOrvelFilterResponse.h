@@ -53,6 +53,12 @@ public:
     /** The crossover line's x: the crossover frequency on the axis, kept a pixel inside. */
     static float crossoverLineX (float frequency, float width) noexcept;
 
+    /** Shown in the stand-alone's display while no audio device runs it. */
+    static juce::String getNoDeviceNotice();
+
+    /** Whether the display shows getNoDeviceNotice(). */
+    bool isNoDeviceNoticeShown() const noexcept { return mShowsNoDeviceNotice; }
+
 private:
     /** Returns whether the line or the handle moved, showed or hid. */
     bool updateCrossover();
@@ -90,6 +96,7 @@ private:
     juce::ColourGradient mCurveFillGradient;
     ZELParameter* mCrossoverParameter = nullptr;
     bool mShowCrossover = false;
+    bool mShowsNoDeviceNotice = false;
     ZELOrvelFilterNode* mNode = nullptr;
     std::unique_ptr<ZELOrvelFilterResponse_XOverHandle> mCrossoverHandle;
     std::unique_ptr<XYPad> mXYPad;

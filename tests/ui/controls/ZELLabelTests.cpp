@@ -207,8 +207,12 @@ TEST (LabelEditing, WhileEditingOnlyTheEditorShowsOnAMono800Pill)
     const auto own = orveltest::paintImage (180, 22, [&] (juce::Graphics& g) { rig.label.paintLabel (g, false); });
     EXPECT_TRUE (orveltest::paintedBounds (own).isEmpty());
 
+    // The text opens selected (typing replaces it), on a selection that shows.
+    EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 6));
+    EXPECT_EQ (editor->findColour (juce::TextEditor::highlightColourId), Colors::PURPS_400);
+
     const auto shown = rig.label.createComponentSnapshot (rig.label.getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (orveltest::colourNear (orveltest::pixel (shown, 30, 11), Colors::MONO_800, 8));
+    EXPECT_TRUE (orveltest::colourNear (orveltest::pixel (shown, 150, 11), Colors::MONO_800, 8));
     EXPECT_LT (orveltest::pixel (shown, 0, 0).getAlpha(), 40);   // the pill's rounded end
 
     std::unique_ptr<juce::CaretComponent> caret (rig.label.mLabelLookAndFeel.createCaretComponent (editor));

@@ -227,6 +227,35 @@ TEST_F (StandaloneEndToEnd, DraggingTheCutoffKnobDownLowersTheCutoff)
     EXPECT_NEAR (before - after, 0.497, 0.01) << "from " << before << " to " << after;
 }
 
+TEST_F (StandaloneEndToEnd, TypingIntoTheCutoffValueSetsTheCutoff)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    const juce::Rectangle<int> field (editorPoint (323, 333), editorPoint (423, 349));
+    auto picture = [&]
+    { return getServer().getScreen().capture (field); };
+
+    step ("click the Cutoff value under the knob");
+    // The pointer rests on the label first, as a user's does: it shows the value then.
+    xdotool ({ "mousemove", juce::String (editorPoint (373, 341).x), juce::String (editorPoint (373, 341).y), "sleep", "0.5" });
+    const auto before = picture();
+    xdotool ({ "click", "1" });
+    ASSERT_TRUE (waitUntil ([&]
+                            { return ! orveltest::imagesNear (before, picture()); },
+                            20000))
+        << "no field opened";
+
+    step ("type 500 and Return");
+    xdotool ({ "type", "--delay", "80", "500" });
+    xdotool ({ "key", "Return" });
+    ASSERT_NO_FATAL_FAILURE (close());
+
+    const auto saved = readSavedState();
+    step ("read the cutoff");
+    auto* cutoff = dynamic_cast<ZELParameter*> (saved->getParameters()[ZELOrvelFilterNode::CutoffSlot]);
+    ASSERT_NE (cutoff, nullptr);
+    EXPECT_NEAR (cutoff->getMappedValue(), 500.0f, 0.5f);
+}
+
 struct ModeStepCase
 {
     const char* name;
@@ -327,7 +356,7 @@ TEST_F (StandaloneEndToEnd, WindowSize125ChosenByKeyboardGives933By539)
     ASSERT_NO_FATAL_FAILURE (close());
 
     step ("read the stored factor");
-    EXPECT_NEAR (storedScaleFactor(), 933.0 / 746.0, 1.0e-9);
+    EXPECT_EQ (storedScaleFactor(), 1.25) << "the factor chosen, not the width's";
 }
 
 //==============================================================================

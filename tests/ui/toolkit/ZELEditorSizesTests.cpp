@@ -105,6 +105,39 @@ TEST (EditorSizes, AnyWindowShapeHoldsTheLargestCentredContentOfTheBaseRatio)
     }
 }
 
+TEST (EditorSizes, AFactorChosenInTheMenuIsShownInALargerWindowAndFilledWithinAPixel)
+{
+    struct Case
+    {
+        int width, height;
+        double held;
+        double factor; // of the content
+        juce::Rectangle<float> area;
+    };
+
+    const Case cases[] = {
+        { 1492, 862, 1.0, 1.0, { 373.0f, 215.0f, 746.0f, 431.0f } }, // jalv kept its window at 200 %
+        { 1492, 862, 1.75, 1.75, { 93.0f, 53.0f, 1305.5f, 754.25f } }, // Ardour's answer one choice late
+        { 448, 259, 0.6, 448 / 746.0, { 0.0f, 0.0f, 448.0f, 258.84f } }, // the rounded size fills
+        { 374, 217, 0.5, 374 / 746.0, { 0.0f, 0.0f, 374.0f, 216.08f } }, // a pixel more still does
+        { 382, 216, 0.5, 216 / 431.0, { 4.0f, 0.0f, 373.87f, 216.0f } }, // Ardour's narrowest plug-in window
+        { 376, 300, 0.5, 0.5, { 1.0f, 42.0f, 373.0f, 215.5f } },
+        { 746, 431, 2.0, 1.0, { 0.0f, 0.0f, 746.0f, 431.0f } }, // smaller than chosen: all of it
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (describe ({ c.width, c.height }) + " held " + std::to_string (c.held));
+        EXPECT_DOUBLE_EQ (shownFactor ({ c.width, c.height }, c.held), c.factor);
+
+        const auto area = contentArea ({ c.width, c.height }, c.held);
+        EXPECT_EQ (area.getX(), c.area.getX());
+        EXPECT_EQ (area.getY(), c.area.getY());
+        EXPECT_NEAR (area.getWidth(), c.area.getWidth(), 0.01f);
+        EXPECT_NEAR (area.getHeight(), c.area.getHeight(), 0.01f);
+    }
+}
+
 TEST (EditorSizes, StoredSettingsThatAreNoFactorCountAsMissing)
 {
     const struct

@@ -253,7 +253,8 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     auto& editor = rig.openInWindow();
     const auto topLeft = editor.getPosition();
 
-    const auto check = [&] (const char* what)
+    // A drag or a host stores the width's factor; a menu choice the factor chosen.
+    const auto check = [&] (const char* what, double stored)
     {
         SCOPED_TRACE (what);
         EXPECT_TRUE (keepsAspectRatio (editor.getBounds()));
@@ -261,7 +262,7 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
         EXPECT_LE (editor.getWidth(), 2984);
         EXPECT_GE (editor.getHeight(), 216);
         EXPECT_LE (editor.getHeight(), 1724);
-        EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
+        EXPECT_EQ (storedFactor (rig), stored);
         expectContentScaledToWidth (editor);
     };
 
@@ -273,7 +274,7 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     for (const auto& drag : drags)
     {
         dragCorner (editor, drag.dx, drag.dy);
-        check ("corner");
+        check ("corner", editor.getWidth() / 746.0);
         EXPECT_EQ (editor.getPosition(), topLeft);
     }
 
@@ -283,7 +284,7 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     for (const auto& asked : hostAsks)
     {
         editor.setBoundsConstrained (asked);
-        check ("host");
+        check ("host", editor.getWidth() / 746.0);
     }
 
     // The settings menu's "Window size": every preferred factor.
@@ -291,7 +292,7 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     {
         rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, factor);
         rig.post (ZELEditorBase::EDITOR_SCALE_FACTOR_CHANGED);
-        check ("menu");
+        check ("menu", factor);
         EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), ZELEditorSizes::roundedSize (factor));
     }
 }
@@ -342,6 +343,130 @@ TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsF
         {
             EXPECT_EQ (pixel (image, margin.x, margin.y), ZELInterfaceDefines::Colors::MONO_900);
         }
+    }
+}
+
+/** The window a host holds the editor in, answering every size the editor asks for a moment
+    later, as hosts do, in one of the ways hosts were seen to. */
+class HostFrame : public juce::Component
+{
+public:
+    enum class Answer
+    {
+        resizes, // the window takes the size asked for
+        ignores, // nothing changes: the editor keeps the size it asked for
+        returnsTheOldSize, // the editor gets the size it had before it asked (jalv)
+        returnsThePrevious // the editor gets the size it asked for the time before (Ardour's VST3)
+    };
+
+    HostFrame (juce::Component& editor, Answer answer) : mEditor (editor),
+                                                         mAnswer (answer)
+    {
+        setSize (editor.getWidth(), editor.getHeight());
+        addAndMakeVisible (editor);
+        mLastSize = mPreviousRequest = size (editor);
+    }
+
+    ~HostFrame() override { removeChildComponent (&mEditor); }
+
+    void childBoundsChanged (juce::Component*) override
+    {
+        if (mAnswering)
+            return;
+
+        const auto asked = size (mEditor);
+        const auto old = std::exchange (mLastSize, asked);
+        const auto previous = std::exchange (mPreviousRequest, asked);
+
+        juce::MessageManager::callAsync ([this, safe = SafePointer<juce::Component> (this), asked, old, previous]
+                                         {
+            if (safe == nullptr)
+                return;
+
+            const juce::ScopedValueSetter<bool> answering (mAnswering, true);
+
+            switch (mAnswer)
+            {
+                case Answer::resizes: setSize (asked.x, asked.y); break;
+                case Answer::ignores: break;
+                case Answer::returnsTheOldSize: giveEditor (old); break;
+                case Answer::returnsThePrevious: giveEditor (previous); break;
+            }
+
+            mLastSize = size (mEditor); });
+    }
+
+private:
+    static juce::Point<int> size (juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+
+    void giveEditor (juce::Point<int> s)
+    {
+        setSize (s.x, s.y);
+        mEditor.setSize (s.x, s.y);
+    }
+
+    juce::Component& mEditor;
+    const Answer mAnswer;
+    juce::Point<int> mLastSize, mPreviousRequest;
+    bool mAnswering = false;
+};
+
+TEST (EditorShell, ASizeChosenInTheMenuIsShownAndStoredWhateverTheHostAnswers)
+{
+    using Answer = HostFrame::Answer;
+
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+    };
+
+    const Case cases[] = {
+        { "resizes", Answer::resizes },
+        { "ignores", Answer::ignores },
+        { "returns the old size", Answer::returnsTheOldSize },
+        { "returns the previous request", Answer::returnsThePrevious },
+    };
+
+    // Down from 200 % as the report chose, then up again.
+    const double choices[] = { 1.75, 1.5, 1.0, 0.5, 1.0, 2.0 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorRig rig;
+        rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 2.0);
+        auto& editor = rig.open();
+        HostFrame frame (editor, c.answer);
+        auto* mainView = editor.getMainView();
+
+        for (const auto chosen : choices)
+        {
+            SCOPED_TRACE (chosen);
+            rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, chosen);
+            rig.post (ZELEditorBase::EDITOR_SCALE_FACTOR_CHANGED);
+            pumpMessages (20);
+
+            EXPECT_EQ (storedFactor (rig), chosen);
+
+            // The chosen size where the editor holds it, centred; all of the content in a
+            // smaller one (a host that kept its window while the choice grew).
+            const auto width = editor.getWidth(), height = editor.getHeight();
+            const auto fits = std::min (width / 746.0, height / 431.0);
+            const auto expectedWidth = chosen * 746.0 <= width + 1.0 && chosen * 431.0 <= height + 1.0 ? chosen * 746.0 : fits * 746.0;
+            const auto shown = editor.getLocalArea (mainView, mainView->getLocalBounds().toFloat());
+            EXPECT_NEAR (shown.getWidth(), expectedWidth, 1.0) << width << "x" << height;
+            EXPECT_NEAR (shown.getCentreX(), width / 2.0, 1.0);
+            EXPECT_NEAR (shown.getCentreY(), height / 2.0, 1.0);
+        }
+
+        // The user's own resize ends the choice: its factor is stored again.
+        const auto before = editor.getWidth();
+        dragCorner (editor, 200, 150);
+        ASSERT_NE (editor.getWidth(), before);
+        EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
+        editor.setSize (900, 520);
+        EXPECT_EQ (storedFactor (rig), 900 / 746.0);
     }
 }
 

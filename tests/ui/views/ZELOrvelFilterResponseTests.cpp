@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <map>
 
 namespace Colors = ZELInterfaceDefines::Colors;
 namespace Axes = ZELOrvelFilterResponseAxes;
@@ -410,16 +411,19 @@ TEST (ResponseDisplayFrames, CurvesFollowTheNodeAndRecomputeOnlyOnAChange)
     EXPECT_EQ (d.display.getXYPad()->mYParameter, &d.rig.parameter (ZELOrvelFilterNode::NormResonanceSlot));
     EXPECT_EQ (d.display.getXYPad()->mWheelParameter, &d.rig.parameter (ZELOrvelFilterNode::MorphSlot));
 
-    // Not prepared: the frame does nothing.
+    // Not prepared, no audio runs (the stand-alone without a device): the node draws its
+    // response itself.
     d.display.onVBlankCallback();
-    EXPECT_EQ (d.recomputes(), 0);
+    EXPECT_EQ (d.recomputes(), 1);
+    EXPECT_FALSE (d.display.getCurves().getLeftPath().isEmpty());
 
-    d.rig.prepare (48000.0, 256);
+    // Prepared at 96 kHz: the curves stand until the first block publishes, then show its rate.
+    d.rig.prepare (96000.0, 256);
     d.display.onVBlankCallback();
-    EXPECT_EQ (d.recomputes(), 0);   // no block has run yet: nothing to show
+    EXPECT_EQ (d.recomputes(), 1);
 
     d.settle();
-    EXPECT_GE (d.recomputes(), 1);
+    EXPECT_GE (d.recomputes(), 2);
     EXPECT_FALSE (d.display.getCurves().getLeftPath().isEmpty());
 
     // Audio runs, nothing changes: the curves stand.
@@ -456,16 +460,95 @@ TEST (ResponseDisplayFrames, CurvesFollowTheNodeAndRecomputeOnlyOnAChange)
     }
 
     // A new preparation replaces the node's filter; the display goes on through the handover.
-    d.rig.prepare (96000.0, 512);
+    d.rig.prepare (48000.0, 512);
     before = d.recomputes();
     d.settle();
     EXPECT_GT (d.recomputes(), before);   // another rate, another response near 22 kHz
 
+    // Released: the node draws its response itself again, at 48 kHz.
     d.rig.processor.releaseResources();
-    before = d.recomputes();
     d.display.onVBlankCallback();
-    EXPECT_EQ (d.recomputes(), before);
     EXPECT_FALSE (d.display.getCurves().getLeftPath().isEmpty());
+}
+
+// The stand-alone without an audio device runs no block: the node works the response out
+// itself at 48 kHz, and it must be the one audio at that rate gives.
+TEST (ResponseWithoutAudio, IsTheResponseAudioGivesAt48kHz)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float cutoff;
+        bool lowBand;
+    };
+
+    const Case cases[] = {
+        { "morph, default", ZELFilterModes::defaultMode, 1000.0f, false },
+        { "basic, low cutoff", 2, 300.0f, false },
+        { "comb with the low band split off", 40, 2000.0f, true },
+        { "phaser", 53, 5000.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DisplayRig d;
+        d.rig.node->selectFilterMode (c.mode);
+        d.rig.node->applyModeChangeRequests();
+        d.rig.setMapped (ZELOrvelFilterNode::CutoffSlot, c.cutoff);
+        d.rig.setProperty (ZELOrvelFilterNodeInfo::LowBandBypassPropertyIdentifier, ! c.lowBand);
+
+        // Frames without audio, long enough for every glide.
+        for (int frame = 0; frame < 60; ++frame)
+            d.display.onVBlankCallback();
+
+        EXPECT_EQ (d.display.isCrossoverShown(), c.lowBand);
+        const auto withoutAudio = d.display.getCurves().getLeftMagnitudes();
+        ASSERT_FALSE (withoutAudio.empty());
+
+        d.rig.prepare (48000.0, 256);
+        d.settle();
+        const auto& withAudio = d.display.getCurves().getLeftMagnitudes();
+        const auto& grid = d.display.getCurves().getGrid();
+        ASSERT_EQ (withAudio.size(), withoutAudio.size());
+
+        for (size_t i = 0; i < grid.size(); i += 7)
+            EXPECT_NEAR (withoutAudio[i], withAudio[i], 1.0e-3f * withAudio[i] + 1.0e-6f) << grid[i].frequency << " Hz";
+    }
+}
+
+TEST (ResponseWithoutAudio, TheStandaloneSaysNoDeviceIsOpenUntilAudioRuns)
+{
+    std::map<bool, juce::Image> tops;
+
+    for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (type));
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        OrvelFilterAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        ZELOrvelFilterResponse display { &processor };
+        display.setSize ((int) W, (int) H);
+        display.connectToNode (processor.getFilterNode());
+        display.onVBlankCallback();
+
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        EXPECT_EQ (display.isNoDeviceNoticeShown(), standalone);
+        EXPECT_FALSE (display.getCurves().getLeftPath().isEmpty());
+
+        tops[standalone] = orveltest::paintImage ((int) W, 24, [&] (juce::Graphics& g)
+                                                  { display.paint (g); });
+
+        processor.prepareToPlay (44100.0, 512);
+        display.onVBlankCallback();
+        EXPECT_FALSE (display.isNoDeviceNoticeShown());
+        processor.releaseResources();
+    }
+
+    // The same filter in both: what differs at the display's top is the notice.
+    EXPECT_FALSE (orveltest::imagesNear (tops[true], tops[false]));
 }
 
 TEST (ResponseDisplayFrames, CrossoverLineAndHandleFollowTheLowBand)
