@@ -167,7 +167,7 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
-    mCallbackRecency.stamp();
+    const ZELCallbackRecency::Callback inCallback (mCallbackRecency);
 
     if (numSamples <= mPreparedBlockSize)
     {
@@ -493,10 +493,10 @@ void ZELProcessorBase::waitForFadeout()
     }
 
     // A host that has stopped calling the callback would never run the fade: the change then
-    // applies at once and fades in when the host plays again.
-    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0
-        && isHostCallingProcess())
-        mFadeEvent.wait (200);
+    // applies at once and fades in when the host plays again. One that stops during the wait
+    // ends it as soon as no further callback is due.
+    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0)
+        mLastFadeWaitEnd.store (mCallbackRecency.waitForCallbackSignal (mFadeEvent, fadeWaitLimitMs, mRestoreWaitWindowMs.load (std::memory_order_relaxed)));
 }
 
 void ZELProcessorBase::fadeIn()

@@ -383,6 +383,80 @@ TEST (FadeControls, WithTheHostStoppedARestoreAppliesAndFadesInWhenPlayResumes)
     EXPECT_GT (ones.getSample (0, 255), 0.0f);
 }
 
+// The host's last callback came a moment before the restore and none follows: the wait ends when
+// no callback is due any more, not at its limit (the real clock: the window is 50 ms).
+TEST (FadeControls, ARestoreRightAfterTheLastCallbackDoesNotWaitForOneThatNeverComes)
+{
+    DryRig rig;
+    processSilence (rig, 30);
+    ASSERT_TRUE (rig.processor.isHostCallingProcess());
+
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    rig.setMapped (ZELOrvelFilterNode::OutputGainSlot, -6.0f);
+    rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), ZELCallbackRecency::WaitEnd::hostStopped);
+    EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::OutputGainSlot).getMappedValue(), 0.0f, 1.0e-4f);
+    EXPECT_TRUE (rig.processor.getFade().isMuted()); // fades in when the host plays again
+}
+
+/** Milliseconds of host audio played so far: the audio thread moves it by each block's length,
+    as the time of a host that plays in real time moves. */
+std::atomic<juce::int64> audioClockMs { 0 };
+juce::int64 audioClock() noexcept { return audioClockMs.load(); }
+
+TEST (FadeControls, ARestoreWhileTheHostPlaysWaitsForTheFadeOut)
+{
+    DryRig rig (64);
+    rig.processor.getCallbackRecency().setClock (&audioClock);
+    processSilence (rig, 2, 64);
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+
+        while (! stop.load())
+        {
+            buffer.clear();
+            rig.process (buffer);
+            audioClockMs += 1;   // 64 samples at 48 kHz, rounded down
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    stop.store (true);
+    audio.join();
+
+    // Signalled only at the end of the fade-out: the state changed after the output fell silent.
+    EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), ZELCallbackRecency::WaitEnd::signalled);
+}
+
+// A callback the host is still inside counts as the host calling, however long ago it began:
+// its end may be what completes the fade.
+TEST (CallbackRecency, ACallbackInProgressCountsAsCalling)
+{
+    ZELCallbackRecency recency;
+    recency.setClock (&fakeClock);
+    const auto start = fakeNowMs.load();
+
+    recency.enter();
+    fakeNowMs.store (start + 10000);
+    EXPECT_TRUE (recency.wasStampedWithin (50));
+
+    recency.leave();
+    EXPECT_TRUE (recency.wasStampedWithin (50));
+    fakeNowMs.store (start + 10051);
+    EXPECT_FALSE (recency.wasStampedWithin (50));
+
+    juce::WaitableEvent never;
+    EXPECT_EQ (recency.waitForCallbackSignal (never, 200, 50), ZELCallbackRecency::WaitEnd::hostStopped);
+}
+
 TEST (FadeControls, BeforeAnyAudioTheWaitReturnsAndTheFirstBlocksFadeOut)
 {
     DryRig rig;
