@@ -486,10 +486,14 @@ void Restore (benchmark::State& state)
     {
         if (state.range (0) == 2)
         {
+            // On a thread of its own, as a host's audio thread runs it.
             state.PauseTiming();
-            lastBlock.clear();
-            const juce::ScopedLock sl (processor.getCallbackLock());
-            processor.processBlock (lastBlock, midi);
+            std::thread ([&]
+            {
+                lastBlock.clear();
+                const juce::ScopedLock sl (processor.getCallbackLock());
+                processor.processBlock (lastBlock, midi);
+            }).join();
             state.ResumeTiming();
         }
 

@@ -28,6 +28,7 @@ public:
     void enter() noexcept
     {
         mInside.store (true, std::memory_order_relaxed);
+        mCallbackThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
         stamp();
     }
 
@@ -59,13 +60,15 @@ public:
     {
         signalled, // the callback signalled the event
         hostStopped, // no callback ran and none came within the window: none is coming
+        callerRunsCallbacks, // the host calls the callback on the waiting thread: none can come
         limit // the host kept calling, but the signal did not come in time
     };
 
     /** Waits for an event that a coming callback will signal, at most limitMs, and only as long
         as the host keeps calling (a callback runs, or the last one left within windowMs): a
         host that stopped right before the wait began does not hold the caller for the whole
-        limit. Any thread but the audio thread. */
+        limit, and a host that calls the callback on the waiting thread itself (an offline host
+        that restores between blocks) does not hold it at all. */
     WaitEnd waitForCallbackSignal (juce::WaitableEvent& event, int limitMs, juce::int64 windowMs) const;
 
 private:
@@ -80,4 +83,5 @@ private:
     std::atomic<Clock> mClock { &coarseMonotonicMs };
     std::atomic<juce::int64> mLastStampMs { neverStamped };
     std::atomic<bool> mInside { false };
+    std::atomic<juce::Thread::ThreadID> mCallbackThread { nullptr };
 };

@@ -37,6 +37,43 @@ void processSilence (ProcessorRig& rig, int blocks, int blockSize = 256)
     }
 }
 
+/** A host's audio thread: blocks of silence, one every 200 µs, each moving a clock by the
+    block's length where one is given. It has run its first block when the constructor returns,
+    so the processor knows the host's audio thread. */
+class HostAudioThread
+{
+public:
+    HostAudioThread (ProcessorRig& rig, int blockSize, std::atomic<juce::int64>* clockMs = nullptr)
+        : mThread ([this, &rig, blockSize, clockMs]
+                   {
+                       while (! mStop.load())
+                       {
+                           processSilence (rig, 1, blockSize);
+
+                           if (clockMs != nullptr)
+                               *clockMs += (juce::int64) (blockSize * 1000 / 48000);
+
+                           ++mBlocks;
+                           std::this_thread::sleep_for (std::chrono::microseconds (200));
+                       }
+                   })
+    {
+        while (mBlocks.load() == 0)
+            std::this_thread::yield();
+    }
+
+    ~HostAudioThread()
+    {
+        mStop.store (true);
+        mThread.join();
+    }
+
+private:
+    std::atomic<bool> mStop { false };
+    std::atomic<int> mBlocks { 0 };
+    std::thread mThread;
+};
+
 //==============================================================================
 TEST (AudioCallback, AMonoInputFeedsBothChannels)
 {
@@ -383,12 +420,27 @@ TEST (FadeControls, WithTheHostStoppedARestoreAppliesAndFadesInWhenPlayResumes)
     EXPECT_GT (ones.getSample (0, 255), 0.0f);
 }
 
-// The host's last callback came a moment before the restore and none follows: the wait ends when
-// no callback is due any more, not at its limit (the real clock: the window is 50 ms).
-TEST (FadeControls, ARestoreRightAfterTheLastCallbackDoesNotWaitForOneThatNeverComes)
+struct StoppedHostCase
 {
+    bool audioOnTheRestoringThread;
+    ZELCallbackRecency::WaitEnd end;
+};
+
+class RestoreAfterTheLastCallback : public ::testing::TestWithParam<StoppedHostCase> {};
+
+// The host's last callback came a moment before the restore and none follows: the wait ends when
+// no callback is due any more (the real clock: the window is 50 ms), not at its limit; and at
+// once where the host runs its callbacks on the thread that restores (none can come meanwhile).
+TEST_P (RestoreAfterTheLastCallback, DoesNotWaitForACallbackThatNeverComes)
+{
+    const auto& c = GetParam();
     DryRig rig;
-    processSilence (rig, 30);
+
+    if (c.audioOnTheRestoringThread)
+        processSilence (rig, 30);
+    else
+        std::thread ([&] { processSilence (rig, 30); }).join();
+
     ASSERT_TRUE (rig.processor.isHostCallingProcess());
 
     juce::MemoryBlock state;
@@ -396,10 +448,14 @@ TEST (FadeControls, ARestoreRightAfterTheLastCallbackDoesNotWaitForOneThatNeverC
     rig.setMapped (ZELOrvelFilterNode::OutputGainSlot, -6.0f);
     rig.processor.setStateInformation (state.getData(), (int) state.getSize());
 
-    EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), ZELCallbackRecency::WaitEnd::hostStopped);
+    EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), c.end);
     EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::OutputGainSlot).getMappedValue(), 0.0f, 1.0e-4f);
     EXPECT_TRUE (rig.processor.getFade().isMuted()); // fades in when the host plays again
 }
+
+INSTANTIATE_TEST_SUITE_P (Hosts, RestoreAfterTheLastCallback, ::testing::Values (
+    StoppedHostCase { false, ZELCallbackRecency::WaitEnd::hostStopped },
+    StoppedHostCase { true, ZELCallbackRecency::WaitEnd::callerRunsCallbacks }));
 
 /** Milliseconds of host audio played so far: the audio thread moves it by each block's length,
     as the time of a host that plays in real time moves. */
@@ -410,27 +466,13 @@ TEST (FadeControls, ARestoreWhileTheHostPlaysWaitsForTheFadeOut)
 {
     DryRig rig (64);
     rig.processor.getCallbackRecency().setClock (&audioClock);
-    processSilence (rig, 2, 64);
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, 64);
-
-        while (! stop.load())
-        {
-            buffer.clear();
-            rig.process (buffer);
-            audioClockMs += 1;   // 64 samples at 48 kHz, rounded down
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
-
-    juce::MemoryBlock state;
-    rig.processor.getStateInformation (state);
-    rig.processor.setStateInformation (state.getData(), (int) state.getSize());
-    stop.store (true);
-    audio.join();
+        const HostAudioThread audio (rig, 64, &audioClockMs);
+        juce::MemoryBlock state;
+        rig.processor.getStateInformation (state);
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
 
     // Signalled only at the end of the fade-out: the state changed after the output fell silent.
     EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), ZELCallbackRecency::WaitEnd::signalled);
@@ -444,11 +486,13 @@ TEST (CallbackRecency, ACallbackInProgressCountsAsCalling)
     recency.setClock (&fakeClock);
     const auto start = fakeNowMs.load();
 
-    recency.enter();
+    // The host's audio thread, not this one: a waiting thread that runs the callbacks itself
+    // would know that none can come.
+    std::thread ([&] { recency.enter(); }).join();
     fakeNowMs.store (start + 10000);
     EXPECT_TRUE (recency.wasStampedWithin (50));
 
-    recency.leave();
+    std::thread ([&] { recency.leave(); }).join();
     EXPECT_TRUE (recency.wasStampedWithin (50));
     fakeNowMs.store (start + 10051);
     EXPECT_FALSE (recency.wasStampedWithin (50));
@@ -489,20 +533,12 @@ TEST (FadeControls, AFadeEndNobodyWaitedForDoesNotEndTheNextWait)
     ASSERT_TRUE (rig.processor.getFade().isOpen());
 
     // A new wait, with the audio running on its own thread, must last until this fade ends.
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
+    bool suspendedWhenTheWaitEnded = false;
     {
-        while (! stop.load())
-        {
-            processSilence (rig, 1, 64);
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
-
-    rig.processor.waitForFadeout();
-    const bool suspendedWhenTheWaitEnded = rig.processor.isSuspended();
-    stop.store (true);
-    audio.join();
+        const HostAudioThread audio (rig, 64);
+        rig.processor.waitForFadeout();
+        suspendedWhenTheWaitEnded = rig.processor.isSuspended();
+    }
 
     EXPECT_TRUE (suspendedWhenTheWaitEnded);
 }
