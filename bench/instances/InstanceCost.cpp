@@ -368,6 +368,14 @@ void AnotherInstance (benchmark::State& state, const LilvPlugin* plugin)
     }
 }
 
+/** One block through every instance, in turn. A function of its own, so that a simulator can
+    count this alone (valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*runEach*'). */
+[[gnu::noinline]] void runEach (std::vector<std::unique_ptr<Instance>>& instances, const float* input)
+{
+    for (auto& instance : instances)
+        instance->run (input);
+}
+
 /** N instances, each with buffers of its own, each running one block of 512 per iteration:
     the process's CPU time (every thread of it: the plug-ins' background work counts too, other
     programs on the core do not) per instance and block. Against N = 1 it shows what instances
@@ -391,14 +399,12 @@ void ManyInstancesRunning (benchmark::State& state, const LilvPlugin* plugin)
 
     // Past the plug-ins' first blocks and whatever they start in the background.
     for (int i = 0; i < 100; ++i)
-        for (auto& instance : instances)
-            instance->run (input.data());
+        runEach (instances, input.data());
 
     settle();
 
     for (auto _ : state)
-        for (auto& instance : instances)
-            instance->run (input.data());
+        runEach (instances, input.data());
 
     state.counters["instances"] = count;
 }
