@@ -42,9 +42,8 @@ juce::int64 ZELCallbackRecency::windowFor (double sampleRate, int blockSize) noe
 ZELCallbackRecency::WaitEnd ZELCallbackRecency::waitForCallbackSignal (juce::WaitableEvent& event, int limitMs,
                                                                        juce::int64 windowMs) const
 {
-    if (! mInside.load (std::memory_order_acquire)
-        && mCallbackThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
-        return event.wait (0) ? WaitEnd::signalled : WaitEnd::callerRunsCallbacks;
+    if (isCallbackThread())
+        return event.wait (0) ? WaitEnd::signalled : WaitEnd::callbackHeld;
 
     const auto start = juce::Time::getMillisecondCounter();
 

@@ -47,6 +47,10 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Callback)
     };
 
+    /** Whether the calling thread ran the last callback: while it waits, or while a restore it
+        called waits on another thread, no callback can come. */
+    bool isCallbackThread() const noexcept { return mCallbackThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId(); }
+
     /** True while a callback runs, or when the last one left within the last windowMs
         milliseconds. */
     bool wasStampedWithin (juce::int64 windowMs) const noexcept;
@@ -60,7 +64,7 @@ public:
     {
         signalled, // the callback signalled the event
         hostStopped, // no callback ran and none came within the window: none is coming
-        callerRunsCallbacks, // the host calls the callback on the waiting thread: none can come
+        callbackHeld, // the host cannot call the callback meanwhile: it runs it on the waiting thread
         limit // the host kept calling, but the signal did not come in time
     };
 

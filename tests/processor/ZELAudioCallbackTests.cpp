@@ -2,6 +2,7 @@
 // profiling and the analytics report.
 #include "tests/support/TestAnalyticsManager.h"
 #include "tests/processor/ProcessorTestRig.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <thread>
 
@@ -420,9 +421,17 @@ TEST (FadeControls, WithTheHostStoppedARestoreAppliesAndFadesInWhenPlayResumes)
     EXPECT_GT (ones.getSample (0, 255), 0.0f);
 }
 
+/** Where a stopped host ran its last callbacks and where it calls the restore from. */
+enum class HostThreads
+{
+    audioThreadThenMessageThread,   // a playing host that stopped and restores on its message thread
+    messageThreadForBoth,           // an offline host working on the message thread
+    oneHostThreadForBoth            // an offline host on a thread of its own: the restore is handed over
+};
+
 struct StoppedHostCase
 {
-    bool audioOnTheRestoringThread;
+    HostThreads threads;
     ZELCallbackRecency::WaitEnd end;
 };
 
@@ -435,18 +444,33 @@ TEST_P (RestoreAfterTheLastCallback, DoesNotWaitForACallbackThatNeverComes)
 {
     const auto& c = GetParam();
     DryRig rig;
-
-    if (c.audioOnTheRestoringThread)
-        processSilence (rig, 30);
-    else
-        std::thread ([&] { processSilence (rig, 30); }).join();
-
-    ASSERT_TRUE (rig.processor.isHostCallingProcess());
-
     juce::MemoryBlock state;
     rig.processor.getStateInformation (state);
     rig.setMapped (ZELOrvelFilterNode::OutputGainSlot, -6.0f);
-    rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    auto playAndRestore = [&]
+    {
+        processSilence (rig, 30);
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    };
+
+    if (c.threads == HostThreads::audioThreadThenMessageThread)
+    {
+        std::thread ([&] { processSilence (rig, 30); }).join();
+        ASSERT_TRUE (rig.processor.isHostCallingProcess());
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+    else if (c.threads == HostThreads::messageThreadForBoth)
+    {
+        playAndRestore();
+    }
+    else
+    {
+        std::atomic<bool> done { false };
+        std::thread host ([&] { playAndRestore(); done.store (true); });
+        ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return done.load(); }));
+        host.join();
+    }
 
     EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), c.end);
     EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::OutputGainSlot).getMappedValue(), 0.0f, 1.0e-4f);
@@ -454,8 +478,9 @@ TEST_P (RestoreAfterTheLastCallback, DoesNotWaitForACallbackThatNeverComes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, RestoreAfterTheLastCallback, ::testing::Values (
-    StoppedHostCase { false, ZELCallbackRecency::WaitEnd::hostStopped },
-    StoppedHostCase { true, ZELCallbackRecency::WaitEnd::callerRunsCallbacks }));
+    StoppedHostCase { HostThreads::audioThreadThenMessageThread, ZELCallbackRecency::WaitEnd::hostStopped },
+    StoppedHostCase { HostThreads::messageThreadForBoth, ZELCallbackRecency::WaitEnd::callbackHeld },
+    StoppedHostCase { HostThreads::oneHostThreadForBoth, ZELCallbackRecency::WaitEnd::callbackHeld }));
 
 /** Milliseconds of host audio played so far: the audio thread moves it by each block's length,
     as the time of a host that plays in real time moves. */
