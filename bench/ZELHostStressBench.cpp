@@ -15,9 +15,10 @@
 // switches: a wait for a lock, a sleep or I/O). On a shared machine the wall-time maximum also
 // holds the time the thread was preempted; the CPU time does not.
 //
-// RestoreAudioStopped / RestoreWhilePlaying: the time setStateInformation takes on the
-// message thread once audio has run, with the host stopped (it applies at once) and while an
-// audio thread plays in real time (it waits for the 40 ms fade-out).
+// Restore: the time setStateInformation takes on the message thread once audio has run, with
+// the host stopped (playing:0, it applies at once), while an audio thread plays in real time
+// (playing:1, it waits for the 40 ms fade-out) and with the host's last callback run right before
+// the restore and none after it (playing:2: it waits only until no callback is due).
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
@@ -478,8 +479,24 @@ void Restore (benchmark::State& state)
 
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
 
+    juce::AudioBuffer<float> lastBlock (2, block);
+    juce::MidiBuffer midi;
+
     for (auto _ : state)
     {
+        if (state.range (0) == 2)
+        {
+            // On a thread of its own, as a host's audio thread runs it.
+            state.PauseTiming();
+            std::thread ([&]
+            {
+                lastBlock.clear();
+                const juce::ScopedLock sl (processor.getCallbackLock());
+                processor.processBlock (lastBlock, midi);
+            }).join();
+            state.ResumeTiming();
+        }
+
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
         state.PauseTiming();
@@ -512,4 +529,4 @@ void Prepare (benchmark::State& state)
 BENCHMARK (Prepare)->ArgName ("stages")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (HostStress)->ArgNames ({ "seconds", "offline" })->Args ({ 60, 0 })->Args ({ 60, 1 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 BENCHMARK (HostStressControl)->ArgNames ({ "seconds", "offline" })->Args ({ 60, 0 })->Args ({ 60, 1 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
-BENCHMARK (Restore)->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (20)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (Restore)->ArgName ("playing")->Arg (0)->Arg (1)->Arg (2)->Iterations (20)->Unit (benchmark::kMillisecond)->UseRealTime();

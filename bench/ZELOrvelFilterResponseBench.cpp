@@ -163,6 +163,7 @@ void ResponseHandoverHold (benchmark::State& state)
     HandoverSource source;
     auto& filter = source.filter;
     auto& bank = source.bank;
+    handover.read (snapshot);   // the display's first ask
 
     for (auto _ : state)
     {
@@ -181,6 +182,7 @@ void ResponseHandoverPublish (benchmark::State& state)
     HandoverSource source;
     auto& filter = source.filter;
     auto& bank = source.bank;
+    handover.read (snapshot);   // the display's first ask
 
     for (auto _ : state)
     {

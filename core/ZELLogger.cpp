@@ -36,6 +36,36 @@ void reportLinkedLogFile (const juce::File& logFile)
                       ZELProduct::PRODUCT_NAME.toRawUTF8(), logFile.getFullPathName().toRawUTF8());
 }
 
+/** The banner's lines about the machine (system, processor, memory, device, JUCE) and the
+    process (host, executable). None of them changes while the process runs, and reading them
+    (the processor's description file, the device's) cost more than the rest of an instance's
+    construction: they are read once per process. */
+struct ProcessDescription
+{
+    juce::String machine, process;
+
+    static const ProcessDescription& get()
+    {
+        static const ProcessDescription description;
+        return description;
+    }
+
+private:
+    ProcessDescription()
+    {
+        juce::StringArray lines;
+        lines.add (ZELSystemDescription::getOperatingSystemText());
+        lines.add ((juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim());
+        lines.add ("Memory: " + juce::String (juce::SystemStats::getMemorySizeInMegabytes() / 1024) + " GB");
+        lines.add (juce::SystemStats::getDeviceDescription().trim());
+        lines.add (juce::SystemStats::getJUCEVersion());
+        machine = lines.joinIntoString ("\n");
+
+        process = "Host App: " + juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName() + "\n"
+                  + "Executable: " + juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    }
+};
+
 bool writeAll (int descriptor, const char* data, size_t size)
 {
     while (size > 0)
@@ -141,14 +171,9 @@ juce::String ZELLogger::buildStartBanner()
     lines.add (ZELProduct::PRODUCT_NAME + " " + ZELVersion::getVersionWithRevision() + " "
                + juce::AudioProcessor::getWrapperTypeDescription (wrapperType));
     lines.add ("Instance ID: " + mInstanceId);
-    lines.add (ZELSystemDescription::getOperatingSystemText());
-    lines.add ((juce::SystemStats::getCpuVendor() + " " + juce::SystemStats::getCpuModel()).trim());
-    lines.add ("Memory: " + juce::String (juce::SystemStats::getMemorySizeInMegabytes() / 1024) + " GB");
-    lines.add (juce::SystemStats::getDeviceDescription().trim());
-    lines.add (juce::SystemStats::getJUCEVersion());
+    lines.add (ProcessDescription::get().machine);
     lines.add ({});
-    lines.add ("Host App: " + juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName());
-    lines.add ("Executable: " + juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+    lines.add (ProcessDescription::get().process);
     lines.add ({});
     lines.add ("Log Level: " + getLogLevelName (level));
     lines.add (juce::String ("Log Crash Reports: ") + (crashReports ? "true" : "false"));

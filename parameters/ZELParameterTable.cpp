@@ -4,6 +4,9 @@
 #include "parameters/ZELTextToValue.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 
+#include <array>
+#include <deque>
+
 namespace
 {
 enum class Kind { Decibel, Percent, Hz, NoteNameToMidiNote };
@@ -35,12 +38,23 @@ const char* nameOf (Kind kind)
     return "NoteNameToMidiNote";
 }
 
+/** A text conversion kept for the rest of the process. Called only while the table is built. */
 template <typename Record>
-void installTexts (Mapping& mapping, const Record& record)
+const Record* keepForever (Record record)
 {
-    mapping.valueToText = [record] (float value, bool withUnit) { return record (value, withUnit); };
-    mapping.unitName = [record] (float value) { return record (value); };
-    mapping.textToValue = [record] (const juce::String& text) { return record (text); };
+    static std::deque<Record> kept;
+    return &kept.emplace_back (std::move (record));
+}
+
+template <typename Record>
+void installTexts (Mapping& mapping, Record record)
+{
+    // The functions hold a pointer to one shared conversion: it fits inside them, where a copy
+    // of the conversion would be allocated three times for every parameter of every instance.
+    const auto* shared = keepForever (std::move (record));
+    mapping.valueToText = [shared] (float value, bool withUnit) { return (*shared) (value, withUnit); };
+    mapping.unitName = [shared] (float value) { return (*shared) (value); };
+    mapping.textToValue = [shared] (const juce::String& text) { return (*shared) (text); };
 }
 
 Mapping makeMapping (const MappingRow& row)
@@ -99,17 +113,10 @@ const std::vector<TableRow>& rows()
 
     return table;
 }
-} // namespace
 
-namespace ZELParameters
-{
-ZELParamInfo getParameterInfo (int index)
+ZELParamInfo buildParameterInfo (int index)
 {
     ZELParamInfo info;
-
-    if (index < 0 || index >= NumParameters)
-        return info;
-
     const auto& row = rows()[(size_t) index];
     info.name = row.name;
     info.hostName = row.name;
@@ -130,6 +137,31 @@ ZELParamInfo getParameterInfo (int index)
     for (const auto& mappingRow : row.mappings)
         info.mappings.add (makeMapping (mappingRow));
 
+    return info;
+}
+} // namespace
+
+namespace ZELParameters
+{
+ZELParamInfo getParameterInfo (int index)
+{
+    if (index < 0 || index >= NumParameters)
+        return {};
+
+    // Built once per process: every instance copies the same records.
+    static const auto infos = []
+    {
+        std::array<ZELParamInfo, NumParameters> table;
+
+        for (int row = 0; row < NumParameters; ++row)
+            table[(size_t) row] = buildParameterInfo (row);
+
+        return table;
+    }();
+
+    // A copied juce::Array keeps room for eight mappings; a parameter has one or two.
+    auto info = infos[(size_t) index];
+    info.mappings.minimiseStorageOverheads();
     return info;
 }
 } // namespace ZELParameters

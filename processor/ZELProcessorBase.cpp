@@ -200,7 +200,7 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
-    mCallbackRecency.stamp();
+    const ZELCallbackRecency::Callback inCallback (mCallbackRecency);
 
     if (numSamples <= mPreparedBlockSize)
     {
@@ -526,10 +526,15 @@ void ZELProcessorBase::waitForFadeout()
     }
 
     // A host that has stopped calling the callback would never run the fade: the change then
-    // applies at once and fades in when the host plays again.
-    if (juce::MessageManager::existsAndIsCurrentThread() && mAudioHasRun.load() && mRestoresWithAudioHeldByHost.load() == 0
-        && isHostCallingProcess())
-        mFadeEvent.wait (200);
+    // applies at once and fades in when the host plays again. One that stops during the wait
+    // ends it as soon as no further callback is due.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || ! mAudioHasRun.load())
+        return;
+
+    if (mRestoresWithAudioHeldByHost.load() > 0)
+        mLastFadeWaitEnd.store (ZELCallbackRecency::WaitEnd::callbackHeld);
+    else
+        mLastFadeWaitEnd.store (mCallbackRecency.waitForCallbackSignal (mFadeEvent, fadeWaitLimitMs, mRestoreWaitWindowMs.load (std::memory_order_relaxed)));
 }
 
 void ZELProcessorBase::fadeIn()
@@ -554,16 +559,18 @@ void ZELProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
     // An LV2 host never runs the plug-in while it restores a state (the plug-in does not declare
-    // a thread-safe restore; JUCE's LV2 hosting holds its audio lock meanwhile). No fade-out can
-    // happen then, so none is waited for: the host's audio would only stall longer. The state
-    // fades in from silence when the host runs the plug-in again.
+    // a thread-safe restore; JUCE's LV2 hosting holds its audio lock meanwhile), and a host that
+    // restores on the thread that runs the callback (an offline one) cannot run it while the
+    // restore is handed to the message thread. No fade-out can happen then, so none is waited
+    // for: the host's audio would only stall longer. The state fades in from silence when the
+    // host runs the plug-in again.
     struct AudioHeldByHost
     {
         AudioHeldByHost (std::atomic<int>& c, bool held) : count (c), isHeld (held) { if (isHeld) ++count; }
         ~AudioHeldByHost() { if (isHeld) --count; }
         std::atomic<int>& count;
         const bool isHeld;
-    } const audioHeld (mRestoresWithAudioHeldByHost, wrapperType == wrapperType_LV2);
+    } const audioHeld (mRestoresWithAudioHeldByHost, wrapperType == wrapperType_LV2 || mCallbackRecency.isCallbackThread());
 
     using Ran = ZELMessageThreadCall::Ran;
 

@@ -78,11 +78,17 @@ public:
     juce::WaitableEvent& getFadeEvent() noexcept { return mFadeEvent; }
     juce::int64 getExpectedTimelinePosition() const noexcept { return mExpectedTimelinePosition; }
 
-    /** True while the host calls the audio callback: one came within the last 50 ms (or two
-        host blocks, where a block lasts longer). Only then does a whole-state change wait for
-        its fade-out. Any thread. */
+    /** True while the host calls the audio callback: one runs now, or the last one left within
+        the last 50 ms (or two host blocks, where a block lasts longer). Only then does a
+        whole-state change wait for its fade-out. Any thread. */
     bool isHostCallingProcess() const noexcept { return mCallbackRecency.wasStampedWithin (mRestoreWaitWindowMs.load (std::memory_order_relaxed)); }
     ZELCallbackRecency& getCallbackRecency() noexcept { return mCallbackRecency; }
+
+    /** The longest a whole-state change waits on the message thread for its fade-out. */
+    static constexpr int fadeWaitLimitMs = 200;
+
+    /** How the last wait of waitForFadeout ended (signalled before any wait). Any thread. */
+    ZELCallbackRecency::WaitEnd getLastFadeWaitEnd() const noexcept { return mLastFadeWaitEnd.load(); }
 
     /** How many times the audio callback has re-prepared for a settings change (oversampling or
         internal block size) so far. Any thread. */
@@ -138,6 +144,7 @@ protected:
     std::atomic<bool> mAudioHasRun { false };
     std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
     ZELCallbackRecency mCallbackRecency;
+    std::atomic<ZELCallbackRecency::WaitEnd> mLastFadeWaitEnd { ZELCallbackRecency::WaitEnd::signalled };
     std::atomic<juce::uint32> mSettingsPreparations { 0 };
     std::atomic<juce::int64> mRestoreWaitWindowMs { ZELCallbackRecency::windowFor (0.0, 0) };
 

@@ -39,14 +39,22 @@ ZELThreadPoolManager::ZELThreadPoolManager (ZELProcessorInterface* processorInte
 ZELThreadPoolManager::~ZELThreadPoolManager()
 {
     stopTimer();
+
+    std::vector<std::shared_ptr<ZELThreadPoolJobBase>> ours;
+
+    {
+        const juce::ScopedLock sl (mLock);
+
+        for (const auto& entry : mJobs)
+            ours.push_back (entry.first);
+    }
+
     stopAllJobs();
 
-    const juce::ScopedLock sl (mLock);
-
-    for (int type = ZELNumThreadPoolTypes; --type >= 0;)
-        mThreadPools[(size_t) type].reset();
-
-    mJobs.clear();
+    // A job that ignored the request to stop would run on after its instance is gone, on a pool
+    // the process shares: a pool still running one goes now, as an instance's own pool went with
+    // it (its destructor ends what still runs). The shared pools go with the last manager.
+    mThreadPools->deletePoolsHolding (ours);
 }
 
 int ZELThreadPoolManager::getNumThreadsForNewPool (ZELThreadPoolType type, int numLogicalProcessors)
@@ -78,19 +86,11 @@ void ZELThreadPoolManager::processJob (std::shared_ptr<ZELThreadPoolJobBase> job
     mJobs.add ({ job, endMessage });
     postOnBus (startMessage);
 
-    const auto index = (size_t) job->getThreadPoolType();
-
-    if (index >= mThreadPools.size())
+    if ((size_t) job->getThreadPoolType() >= (size_t) ZELNumThreadPoolTypes)
         return;
 
-    auto& pool = mThreadPools[index];
-
-    if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool> (getNumThreadsForNewPool (job->getThreadPoolType(), juce::SystemStats::getNumCpus()));
-
     // A job submitted twice is tracked twice but runs once.
-    if (! containsJob (job))
-        pool->addJob (job.get(), false);
+    mThreadPools->addJob (*job, getNumThreadsForNewPool (job->getThreadPoolType(), juce::SystemStats::getNumCpus()));
 
     startTimer (pollIntervalMs);
 }
@@ -109,18 +109,7 @@ void ZELThreadPoolManager::timerCallback()
         postOnBus (endMessage);
     }
 
-    bool anyPoolBusy = false;
-
-    for (auto& pool : mThreadPools)
-    {
-        if (pool == nullptr)
-            continue;
-
-        if (pool->getNumJobs() == 0)
-            pool.reset();
-        else
-            anyPoolBusy = true;
-    }
+    const bool anyPoolBusy = mThreadPools->deleteIdlePools();
 
     if (mJobs.isEmpty() && ! anyPoolBusy)
         stopTimer();
@@ -128,41 +117,22 @@ void ZELThreadPoolManager::timerCallback()
 
 bool ZELThreadPoolManager::containsJob (std::shared_ptr<ZELThreadPoolJobBase> job)
 {
-    const juce::ScopedLock sl (mLock);
-
-    for (auto& pool : mThreadPools)
-        if (pool != nullptr && pool->contains (job.get()))
-            return true;
-
-    return false;
+    return job != nullptr && mThreadPools->contains (*job);
 }
 
 void ZELThreadPoolManager::stopAllJobs()
 {
     const juce::ScopedLock sl (mLock);
 
-    // Ask every running job of every pool to exit first, so that they all wind down together,
-    // then wait for them within one common bound.
-    for (auto& pool : mThreadPools)
-        if (pool != nullptr)
-            pool->removeAllJobs (true, 0);
+    std::vector<std::shared_ptr<ZELThreadPoolJobBase>> ours;
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) stopTimeoutMs;
-    bool allStopped = true;
+    for (const auto& entry : mJobs)
+        ours.push_back (entry.first);
 
-    for (auto& pool : mThreadPools)
-    {
-        if (pool == nullptr)
-            continue;
+    // Only this instance's jobs: the pools run other instances' too.
+    ZELJobSelector selector (ours);
 
-        const auto now = juce::Time::getMillisecondCounter();
-        const int remaining = now < deadline ? (int) (deadline - now) : 0;
-
-        if (! pool->removeAllJobs (true, remaining))
-            allStopped = false;
-    }
-
-    if (! allStopped)
+    if (! ours.empty() && ! mThreadPools->removeJobs (std::nullopt, selector, stopTimeoutMs))
         ZELLogger::writeToLogStatic ("thread pool jobs still running after stop request", ZELLogLevel::WARN);
 
     mJobs.clear();
@@ -171,24 +141,16 @@ void ZELThreadPoolManager::stopAllJobs()
 void ZELThreadPoolManager::removeJobs (ZELThreadPoolType type, const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs, int timeoutMs)
 {
     const juce::ScopedLock sl (mLock);
-    const auto index = (size_t) type;
-
-    if (index >= mThreadPools.size() || mThreadPools[index] == nullptr)
-        return;
-
     ZELJobSelector selector (jobs);
-    mThreadPools[index]->removeAllJobs (true, timeoutMs, &selector);
+    mThreadPools->removeJobs (type, selector, timeoutMs);
 }
 
 bool ZELThreadPoolManager::hasPool (ZELThreadPoolType type)
 {
-    const juce::ScopedLock sl (mLock);
-    return mThreadPools[(size_t) type] != nullptr;
+    return mThreadPools->hasPool (type);
 }
 
 int ZELThreadPoolManager::getNumThreadsInPool (ZELThreadPoolType type)
 {
-    const juce::ScopedLock sl (mLock);
-    auto& pool = mThreadPools[(size_t) type];
-    return pool != nullptr ? pool->getNumThreads() : 0;
+    return mThreadPools->getNumThreads (type);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/ZELProcessorInterface.h"
+#include "services/ZELSharedThreadPools.h"
 #include "services/ZELThreadPoolJobBase.h"
 
 #include <juce_events/juce_events.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -52,13 +52,15 @@ protected:
     juce::CriticalSection mLock;
 };
 
-/** The instance's pools: each created when the first job of its type arrives, polled every
-    100 ms on the message thread while there is anything to watch, and deleted at the first poll
-    that finds it without jobs, so an idle instance runs no pool thread and no timer.
+/** The instance's jobs, on the pools every instance of the process shares (ZELSharedThreadPools):
+    a pool is created when the first job of its type arrives, the instance's jobs are polled
+    every 100 ms on the message thread while there is anything to watch, and a pool is deleted at
+    the first poll that finds it without jobs, so an idle process runs no pool thread and an idle
+    instance no timer. Stopping and removing touch this instance's jobs only.
 
-    Threads: every operation may be called on any thread but a pool thread of this manager
-    (stopping waits for the pools' threads); one recursive lock guards the job list and the
-    pools. The poll (timerCallback) and the end messages run on the message thread. */
+    Threads: every operation may be called on any thread but a pool thread (stopping waits for
+    the jobs); one recursive lock guards the job list, and is taken before the shared pools'.
+    The poll (timerCallback) and the end messages run on the message thread. */
 class ZELThreadPoolManager : public ZELThreadPoolManagerInterface,
                              public ZELProcessorAccess,
                              private juce::Timer
@@ -75,7 +77,7 @@ public:
     /** Threads of a new pool: the logical processors up to 8, at least 4 for PrimaryAction. */
     static int getNumThreadsForNewPool (ZELThreadPoolType type, int numLogicalProcessors);
 
-    /** Whether the pool of a type exists now (for tests and diagnostics). */
+    /** Whether the (shared) pool of a type exists now (for tests and diagnostics). */
     bool hasPool (ZELThreadPoolType type);
     int getNumThreadsInPool (ZELThreadPoolType type);
     bool isPolling() const { return isTimerRunning(); }
@@ -92,7 +94,7 @@ public:
 private:
     void postOnBus (const juce::String& message);
 
-    std::array<std::unique_ptr<juce::ThreadPool>, ZELNumThreadPoolTypes> mThreadPools;
+    juce::SharedResourcePointer<ZELSharedThreadPools> mThreadPools;
 
     JUCE_DECLARE_NON_COPYABLE (ZELThreadPoolManager)
 };

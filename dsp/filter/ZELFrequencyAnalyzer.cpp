@@ -140,8 +140,9 @@ ZELFrequencyAnalyzer::ZELFrequencyAnalyzer (ZELProcessorInterface* processorInte
     : juce::Thread ("Analyzer"),
       ZELProcessorAccess (processorInterface)
 {
+    // The analysis (ring, window, transform: a few hundred kilobytes) is built when a display
+    // first shows it: most instances never open an editor.
     mSlope.setSlopeDBOct (mSlopeDbPerOctave, mSlopePivot, mSlopeSampleRate);
-    setUp();
 }
 
 ZELFrequencyAnalyzer::~ZELFrequencyAnalyzer()
@@ -196,7 +197,7 @@ void ZELFrequencyAnalyzer::prepareToPlay (double sampleRate)
     jassert (! isThreadRunning());
     blockFeed();
 
-    if (sampleRate != mSampleRate)
+    if (sampleRate != mSampleRate || ! isSetUp())
     {
         mSampleRate = sampleRate;
         setUp();
@@ -217,6 +218,10 @@ void ZELFrequencyAnalyzer::setHzRange (float minHz, float maxHz, float decades)
     mMinFrequency = minHz;
     mMaxFrequency = maxHz;
     mAxisDecades = decades;
+
+    // The set-up lays the axis out for the range.
+    if (! isSetUp())
+        return;
 
     const int bins = juce::jmin (mFFTSize / 2, (int) std::ceil (maxHz / (mSampleRate / mFFTSize)));
 
@@ -348,14 +353,15 @@ void ZELFrequencyAnalyzer::setProcessActive (juce::Component* requester, juce::R
 
     // The node was prepared at another rate: rebuild here, on the message thread, with the
     // thread stopped and the audio thread kept out.
+    // The first activation builds the analysis at all.
     const double wanted = mWantedSampleRate.load();
 
-    if (wanted > 0.0 && wanted != mSampleRate)
+    if ((wanted > 0.0 && wanted != mSampleRate) || ! isSetUp())
     {
         if (mRunning.load())
             stopRunning();
 
-        prepareToPlay (wanted);
+        prepareToPlay (wanted > 0.0 ? wanted : mSampleRate);
         setHzRange (mMinFrequency, mMaxFrequency, mAxisDecades);
     }
 

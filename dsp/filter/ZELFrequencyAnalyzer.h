@@ -21,9 +21,10 @@ class Component;
     the display's pixel space (logarithmic frequency axis, decibel level axis). The display only
     fills that outline.
 
-    The thread runs only while at least one requester (a display) reports itself showing. The
-    audio thread never waits for anything here: it copies what fits into the ring and drops the
-    rest, and it does not touch the analyser at all while the message thread rebuilds it. */
+    Nothing of the analysis is built before a display first shows it (or prepareToPlay asks for
+    it). The thread runs only while at least one requester (a display) reports itself showing.
+    The audio thread never waits for anything here: it copies what fits into the ring and drops
+    the rest, and it does not touch the analyser at all while the message thread rebuilds it. */
 class ZELFrequencyAnalyzer : public juce::Thread,
                              public ZELProcessorAccess
 {
@@ -83,6 +84,10 @@ public:
     /** Rebuilds the analysis for a new rate (window, FFT, FIFO, axis, peaks) and empties the
         ring. Message thread, while the thread is not running. */
     void prepareToPlay (double sampleRate);
+
+    /** Whether the analysis exists: built by the first prepareToPlay or activation, not by the
+        constructor. getFIFO and analyseOneWindow need it. */
+    bool isSetUp() const noexcept { return mFIFO != nullptr; }
 
     /** The rate the analyser should run at (the node's); applied by the next activation on
         the message thread, never on the audio thread. Any thread. */

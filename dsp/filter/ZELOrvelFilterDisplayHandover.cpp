@@ -18,37 +18,55 @@ void ZELOrvelFilterDisplayHandover::Snapshot::copyFrom (const Snapshot& other) n
 void ZELOrvelFilterDisplayHandover::publish (const ZELOrvelFilter& filter, ZELMultiBandBank* crossovers, float dryWet,
                                              bool lowBandActive) noexcept
 {
-    // Plain read first: with no display, or a snapshot still unread, a block costs one load.
-    if (! mRequested.load (std::memory_order_relaxed) || ! tryLock())
+    // One load when nothing is asked for (no display, or a snapshot still unread); acquiring, so
+    // the copy the first read made is seen complete.
+    if (! mRequested.load (std::memory_order_acquire) || ! tryLock())
         return;
 
-    mPublished.filter->copyResponseStateFrom (filter);
+    auto& published = *mPublished;
+
+    published.filter->copyResponseStateFrom (filter);
 
     if (crossovers != nullptr && crossovers->getNumCrossovers() > 0)
     {
-        mPublished.crossover = *crossovers->getCrossover (0);
-        mPublished.numCrossoversUsed = crossovers->getNumCrossoversUsed();
+        published.crossover = *crossovers->getCrossover (0);
+        published.numCrossoversUsed = crossovers->getNumCrossoversUsed();
     }
     else
     {
-        mPublished.numCrossoversUsed = 0;
+        published.numCrossoversUsed = 0;
     }
 
-    mPublished.dryWet = dryWet;
-    mPublished.lowBandActive = lowBandActive;
-    mPublished.valid = true;
+    published.dryWet = dryWet;
+    published.lowBandActive = lowBandActive;
+    published.valid = true;
     unlock();
 
     mRequested.store (false, std::memory_order_relaxed);
     mReady.store (true, std::memory_order_release);
 }
 
-bool ZELOrvelFilterDisplayHandover::read (Snapshot& destination) noexcept
+void ZELOrvelFilterDisplayHandover::request()
 {
+    if (mPublished != nullptr)
+        return;
+
+    mPublished = std::make_unique<Snapshot>();
+    mRequested.store (true, std::memory_order_release);
+}
+
+bool ZELOrvelFilterDisplayHandover::read (Snapshot& destination)
+{
+    if (mPublished == nullptr)
+    {
+        request();
+        return false;
+    }
+
     if (! mReady.load (std::memory_order_acquire) || ! tryLock())
         return false;
 
-    destination.copyFrom (mPublished);
+    destination.copyFrom (*mPublished);
     unlock();
 
     mReady.store (false, std::memory_order_relaxed);

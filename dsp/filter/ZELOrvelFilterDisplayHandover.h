@@ -19,7 +19,10 @@
       for a new snapshot and only when it gets the lock at once; otherwise it tries again next
       block. It never waits and never allocates.
     - read: the message thread, once per display frame. It holds the lock for one copy; when the
-      audio thread happens to be publishing it does not wait either, and reads next frame. */
+      audio thread happens to be publishing it does not wait either, and reads next frame.
+
+    The published copy (a whole filter object, about 100 kB) is made when a display first asks:
+    until then the audio thread copies nothing and an instance holds no copy. */
 class ZELOrvelFilterDisplayHandover
 {
 public:
@@ -55,10 +58,15 @@ public:
     /** Audio thread, after a block. crossovers may be null (the node is not prepared). */
     void publish (const ZELOrvelFilter& filter, ZELMultiBandBank* crossovers, float dryWet, bool lowBandActive) noexcept;
 
+    /** Message thread: makes the published copy when there is none yet and asks the audio thread
+        for a snapshot (a display that opens, so its first frame finds one). */
+    void request();
+
     /** Message thread: copies the snapshot published since the last read into destination and asks
-        for the next one. False (destination untouched) when nothing new was published yet or the
-        audio thread is publishing at this moment. */
-    bool read (Snapshot& destination) noexcept;
+        for the next one. False (destination untouched) when nothing new was published yet (as at
+        a first read without a request before it) or the audio thread is publishing at this
+        moment. */
+    bool read (Snapshot& destination);
 
     /** Whether a snapshot waits to be read (tests). */
     bool isSnapshotReady() const noexcept { return mReady.load (std::memory_order_acquire); }
@@ -67,8 +75,9 @@ private:
     bool tryLock() noexcept { return ! mLock.exchange (true, std::memory_order_acquire); }
     void unlock() noexcept { mLock.store (false, std::memory_order_release); }
 
-    Snapshot mPublished;
-    std::atomic<bool> mRequested { true };
+    // Made by the first request, before the flag that lets the audio thread reach it.
+    std::unique_ptr<Snapshot> mPublished;
+    std::atomic<bool> mRequested { false };
     std::atomic<bool> mReady { false };
     std::atomic<bool> mLock { false };
 

@@ -40,6 +40,46 @@ INSTANTIATE_TEST_SUITE_P (Rates, AnalyzerSizes, ::testing::Values (
     SizeCase { 48000.0, 4096, 4096, 1365, 12287, 1878 },
     SizeCase { 96000.0, 8192, 8192, 2730, 24574, 1878 }));
 
+struct FirstShowingCase
+{
+    double wantedRate;   // 0: the node never told one
+    int window;
+};
+
+class AnalyzerFirstShowing : public ::testing::TestWithParam<FirstShowingCase> {};
+
+// An instance whose editor never opens holds no analysis: the first showing builds it, at the
+// rate the node asked for.
+TEST_P (AnalyzerFirstShowing, BuildsTheAnalysisAtTheWantedRate)
+{
+    const auto& c = GetParam();
+    ZELFrequencyAnalyzer analyzer (nullptr);
+    analyzer.setHzRange (6.0f, 22000.0f);
+
+    if (c.wantedRate > 0.0)
+        analyzer.setWantedSampleRate (c.wantedRate);
+
+    std::vector<float> block (512, 0.25f);
+    analyzer.pushBlock (block.data(), block.data(), 512);
+    EXPECT_FALSE (analyzer.isSetUp());
+
+    juce::Component display;
+    analyzer.setProcessActive (&display, { 0, 0, 374, 100 }, true);
+    ASSERT_TRUE (analyzer.isSetUp());
+    EXPECT_EQ (analyzer.getWindowLength(), c.window);
+    EXPECT_EQ (analyzer.getBinsShown(), 1878);   // the range set before the set-up
+    EXPECT_GT (analyzer.getNumPoints(), 0);
+
+    analyzer.pushBlock (block.data(), block.data(), 512);
+    EXPECT_EQ (analyzer.getFIFO().getNumAvailable(), 512);   // less than a window: not read yet
+    analyzer.removeRequester (&display);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, AnalyzerFirstShowing, ::testing::Values (
+    FirstShowingCase { 0.0, 4096 },
+    FirstShowingCase { 48000.0, 4096 },
+    FirstShowingCase { 96000.0, 8192 }));
+
 /** An analyser shown once at the given size, then hidden: its axis is laid out for that size and
     its thread is stopped, so tests can run the analysis themselves. */
 std::unique_ptr<ZELFrequencyAnalyzer> makeLaidOutAnalyzer (juce::Component& display, int width, int height)

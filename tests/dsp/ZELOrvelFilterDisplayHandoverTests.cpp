@@ -77,7 +77,12 @@ TEST (DisplayHandover, TheAudioThreadCopiesOnlyWhatTheDisplayAskedFor)
     live.prepareToPlay (48000.0f, 256.0f);
     Snapshot snapshot;
 
+    // Before any display asked (an instance without an editor), blocks copy nothing.
     run (live, 2, 500.0f);
+    handover.publish (live, nullptr, 1.0f, false);
+    EXPECT_FALSE (handover.isSnapshotReady());
+    EXPECT_FALSE (handover.read (snapshot));   // the display's first ask
+
     handover.publish (live, nullptr, 1.0f, false);
     EXPECT_TRUE (handover.isSnapshotReady());
 
@@ -108,6 +113,7 @@ TEST (DisplayHandover, SurvivesTheNodeReplacingItsFilter)
     auto& handover = rig.node->getDisplayHandover();
     Snapshot snapshot;
     juce::AudioBuffer<float> buffer (2, 256);
+    handover.request();   // a display opens
 
     for (int rate : { 48000, 96000, 44100 })
     {

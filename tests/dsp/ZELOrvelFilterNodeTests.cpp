@@ -544,7 +544,8 @@ TEST (FilterNodeAnalyzers, LiveAsLongAsTheNodeAndAreFedOnlyWhileShown)
     auto* output = &holder.getOutputAnalyzer();
 
     rig.runSine (1000.0, 0.5f, 4096);
-    EXPECT_EQ (input->getFIFO().getNumAvailable(), 0) << "not shown: not fed";
+    EXPECT_FALSE (input->isSetUp()) << "never shown: nothing built, nothing fed";
+    EXPECT_FALSE (output->isSetUp());
 
     // Preparation and release keep the same analysers; the rate waits for the next showing.
     rig.node->releaseResources();

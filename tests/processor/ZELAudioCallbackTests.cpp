@@ -39,6 +39,43 @@ void processSilence (ProcessorRig& rig, int blocks, int blockSize = 256)
     }
 }
 
+/** A host's audio thread: blocks of silence, one every 200 µs, each moving a clock by the
+    block's length where one is given. It has run its first block when the constructor returns,
+    so the processor knows the host's audio thread. */
+class HostAudioThread
+{
+public:
+    HostAudioThread (ProcessorRig& rig, int blockSize, std::atomic<juce::int64>* clockMs = nullptr)
+        : mThread ([this, &rig, blockSize, clockMs]
+                   {
+                       while (! mStop.load())
+                       {
+                           processSilence (rig, 1, blockSize);
+
+                           if (clockMs != nullptr)
+                               *clockMs += (juce::int64) (blockSize * 1000 / 48000);
+
+                           ++mBlocks;
+                           std::this_thread::sleep_for (std::chrono::microseconds (200));
+                       }
+                   })
+    {
+        while (mBlocks.load() == 0)
+            std::this_thread::yield();
+    }
+
+    ~HostAudioThread()
+    {
+        mStop.store (true);
+        mThread.join();
+    }
+
+private:
+    std::atomic<bool> mStop { false };
+    std::atomic<int> mBlocks { 0 };
+    std::thread mThread;
+};
+
 //==============================================================================
 TEST (AudioCallback, AMonoInputFeedsBothChannels)
 {
@@ -450,6 +487,111 @@ TEST (FadeControls, WithTheHostStoppedARestoreAppliesAndFadesInWhenPlayResumes)
     EXPECT_GT (ones.getSample (0, 255), 0.0f);
 }
 
+/** Where a stopped host ran its last callbacks and where it calls the restore from. */
+enum class HostThreads
+{
+    audioThreadThenMessageThread,   // a playing host that stopped and restores on its message thread
+    messageThreadForBoth,           // an offline host working on the message thread
+    oneHostThreadForBoth            // an offline host on a thread of its own: the restore is handed over
+};
+
+struct StoppedHostCase
+{
+    HostThreads threads;
+    ZELCallbackRecency::WaitEnd end;
+};
+
+class RestoreAfterTheLastCallback : public ::testing::TestWithParam<StoppedHostCase> {};
+
+// The host's last callback came a moment before the restore and none follows: the wait ends when
+// no callback is due any more (the real clock: the window is 50 ms), not at its limit; and at
+// once where the host runs its callbacks on the thread that restores (none can come meanwhile).
+TEST_P (RestoreAfterTheLastCallback, DoesNotWaitForACallbackThatNeverComes)
+{
+    const auto& c = GetParam();
+    DryRig rig;
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    rig.setMapped (ZELOrvelFilterNode::OutputGainSlot, -6.0f);
+
+    auto playAndRestore = [&]
+    {
+        processSilence (rig, 30);
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    };
+
+    if (c.threads == HostThreads::audioThreadThenMessageThread)
+    {
+        std::thread ([&] { processSilence (rig, 30); }).join();
+        ASSERT_TRUE (rig.processor.isHostCallingProcess());
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+    else if (c.threads == HostThreads::messageThreadForBoth)
+    {
+        playAndRestore();
+    }
+    else
+    {
+        std::atomic<bool> done { false };
+        std::thread host ([&] { playAndRestore(); done.store (true); });
+        ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return done.load(); }));
+        host.join();
+    }
+
+    EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), c.end);
+    EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::OutputGainSlot).getMappedValue(), 0.0f, 1.0e-4f);
+    EXPECT_TRUE (rig.processor.getFade().isMuted()); // fades in when the host plays again
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, RestoreAfterTheLastCallback, ::testing::Values (
+    StoppedHostCase { HostThreads::audioThreadThenMessageThread, ZELCallbackRecency::WaitEnd::hostStopped },
+    StoppedHostCase { HostThreads::messageThreadForBoth, ZELCallbackRecency::WaitEnd::callbackHeld },
+    StoppedHostCase { HostThreads::oneHostThreadForBoth, ZELCallbackRecency::WaitEnd::callbackHeld }));
+
+/** Milliseconds of host audio played so far: the audio thread moves it by each block's length,
+    as the time of a host that plays in real time moves. */
+std::atomic<juce::int64> audioClockMs { 0 };
+juce::int64 audioClock() noexcept { return audioClockMs.load(); }
+
+TEST (FadeControls, ARestoreWhileTheHostPlaysWaitsForTheFadeOut)
+{
+    DryRig rig (64);
+    rig.processor.getCallbackRecency().setClock (&audioClock);
+
+    {
+        const HostAudioThread audio (rig, 64, &audioClockMs);
+        juce::MemoryBlock state;
+        rig.processor.getStateInformation (state);
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    // Signalled only at the end of the fade-out: the state changed after the output fell silent.
+    EXPECT_EQ (rig.processor.getLastFadeWaitEnd(), ZELCallbackRecency::WaitEnd::signalled);
+}
+
+// A callback the host is still inside counts as the host calling, however long ago it began:
+// its end may be what completes the fade.
+TEST (CallbackRecency, ACallbackInProgressCountsAsCalling)
+{
+    ZELCallbackRecency recency;
+    recency.setClock (&fakeClock);
+    const auto start = fakeNowMs.load();
+
+    // The host's audio thread, not this one: a waiting thread that runs the callbacks itself
+    // would know that none can come.
+    std::thread ([&] { recency.enter(); }).join();
+    fakeNowMs.store (start + 10000);
+    EXPECT_TRUE (recency.wasStampedWithin (50));
+
+    std::thread ([&] { recency.leave(); }).join();
+    EXPECT_TRUE (recency.wasStampedWithin (50));
+    fakeNowMs.store (start + 10051);
+    EXPECT_FALSE (recency.wasStampedWithin (50));
+
+    juce::WaitableEvent never;
+    EXPECT_EQ (recency.waitForCallbackSignal (never, 200, 50), ZELCallbackRecency::WaitEnd::hostStopped);
+}
+
 TEST (FadeControls, BeforeAnyAudioTheWaitReturnsAndTheFirstBlocksFadeOut)
 {
     DryRig rig;
@@ -482,20 +624,12 @@ TEST (FadeControls, AFadeEndNobodyWaitedForDoesNotEndTheNextWait)
     ASSERT_TRUE (rig.processor.getFade().isOpen());
 
     // A new wait, with the audio running on its own thread, must last until this fade ends.
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
+    bool suspendedWhenTheWaitEnded = false;
     {
-        while (! stop.load())
-        {
-            processSilence (rig, 1, 64);
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
-
-    rig.processor.waitForFadeout();
-    const bool suspendedWhenTheWaitEnded = rig.processor.isSuspended();
-    stop.store (true);
-    audio.join();
+        const HostAudioThread audio (rig, 64);
+        rig.processor.waitForFadeout();
+        suspendedWhenTheWaitEnded = rig.processor.isSuspended();
+    }
 
     EXPECT_TRUE (suspendedWhenTheWaitEnded);
 }

@@ -184,4 +184,47 @@ TEST_F (ThreadPools, AQueuedJobOfTheAskedTypeIsNotActiveUntilItRuns)
     ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! pools.isPolling(); }));
     EXPECT_FALSE (pools.anyActiveJobsMatchingType<MarkedJob>());
 }
+
+// Every instance's jobs run on the same pools: another instance starts no threads of its own, and
+// stopping one instance's jobs leaves the others' alone.
+TEST (SharedThreadPools, InstancesShareTheThreadsAndStopOnlyTheirOwnJobs)
+{
+    orveltest::TestProcessorWithBus firstProcessor, secondProcessor;
+    ZELThreadPoolManager first { &firstProcessor }, second { &secondProcessor };
+    orveltest::BusRecorder firstBus { &firstProcessor, { "JOB_ENDED" } }, secondBus { &secondProcessor, { "JOB_ENDED" } };
+    const int threads = ZELThreadPoolManager::getNumThreadsForNewPool (ZELThreadPoolType::PrimaryAction, juce::SystemStats::getNumCpus());
+
+    std::vector<std::shared_ptr<BlockingJob>> firstJobs;
+
+    for (int i = 0; i < threads; ++i)
+    {
+        firstJobs.push_back (std::make_shared<BlockingJob>());
+        first.processJob (firstJobs.back(), {}, "JOB_ENDED");
+    }
+
+    for (auto& job : firstJobs)
+        ASSERT_TRUE (job->started.wait (5000));
+
+    // Every thread of the one pool is busy with the first instance's jobs: the second's waits.
+    auto secondJob = std::make_shared<BlockingJob>();
+    second.processJob (secondJob, {}, "JOB_ENDED");
+    EXPECT_EQ (second.getNumThreadsInPool (ZELThreadPoolType::PrimaryAction), threads);
+    EXPECT_FALSE (secondJob->started.wait (50));
+    EXPECT_FALSE (second.anyActiveJobsMatchingType<BlockingJob>());
+
+    first.stopAllJobs();
+
+    for (auto& job : firstJobs)
+        EXPECT_FALSE (first.containsJob (job));
+
+    ASSERT_TRUE (secondJob->started.wait (5000));
+    EXPECT_FALSE (secondJob->shouldExit());
+    EXPECT_TRUE (second.containsJob (secondJob));
+
+    secondJob->release.signal();
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return ! second.isPolling() && ! first.isPolling(); }));
+    EXPECT_EQ (secondBus.count ("JOB_ENDED"), 1);
+    EXPECT_EQ (firstBus.count ("JOB_ENDED"), 0);   // stopped jobs lose their end messages
+    EXPECT_FALSE (first.hasPool (ZELThreadPoolType::PrimaryAction));
+}
 } // namespace

@@ -66,6 +66,9 @@ void ZELOrvelFilterResponse::connectToNode (ZELOrvelFilterNode* node)
         return;
     }
 
+    // Asked now, the snapshot is there by the first frame: the audio runs a block meanwhile.
+    node->getDisplayHandover().request();
+
     auto& handler = node->getParameterHandler();
     mCrossoverParameter = handler.getParameter (ZELOrvelFilterNode::LowCrossoverFreqSlot);
     mXYPad->setParameters (handler.getParameter (ZELOrvelFilterNode::CutoffSlot),

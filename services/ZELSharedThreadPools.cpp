@@ -1,0 +1,146 @@
+#include "services/ZELSharedThreadPools.h"
+
+#include <algorithm>
+#include <vector>
+
+ZELSharedThreadPools::~ZELSharedThreadPools()
+{
+    for (int type = ZELNumThreadPoolTypes; --type >= 0;)
+    {
+        std::shared_ptr<juce::ThreadPool> pool;
+
+        {
+            const juce::ScopedLock sl (mLock);
+            pool.swap (mPools[(size_t) type]);
+        }
+
+        pool.reset();
+    }
+}
+
+std::shared_ptr<juce::ThreadPool> ZELSharedThreadPools::getPool (ZELThreadPoolType type)
+{
+    const juce::ScopedLock sl (mLock);
+    return mPools[(size_t) type];
+}
+
+void ZELSharedThreadPools::addJob (ZELThreadPoolJobBase& job, int threadsForNewPool)
+{
+    const auto index = (size_t) job.getThreadPoolType();
+
+    if (index >= mPools.size())
+        return;
+
+    const juce::ScopedLock sl (mLock);
+    auto& pool = mPools[index];
+
+    if (pool == nullptr)
+        pool = std::make_shared<juce::ThreadPool> (threadsForNewPool);
+
+    if (! pool->contains (&job))
+        pool->addJob (&job, false);
+}
+
+bool ZELSharedThreadPools::contains (const ZELThreadPoolJobBase& job)
+{
+    const juce::ScopedLock sl (mLock);
+
+    for (auto& pool : mPools)
+        if (pool != nullptr && pool->contains (&job))
+            return true;
+
+    return false;
+}
+
+bool ZELSharedThreadPools::removeJobs (std::optional<ZELThreadPoolType> type, juce::ThreadPool::JobSelector& selector, int timeoutMs)
+{
+    std::vector<std::shared_ptr<juce::ThreadPool>> pools;
+
+    if (type.has_value())
+    {
+        if ((size_t) *type < mPools.size())
+            pools.push_back (getPool (*type));
+    }
+    else
+    {
+        for (int t = 0; t < ZELNumThreadPoolTypes; ++t)
+            pools.push_back (getPool ((ZELThreadPoolType) t));
+    }
+
+    // Every selected job is asked to exit first, so that they all wind down together; then the
+    // wait, within one common bound, outside the lock: other instances keep submitting meanwhile.
+    for (auto& pool : pools)
+        if (pool != nullptr)
+            pool->removeAllJobs (true, 0, &selector);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    bool allStopped = true;
+
+    for (auto& pool : pools)
+    {
+        if (pool == nullptr)
+            continue;
+
+        const auto now = juce::Time::getMillisecondCounter();
+        const int remaining = now < deadline ? (int) (deadline - now) : 0;
+
+        if (! pool->removeAllJobs (true, remaining, &selector))
+            allStopped = false;
+    }
+
+    return allStopped;
+}
+
+bool ZELSharedThreadPools::deleteIdlePools()
+{
+    const juce::ScopedLock sl (mLock);
+    bool anyBusy = false;
+
+    for (auto& pool : mPools)
+    {
+        if (pool == nullptr)
+            continue;
+
+        if (pool->getNumJobs() == 0)
+            pool.reset();
+        else
+            anyBusy = true;
+    }
+
+    return anyBusy;
+}
+
+void ZELSharedThreadPools::deletePoolsHolding (const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs)
+{
+    std::vector<std::shared_ptr<juce::ThreadPool>> holding;
+
+    {
+        const juce::ScopedLock sl (mLock);
+
+        for (auto& pool : mPools)
+        {
+            if (pool == nullptr)
+                continue;
+
+            const bool holds = std::any_of (jobs.begin(), jobs.end(), [&] (const auto& job)
+                                            { return job != nullptr && pool->contains (job.get()); });
+
+            if (holds)
+                holding.push_back (std::move (pool));
+        }
+    }
+
+    // Outside the lock: other instances go on submitting to new pools meanwhile.
+    holding.clear();
+}
+
+bool ZELSharedThreadPools::hasPool (ZELThreadPoolType type)
+{
+    return getPool (type) != nullptr;
+}
+
+int ZELSharedThreadPools::getNumThreads (ZELThreadPoolType type)
+{
+    const auto pool = getPool (type);
+    return pool != nullptr ? pool->getNumThreads() : 0;
+}
