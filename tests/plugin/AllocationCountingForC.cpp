@@ -5,3 +5,8 @@ extern "C" long orvelAllocationsDuring (void (*work) (void*), void* context)
 {
     return orveltest::allocationsDuring ([&] { work (context); });
 }
+
+extern "C" void orvelRefuseAllocationsLargerThan (size_t bytes)
+{
+    orveltest::refuseAllocationsLargerThan (bytes);
+}

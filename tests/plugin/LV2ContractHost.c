@@ -12,8 +12,8 @@
      state FILE [fail]                the state interface's save; FILE receives the text it stores, or
                                       with fail, the host's store function fails (a full disk)
      restore FILE                     the state interface's restore of the text in FILE
-     memory-limit MIB                 no more than MIB further mebibytes of address space from here on
-                                      (0: no limit again)
+     memory-limit MIB                 from here on this thread's allocations of more than MIB
+                                      mebibytes fail, as with no memory left (0: none fail)
 
    A block's answer holds whether every output sample is finite, the output's peak, a running
    hash of every output sample so far (equal when two runs produced the same output) and how
@@ -33,28 +33,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 
 static void answer (const char* step, const char* text)
 {
     printf ("%s: %s\n", step, text);
     fflush (stdout);
-}
-
-static size_t currentAddressSpace (void)
-{
-    FILE* status = fopen ("/proc/self/status", "r");
-    char line[256];
-    size_t kib = 0;
-
-    while (status != NULL && fgets (line, sizeof line, status) != NULL)
-        if (sscanf (line, "VmSize: %zu", &kib) == 1)
-            break;
-
-    if (status != NULL)
-        fclose (status);
-
-    return kib * 1024;
 }
 
 typedef struct
@@ -188,10 +171,8 @@ int main (int argc, char** argv)
         else if (strcmp (step, "memory-limit") == 0 && left >= 1)
         {
             const double mebibytes = strtod (argv[i + 1], NULL);
-            struct rlimit value;
-            getrlimit (RLIMIT_AS, &value);
-            value.rlim_cur = mebibytes <= 0.0 ? value.rlim_max : (rlim_t) currentAddressSpace() + (rlim_t) (mebibytes * 1024 * 1024);
-            answer (step, setrlimit (RLIMIT_AS, &value) == 0 ? "ok" : "failed");
+            orvelRefuseAllocationsLargerThan (mebibytes <= 0.0 ? 0 : (size_t) (mebibytes * 1024 * 1024));
+            answer (step, "ok");
             i += 2;
         }
         else

@@ -72,3 +72,7 @@ const void* smallHostRetrieveRaw (LV2_State_Handle handle, uint32_t key, size_t*
 char* smallHostReadFile (const char* path, size_t* size);
 
 void smallHostFree (SmallHost* host);
+
+/** From now on the calling thread's allocations of more than bytes fail, as with no memory left
+    (0: none fail); from the counting allocator the small hosts link. */
+void orvelRefuseAllocationsLargerThan (size_t bytes);

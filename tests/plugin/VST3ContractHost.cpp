@@ -20,8 +20,8 @@
                                pieces (at most 100 bytes a call); FILE receives what it took
      setstate FILE             the component's setState and the controller's setComponentState
      sync                      the controller takes the component's state, as hosts do after a restore
-     memory-limit MIB          no more than MIB further mebibytes of address space from here on
-                               (0: no limit again)
+     memory-limit MIB          from here on this thread's allocations of more than MIB mebibytes fail,
+                               as with no memory left (0: none fail)
 
    A block's answer holds its result, whether every output sample is finite, the output's peak,
    a running hash of every output sample so far (equal when two runs produced the same output),
@@ -49,7 +49,6 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -263,24 +262,6 @@ std::vector<char> readFile (const char* path)
     return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
 }
 
-size_t currentAddressSpace()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string word;
-
-    while (status >> word)
-    {
-        if (word == "VmSize:")
-        {
-            size_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-    }
-
-    return 0;
-}
-
 Vst::SpeakerArrangement arrangementOf (int channels)
 {
     return channels == 1 ? Vst::SpeakerArr::kMono : (Vst::SpeakerArrangement) ((1ull << channels) - 1);
@@ -404,10 +385,8 @@ public:
         if (step == "memory-limit" && needs (1))
         {
             const auto mebibytes = std::strtod (argv[1], nullptr);
-            rlimit value {};
-            getrlimit (RLIMIT_AS, &value);
-            value.rlim_cur = mebibytes <= 0.0 ? value.rlim_max : (rlim_t) currentAddressSpace() + (rlim_t) (mebibytes * 1024 * 1024);
-            return print (step, setrlimit (RLIMIT_AS, &value) == 0 ? "ok" : "failed"), 2;
+            orveltest::refuseAllocationsLargerThan (mebibytes <= 0.0 ? 0 : (size_t) (mebibytes * 1024 * 1024));
+            return print (step, "ok"), 2;
         }
 
         return 0;

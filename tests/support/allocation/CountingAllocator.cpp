@@ -8,11 +8,22 @@ namespace
 {
 std::atomic<long> allocations { 0 };
 thread_local bool countingThisThread = false;
+thread_local size_t largestAllowedHere = 0; // 0: no limit
 
 inline void noteAllocation() noexcept
 {
     if (countingThisThread)
         allocations.fetch_add (1, std::memory_order_relaxed);
+}
+
+/** Whether this thread's allocation of size bytes is to fail, as it would with no memory left. */
+inline bool refused (size_t size) noexcept
+{
+    if (largestAllowedHere == 0 || size <= largestAllowedHere)
+        return false;
+
+    errno = ENOMEM;
+    return true;
 }
 } // namespace
 
@@ -29,37 +40,37 @@ void* __libc_memalign (size_t, size_t);
 void* malloc (size_t size)
 {
     noteAllocation();
-    return __libc_malloc (size);
+    return refused (size) ? nullptr : __libc_malloc (size);
 }
 
 void* calloc (size_t count, size_t size)
 {
     noteAllocation();
-    return __libc_calloc (count, size);
+    return (size != 0 && count > (size_t) -1 / size) || refused (count * size) ? nullptr : __libc_calloc (count, size);
 }
 
 void* realloc (void* pointer, size_t size)
 {
     noteAllocation();
-    return __libc_realloc (pointer, size);
+    return refused (size) ? nullptr : __libc_realloc (pointer, size);
 }
 
 void* memalign (size_t alignment, size_t size)
 {
     noteAllocation();
-    return __libc_memalign (alignment, size);
+    return refused (size) ? nullptr : __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (size_t alignment, size_t size)
 {
     noteAllocation();
-    return __libc_memalign (alignment, size);
+    return refused (size) ? nullptr : __libc_memalign (alignment, size);
 }
 
 int posix_memalign (void** result, size_t alignment, size_t size)
 {
     noteAllocation();
-    *result = __libc_memalign (alignment, size);
+    *result = refused (size) ? nullptr : __libc_memalign (alignment, size);
     return *result != nullptr ? 0 : ENOMEM;
 }
 }
@@ -85,6 +96,11 @@ ScopedAllocationCounting::ScopedAllocationCounting() noexcept
 ScopedAllocationCounting::~ScopedAllocationCounting()
 {
     countingThisThread = false;
+}
+
+void refuseAllocationsLargerThan (size_t bytes) noexcept
+{
+    largestAllowedHere = bytes;
 }
 
 long allocationsDuring (const std::function<void()>& work)

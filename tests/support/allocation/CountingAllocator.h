@@ -3,6 +3,7 @@
 // Counting of heap allocations by thread. Only executables that link orvel_counting_allocator may
 // include this: the library replaces malloc and its relatives for the whole process (operator
 // new, JUCE's heap blocks and FFTW all end there), so it must never reach orvel_test_support.
+#include <cstddef>
 #include <functional>
 
 namespace orveltest
@@ -29,6 +30,12 @@ struct ScopedAllocationCounting
     ScopedAllocationCounting (const ScopedAllocationCounting&) = delete;
     ScopedAllocationCounting& operator= (const ScopedAllocationCounting&) = delete;
 };
+
+/** From now on the calling thread's allocations of more than bytes fail as they do when memory
+    runs out (0: none fail). Only that thread's: a process-wide limit also fails the small
+    allocations of threads that happen to run meanwhile, anywhere in the libraries, by chance.
+    Does nothing in a sanitizer build. */
+void refuseAllocationsLargerThan (size_t bytes) noexcept;
 
 /** The allocations the calling thread makes while it runs work (the count starts from 0). */
 long allocationsDuring (const std::function<void()>& work);
