@@ -193,6 +193,9 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     const int numSamples = buffer.getNumSamples();
 
+    if (isSilentWhileSuspended (buffer))
+        return;
+
     if (mPreparedBlockSize <= 0)
     {
         // Never prepared: nothing of the road exists yet.
@@ -455,18 +458,33 @@ void ZELProcessorBase::applyFade (juce::AudioBuffer<float>& buffer, int n)
 
     mFade->process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
 
+    // The closed ramp is the suspension, published before the waiter is woken: a wait that
+    // returns finds the processor silent.
     if (mFade->consumeFadeOutCompleted())
-    {
-        // Suspended before the waiter is woken: a wait that returns finds the processor silent.
-        suspendProcessing (true);
         mFadeEvent.signal();
-    }
+}
+
+bool ZELProcessorBase::isSilentWhileSuspended (juce::AudioBuffer<float>& buffer)
+{
+    // JUCE's wrappers would take the callback lock to check JUCE's suspension; the processor
+    // suspends itself without one (see ZELFunctionalFadeOut), and the wrappers call it always.
+    if (! mFade->beginBlock())
+        return false;
+
+    if (mFade->consumeFadeOutCompleted())
+        mFadeEvent.signal();
+
+    buffer.clear();
+    return true;
 }
 
 //==============================================================================
 void ZELProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const int n = buffer.getNumSamples();
+
+    if (isSilentWhileSuspended (buffer))
+        return;
 
     if (mProcessedSinceBypass)
     {
@@ -514,16 +532,14 @@ void ZELProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 //==============================================================================
 void ZELProcessorBase::waitForFadeout()
 {
-    {
-        const juce::ScopedLock sl (getCallbackLock());
+    // A fade end nobody waited for must not let this wait return before this fade ends: reset
+    // before the request, so that any signal from now on ends a fade-out that left the ramp
+    // closed (a fade-out asked of a ramp that a running block closes signals at the next one).
+    mFadeEvent.reset();
 
-        // A closed ramp is silent and suspended already: there is nothing to wait for.
-        if (! mFade->startFadeOut())
-            return;
-
-        // A fade end nobody waited for must not let this wait return before this fade ends.
-        mFadeEvent.reset();
-    }
+    // A closed ramp is silent and suspended already: there is nothing to wait for.
+    if (! mFade->startFadeOut())
+        return;
 
     // A host that has stopped calling the callback would never run the fade: the change then
     // applies at once and fades in when the host plays again. One that stops during the wait
@@ -539,8 +555,6 @@ void ZELProcessorBase::waitForFadeout()
 
 void ZELProcessorBase::fadeIn()
 {
-    const juce::ScopedLock sl (getCallbackLock());
-    suspendProcessing (false);
     mFade->startFadeIn();
 }
 

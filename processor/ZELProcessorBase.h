@@ -19,12 +19,13 @@ class ZELOrvelFilterNode;
     - Construction and destruction: one thread (the host's), holding the message thread still
       (see ZELProcessorOverrides::lockMessageThreadForLifecycle).
     - prepareToPlay, releaseResources, setNonRealtime: the host's thread, never while a block
-      runs (hosts guarantee it; JUCE's wrappers also hold the callback lock).
-    - processBlock, processBlockBypassed: the audio thread, under the callback lock (JUCE's
-      wrappers take it). Everything the callback keeps between blocks (work buffer, bypass
-      delay, timeline, last tempo scalar and transport state) is touched by it alone; what other
-      threads change reaches it through atomics (the settings' flags and copies, the limiter
-      and MIDI switches, the nodes' flags) or under the callback lock (fade starts).
+      runs (hosts guarantee it).
+    - processBlock, processBlockBypassed: the audio thread, without a lock (the wrappers no
+      longer take JUCE's callback lock: juce-patches/18-no-callback-lock-on-the-audio-thread).
+      Everything the callback keeps between blocks (work buffer, bypass delay, timeline, last
+      tempo scalar and transport state) is touched by it alone; what other threads change
+      reaches it through atomics (the settings' flags and copies, the limiter and MIDI
+      switches, the nodes' flags, the fade's requests).
     - getStateInformation, setStateInformation: any thread; the work is handed to the message
       thread (see stateHandOverTimeoutMs).
     - fadeIn, waitForFadeout: any thread, see ZELProcessorInterface.
@@ -56,6 +57,12 @@ public:
 
     void fadeIn() override;
     void waitForFadeout() override;
+
+    /** True while a fade-out has closed the ramp and no fade-in was asked for since: the
+        callback then leaves its buffer silent and runs nothing. It stands for JUCE's flag,
+        which only a lock on the audio thread could keep; the processor never sets that one.
+        Any thread. */
+    bool isSuspended() const noexcept { return mFade->isClosed(); }
     float getCurrentCPUUsage() override { return mProfiler->getCurrentUsage(); }
     void setCPUProfilingActive (bool shouldBeActive) override { mProfiler->setActive (shouldBeActive); }
     float getLastBPM() override { return mLastBPM.load (std::memory_order_relaxed); }
@@ -126,6 +133,10 @@ protected:
     void followTransport (juce::AudioPlayHead* playHead, const PlayHeadPosition& position);
     void reportAudibleOutput (const juce::AudioBuffer<float>& buffer, int numSamples);
     void applyFade (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    /** Takes the fade's requests at the start of a host block; while suspended, clears the
+        buffer and returns true (the block runs nothing else). */
+    bool isSilentWhileSuspended (juce::AudioBuffer<float>& buffer);
     int getInternalBlockSize() const;
 
     // Destroyed in reverse declaration order after the graph is released (see the destructor).
