@@ -4,6 +4,7 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
+#include "platform/ZELNonFiniteSamples.h"
 #include "platform/ZELScopedFlushToZero.h"
 #include "core/ZELLogger.h"
 #include "core/ZELMessageThreadCall.h"
@@ -26,6 +27,13 @@ inline void copyReplacingNonFinite (float* dest, const float* source, int numSam
         const float v = source[i];
         dest[i] = (v - v == 0.0f) ? v : 0.0f;
     }
+}
+
+/** The same in place: one read, and writes only where a sample is not finite. */
+inline void silenceNonFinite (float* samples, int numSamples) noexcept
+{
+    if (ZELNonFiniteSamples::largestMagnitudeBits (samples, numSamples) >= ZELNonFiniteSamples::infinityBits)
+        ZELNonFiniteSamples::replaceNonFiniteByZero (samples, numSamples);
 }
 } // namespace
 
@@ -345,7 +353,7 @@ void ZELProcessorBase::processorLayoutsChanged()
     updateInputRouting();
 }
 
-void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n)
+void ZELProcessorBase::routeInput (juce::AudioBuffer<float>& buffer, int n)
 {
     // The channels come from the bus layout, which changes only with a new layout (and never
     // while a block runs): worked out then, not in every block.
@@ -357,6 +365,23 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
 
     if (right >= buffer.getNumChannels())
         right = -1;
+
+    // The usual layouts work in the host's own buffer, whose first two channels are the output:
+    // the input is already where the output goes (a mono input is copied beside itself), and
+    // only a non-finite sample is written. The output overwrites every sample of both.
+    if (left == 0 && (right == 1 || right == 0) && buffer.getNumChannels() >= 2)
+    {
+        float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+        silenceNonFinite (channels[0], n);
+
+        if (right == 1)
+            silenceNonFinite (channels[1], n);
+        else
+            juce::FloatVectorOperations::copy (channels[1], channels[0], n);
+
+        mProcessingView.setDataToReferTo (channels, 2, n);
+        return;
+    }
 
     const int sources[2] = { left, right };
 

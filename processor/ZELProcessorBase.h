@@ -117,8 +117,9 @@ protected:
     /** Audio callback for one block of at most the prepared size. */
     void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
 
-    /** Routes the host's mono or stereo input into the work buffer's two channels. */
-    void routeInput (const juce::AudioBuffer<float>& buffer, int numSamples);
+    /** Routes the host's mono or stereo input into two channels: the host buffer's first two
+        where the layout allows, else the work buffer's. */
+    void routeInput (juce::AudioBuffer<float>& buffer, int numSamples);
 
     /** Works out which host channels feed the left and right input, from the bus layout. */
     void updateInputRouting();
@@ -163,7 +164,7 @@ protected:
     std::atomic<float> mLastBPM { 120.0f };
 
     // The audio callback's own state: nothing else touches it.
-    juce::AudioBuffer<float> mWorkBuffer;       // the host's input routed into two channels
+    juce::AudioBuffer<float> mWorkBuffer;       // the input in two channels where the host's cannot hold it
     float mLastSeenTempoScalar = -1.0f;         // the first block always counts as a tempo change
     int mLastPlaybackState = 0;                 // 0 stopped, 1 playing, as the last block saw it
     juce::int64 mExpectedTimelinePosition = 0;
