@@ -32,7 +32,7 @@ inline void copyReplacingNonFinite (float* dest, const float* source, int numSam
 /** The same in place: one read, and writes only where a sample is not finite. */
 inline void silenceNonFinite (float* samples, int numSamples) noexcept
 {
-    if (ZELNonFiniteSamples::largestMagnitudeBits (samples, numSamples) >= ZELNonFiniteSamples::infinityBits)
+    if (! ZELNonFiniteSamples::allFinite (samples, numSamples))
         ZELNonFiniteSamples::replaceNonFiniteByZero (samples, numSamples);
 }
 } // namespace
