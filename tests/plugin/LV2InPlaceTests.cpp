@@ -80,3 +80,53 @@ INSTANTIATE_TEST_SUITE_P (Hosts, LV2InPlace, ::testing::Values (
     BuffersCase { "InputsUnconnected", Buffers::inputsMissing }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace LV2InPlaceTests
+
+//==============================================================================
+// The host's transport reaches the processor through the time:Position object: when playback
+// starts, the amplitude modulator takes the phase of the host's position. Two instances that
+// start playing at different positions then sound different.
+namespace LV2TimePositionTests
+{
+using orveltest::LV2TestInstance;
+
+TEST (LV2TimePosition, PlaybackStartingAtAPositionReachesTheProcessor)
+{
+    orveltest::LV2TestHost host { ORVEL_LV2_BUNDLE, ORVEL_LV2_URI };
+    ASSERT_TRUE (host.hasPlugin()) << ORVEL_LV2_BUNDLE;
+    const auto fromZero = host.instantiate (48000.0);
+    const auto fromLater = host.instantiate (48000.0);
+    ASSERT_NE (fromZero, nullptr);
+    ASSERT_NE (fromLater, nullptr);
+
+    for (auto* instance : { fromZero.get(), fromLater.get() })
+        instance->run ({ { "ZELOrvelFilterNode_Main_AmpMod", 1.0f } });
+
+    juce::Random random (9);
+    bool differed = false;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        std::vector<std::vector<float>> input (2, std::vector<float> (256));
+
+        for (auto& channel : input)
+            for (auto& sample : channel)
+                sample = random.nextFloat() - 0.5f;
+
+        // Both stand still for four blocks, then play: one from frame 0, the other from 12345.
+        const float speed = block < 4 ? 0.0f : 1.0f;
+        const auto played = 256 * (int64_t) std::max (0, block - 4);
+        fromZero->sendTimePosition ({ speed, 120.0f, played });
+        fromLater->sendTimePosition ({ speed, 120.0f, 12345 + played });
+
+        const auto a = fromZero->runAudio (input, LV2TestInstance::AudioBuffers::separate);
+        const auto b = fromLater->runAudio (input, LV2TestInstance::AudioBuffers::separate);
+
+        if (block < 4)
+            ASSERT_EQ (a, b) << "block " << block << ": stopped, the position makes no difference";
+        else
+            differed = differed || a != b;
+    }
+
+    EXPECT_TRUE (differed) << "the start at 12345 made no difference: the position did not reach the processor";
+}
+} // namespace LV2TimePositionTests

@@ -5,6 +5,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -258,6 +259,22 @@ void LV2TestInstance::writeInput()
 
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    if (mSendsTimePosition)
+    {
+        // The frame last: a reader must not rely on the order of the properties.
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_TIME__Position));
+        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
+        lv2_atom_forge_float (&forge, mTimePosition.speed);
+        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float (&forge, mTimePosition.beatsPerMinute);
+        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
+        lv2_atom_forge_long (&forge, mTimePosition.frame);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
     lv2_atom_forge_pop (&forge, &sequence);
 }
 

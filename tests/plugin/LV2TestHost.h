@@ -111,6 +111,17 @@ public:
         The ports are connected to the instance's own buffers again afterwards. */
     std::vector<std::vector<float>> runAudio (const std::vector<std::vector<float>>& input, AudioBuffers buffers);
 
+    /** A transport position the host sends as a time:Position object before each later block
+        (none before this is called): its play speed, tempo and frame, in this order. */
+    struct TimePosition
+    {
+        float speed = 1.0f;
+        float beatsPerMinute = 120.0f;
+        int64_t frame = 0;
+    };
+
+    void sendTimePosition (const TimePosition& position) { mTimePosition = position; mSendsTimePosition = true; }
+
     /** The host's value of every input control port, by symbol. */
     const std::map<std::string, float>& getControls() const { return mControls; }
 
@@ -141,6 +152,8 @@ private:
     std::vector<uint32_t> mAudioInputs, mAudioOutputs;   // port indices, in port order
     std::map<std::string, float> mControls;   // by port symbol; stable addresses
     std::vector<uint64_t> mInput, mOutput;    // atom sequences, 64-bit aligned
+    TimePosition mTimePosition;
+    bool mSendsTimePosition = false;
 };
 
 /** The plug-in's UI, shown the way jalv and Ardour show it. Everything here runs on the thread
