@@ -301,12 +301,17 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
 
     followTransport (playHead, position);
 
-    auto& oversampled = mOversampler->processUp (mProcessingView, n);
+    // Without stages, with the input routed in the host's own buffer, the graph works on that
+    // buffer: there is nothing to refer to for it or to copy back.
+    const bool inHostBuffer = mOversampler->getNumStages() == 0 && mOversampler->isReady() && n > 0
+                              && buffer.getNumChannels() >= 2 && mProcessingView.getReadPointer (0) == buffer.getReadPointer (0)
+                              && mProcessingView.getReadPointer (1) == buffer.getReadPointer (1);
+    auto& oversampled = inHostBuffer ? mProcessingView : mOversampler->processUp (mProcessingView, n);
 
     mOversampler->retimeMidiIn (midi, oversampled.getNumSamples());
     mGraphManager->processBlock (oversampled, mOversampler->getGraphMidi());
 
-    if (n > 0)
+    if (! inHostBuffer && n > 0)
         mOversampler->processDown (buffer, n);
 
     if (mShouldOutputMidi.load (std::memory_order_relaxed))
