@@ -17,7 +17,7 @@
 class LV2InPlaceBlock
 {
 public:
-    static constexpr int maxChannels = 31;   // a buffer refers to fewer than 32 without allocating
+    static constexpr int maxChannels = 31; // a buffer refers to fewer than 32 without allocating
 
     /** Makes the view refer to the host's output ports from start on, each channel holding its
         input port's samples (copied where the host gave another buffer, nothing where it gave
