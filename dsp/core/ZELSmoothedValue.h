@@ -102,10 +102,13 @@ public:
     {
         // Where every partial sum is exact in double, the order of the additions cannot change
         // a bit: four sums side by side then, instead of one chain of dependent additions.
+        if (n <= 0)
+            return 0.0;
+
         const bool exact = sumsExactly (n);
 
         if (exact && mCountdown <= 0)
-            return (double) std::max (0, n) * (double) mTarget;
+            return (double) n * (double) mTarget;
 
         constexpr int run = 64;
         float values[run];

@@ -278,6 +278,7 @@ TEST (SmoothedValue, TheSumOfTheNextValuesIsTheOneByOneSumToTheBit)
         { "to 0", false, 300.0f, 0.0f, 278, 0, 512, false },
         { "values near the largest float", false, 3.0e37f, 1.0e38f, 278, 0, 512, true },
         { "not a number", false, 300.0f, nan, 278, 0, 512, false },
+        { "no values of a falling ramp below 0", false, -300.0f, -200.0f, 278, 278, 0, true },
     };
 
     for (const auto& c : cases)
