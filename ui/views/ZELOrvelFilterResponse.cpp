@@ -96,12 +96,35 @@ void ZELOrvelFilterResponse::onVBlankCallback()
     const bool curvesChanged = mCurves.update (mSnapshot, (float) getWidth(), (float) getHeight());
     const bool crossoverChanged = updateCrossover();
 
-    auto& analyzers = mNode->getAnalyzers();
-    const bool newSpectrum = analyzers.getInputAnalyzer().hasNewOutline() || analyzers.getOutputAnalyzer().hasNewOutline();
+    // An idle editor draws nothing: only a change repaints. A new spectrum repaints only the
+    // band its outline moved through, most of the display's pixels stay as they are.
+    const auto spectrumChanges = takeSpectrumChanges();
 
-    // An idle editor draws nothing: only a change repaints.
-    if (curvesChanged || crossoverChanged || newSpectrum)
+    if (curvesChanged || crossoverChanged)
         repaint();
+    else
+        for (const auto& area : spectrumChanges)
+            repaint (area.getIntersection (getLocalBounds()));
+}
+
+juce::RectangleList<int> ZELOrvelFilterResponse::takeSpectrumChanges()
+{
+    // What the output's 1-pixel stroke (its mitred corners reach 1.5 pixels beyond the line)
+    // and anti-aliasing touch around a line.
+    constexpr float margin = 2.0f;
+
+    auto& analyzers = mNode->getAnalyzers();
+
+    for (auto* analyzer : { &analyzers.getInputAnalyzer(), &analyzers.getOutputAnalyzer() })
+    {
+        const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+        analyzer->getOutlineChanges().moveTo (mSpectrumChanges);
+    }
+
+    if (mSpectrumChanges.isEmpty())
+        return {};
+
+    return mSpectrumChanges.take (margin);
 }
 
 void ZELOrvelFilterResponse::reportShowingToAnalysers()
@@ -157,7 +180,7 @@ bool ZELOrvelFilterResponse::updateCrossover()
 void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (mOutlinePath);
+    clipToOutline (g);
 
     if (mNode != nullptr && mNode->isPrepared())
         paintSpectra (g);
@@ -167,6 +190,21 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 
     if (mCrossoverParameter != nullptr && mShowCrossover)
         paintLowBandShade (g);
+}
+
+void ZELOrvelFilterResponse::clipToOutline (juce::Graphics& g) const
+{
+    // A clip to a path makes every fill after it intersect with the path's edge table. Where
+    // the component lies on whole device pixels, its own clip already is the outline but for
+    // the two rounded corners: a repaint clear of them (a new spectrum's band) needs no more.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto size = juce::roundToInt (cornerRadius);
+    const bool clearOfCorners = scale == std::round (scale)
+                                && ! g.clipRegionIntersects ({ 0, getHeight() - size, size, size })
+                                && ! g.clipRegionIntersects ({ getWidth() - size, getHeight() - size, size, size });
+
+    if (! clearOfCorners)
+        g.reduceClipRegion (mOutlinePath);
 }
 
 void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
@@ -280,7 +318,7 @@ void ZELOrvelFilterResponse::paintOverChildren (juce::Graphics& g)
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (mOutlinePath);
+    clipToOutline (g);
 
     if (mShowCrossover)
     {
@@ -301,7 +339,7 @@ void ZELOrvelFilterResponse::resized()
     const auto h = (float) getHeight();
 
     mOutlinePath.clear();
-    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f, 7.0f, false, false, true, true);
+    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, cornerRadius, cornerRadius, false, false, true, true);
     mShadow->setCustomPath (mOutlinePath);
 
     mCurveFillGradient = juce::ColourGradient (Colors::PURPS_200.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,

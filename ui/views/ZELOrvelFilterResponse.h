@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
+#include "dsp/filter/ZELOutlineChanges.h"
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/views/ZELOrvelFilterResponseCurves.h"
 
@@ -56,6 +57,14 @@ public:
 private:
     /** Returns whether the line or the handle moved, showed or hid. */
     bool updateCrossover();
+
+    /** Clips to the rounded outline, or leaves the component's own clip where that is the same. */
+    void clipToOutline (juce::Graphics& g) const;
+
+    static constexpr float cornerRadius = 7.0f;
+
+    /** The areas where either analyser's outline changed since the last frame. */
+    juce::RectangleList<int> takeSpectrumChanges();
     void leaveAnalysers();
     void reportShowingToAnalysers();
     void paintSpectra (juce::Graphics& g);
@@ -97,6 +106,8 @@ private:
     ZELOrvelFilterResponseCurves mCurves;
     CurveShapes mCurveShapes;
     OutlineStroke mOutputStroke;
+    // Both analysers' changes since the last frame, joined by column before they become areas.
+    ZELOutlineChanges mSpectrumChanges;
 
     JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilterResponse)
 };
