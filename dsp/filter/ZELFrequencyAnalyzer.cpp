@@ -446,8 +446,13 @@ void ZELFrequencyAnalyzer::analyseOneWindow()
         data[1] = 0.0f;
         data[mFFTSize + 1] = 0.0f;
 
+        // A plain square root: hypot's guard against overflow costs several times as much. A
+        // square overflows only past 1e19, where the level is clamped to the top either way.
         for (int bin = 0; bin < mBinsShown; ++bin)
-            data[bin] = std::hypot (data[2 * bin], data[2 * bin + 1]);
+        {
+            const float re = data[2 * bin], im = data[2 * bin + 1];
+            data[bin] = std::sqrt (re * re + im * im);
+        }
 
         if (tilt)
             for (int bin = 0; bin < mBinsShown; ++bin)
