@@ -212,6 +212,41 @@ void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
     const auto h = (float) getHeight();
     const juce::ColourGradient gradient (Colors::MONO_400.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
                                          Colors::MONO_400.withAlpha ((juce::uint8) 0), 0.0f, h, false);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // On whole device pixels the spectra are drawn into an image of their own, column by
+    // column (ZELOrvelFilterResponseSpectra); between pixels, as paths.
+    if (pixelScale >= 1.0f && pixelScale == std::round (pixelScale))
+    {
+        if (mSpectra.setLook (juce::roundToInt ((float) getWidth() * pixelScale), juce::roundToInt (h * pixelScale), pixelScale,
+                              gradient, Colors::MONO_400, 1.0f))
+            mSpectraVersions = { -1, -1 };
+
+        auto& analyzers = mNode->getAnalyzers();
+        const std::pair<ZELOrvelFilterResponseSpectra::Outline, ZELFrequencyAnalyzer*> sources[] {
+            { ZELOrvelFilterResponseSpectra::input, &analyzers.getInputAnalyzer() },
+            { ZELOrvelFilterResponseSpectra::output, &analyzers.getOutputAnalyzer() }
+        };
+
+        for (auto [which, analyzer] : sources)
+        {
+            const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+            auto& version = mSpectraVersions[(size_t) which];
+
+            if (version != analyzer->getOutlineVersion())
+            {
+                mSpectra.setOutline (which, analyzer->getOutline());
+                version = analyzer->getOutlineVersion();
+            }
+
+            analyzer->clearNewOutline();
+        }
+
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (mSpectra.render(), juce::AffineTransform::scale (1.0f / pixelScale));
+        return;
+    }
+
     auto& analyzers = mNode->getAnalyzers();
 
     {
@@ -233,8 +268,6 @@ void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
 
         if (! output.getOutline().isEmpty())
         {
-            const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
             if (mOutputStroke.outlineVersion != output.getOutlineVersion() || mOutputStroke.pixelScale != pixelScale)
             {
                 juce::PathStrokeType (1.0f).createStrokedPath (mOutputStroke.path, output.getOutline(), {}, pixelScale);
@@ -257,8 +290,24 @@ void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
     if (mCurves.getLeftPath().isEmpty())
         return;
 
-    const auto& shapes = getCurveShapes (g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
+    // On whole device pixels the curves are drawn once into an image and the image at every
+    // repaint: a new spectrum repaints the display some 35 times a second, the curves seldom
+    // change, and their four path fills cost more than one image. Between pixels an image
+    // would be resampled (blurred), so there they are drawn as paths.
+    if (pixelScale >= 1.0f && pixelScale == std::round (pixelScale))
+    {
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (getCurveLayer (pixelScale), juce::AffineTransform::scale (1.0f / pixelScale));
+        return;
+    }
+
+    drawCurves (g, getCurveShapes (pixelScale));
+}
+
+void ZELOrvelFilterResponse::drawCurves (juce::Graphics& g, const CurveShapes& shapes) const
+{
     // The strokes filled are what Graphics::strokePath would make of the curves at this scale.
     g.setColour (Colors::PURPS_200);
     g.fillPath (shapes.leftStroke);
@@ -272,6 +321,28 @@ void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
         g.setGradientFill (mCurveFillGradient);
         g.fillPath (*path);
     }
+}
+
+const juce::Image& ZELOrvelFilterResponse::getCurveLayer (float pixelScale)
+{
+    auto& layer = mCurveLayer;
+    const auto& shapes = getCurveShapes (pixelScale);
+    const auto width = juce::roundToInt ((float) getWidth() * pixelScale);
+    const auto height = juce::roundToInt ((float) getHeight() * pixelScale);
+
+    if (layer.pathsVersion == shapes.pathsVersion && layer.image.getWidth() == width && layer.image.getHeight() == height
+        && layer.pixelScale == pixelScale && layer.channelsEqual == mCurves.channelsEqual())
+        return layer.image;
+
+    layer.pathsVersion = shapes.pathsVersion;
+    layer.pixelScale = pixelScale;
+    layer.channelsEqual = mCurves.channelsEqual();
+    layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+
+    juce::Graphics layerGraphics (layer.image);
+    layerGraphics.addTransform (juce::AffineTransform::scale (pixelScale));
+    drawCurves (layerGraphics, shapes);
+    return layer.image;
 }
 
 const ZELOrvelFilterResponse::CurveShapes& ZELOrvelFilterResponse::getCurveShapes (float pixelScale)

@@ -4,6 +4,7 @@
 #include "dsp/filter/ZELOutlineChanges.h"
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/views/ZELOrvelFilterResponseCurves.h"
+#include "ui/views/ZELOrvelFilterResponseSpectra.h"
 
 class ZELOrvelFilterNode;
 class ZELParameter;
@@ -81,6 +82,19 @@ private:
     };
 
     const CurveShapes& getCurveShapes (float pixelScale);
+    void drawCurves (juce::Graphics& g, const CurveShapes& shapes) const;
+
+    /** The curves drawn into an image of the display's size in device pixels, made again only
+        when the curves, the size or the pixel scale change. */
+    struct CurveLayer
+    {
+        juce::Image image;
+        int pathsVersion = -1;
+        float pixelScale = -1.0f;
+        bool channelsEqual = false;
+    };
+
+    const juce::Image& getCurveLayer (float pixelScale);
 
     /** The output spectrum's 1-pixel edge as Graphics::strokePath makes it, kept for as long as
         its outline: every new outline of either analyser repaints the display, and the output's
@@ -105,6 +119,10 @@ private:
     ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
     ZELOrvelFilterResponseCurves mCurves;
     CurveShapes mCurveShapes;
+    CurveLayer mCurveLayer;
+    // The spectra as an image, and the analysers' outline versions it shows (input, output).
+    ZELOrvelFilterResponseSpectra mSpectra;
+    std::array<int, 2> mSpectraVersions { -1, -1 };
     OutlineStroke mOutputStroke;
     // Both analysers' changes since the last frame, joined by column before they become areas.
     ZELOutlineChanges mSpectrumChanges;
