@@ -20,6 +20,11 @@ ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processor
     mShadow->setShadowEnabled (false);
     mShadow->setHideWhenDisabled (false);
 
+    // The display sits in the backplate's well, flat MONO_900 (scripts/draw-backplate.py): it
+    // paints that colour itself and is opaque, so its repaints, some 35 a second with noise
+    // playing, no longer draw the backplate's image under it.
+    setOpaque (true);
+
     mXYPad = std::make_unique<XYPad> (processorInterface);
     addAndMakeVisible (*mXYPad);
 
@@ -179,6 +184,8 @@ bool ZELOrvelFilterResponse::updateCrossover()
 //==============================================================================
 void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 {
+    g.fillAll (Colors::MONO_900);
+
     juce::Graphics::ScopedSaveState state (g);
     clipToOutline (g);
 
