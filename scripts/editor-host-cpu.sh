@@ -13,7 +13,8 @@
 # first with the editor closed, then with it open from the mixer strip; per thread of Ardour's
 # process: its GUI thread (the editor's message thread), the analysers, the thread of JACK's
 # process callback (Ardour's audio engine) and the rest. ORVEL_EDITOR_CPU_PERF=FILE records a
-# perf profile of Ardour's process for one round with the editor open.
+# perf profile (of Ardour's process with the editor open, or of the jalv hosting Orvel Filter)
+# over S seconds before the rounds.
 #
 # Every round measures both processes over the same S seconds: the CPU time of each thread
 # (/proc/<pid>/task/*/schedstat), in % of one core. Printed per round, then the medians:
@@ -87,14 +88,23 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<GLOBAL_INFO EDITOR_SCALE_FACT
     >"$VARNOCK_ROOT/Orvel Filter/global.settings"
 
 exec 3>"$work/display"
-start xvfb Xvfb -displayfd 3 -screen 0 1920x1200x24 -noreset -nolisten tcp
+start xvfb Xvfb -displayfd 3 -screen 0 2560x1440x24 -noreset -nolisten tcp
 exec 3>&-
 wait_for 20 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 
-export JACK_DEFAULT_SERVER="orvel-editor-cpu-$$"
-start jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
-timeout 20 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 15 >/dev/null 2>&1 || { echo "JACK did not start" >&2; exit 1; }
+# JACK keeps every server's name in one registry of eight places, and frees a dead server's
+# place only when a server of the same name starts: a few fixed names, never one per run. A
+# name taken by a run beside this one makes the next name's turn.
+for try in 1 2 3; do
+    export JACK_DEFAULT_SERVER="orvel-editor-cpu-$try"
+    start jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
+    jackd_pid=$last_pid
+    timeout 40 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 35 >/dev/null 2>&1 && break
+    kill "$jackd_pid" 2>/dev/null || true
+    wait "$jackd_pid" 2>/dev/null || true
+    [ "$try" -lt 3 ] || { echo "JACK did not start" >&2; tail -5 "$work/jackd.log" >&2; exit 1; }
+done
 
 # thread_times PID: "tid name ns" per thread.
 thread_times() {
@@ -147,10 +157,12 @@ if [ "$signal" = pink ]; then
     done
 fi
 
-# No window manager: both windows open at the origin. Side by side, each fully on the screen.
+# No window manager: both windows open at the origin. Side by side, each fully on the screen
+# (ours is 1492 wide at scale 2), the pointer off both (a tooltip or a hover would cost too).
 wait_for 30 bash -c "xdotool search --onlyvisible --pid $fil4_pid >/dev/null && xdotool search --onlyvisible --pid $orvel_pid >/dev/null" ||
     { echo "a jalv window did not show" >&2; exit 1; }
-for window in $(xdotool search --onlyvisible --pid "$fil4_pid"); do xdotool windowmove "$window" 800 0; done
+for window in $(xdotool search --onlyvisible --pid "$fil4_pid"); do xdotool windowmove "$window" 1540 0; done
+xdotool mousemove 2550 1430
 
 sleep 8 # windows mapped, first paints, analysers started
 
@@ -161,6 +173,8 @@ summary() { # summary PID BEFORE AFTER SECONDS -> "total gui analysers rest"
           if ($1 == pid) gui += d; else if ($2 == "Analyzer") analysers += d; else rest += d }
         END { printf "%.2f %.2f %.2f %.2f\n", total / s / 1e7, gui / s / 1e7, analysers / s / 1e7, rest / s / 1e7 }' "$2" "$3"
 }
+
+[ -z "${ORVEL_EDITOR_CPU_PERF:-}" ] || perf record -q -F 1000 --call-graph dwarf,16384 -p "$orvel_pid" -o "$ORVEL_EDITOR_CPU_PERF" -- sleep "$seconds" >/dev/null 2>&1
 
 echo "signal $signal, editor scale $scale, $rounds rounds of ${seconds} s; % of one core: process (GUI thread, analysers, rest)"
 for round in $(seq 1 "$rounds"); do
