@@ -122,9 +122,8 @@ if [ -n "$ardour" ]; then
     exit 0
 fi
 
-# The console jalv quits at the end of its input: it reads from a pipe that stays open.
+# The console jalv quits at the end of its input: it reads from a pipe this script holds open.
 mkfifo "$work/noise-input"
-start noise-input-holder sleep infinity
 exec 4<>"$work/noise-input"
 "${pin[@]}" jalv -n noise -c cs_1=1 -c na_1=0.25 "$noise" <&4 >"$work/noise.log" 2>&1 &
 pids+=($!)
