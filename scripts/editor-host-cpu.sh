@@ -23,6 +23,7 @@
 # audio, JUCE's and GTK's helpers). --scale sets the editor's stored scale factor before it
 # opens (fil4's UI keeps its own size). --cpus pins everything started here (taskset).
 # --capture writes the X screen after the last round (look at it: both UIs, both showing noise).
+# ORVEL_EDITOR_CPU_KEEP=DIR keeps the run's folder (the servers' and hosts' logs) there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,6 +57,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [ -z "${ORVEL_EDITOR_CPU_KEEP:-}" ] || cp -r "$work" "$ORVEL_EDITOR_CPU_KEEP"
     rm -rf "$work"
 }
 trap cleanup EXIT
