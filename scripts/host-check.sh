@@ -22,8 +22,21 @@
 #
 # Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
 # server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
-# and stops; no network is used. Logs of a failed run stay in BUILD/host-check/.
+# and stops; no network is used. Logs of a failed run stay in BUILD/host-check/, with a capture of
+# the screen at the failure.
 set -euo pipefail
+
+# JACK keeps every server's registration, memory and sockets in /dev/shm, and its registry holds
+# eight servers: a server killed without its cleanup stays registered under its name, and once
+# eight such names fill the registry every new server is refused ("Too many servers already
+# active"), whatever ran them. Where a mount namespace can be made (as root), the check runs in
+# one with a /dev/shm of its own, so that nothing left behind by other programs can fail it and
+# it leaves nothing behind itself; elsewhere it shares the machine's.
+if [ -z "${ORVEL_HOST_CHECK_OWN_SHM:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+    exec env ORVEL_HOST_CHECK_OWN_SHM=1 unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs -o mode=1777 tmpfs /dev/shm 2>/dev/null; exec "$0" "$@"' "$0" "$@"
+fi
+
 cd "$(dirname "$0")/.."
 
 parts=()
@@ -60,6 +73,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 work="$(mktemp -d /tmp/orvel-host-check.XXXXXX)"
 pids=()
+check_display=""
 
 cleanup() {
     local status=$?
@@ -74,7 +88,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "host-check: FAILED: $*" >&2; exit 1; }
+# A failure leaves what the screen showed beside the logs.
+fail() {
+    echo "host-check: FAILED: $*" >&2
+    [ -z "$check_display" ] || import -display "$check_display" -window root "$logs/screen-at-failure.png" 2>/dev/null || true
+    exit 1
+}
 step() { echo "host-check: $*"; }
 
 # wait_for SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
@@ -111,6 +130,7 @@ start_x_server() {
     exec 3>&-
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
+    check_display=$DISPLAY
 }
 
 start_jack() {
@@ -342,6 +362,24 @@ dismiss_ardour_dialogs() {
     done
 }
 
+# ardour_save WINDOW SESSION_FILE: Ctrl+S in Ardour's main window until the file is rewritten
+# (at most four times in 20 s), which also shows that Ardour's GUI thread still answers. A key
+# sent while a menu or dialog of Ardour's still closes can be lost: Ardour then saved nothing.
+ardour_save() {
+    local before attempt
+    before="$(stat -c %.9Y "$2")"
+    for attempt in 1 2 3 4; do
+        xdotool windowfocus "$1" key ctrl+s
+        wait_for 5 modified_since "$2" "$before" && return 0
+    done
+    return 1
+}
+
+# modified_since FILE TIME: whether the file's modification time differs from TIME (stat %.9Y).
+modified_since() {
+    [ "$(stat -c %.9Y "$1")" != "$2" ]
+}
+
 check_ardour_gui_format() {
     local format=$1 session="$work/ardour-gui-$1" name
     name="orvel-$(echo "$1" | tr '[:upper:]' '[:lower:]')"
@@ -437,11 +475,7 @@ check_ardour_gui_format() {
     kill -0 "$ardour_pid" || fail "Ardour ended when the editor's window was resized"
 
     step "ardour window: $format: save, quit"
-    local saved_before
-    saved_before="$(stat -c %Y "$session/$name.ardour")"
-    sleep 1
-    xdotool windowfocus "$main" key ctrl+s
-    wait_for 20 test "$(stat -c %Y "$session/$name.ardour")" != "$saved_before" || fail "Ardour did not save the session"
+    ardour_save "$main" "$session/$name.ardour" || fail "Ardour did not save the session"
     xdotool windowfocus "$main" key ctrl+q
     wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
 

@@ -113,6 +113,11 @@ if phase == "touch-check" then
 		shown[#shown + 1] = string.format ("%.3f", v)
 	end
 	print ("ardour-check: Cutoff lane: " .. events .. " events; played back: " .. table.concat (shown, " "))
+	local points = {}
+	for e in cutoff:alist ():events ():iter () do
+		points[#points + 1] = string.format ("%.2fs=%.3f", e.when:samples () / 48000, e.value)
+	end
+	print ("ardour-check: Cutoff lane events: " .. table.concat (points, " "))
 	if events < 3 then fail ("the knob turned in the editor wrote no automation") end
 	if not (high > defaults["Cutoff"] - 0.01 and low < defaults["Cutoff"] - 0.4) then
 		fail (string.format ("the Cutoff lane plays back %.3f to %.3f, not the knob's movement", low, high))
