@@ -67,6 +67,10 @@ window_size_dx=52 window_size_dy=147 first_size_dx=215
 # The editor's height at 50 %, and the widest an editor at 50 % may be: 373 px, or a host's
 # smallest width where its own controls need more.
 half_height=216 half_widest=400
+# The Resonance knob (scale 1). Ardour's plug-in window (7.3): its "+" (add a preset) and its
+# preset menu just left of it, from the window's top-left.
+resonance_x=516
+add_preset_dx=549 preset_menu_dx=519 preset_row_dy=17
 
 logs="$(cd "$build" && pwd)/host-check"
 rm -rf "$logs"
@@ -193,6 +197,22 @@ port_value() {
 # plugin_cutoff STATE: the Cutoff (Hz) the plug-in's own state holds in a saved jalv state.
 plugin_cutoff() {
     python3 scripts/host-check/plugin-state.py "$1/state.ttl" ZELOrvelFilterNode_Main_Cutoff
+}
+
+# plugin_value FILE ID: the normalised value of a parameter in the plug-in's own state inside a
+# saved Ardour session or a .vstpreset.
+plugin_value() {
+    python3 scripts/host-check/plugin-state.py "$1" "ZELOrvelFilterNode_Main_$2" unmapped_value
+}
+
+# host_value SESSION LABEL: the value an Ardour session holds in the host's control of that name.
+host_value() {
+    sed -n "s/.*<Controllable name=\"$2\" [^>]* value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1
+}
+
+# same_value A B: whether two values agree to six digits.
+same_value() {
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && b != "" && a - b < 1e-6 && b - a < 1e-6) }'
 }
 
 # stored_factor: the editor's scale factor in the global settings.
@@ -380,6 +400,53 @@ modified_since() {
     [ "$(stat -c %.9Y "$1")" != "$2" ]
 }
 
+# check_vst3_preset PLUGIN_WINDOW MAIN_WINDOW SESSION_FILE: a preset saved with the "+" of the
+# plug-in window, a knob turned, the preset loaded again from the window's preset menu. Ardour 7.3
+# holds its plug-in's process lock while it loads the preset: a plug-in calling back into it from
+# inside the load leaves its GUI thread waiting for ever.
+check_vst3_preset() {
+    # A short name: the preset menu shows it, and a longer one than "(none)" would widen
+    # Ardour's smallest plug-in window, which the 50 % step below measures.
+    local window=$1 main=$2 session_file=$3 name=A
+    local preset="$HOME/.vst3/presets/Varnock Audio/Orvel Filter/$name.vstpreset"
+    local wx wy
+    read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+
+    step "ardour window: VST3: save a preset with the window's +"
+    xdotool mousemove $((wx + add_preset_dx)) $((wy + preset_row_dy)) click 1
+    wait_for 10 xdotool search --onlyvisible --name '^New Preset$' || fail "Ardour's New Preset dialog did not open"
+    xdotool windowfocus "$(xdotool search --onlyvisible --name '^New Preset$' | head -1)"
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_for 10 test -s "$preset" || fail "Ardour saved no preset in $preset"
+    local saved
+    saved="$(plugin_value "$preset" NormResonance)"
+
+    step "ardour window: VST3: turn the Resonance knob up ${drag_down} px"
+    drag $((editor_x + resonance_x)) $((editor_y + knob_y)) "-$drag_down"
+    ardour_save "$main" "$session_file" || fail "Ardour did not save the session after the knob turned"
+    local turned_host turned_plugin
+    turned_host="$(host_value "$session_file" Resonance)"
+    turned_plugin="$(plugin_value "$session_file" NormResonance)"
+    step "ardour window: VST3: Resonance in the preset $saved, after the turn: host $turned_host, plug-in $turned_plugin"
+    ! same_value "$turned_plugin" "$saved" && ! same_value "$turned_host" "$saved" ||
+        fail "the knob did not move Resonance away from the preset's value: loading would prove nothing"
+
+    step "ardour window: VST3: load the preset from the window's preset menu"
+    # The menu opens at the preset in use, the one saved; Return loads it.
+    xdotool mousemove $((wx + preset_menu_dx)) $((wy + preset_row_dy)) click 1
+    sleep 1
+    xdotool key Return
+    ardour_save "$main" "$session_file" ||
+        fail "Ardour no longer answers after loading the preset (its GUI thread waits inside the load)"
+    local loaded_host loaded_plugin
+    loaded_host="$(host_value "$session_file" Resonance)"
+    loaded_plugin="$(plugin_value "$session_file" NormResonance)"
+    step "ardour window: VST3: Resonance after the load: host $loaded_host, plug-in $loaded_plugin"
+    same_value "$loaded_plugin" "$saved" || fail "the plug-in holds Resonance $loaded_plugin after the load, the preset $saved"
+    same_value "$loaded_host" "$saved" || fail "Ardour holds Resonance $loaded_host after the load, the preset $saved"
+}
+
 check_ardour_gui_format() {
     local format=$1 session="$work/ardour-gui-$1" name
     name="orvel-$(echo "$1" | tr '[:upper:]' '[:lower:]')"
@@ -423,6 +490,10 @@ check_ardour_gui_format() {
     find_editor "$title"
     step "ardour window: $format: editor $editor_size_now at +$editor_x+$editor_y"
     [ "$editor_size_now" = "$editor_size" ] || fail "the editor opened at $editor_size_now, not $editor_size"
+
+    # Resonance, not Cutoff: Ardour sends the value of a control whose lane is in Touch mode
+    # to the plug-in at every cycle, so a preset could never change Cutoff here.
+    [ "$format" != VST3 ] || check_vst3_preset "$plugin_window" "$main" "$session/$name.ardour"
 
     step "ardour window: $format: roll, turn the Cutoff knob down ${drag_down} px, stop"
     xdotool windowfocus "$main" key space
