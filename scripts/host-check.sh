@@ -59,7 +59,8 @@ vst3_bundle="$build/plugins/VST3/Orvel Filter.vst3"
 # The editor at scale 1 and its Cutoff knob, in the editor's own pixels.
 editor_size="746x431"
 knob_x=373 knob_y=297 drag_down=92
-cutoff_default=0.69897
+# Cutoff's default, in hertz as its LV2 port holds it.
+cutoff_default=2500
 # The settings button, and in the menu it opens below it (at scale 1) the Window size row and,
 # in its submenu, the first size's row (50 %), as offsets from the button.
 settings_x=560 settings_y=13
@@ -293,10 +294,11 @@ check_jalv() {
     [ -n "$saved" ] || fail "jalv saved no Cutoff control"
     local plugin_saved
     plugin_saved="$(plugin_cutoff "$work/jalv-saved")"
-    step "jalv: Cutoff after the drag: host $saved (default $cutoff_default), plug-in $plugin_saved Hz (default 1000 Hz)"
-    awk -v v="$saved" -v d="$cutoff_default" 'BEGIN { exit !(d - v > 0.4 && d - v < 0.6) }' ||
-        fail "jalv's Cutoff $saved did not follow the editor (default $cutoff_default, the drag takes about 0.5 off)"
+    step "jalv: Cutoff after the drag: host $saved Hz, plug-in $plugin_saved Hz (default $cutoff_default Hz)"
     awk -v hz="$plugin_saved" 'BEGIN { exit !(hz < 200) }' || fail "the knob did not move the plug-in's Cutoff ($plugin_saved Hz)"
+    # The port holds the editor's value in hertz, to a float's seven digits.
+    awk -v a="$saved" -v b="$plugin_saved" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= 1e-6 * b) }' ||
+        fail "jalv's Cutoff $saved did not follow the editor's $plugin_saved Hz"
 
     step "jalv: load the saved state, save again, quit"
     start jalv-reload jalv.gtk3 -l "$work/jalv-saved" "$uri"
