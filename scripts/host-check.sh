@@ -138,9 +138,11 @@ start_x_server() {
     check_display=$DISPLAY
 }
 
+# start_jack [NAME]: a JACK server of the check's own (its name: NAME, else the default).
 start_jack() {
-    export JACK_DEFAULT_SERVER="orvel-host-check-$$"
-    start jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
+    export JACK_DEFAULT_SERVER="orvel-host-check-$$${1:+-$1}"
+    start "jackd${1:+-$1}" jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
+    jack_pid=$last_pid
     timeout 20 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 15 >/dev/null 2>&1 || fail "the JACK server did not start"
 }
 
@@ -343,7 +345,7 @@ check_ardour() {
             step "ardour: $format $phase"
             ORVEL_CHECK_PHASE=$phase ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$work/ardour-$format" \
                 timeout 180 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-$format-$phase.log" 2>&1 || true
-            grep "^ardour-check:" "$logs/ardour-$format-$phase.log" || true
+            grep -E "^(ardour-check:|Error:)" "$logs/ardour-$format-$phase.log" || true
             grep -q "^ardour-check: ok" "$logs/ardour-$format-$phase.log" || fail "Ardour $format $phase"
         done
     done
@@ -372,6 +374,12 @@ prepare_ardour_config() {
   </Extra>
 </Ardour>
 CONFIG
+}
+
+# find_window NAME: found_window, the first window whose name matches; false while there is none.
+find_window() {
+    found_window="$(xdotool search --name "$1" 2>/dev/null | head -1)"
+    [ -n "$found_window" ]
 }
 
 # Dismisses a message dialog Ardour may show at start (its default button), if there is one.
@@ -416,8 +424,8 @@ check_vst3_preset() {
 
     step "ardour window: VST3: save a preset with the window's +"
     xdotool mousemove $((wx + add_preset_dx)) $((wy + preset_row_dy)) click 1
-    wait_for 10 xdotool search --onlyvisible --name '^New Preset$' || fail "Ardour's New Preset dialog did not open"
-    xdotool windowfocus "$(xdotool search --onlyvisible --name '^New Preset$' | head -1)"
+    wait_for 10 find_window '^New Preset$' || fail "Ardour's New Preset dialog did not open"
+    xdotool windowfocus "$found_window"
     xdotool type --delay 20 "$name"
     xdotool key Return
     wait_for 10 test -s "$preset" || fail "Ardour saved no preset in $preset"
@@ -471,8 +479,11 @@ check_ardour_gui_format() {
     done
     sleep 3
     dismiss_ardour_dialogs
-    local main
-    main="$(xdotool search --name "^$name - Ardour\$" | head -1)"
+    # xdotool's search fails when a window it looks at goes away meanwhile (BadWindow), as
+    # Ardour's start-up windows do: it is asked again until it names the window.
+    local main=""
+    wait_for 20 find_window "^$name - Ardour\$" || fail "Ardour's session window could not be found"
+    main=$found_window
     xdotool windowmove "$main" 0 0
     sleep 1
 
@@ -555,8 +566,34 @@ check_ardour_gui_format() {
     step "ardour window: $format: the lane plays the knob back"
     ORVEL_CHECK_PHASE=touch-check ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
         timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$format-check.log" 2>&1 || true
-    grep "^ardour-check:" "$logs/ardour-gui-$format-check.log" || true
+    grep -E "^(ardour-check:|Error:)" "$logs/ardour-gui-$format-check.log" || true
     grep -q "^ardour-check: ok" "$logs/ardour-gui-$format-check.log" || fail "Ardour $format: the knob's automation"
+}
+
+# run_ardour_gui_format FORMAT: the format's part in a subshell that stops what it started. Once in
+# a while (2 runs of 20 on a loaded machine) the JACK server misreads one of an Ardour's requests
+# ("CheckSize error" in its log, then the text of a port's pretty-name property read as requests)
+# and drops that Ardour, the window or the session tool, which then says "JACK HALTED" and can no
+# longer roll or open a plug-in: the part runs once more, from its start, on a new JACK server.
+# Any other failure, or a second one, fails the check.
+run_ardour_gui_format() {
+    local format=$1 log
+    (
+        pids=()
+        trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done' EXIT
+        check_ardour_gui_format "$format"
+    ) && return 0
+    grep -q "JACK HALTED" "$logs/ardour-gui-$format"*.log || exit 1
+
+    step "ardour window: $format: JACK dropped Ardour (\"JACK HALTED\" in its log): the part once more, on a new JACK server"
+    for log in "$logs/ardour-gui-$format"*.log; do
+        mv "$log" "${log%.log}.dropped"
+    done
+    kill "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    start_jack "$format"
+    rm -rf "$work/ardour-gui-$format" "$work/root-ardour-$format" "$HOME/.vst3/presets"
+    check_ardour_gui_format "$format"
 }
 
 check_ardour_gui() {
@@ -565,8 +602,8 @@ check_ardour_gui() {
     prepare_ardour_config
     # Ardour warns in a dialog when it cannot lock its memory.
     ulimit -l unlimited 2>/dev/null || true
-    check_ardour_gui_format LV2
-    check_ardour_gui_format VST3
+    run_ardour_gui_format LV2
+    run_ardour_gui_format VST3
     step "ardour window: ok"
 }
 

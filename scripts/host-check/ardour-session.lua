@@ -87,11 +87,21 @@ end
 
 local cutoff, dryWet = controls["Cutoff"], controls["Dry Wet"]
 
+-- Waits (at most 10 s) until condition () holds; the transport answers requests in its own time.
+local function waitUntil (condition, what)
+	for _ = 1, 200 do
+		if condition () then return end
+		ARDOUR.LuaAPI.usleep (50000)
+	end
+	fail ("the transport did not " .. what)
+end
+
 -- Rolls from the start for a while and returns the values the control took, one every 0.2 s.
 local function playBack (control, count)
 	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-	ARDOUR.LuaAPI.usleep (300000)
+	waitUntil (function () return Session:transport_sample () == 0 and not Session:transport_rolling () end, "go to the start")
 	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	waitUntil (function () return Session:transport_rolling () end, "roll")
 	local values = {}
 	for _ = 1, count do
 		ARDOUR.LuaAPI.usleep (200000)
