@@ -571,7 +571,7 @@ check_ardour_gui_format() {
 }
 
 # run_ardour_gui_format FORMAT: the format's part in a subshell that stops what it started. Once in
-# a while (2 runs of 20 on a loaded machine) the JACK server misreads one of an Ardour's requests
+# a while (2 runs of 30 on a loaded machine) the JACK server misreads one of an Ardour's requests
 # ("CheckSize error" in its log, then the text of a port's pretty-name property read as requests)
 # and drops that Ardour, the window or the session tool, which then says "JACK HALTED" and can no
 # longer roll or open a plug-in: the part runs once more, from its start, on a new JACK server.
