@@ -271,6 +271,20 @@ void ZELFrequencyAnalyzer::updateXPositions()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mPointValues.assign (mPointX.size(), 0.0f);
+
+    // The drawn line: points 1 to the last, run level out to the area's edges.
+    mLineX.clear();
+
+    if (mPointX.size() >= 2)
+    {
+        mLineX.push_back (mArea.getX());
+        mLineX.insert (mLineX.end(), mPointX.begin() + 1, mPointX.end());
+        mLineX.push_back (mArea.getRight());
+    }
+
+    mDrawnLineY.assign (mLineX.size(), 0.0f);
+    mNewLineY.assign (mLineX.size(), 0.0f);
+    mOutlineChanges.setArea (mArea);
 }
 
 float ZELFrequencyAnalyzer::getPeak (int bin) const noexcept
@@ -318,6 +332,7 @@ void ZELFrequencyAnalyzer::stopRunning()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mOutline.clear();
+    mOutlineChanges.markAll();
     ++mOutlineVersion;
     mOutlineAtFloor = false; // the next run draws its first outline again
 }
@@ -437,8 +452,13 @@ void ZELFrequencyAnalyzer::analyseOneWindow()
         data[1] = 0.0f;
         data[mFFTSize + 1] = 0.0f;
 
+        // A plain square root: hypot's guard against overflow costs several times as much. A
+        // square overflows only past 1e19, where the level is clamped to the top either way.
         for (int bin = 0; bin < mBinsShown; ++bin)
-            data[bin] = std::hypot (data[2 * bin], data[2 * bin + 1]);
+        {
+            const float re = data[2 * bin], im = data[2 * bin + 1];
+            data[bin] = std::sqrt (re * re + im * im);
+        }
 
         if (tilt)
             for (int bin = 0; bin < mBinsShown; ++bin)
@@ -512,8 +532,31 @@ void ZELFrequencyAnalyzer::buildOutline()
     // display repaints only for a change.
     if (outline != mOutline)
     {
+        markOutlineChange (! mOutline.isEmpty() && ! outline.isEmpty());
         mOutline.swapWithPath (outline);
         ++mOutlineVersion;
         mNewOutline.store (true);
     }
+}
+
+void ZELFrequencyAnalyzer::markOutlineChange (bool bothDrawn) noexcept
+{
+    const auto n = mLineX.size();
+
+    if (n < 3 || mPointValues.size() != n - 1)
+    {
+        mOutlineChanges.markAll();
+        return;
+    }
+
+    mNewLineY.front() = mPointValues[1];
+    std::copy (mPointValues.begin() + 1, mPointValues.end(), mNewLineY.begin() + 1);
+    mNewLineY.back() = mPointValues.back();
+
+    if (bothDrawn)
+        mOutlineChanges.addChange (mLineX.data(), mDrawnLineY.data(), mNewLineY.data(), n);
+    else
+        mOutlineChanges.markAll();
+
+    std::swap (mDrawnLineY, mNewLineY);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/filter/ZELFFT.h"
+#include "dsp/filter/ZELOutlineChanges.h"
 #include "core/ZELProcessorInterface.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -120,6 +121,9 @@ public:
     void clearNewOutline() noexcept { mNewOutline.store (false); }
     std::recursive_mutex& getOutlineLock() noexcept { return mOutlineLock; }
 
+    /** Under getOutlineLock(): where the outline changed since the display last took it. */
+    ZELOutlineChanges& getOutlineChanges() noexcept { return mOutlineChanges; }
+
     double getSampleRate() const noexcept { return mSampleRate; }
     int getWindowLength() const noexcept { return mWindowLength; }
     int getFFTOrder() const noexcept { return mFFTOrder; }
@@ -146,6 +150,10 @@ private:
     void setUp();
     void updateXPositions();
     void buildOutline();
+
+    /** Under the outline lock, before a new outline replaces the drawn one: notes the band
+        between them, or the whole area when either is empty. */
+    void markOutlineChange (bool bothDrawn) noexcept;
     void stopRunning();
 
     /** Keeps the audio thread out of the FIFO until allowFeed (message thread). */
@@ -167,6 +175,10 @@ private:
     std::unique_ptr<ZELFrequencyAnalyzerFIFO> mFIFO;
     juce::Path mOutline;
     int mOutlineVersion = 0;
+    // The outline's top line (the area's edges, then points 1 to the last): x, the heights drawn
+    // now and the next ones; and where they changed for the display.
+    std::vector<float> mLineX, mDrawnLineY, mNewLineY;
+    ZELOutlineChanges mOutlineChanges;
     std::atomic<bool> mRunning { false };
     std::map<juce::Component*, bool> mRequesters;
     std::atomic<bool> mNewOutline { false };

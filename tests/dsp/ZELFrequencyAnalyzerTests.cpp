@@ -235,6 +235,128 @@ TEST (AnalyzerOutline, ExtendsTwoCornerRadiiBeyondTheAreaAndSilenceLiesBelowTheB
     EXPECT_NEAR (bounds.getY(), 200.0f + 200.0f * 6.0f / 102.0f, 0.01f);
 }
 
+//==============================================================================
+// A display repaints only the areas where the outline changed: every pixel a new outline
+// changes must lie in them, or the display keeps stale pixels of an old spectrum.
+
+/** Pink-ish noise (white noise through a one-pole low-pass), seeded. */
+void feedNoise (ZELFrequencyAnalyzer& analyzer, int samples, juce::Random& random, float level)
+{
+    std::vector<float> left ((size_t) samples), right ((size_t) samples);
+    float l = 0.0f, r = 0.0f;
+
+    for (int i = 0; i < samples; ++i)
+    {
+        l = 0.9f * l + 0.1f * (random.nextFloat() * 2.0f - 1.0f);
+        r = 0.9f * r + 0.1f * (random.nextFloat() * 2.0f - 1.0f);
+        left[(size_t) i] = level * l;
+        right[(size_t) i] = level * r;
+    }
+
+    analyzer.getFIFO().processBlock (left.data(), right.data(), samples);
+}
+
+/** The outline as the display draws it: a gradient fill and a 1-pixel edge, at a scale. */
+juce::Image drawOutline (ZELFrequencyAnalyzer& analyzer, int width, int height, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const std::lock_guard<std::recursive_mutex> lock (analyzer.getOutlineLock());
+    g.setColour (juce::Colours::white);
+    g.strokePath (analyzer.getOutline(), juce::PathStrokeType (1.0f));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue.withAlpha (0.2f), 0.0f, (float) height, false));
+    g.fillPath (analyzer.getOutline());
+    return image;
+}
+
+struct ChangeCase
+{
+    const char* name;
+    double toneBefore, toneAfter; // Hz, 0 for noise
+    float scale;
+    bool local; // a change that should leave most of the display alone
+    friend void PrintTo (const ChangeCase& c, std::ostream* os) { *os << c.name << " at " << c.scale; }
+};
+
+class AnalyzerOutlineChanges : public ::testing::TestWithParam<ChangeCase>
+{
+};
+
+TEST_P (AnalyzerOutlineChanges, EveryPixelANewOutlineChangesLiesInTheTakenAreas)
+{
+    const auto& c = GetParam();
+    constexpr int width = 374, height = 171;
+    juce::Component display;
+    auto analyzer = makeLaidOutAnalyzer (display, width, height);
+    const int hop = analyzer->getFIFO().getHop();
+    juce::Random random (11);
+
+    const auto feedSignal = [&] (double tone, int samples)
+    {
+        if (tone > 0.0)
+            feed (*analyzer, samples, tone);
+        else
+            feedNoise (*analyzer, samples, random, 0.5f);
+    };
+
+    feedSignal (c.toneBefore, analyzer->getWindowLength());
+    analyzer->analyseOneWindow();
+
+    for (int window = 0; window < 3; ++window)
+    {
+        feedSignal (c.toneBefore, hop);
+        analyzer->analyseOneWindow();
+    }
+
+    juce::RectangleList<int> taken;
+    {
+        const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+        taken = analyzer->getOutlineChanges().take (2.0f); // the display's margin
+    }
+
+    for (int window = 0; window < 3; ++window)
+    {
+        const auto before = drawOutline (*analyzer, width, height, c.scale);
+        feedSignal (c.toneAfter, hop);
+        analyzer->analyseOneWindow();
+        const auto after = drawOutline (*analyzer, width, height, c.scale);
+
+        {
+            const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+            taken = analyzer->getOutlineChanges().take (2.0f);
+        }
+
+        ASSERT_FALSE (taken.isEmpty()) << window;
+        int changed = 0, outside = 0;
+
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                {
+                    ++changed;
+                    const juce::Rectangle<float> pixel ((float) x / c.scale, (float) y / c.scale, 1.0f / c.scale, 1.0f / c.scale);
+
+                    if (! taken.containsRectangle (pixel.getSmallestIntegerContainer()))
+                        ++outside;
+                }
+
+        ASSERT_GT (changed, 0) << window;
+        EXPECT_EQ (outside, 0) << window << ": of " << changed << " changed pixels";
+
+        std::int64_t area = 0;
+        for (const auto& r : taken)
+            area += (std::int64_t) r.getWidth() * r.getHeight();
+
+        if (c.local)
+        {
+            EXPECT_LT (area, width * height / 2) << window;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, AnalyzerOutlineChanges, ::testing::Values (ChangeCase { "noise on", 0.0, 0.0, 1.0f, false }, ChangeCase { "noise on", 0.0, 0.0, 2.0f, false }, ChangeCase { "a tone that stops", 1500.0, 0.0, 2.0f, false }, ChangeCase { "a steady tone", 300.0, 300.0, 1.0f, true }, ChangeCase { "a steady high tone", 9000.0, 9000.0, 1.5f, true }, ChangeCase { "a tone that moves", 200.0, 230.0, 1.0f, true }));
+
 TEST (AnalyzerHzRange, KeepsThePeaksUnlessTheShownBinsChange)
 {
     juce::Component display;

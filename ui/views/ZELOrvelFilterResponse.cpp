@@ -21,6 +21,11 @@ ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processor
     mShadow->setShadowEnabled (false);
     mShadow->setHideWhenDisabled (false);
 
+    // The display sits in the backplate's well, flat MONO_900 (scripts/draw-backplate.py): it
+    // paints that colour itself and is opaque, so its repaints, some 35 a second with noise
+    // playing, no longer draw the backplate's image under it.
+    setOpaque (true);
+
     mXYPad = std::make_unique<XYPad> (processorInterface);
     addAndMakeVisible (*mXYPad);
 
@@ -113,16 +118,39 @@ void ZELOrvelFilterResponse::onVBlankCallback()
     const bool curvesChanged = mCurves.update (mSnapshot, (float) getWidth(), (float) getHeight());
     const bool crossoverChanged = updateCrossover();
 
-    auto& analyzers = mNode->getAnalyzers();
-    const bool newSpectrum = ! withoutAudio && (analyzers.getInputAnalyzer().hasNewOutline() || analyzers.getOutputAnalyzer().hasNewOutline());
-
     const auto* processor = mProcessorInterface->getProcessor();
     const bool notice = withoutAudio && processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     const bool noticeChanged = std::exchange (mShowsNoDeviceNotice, notice) != notice;
 
-    // An idle editor draws nothing: only a change repaints.
-    if (curvesChanged || crossoverChanged || newSpectrum || noticeChanged)
+    // An idle editor draws nothing: only a change repaints. A new spectrum repaints only the
+    // band its outline moved through, most of the display's pixels stay as they are.
+    const auto spectrumChanges = takeSpectrumChanges();
+
+    if (curvesChanged || crossoverChanged || noticeChanged)
         repaint();
+    else if (! withoutAudio)
+        for (const auto& area : spectrumChanges)
+            repaint (area.getIntersection (getLocalBounds()));
+}
+
+juce::RectangleList<int> ZELOrvelFilterResponse::takeSpectrumChanges()
+{
+    // What the output's 1-pixel stroke (its mitred corners reach 1.5 pixels beyond the line)
+    // and anti-aliasing touch around a line.
+    constexpr float margin = 2.0f;
+
+    auto& analyzers = mNode->getAnalyzers();
+
+    for (auto* analyzer : { &analyzers.getInputAnalyzer(), &analyzers.getOutputAnalyzer() })
+    {
+        const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+        analyzer->getOutlineChanges().moveTo (mSpectrumChanges);
+    }
+
+    if (mSpectrumChanges.isEmpty())
+        return {};
+
+    return mSpectrumChanges.take (margin);
 }
 
 void ZELOrvelFilterResponse::reportShowingToAnalysers()
@@ -177,8 +205,10 @@ bool ZELOrvelFilterResponse::updateCrossover()
 //==============================================================================
 void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 {
+    g.fillAll (Colors::MONO_900);
+
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (mOutlinePath);
+    clipToOutline (g);
 
     if (mNode != nullptr && mNode->isPrepared())
         paintSpectra (g);
@@ -197,11 +227,61 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
     }
 }
 
+void ZELOrvelFilterResponse::clipToOutline (juce::Graphics& g) const
+{
+    // A clip to a path makes every fill after it intersect with the path's edge table. Where
+    // the component lies on whole device pixels, its own clip already is the outline but for
+    // the two rounded corners: a repaint clear of them (a new spectrum's band) needs no more.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto size = juce::roundToInt (cornerRadius);
+    const bool clearOfCorners = scale == std::round (scale)
+                                && ! g.clipRegionIntersects ({ 0, getHeight() - size, size, size })
+                                && ! g.clipRegionIntersects ({ getWidth() - size, getHeight() - size, size, size });
+
+    if (! clearOfCorners)
+        g.reduceClipRegion (mOutlinePath);
+}
+
 void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
 {
     const auto h = (float) getHeight();
     const juce::ColourGradient gradient (Colors::MONO_400.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
                                          Colors::MONO_400.withAlpha ((juce::uint8) 0), 0.0f, h, false);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // On whole device pixels the spectra are drawn into an image of their own, column by
+    // column (ZELOrvelFilterResponseSpectra); between pixels, as paths.
+    if (pixelScale >= 1.0f && pixelScale == std::round (pixelScale))
+    {
+        if (mSpectra.setLook (juce::roundToInt ((float) getWidth() * pixelScale), juce::roundToInt (h * pixelScale), pixelScale,
+                              gradient, Colors::MONO_400, 1.0f))
+            mSpectraVersions = { -1, -1 };
+
+        auto& analyzers = mNode->getAnalyzers();
+        const std::pair<ZELOrvelFilterResponseSpectra::Outline, ZELFrequencyAnalyzer*> sources[] {
+            { ZELOrvelFilterResponseSpectra::input, &analyzers.getInputAnalyzer() },
+            { ZELOrvelFilterResponseSpectra::output, &analyzers.getOutputAnalyzer() }
+        };
+
+        for (auto [which, analyzer] : sources)
+        {
+            const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
+            auto& version = mSpectraVersions[(size_t) which];
+
+            if (version != analyzer->getOutlineVersion())
+            {
+                mSpectra.setOutline (which, analyzer->getOutline());
+                version = analyzer->getOutlineVersion();
+            }
+
+            analyzer->clearNewOutline();
+        }
+
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (mSpectra.render(), juce::AffineTransform::scale (1.0f / pixelScale));
+        return;
+    }
+
     auto& analyzers = mNode->getAnalyzers();
 
     {
@@ -223,8 +303,6 @@ void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
 
         if (! output.getOutline().isEmpty())
         {
-            const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
             if (mOutputStroke.outlineVersion != output.getOutlineVersion() || mOutputStroke.pixelScale != pixelScale)
             {
                 juce::PathStrokeType (1.0f).createStrokedPath (mOutputStroke.path, output.getOutline(), {}, pixelScale);
@@ -247,8 +325,24 @@ void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
     if (mCurves.getLeftPath().isEmpty())
         return;
 
-    const auto& shapes = getCurveShapes (g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
+    // On whole device pixels the curves are drawn once into an image and the image at every
+    // repaint: a new spectrum repaints the display some 35 times a second, the curves seldom
+    // change, and their four path fills cost more than one image. Between pixels an image
+    // would be resampled (blurred), so there they are drawn as paths.
+    if (pixelScale >= 1.0f && pixelScale == std::round (pixelScale))
+    {
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (getCurveLayer (pixelScale), juce::AffineTransform::scale (1.0f / pixelScale));
+        return;
+    }
+
+    drawCurves (g, getCurveShapes (pixelScale));
+}
+
+void ZELOrvelFilterResponse::drawCurves (juce::Graphics& g, const CurveShapes& shapes) const
+{
     // The strokes filled are what Graphics::strokePath would make of the curves at this scale.
     g.setColour (Colors::PURPS_200);
     g.fillPath (shapes.leftStroke);
@@ -262,6 +356,28 @@ void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
         g.setGradientFill (mCurveFillGradient);
         g.fillPath (*path);
     }
+}
+
+const juce::Image& ZELOrvelFilterResponse::getCurveLayer (float pixelScale)
+{
+    auto& layer = mCurveLayer;
+    const auto& shapes = getCurveShapes (pixelScale);
+    const auto width = juce::roundToInt ((float) getWidth() * pixelScale);
+    const auto height = juce::roundToInt ((float) getHeight() * pixelScale);
+
+    if (layer.pathsVersion == shapes.pathsVersion && layer.image.getWidth() == width && layer.image.getHeight() == height
+        && layer.pixelScale == pixelScale && layer.channelsEqual == mCurves.channelsEqual())
+        return layer.image;
+
+    layer.pathsVersion = shapes.pathsVersion;
+    layer.pixelScale = pixelScale;
+    layer.channelsEqual = mCurves.channelsEqual();
+    layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+
+    juce::Graphics layerGraphics (layer.image);
+    layerGraphics.addTransform (juce::AffineTransform::scale (pixelScale));
+    drawCurves (layerGraphics, shapes);
+    return layer.image;
 }
 
 const ZELOrvelFilterResponse::CurveShapes& ZELOrvelFilterResponse::getCurveShapes (float pixelScale)
@@ -308,7 +424,7 @@ void ZELOrvelFilterResponse::paintOverChildren (juce::Graphics& g)
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (mOutlinePath);
+    clipToOutline (g);
 
     if (mShowCrossover)
     {
@@ -329,7 +445,7 @@ void ZELOrvelFilterResponse::resized()
     const auto h = (float) getHeight();
 
     mOutlinePath.clear();
-    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, 7.0f, 7.0f, false, false, true, true);
+    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, cornerRadius, cornerRadius, false, false, true, true);
     mShadow->setCustomPath (mOutlinePath);
 
     mCurveFillGradient = juce::ColourGradient (Colors::PURPS_200.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
+#include "dsp/filter/ZELOutlineChanges.h"
 #include "ui/toolkit/ZELComponent.h"
 #include "ui/views/ZELOrvelFilterResponseCurves.h"
+#include "ui/views/ZELOrvelFilterResponseSpectra.h"
 
 class ZELOrvelFilterNode;
 class ZELParameter;
@@ -62,6 +64,14 @@ public:
 private:
     /** Returns whether the line or the handle moved, showed or hid. */
     bool updateCrossover();
+
+    /** Clips to the rounded outline, or leaves the component's own clip where that is the same. */
+    void clipToOutline (juce::Graphics& g) const;
+
+    static constexpr float cornerRadius = 7.0f;
+
+    /** The areas where either analyser's outline changed since the last frame. */
+    juce::RectangleList<int> takeSpectrumChanges();
     void leaveAnalysers();
     void reportShowingToAnalysers();
     void paintSpectra (juce::Graphics& g);
@@ -78,6 +88,19 @@ private:
     };
 
     const CurveShapes& getCurveShapes (float pixelScale);
+    void drawCurves (juce::Graphics& g, const CurveShapes& shapes) const;
+
+    /** The curves drawn into an image of the display's size in device pixels, made again only
+        when the curves, the size or the pixel scale change. */
+    struct CurveLayer
+    {
+        juce::Image image;
+        int pathsVersion = -1;
+        float pixelScale = -1.0f;
+        bool channelsEqual = false;
+    };
+
+    const juce::Image& getCurveLayer (float pixelScale);
 
     /** The output spectrum's 1-pixel edge as Graphics::strokePath makes it, kept for as long as
         its outline: every new outline of either analyser repaints the display, and the output's
@@ -103,7 +126,13 @@ private:
     ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
     ZELOrvelFilterResponseCurves mCurves;
     CurveShapes mCurveShapes;
+    CurveLayer mCurveLayer;
+    // The spectra as an image, and the analysers' outline versions it shows (input, output).
+    ZELOrvelFilterResponseSpectra mSpectra;
+    std::array<int, 2> mSpectraVersions { -1, -1 };
     OutlineStroke mOutputStroke;
+    // Both analysers' changes since the last frame, joined by column before they become areas.
+    ZELOutlineChanges mSpectrumChanges;
 
     JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilterResponse)
 };

@@ -601,6 +601,29 @@ TEST (ResponseDisplayFrames, CrossoverLineAndHandleFollowTheLowBand)
 }
 
 //==============================================================================
+/** How much of a colour a pixel shows over the display's background, the backplate well's
+    MONO_900 that the opaque display paints first (0 … 255), on the channel where the two differ
+    most. */
+int coverOver (juce::Colour pixel, juce::Colour ink)
+{
+    const auto well = Colors::MONO_900;
+    int span = 0, shown = 0;
+
+    for (auto channel : { &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue })
+        if (std::abs ((ink.*channel)() - (well.*channel)()) > std::abs (span))
+        {
+            span = (ink.*channel)() - (well.*channel)();
+            shown = (pixel.*channel)() - (well.*channel)();
+        }
+
+    return span != 0 ? juce::jlimit (0, 255, shown * 255 / span) : 0;
+}
+
+bool isWell (juce::Colour pixel)
+{
+    return orveltest::colourNear (pixel, Colors::MONO_900, 0);
+}
+
 TEST (ResponseDisplayPaint, CurveLineShadeBarAndCorners)
 {
     DisplayRig d;
@@ -611,17 +634,19 @@ TEST (ResponseDisplayPaint, CurveLineShadeBarAndCorners)
 
     auto image = d.paint (4.0f);
     const int zeroDb = (int) (0.5625f * H * 4.0f);   // 96.19 px down
+    const int bottom = (int) (H * 4.0f) - 2;
 
-    // The curve's 1 px line in PURPS_200 at 0 dB; the fill below it, fading down; nothing above.
-    EXPECT_TRUE (orveltest::colourNear (orveltest::mostDistinctColour (image, { 600, zeroDb - 3, 8, 6 }, juce::Colours::transparentBlack),
+    // The curve's 1 px line in PURPS_200 at 0 dB; the fill below it, fading down; nothing above
+    // but the well.
+    EXPECT_TRUE (orveltest::colourNear (orveltest::mostDistinctColour (image, { 600, zeroDb - 3, 8, 6 }, Colors::MONO_900),
                                         Colors::PURPS_200, 8));
-    EXPECT_EQ (orveltest::pixel (image, 600, zeroDb - 12).getAlpha(), 0);
-    const auto below = orveltest::pixel (image, 600, zeroDb + 20).getAlpha();
-    const auto further = orveltest::pixel (image, 600, (int) (H * 4.0f) - 20).getAlpha();
+    EXPECT_TRUE (isWell (orveltest::pixel (image, 600, zeroDb - 12)));
+    const auto below = coverOver (orveltest::pixel (image, 600, zeroDb + 20), Colors::PURPS_200);
+    const auto further = coverOver (orveltest::pixel (image, 600, (int) (H * 4.0f) - 20), Colors::PURPS_200);
     EXPECT_GT (below, further);
     EXPECT_GT (below, 0x30);   // two fills of a mono curve
 
-    // The outline: rounded bottom corners (7 px), square top ones.
+    // The outline: rounded bottom corners (7 px), square top ones; the well in the corners.
     const auto& outline = d.display.getOutlinePath();
     EXPECT_TRUE (outline.contains (0.5f, 0.5f));
     EXPECT_TRUE (outline.contains (W - 0.5f, 0.5f));
@@ -629,6 +654,8 @@ TEST (ResponseDisplayPaint, CurveLineShadeBarAndCorners)
     EXPECT_FALSE (outline.contains (W - 0.5f, H - 0.5f));
     EXPECT_TRUE (outline.contains (7.5f, H - 0.5f));
     EXPECT_TRUE (outline.contains (W - 7.5f, H - 0.5f));
+    EXPECT_TRUE (isWell (orveltest::pixel (image, 1, bottom)));
+    EXPECT_FALSE (isWell (orveltest::pixel (image, 40, bottom)));
 
     // Low band on: the line and the grab bar in MONO_000, the shade left of the line.
     d.rig.setProperty (ZELOrvelFilterNodeInfo::LowBandBypassPropertyIdentifier, false);
@@ -639,14 +666,16 @@ TEST (ResponseDisplayPaint, CurveLineShadeBarAndCorners)
     const int lineX = (int) (W / 2.0f * 4.0f);
     EXPECT_TRUE (orveltest::colourNear (orveltest::pixel (image, lineX, 20), Colors::MONO_000, 2));
     EXPECT_TRUE (orveltest::colourNear (orveltest::pixel (image, lineX + 8, (int) (H * 2.0f)), Colors::MONO_000, 2));   // the bar, 2.5 px right
-    EXPECT_EQ (orveltest::pixel (image, lineX + 12, (int) (H * 2.0f) - 30).getAlpha(), 0);   // beyond the bar, above the curve
-    EXPECT_EQ (orveltest::pixel (image, lineX + 8, (int) (H * 2.0f) - 48).getAlpha(), 0);    // above the 22 px bar
-    EXPECT_GT (orveltest::pixel (image, lineX - 40, 20).getAlpha(), 0);                          // the shade
-    EXPECT_EQ (orveltest::pixel (image, lineX + 40, 20).getAlpha(), 0);
+    EXPECT_TRUE (isWell (orveltest::pixel (image, lineX + 12, (int) (H * 2.0f) - 30))); // beyond the bar, above the curve
+    EXPECT_TRUE (isWell (orveltest::pixel (image, lineX + 8, (int) (H * 2.0f) - 48))); // above the 22 px bar
+    EXPECT_FALSE (isWell (orveltest::pixel (image, lineX - 40, 20))); // the shade
+    EXPECT_TRUE (isWell (orveltest::pixel (image, lineX + 40, 20)));
 
-    // The shade reaches the bottom, where the rounded corner clips it.
-    EXPECT_GT (orveltest::pixel (image, 40, (int) (H * 4.0f) - 2).getAlpha(), 0x30);
-    EXPECT_EQ (orveltest::pixel (image, 1, (int) (H * 4.0f) - 2).getAlpha(), 0);
+    // The shade reaches down to the bottom (the flat curves' fill is the same along a row, so
+    // only the shade tells the two sides apart; at the very bottom both fade into the well),
+    // where the rounded corner clips it.
+    EXPECT_FALSE (orveltest::colourNear (orveltest::pixel (image, 40, bottom - 24), orveltest::pixel (image, lineX + 40, bottom - 24), 1));
+    EXPECT_TRUE (isWell (orveltest::pixel (image, 1, bottom)));
 }
 
 //==============================================================================
