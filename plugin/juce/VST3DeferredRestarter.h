@@ -43,6 +43,17 @@ public:
             triggerAsyncUpdate();
     }
 
+    /** A restart the host that is calling now needs (the values its setComponentState changed).
+        It goes to the host only when the host's thread is the message thread, i.e. the editor is
+        attached to the host's run loop; otherwise the message thread is the plug-in's own, a call
+        from it reaches the host on a thread the host does not expect, and the host re-reads the
+        values after its own state call anyway (Ardour's load_state and JUCE's hosting do). */
+    void restartForTheCallingHost (int32 newFlags)
+    {
+        if (MessageManager::getInstance()->isThisTheMessageThread())
+            restart (newFlags);
+    }
+
     /** Marks a host call during which the host must not be called back, for as long as it lives. */
     class ScopedHostCall
     {

@@ -6,7 +6,8 @@
 // the message thread runs. A small host on the SDK's interface headers
 // (tests/plugin/VST3HandlerHost.cpp) records the calls, with the editor attached to its run loop
 // (its thread is then JUCE's message thread, as Ardour's GUI thread is once a plug-in window has
-// opened) and without one (the plug-in's own message thread).
+// opened) and without one (the plug-in's own message thread, from which nothing may reach the
+// host).
 #include "tests/support/HostRunner.h"
 #include "tests/support/XDisplaySupport.h"
 
@@ -53,8 +54,13 @@ TEST_P (VST3HostCalls, ARestoredStateReachesTheHostAfterTheStateCallsNotFromInsi
 
     // The state holds Cutoff at 0.25; the host then turns it to 0.75 and loads the state, as a
     // user who saved a preset, turned a knob and loads the preset again.
+    // With the editor the host's thread is the plug-in's message thread and the change is told
+    // after the call; without it, the plug-in's message thread is its own, and a call from there
+    // would reach the host on a thread it does not expect: the host re-reads the values after its
+    // own state call instead, so nothing comes (a second is long enough for the plug-in's thread).
+    const auto withEditor = GetParam().withEditor;
     steps.addArray ({ "control", "Cutoff", "0.25", "getstate", state.getFullPathName(), "control", "Cutoff", "0.75",
-                      "setstate", state.getFullPathName(), "await", "4", "10000", "value", "Cutoff" });
+                      "setstate", state.getFullPathName(), "await", "4", withEditor ? "10000" : "1000", "value", "Cutoff" });
 
     const auto run = orveltest::runHost (ORVEL_VST3_HANDLER_HOST, steps, 60000);
     SCOPED_TRACE (run.output);
@@ -70,8 +76,10 @@ TEST_P (VST3HostCalls, ARestoredStateReachesTheHostAfterTheStateCallsNotFromInsi
     EXPECT_TRUE (restore.startsWith ("ok ")) << "the component refused the state";
     EXPECT_TRUE (restore.endsWith ("inside: none"))
         << "the plug-in called the host from inside a state call: a host holding a lock there waits for ever";
-    EXPECT_TRUE (answerOf (run.output, "await").startsWith ("arrived"))
-        << "the host never learnt that the parameters' values changed";
+    if (withEditor)
+        EXPECT_TRUE (answerOf (run.output, "await").startsWith ("arrived")) << "the host never learnt that the parameters' values changed";
+    else
+        EXPECT_TRUE (answerOf (run.output, "await").startsWith ("missing")) << "the plug-in called the host from its own thread";
     EXPECT_NEAR (answerOf (run.output, "value").getDoubleValue(), 0.25, 1.0e-6) << "the controller does not hold the restored value";
 }
 
