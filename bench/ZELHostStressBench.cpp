@@ -147,16 +147,8 @@ private:
             const auto switchesStart = voluntarySwitches();
             const auto faultsStart = minorFaults();
             const auto start = Clock::now();
-            {
-                const juce::ScopedLock sl (processor.getCallbackLock());
-
-                suspended = processor.isSuspended();
-
-                if (suspended)
-                    buffer.clear();
-                else
-                    processor.processBlock (buffer, midi);
-            }
+            suspended = processor.isSuspended();
+            processor.processBlock (buffer, midi); // silent while suspended, as the wrappers call it
             const auto end = Clock::now();
             const bool processed = ! suspended;
             const Block measured { std::chrono::duration<double, std::micro> (end - start).count(),
@@ -491,7 +483,6 @@ void Restore (benchmark::State& state)
             std::thread ([&]
             {
                 lastBlock.clear();
-                const juce::ScopedLock sl (processor.getCallbackLock());
                 processor.processBlock (lastBlock, midi);
             }).join();
             state.ResumeTiming();

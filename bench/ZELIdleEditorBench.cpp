@@ -151,10 +151,7 @@ private:
 
             position = (position + mBlock) % (mInput.getNumSamples() - mBlock);
 
-            {
-                const juce::ScopedLock lock (mProcessor.getCallbackLock());
-                mProcessor.processBlock (buffer, midi);
-            }
+            mProcessor.processBlock (buffer, midi);
 
             mCpuSeconds = threadCpuSeconds();
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);

@@ -58,7 +58,6 @@ struct DisplayRig
             buffer.setSample (1, s, 0.3f * std::sin (1.01f * phase));
         }
 
-        const juce::ScopedLock sl (processor.getCallbackLock());
         processor.processBlock (buffer, midi);
     }
 

@@ -34,8 +34,9 @@ class ZELLoggerStream;
       of its destructors goes on (ZELProcessorManagers::stopBackgroundWork). What a service
       allows on which thread its own class says.
     - getLogStream: any thread; the log serialises its writers.
-    - fadeIn, waitForFadeout: any thread, under the processor's callback lock inside; the wait
-      only happens on the message thread (ZELScopedFade uses both around whole-state changes).
+    - fadeIn, waitForFadeout: any thread, without a lock (the audio thread takes the fade's
+      requests at its next block); the wait only happens on the message thread (ZELScopedFade
+      uses both around whole-state changes).
     - getCurrentCPUUsage, setCPUProfilingActive: any thread; the audio callback measures.
     - getLastBPM: any thread; the tempo the audio callback saw last.
     - didTimelineJustSkip: the audio thread, during a block: whether this block found a jump.

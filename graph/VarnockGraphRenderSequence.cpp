@@ -115,13 +115,6 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
 
     void perform (const Context& context) override
     {
-        // The play head is the host's for the sequence's whole life, as a rule: set on a change.
-        if (context.playHead != mPlayHead)
-        {
-            mProcessor.setPlayHead (context.playHead);
-            mPlayHead = context.playHead;
-        }
-
         if (! mViewReady)
         {
             // The slot buffer does not move during the sequence's life, so the pointers stay valid.
@@ -131,8 +124,23 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
             mViewReady = true;
         }
 
+        run (mChannelPointers.data(), context);
+    }
+
+    /** The node over the caller's channels instead of its slots (a render in place). */
+    void performInPlace (const Context& context) { run (context.callerChannels, context); }
+
+    void run (FloatType* const* channels, const Context& context)
+    {
+        // The play head is the host's for the sequence's whole life, as a rule: set on a change.
+        if (context.playHead != mPlayHead)
+        {
+            mProcessor.setPlayHead (context.playHead);
+            mPlayHead = context.playHead;
+        }
+
         // Re-pointing a view of fewer than 32 channels uses the buffer's own channel table: no allocation.
-        mView.setDataToReferTo (mChannelPointers.data(), mNumChannels, context.numSamples);
+        mView.setDataToReferTo (channels, mNumChannels, context.numSamples);
 
         auto& midi = context.midiSlots[mMidiSlot];
 
@@ -184,6 +192,27 @@ struct ProcessOp final : GraphRenderSequence<FloatType>::RenderingOp
     bool mViewReady = false;
     juce::AudioPlayHead* mPlayHead = nullptr;
 };
+
+/** A node's process op run over the caller's channels. */
+template <typename FloatType>
+struct InPlaceOp final : GraphRenderSequence<FloatType>::RenderingOp
+{
+    using Context = typename GraphRenderSequence<FloatType>::Context;
+
+    explicit InPlaceOp (ProcessOp<FloatType>& op) : mOp (op) {}
+
+    void perform (const Context& context) override { mOp.performInPlace (context); }
+
+    ProcessOp<FloatType>& mOp;
+};
+
+/** 0 + x: x, but +0 for -0, as the graph's output node's sum into a cleared buffer gives. */
+template <typename FloatType>
+void addToZero (FloatType* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = FloatType (0) + samples[i];
+}
 } // namespace
 
 //==============================================================================
@@ -207,12 +236,14 @@ void GraphRenderSequence<FloatType>::createOp (Fn&& fn)
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearChannelOp (int slot)
 {
+    ++mAudioSlotOps;
     createOp ([slot] (const Context& c) { ZELVectorOps::clear (c.audioSlots[slot], c.numSamples); });
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int destinationSlot)
 {
+    ++mAudioSlotOps;
     createOp ([sourceSlot, destinationSlot] (const Context& c)
     {
         std::memcpy (c.audioSlots[destinationSlot], c.audioSlots[sourceSlot], sizeof (FloatType) * (size_t) c.numSamples);
@@ -222,6 +253,7 @@ void GraphRenderSequence<FloatType>::addCopyChannelOp (int sourceSlot, int desti
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destinationSlot)
 {
+    ++mAudioSlotOps;
     createOp ([sourceSlot, destinationSlot] (const Context& c)
     {
         ZELVectorOps::add (c.audioSlots[destinationSlot], c.audioSlots[sourceSlot],
@@ -232,6 +264,7 @@ void GraphRenderSequence<FloatType>::addAddChannelOp (int sourceSlot, int destin
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addDelayChannelOp (int slot, int delaySamples)
 {
+    ++mAudioSlotOps;
     mOps.push_back (std::make_unique<DelayChannelOp<FloatType>> (slot, delaySamples));
 }
 
@@ -272,7 +305,71 @@ void GraphRenderSequence<FloatType>::addProcessOp (AudioProcessorGraph::Node::Pt
                                                    const std::vector<int>& channelSlots,
                                                    int totalChannels, int midiSlot)
 {
+    auto* processor = node->getProcessor();
     mOps.push_back (std::make_unique<ProcessOp<FloatType>> (std::move (node), channelSlots, totalChannels, midiSlot));
+    mProcessOps.push_back ({ mOps.back().get(), processor, channelSlots });
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::prepareInPlaceRender()
+{
+    mInPlaceOps.clear();
+    mInPlaceNodeOp.reset();
+    mInPlaceChannels = 0;
+
+    using IO = AudioProcessorGraph::AudioGraphIOProcessor;
+
+    auto ioType = [] (const AddedProcessOp& added)
+    {
+        auto* io = dynamic_cast<IO*> (added.processor);
+        return io != nullptr ? (int) io->getType() : -1;
+    };
+
+    // The graph's input, one node and the graph's output, in this order, are the only ops
+    // with audio; MIDI ops may come between.
+    std::vector<const AddedProcessOp*> audioOps;
+
+    for (auto& added : mProcessOps)
+        if (ioType (added) != IO::midiInputNode && ioType (added) != IO::midiOutputNode)
+            audioOps.push_back (&added);
+
+    if (mAudioSlotOps != 0 || audioOps.size() != 3 || ioType (*audioOps[0]) != IO::audioInputNode
+        || ioType (*audioOps[1]) != -1 || ioType (*audioOps[2]) != IO::audioOutputNode)
+        return;
+
+    const auto& input = *audioOps[0];
+    const auto& node = *audioOps[1];
+    const auto& output = *audioOps[2];
+    const int channels = node.processor->getTotalNumInputChannels();
+
+    // Channel for channel: the node reads and writes the slots the input wrote, and the output
+    // reads them, every one of them.
+    if (channels <= 0 || node.processor->getTotalNumOutputChannels() != channels
+        || input.processor->getTotalNumOutputChannels() != channels
+        || output.processor->getTotalNumInputChannels() != channels
+        || (int) input.channelSlots.size() < channels || (int) node.channelSlots.size() < channels
+        || (int) output.channelSlots.size() < channels)
+        return;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const int slot = node.channelSlots[(size_t) c];
+
+        if (slot <= 0 || input.channelSlots[(size_t) c] != slot || output.channelSlots[(size_t) c] != slot)
+            return;
+    }
+
+    mInPlaceNodeOp = std::make_unique<InPlaceOp<FloatType>> (*static_cast<ProcessOp<FloatType>*> (node.op));
+
+    for (auto& op : mOps)
+    {
+        if (op.get() == input.op || op.get() == output.op)
+            continue;
+
+        mInPlaceOps.push_back (op.get() == node.op ? mInPlaceNodeOp.get() : op.get());
+    }
+
+    mInPlaceChannels = channels;
 }
 
 //==============================================================================
@@ -296,6 +393,8 @@ void GraphRenderSequence<FloatType>::prepareBuffers (int blockSize)
 
     for (auto& slot : mMidiSlots)
         slot.ensureSize (midiBufferBytes);
+
+    prepareInPlaceRender();
 }
 
 template <typename FloatType>
@@ -353,6 +452,12 @@ template <typename FloatType>
 void GraphRenderSequence<FloatType>::renderChunk (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
                                                   juce::AudioPlayHead* playHead)
 {
+    if (rendersInPlace (buffer.getNumChannels()))
+    {
+        renderChunkInPlace (buffer, midi, playHead);
+        return;
+    }
+
     const int numSamples = buffer.getNumSamples();
     mInput = &buffer;
 
@@ -373,6 +478,40 @@ void GraphRenderSequence<FloatType>::renderChunk (juce::AudioBuffer<FloatType>& 
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         buffer.copyFrom (channel, 0, mOutputBuffer, channel, 0, numSamples);
+
+    midi.clear();
+    midi.addEvents (mMidiOutputBuffer, 0, numSamples, 0);
+
+    mInput = nullptr;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::renderChunkInPlace (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
+                                                         juce::AudioPlayHead* playHead)
+{
+    const int numSamples = buffer.getNumSamples();
+    mInput = &buffer;
+    mMidiInput = &midi;
+    mMidiOutputBuffer.clear();
+
+    const Context context { mSlotBuffer.getArrayOfWritePointers(), mMidiSlots.data(), playHead, numSamples,
+                            buffer.getArrayOfWritePointers() };
+
+    for (auto* op : mInPlaceOps)
+        op->perform (context);
+
+    // The bits the output node gives through the slots: it sums its channels, the last one
+    // first, into the cleared output buffer, and JUCE's AudioBuffer copies the first sum instead
+    // of adding it when the buffer is marked clear (cleared whole, or never written since its
+    // preparation). The other sums turn -0 into +0.
+    const int channels = buffer.getNumChannels();
+    const bool lastIsCopied = mOutputBuffer.hasBeenCleared() || numSamples == mOutputBuffer.getNumSamples();
+
+    for (int channel = 0; channel < channels - (lastIsCopied ? 1 : 0); ++channel)
+        addToZero (buffer.getWritePointer (channel), numSamples);
+
+    // As the output node's first sum leaves it, for a later render through the slots.
+    mOutputBuffer.setNotClear();
 
     midi.clear();
     midi.addEvents (mMidiOutputBuffer, 0, numSamples, 0);

@@ -21,6 +21,7 @@ public:
         juce::MidiBuffer* midiSlots = nullptr;
         juce::AudioPlayHead* playHead = nullptr;
         int numSamples = 0;
+        FloatType* const* callerChannels = nullptr; // the caller's buffer, for a render in place
     };
 
     struct RenderingOp
@@ -28,6 +29,10 @@ public:
         virtual ~RenderingOp() = default;
         virtual void perform (const Context& context) = 0;
     };
+
+    /** Whether blocks of the given number of channels render in the caller's buffer: see
+        prepareInPlaceRender. */
+    bool rendersInPlace (int numChannels) const noexcept { return ! mInPlaceOps.empty() && numChannels == mInPlaceChannels; }
 
     GraphRenderSequence();
     ~GraphRenderSequence();
@@ -73,6 +78,22 @@ private:
     void createOp (Fn&& fn);
 
     void renderChunk (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+    void renderChunkInPlace (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+
+    /** When the audio runs straight from the graph's input through one node to its output,
+        channel for channel, with no other audio op (the standard topology), the node can
+        process the caller's buffer itself: the input's copy into the slots, the output's sum
+        into a cleared buffer and the copy back all go. Finds that chain, called once the
+        sequence is whole. */
+    void prepareInPlaceRender();
+
+    /** A process op as the builder added it, for prepareInPlaceRender. */
+    struct AddedProcessOp
+    {
+        RenderingOp* op;
+        juce::AudioProcessor* processor;
+        std::vector<int> channelSlots;
+    };
 
     juce::AudioBuffer<FloatType> mSlotBuffer;
     juce::AudioBuffer<FloatType> mOutputBuffer;
@@ -82,6 +103,11 @@ private:
     std::vector<juce::MidiBuffer> mMidiSlots;
     juce::MidiBuffer mChunkMidi;
     std::vector<std::unique_ptr<RenderingOp>> mOps;
+    std::vector<AddedProcessOp> mProcessOps;
+    int mAudioSlotOps = 0; // clears, copies, sums and delays of audio slots
+    std::vector<RenderingOp*> mInPlaceOps; // the ops of a render in place; empty: none
+    std::unique_ptr<RenderingOp> mInPlaceNodeOp;
+    int mInPlaceChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE (GraphRenderSequence)
 };

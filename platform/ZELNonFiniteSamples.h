@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 /** Audio from outside (a host, an overflowing sum) may hold NaN or infinities, which the
     double-precision filter states would keep for ever. These find and silence them, and give a
@@ -55,6 +56,34 @@ inline std::uint32_t largestMagnitudeBits (const float* samples, int numSamples)
     }
 
     return (std::uint32_t) largest;
+}
+
+/** Whether every sample is finite, where no peak is wanted: x - x is 0 for every finite x and
+    NaN for NaN and both infinities, and a sum of them stays 0 until one is NaN. Four sums side
+    by side, as above. */
+inline bool allFinite (const float* samples, int numSamples) noexcept
+{
+    __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+    int i = 0;
+
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        const __m128 a = _mm_loadu_ps (samples + i), b = _mm_loadu_ps (samples + i + 4);
+        const __m128 c = _mm_loadu_ps (samples + i + 8), d = _mm_loadu_ps (samples + i + 12);
+        s0 = _mm_add_ps (s0, _mm_sub_ps (a, a));
+        s1 = _mm_add_ps (s1, _mm_sub_ps (b, b));
+        s2 = _mm_add_ps (s2, _mm_sub_ps (c, c));
+        s3 = _mm_add_ps (s3, _mm_sub_ps (d, d));
+    }
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, _mm_add_ps (_mm_add_ps (s0, s1), _mm_add_ps (s2, s3)));
+    float sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+
+    for (; i < numSamples; ++i)
+        sum += samples[i] - samples[i];
+
+    return sum == 0.0f;
 }
 
 inline float magnitudeFromBits (std::uint32_t bits) noexcept

@@ -2,23 +2,88 @@
 
 #include <algorithm>
 
+ZELFunctionalFadeOut::Applied ZELFunctionalFadeOut::apply (std::uint32_t word) noexcept
+{
+    const std::uint32_t ramp = word & rampBits;
+    const bool forced = (word & requestForced) != 0;
+
+    switch (word & requestBits)
+    {
+        case requestFadeOut:
+            if (! forced && ramp == closed)
+                return { closed, false, true };
+
+            return { fadingOut, true, false };
+
+        case requestFadeIn:
+            if (! forced && ramp == open)
+                return { open, false, false };
+
+            return { muted, true, false };
+
+        default:
+            return { ramp, false, false };
+    }
+}
+
+std::uint32_t ZELFunctionalFadeOut::withRequest (std::uint32_t word, std::uint32_t request) noexcept
+{
+    const std::uint32_t pending = word & requestBits;
+    std::uint32_t next = (word & rampBits) | request;
+
+    if (pending == request)
+        next |= word & requestForced;
+    else if (pending != 0)
+        next |= requestForced;
+
+    return next;
+}
+
 bool ZELFunctionalFadeOut::startFadeOut() noexcept
 {
-    if (isClosed())
-        return false;
+    auto word = mWord.load();
 
-    mSampleCounter = 0;
-    mState.store (fadingOut);
+    do
+    {
+        if (apply (word).ramp == closed)
+            return false;
+    } while (! mWord.compare_exchange_weak (word, withRequest (word, requestFadeOut)));
+
     return true;
 }
 
 void ZELFunctionalFadeOut::startFadeIn() noexcept
 {
-    if (isOpen())
-        return;
+    auto word = mWord.load();
 
-    mSampleCounter = 0;
-    mState.store (muted);
+    do
+    {
+        if (apply (word).ramp == open)
+            return;
+    } while (! mWord.compare_exchange_weak (word, withRequest (word, requestFadeIn)));
+}
+
+bool ZELFunctionalFadeOut::beginBlock() noexcept
+{
+    auto word = mWord.load (std::memory_order_relaxed);
+
+    // Nothing asked for: the common case costs one load.
+    if ((word & requestBits) == 0)
+        return (word & rampBits) == closed;
+
+    Applied applied {};
+
+    do
+        applied = apply (word);
+    while (! mWord.compare_exchange_weak (word, applied.ramp));
+
+    if (applied.restarts)
+        mSampleCounter = 0;
+
+    if (applied.foundClosed)
+        mFadeOutCompleted = true;
+
+    return applied.ramp == closed;
 }
 
 bool ZELFunctionalFadeOut::consumeFadeOutCompleted() noexcept
@@ -30,9 +95,10 @@ bool ZELFunctionalFadeOut::consumeFadeOutCompleted() noexcept
 
 void ZELFunctionalFadeOut::process (float* left, float* right, int numSamples) noexcept
 {
-    // Only this call and the start calls (never at the same time) change the state: the loop
-    // works on a copy and publishes it once.
-    const int state = mState.load();
+    // Only this call and beginBlock move the ramp: the loop works on a copy and publishes it
+    // once, leaving any request that came meanwhile for the next block.
+    auto word = mWord.load (std::memory_order_relaxed);
+    const std::uint32_t state = word & rampBits;
 
     if (state == open)
         return;
@@ -80,5 +146,9 @@ void ZELFunctionalFadeOut::process (float* left, float* right, int numSamples) n
         right[i] *= gain;
     }
 
-    mState.store ((isMuted ? muted : open) | (isFadingOut ? fadingOut : open));
+    const std::uint32_t ramp = (isMuted ? muted : open) | (isFadingOut ? fadingOut : open);
+
+    while (! mWord.compare_exchange_weak (word, (word & ~rampBits) | ramp))
+    {
+    }
 }

@@ -4,6 +4,7 @@
 #include "dsp/filter/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
+#include "platform/ZELNonFiniteSamples.h"
 #include "platform/ZELScopedFlushToZero.h"
 #include "core/ZELLogger.h"
 #include "core/ZELMessageThreadCall.h"
@@ -26,6 +27,13 @@ inline void copyReplacingNonFinite (float* dest, const float* source, int numSam
         const float v = source[i];
         dest[i] = (v - v == 0.0f) ? v : 0.0f;
     }
+}
+
+/** The same in place: one read, and writes only where a sample is not finite. */
+inline void silenceNonFinite (float* samples, int numSamples) noexcept
+{
+    if (! ZELNonFiniteSamples::allFinite (samples, numSamples))
+        ZELNonFiniteSamples::replaceNonFiniteByZero (samples, numSamples);
 }
 } // namespace
 
@@ -193,6 +201,9 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     const int numSamples = buffer.getNumSamples();
 
+    if (isSilentWhileSuspended (buffer))
+        return;
+
     if (mPreparedBlockSize <= 0)
     {
         // Never prepared: nothing of the road exists yet.
@@ -290,12 +301,17 @@ void ZELProcessorBase::processPreparedBlock (juce::AudioBuffer<float>& buffer, j
 
     followTransport (playHead, position);
 
-    auto& oversampled = mOversampler->processUp (mProcessingView, n);
+    // Without stages, with the input routed in the host's own buffer, the graph works on that
+    // buffer: there is nothing to refer to for it or to copy back.
+    const bool inHostBuffer = mOversampler->getNumStages() == 0 && mOversampler->isReady() && n > 0
+                              && buffer.getNumChannels() >= 2 && mProcessingView.getReadPointer (0) == buffer.getReadPointer (0)
+                              && mProcessingView.getReadPointer (1) == buffer.getReadPointer (1);
+    auto& oversampled = inHostBuffer ? mProcessingView : mOversampler->processUp (mProcessingView, n);
 
     mOversampler->retimeMidiIn (midi, oversampled.getNumSamples());
     mGraphManager->processBlock (oversampled, mOversampler->getGraphMidi());
 
-    if (n > 0)
+    if (! inHostBuffer && n > 0)
         mOversampler->processDown (buffer, n);
 
     if (mShouldOutputMidi.load (std::memory_order_relaxed))
@@ -342,7 +358,7 @@ void ZELProcessorBase::processorLayoutsChanged()
     updateInputRouting();
 }
 
-void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n)
+void ZELProcessorBase::routeInput (juce::AudioBuffer<float>& buffer, int n)
 {
     // The channels come from the bus layout, which changes only with a new layout (and never
     // while a block runs): worked out then, not in every block.
@@ -354,6 +370,23 @@ void ZELProcessorBase::routeInput (const juce::AudioBuffer<float>& buffer, int n
 
     if (right >= buffer.getNumChannels())
         right = -1;
+
+    // The usual layouts work in the host's own buffer, whose first two channels are the output:
+    // the input is already where the output goes (a mono input is copied beside itself), and
+    // only a non-finite sample is written. The output overwrites every sample of both.
+    if (left == 0 && (right == 1 || right == 0) && buffer.getNumChannels() >= 2)
+    {
+        float* channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+        silenceNonFinite (channels[0], n);
+
+        if (right == 1)
+            silenceNonFinite (channels[1], n);
+        else
+            juce::FloatVectorOperations::copy (channels[1], channels[0], n);
+
+        mProcessingView.setDataToReferTo (channels, 2, n);
+        return;
+    }
 
     const int sources[2] = { left, right };
 
@@ -455,18 +488,33 @@ void ZELProcessorBase::applyFade (juce::AudioBuffer<float>& buffer, int n)
 
     mFade->process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
 
+    // The closed ramp is the suspension, published before the waiter is woken: a wait that
+    // returns finds the processor silent.
     if (mFade->consumeFadeOutCompleted())
-    {
-        // Suspended before the waiter is woken: a wait that returns finds the processor silent.
-        suspendProcessing (true);
         mFadeEvent.signal();
-    }
+}
+
+bool ZELProcessorBase::isSilentWhileSuspended (juce::AudioBuffer<float>& buffer)
+{
+    // JUCE's wrappers would take the callback lock to check JUCE's suspension; the processor
+    // suspends itself without one (see ZELFunctionalFadeOut), and the wrappers call it always.
+    if (! mFade->beginBlock())
+        return false;
+
+    if (mFade->consumeFadeOutCompleted())
+        mFadeEvent.signal();
+
+    buffer.clear();
+    return true;
 }
 
 //==============================================================================
 void ZELProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const int n = buffer.getNumSamples();
+
+    if (isSilentWhileSuspended (buffer))
+        return;
 
     if (mProcessedSinceBypass)
     {
@@ -514,16 +562,14 @@ void ZELProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 //==============================================================================
 void ZELProcessorBase::waitForFadeout()
 {
-    {
-        const juce::ScopedLock sl (getCallbackLock());
+    // A fade end nobody waited for must not let this wait return before this fade ends: reset
+    // before the request, so that any signal from now on ends a fade-out that left the ramp
+    // closed (a fade-out asked of a ramp that a running block closes signals at the next one).
+    mFadeEvent.reset();
 
-        // A closed ramp is silent and suspended already: there is nothing to wait for.
-        if (! mFade->startFadeOut())
-            return;
-
-        // A fade end nobody waited for must not let this wait return before this fade ends.
-        mFadeEvent.reset();
-    }
+    // A closed ramp is silent and suspended already: there is nothing to wait for.
+    if (! mFade->startFadeOut())
+        return;
 
     // A host that has stopped calling the callback would never run the fade: the change then
     // applies at once and fades in when the host plays again. One that stops during the wait
@@ -539,8 +585,6 @@ void ZELProcessorBase::waitForFadeout()
 
 void ZELProcessorBase::fadeIn()
 {
-    const juce::ScopedLock sl (getCallbackLock());
-    suspendProcessing (false);
     mFade->startFadeIn();
 }
 

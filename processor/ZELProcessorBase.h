@@ -19,12 +19,13 @@ class ZELOrvelFilterNode;
     - Construction and destruction: one thread (the host's), holding the message thread still
       (see ZELProcessorOverrides::lockMessageThreadForLifecycle).
     - prepareToPlay, releaseResources, setNonRealtime: the host's thread, never while a block
-      runs (hosts guarantee it; JUCE's wrappers also hold the callback lock).
-    - processBlock, processBlockBypassed: the audio thread, under the callback lock (JUCE's
-      wrappers take it). Everything the callback keeps between blocks (work buffer, bypass
-      delay, timeline, last tempo scalar and transport state) is touched by it alone; what other
-      threads change reaches it through atomics (the settings' flags and copies, the limiter
-      and MIDI switches, the nodes' flags) or under the callback lock (fade starts).
+      runs (hosts guarantee it).
+    - processBlock, processBlockBypassed: the audio thread, without a lock (the wrappers no
+      longer take JUCE's callback lock: juce-patches/18-no-callback-lock-on-the-audio-thread).
+      Everything the callback keeps between blocks (work buffer, bypass delay, timeline, last
+      tempo scalar and transport state) is touched by it alone; what other threads change
+      reaches it through atomics (the settings' flags and copies, the limiter and MIDI
+      switches, the nodes' flags, the fade's requests).
     - getStateInformation, setStateInformation: any thread; the work is handed to the message
       thread (see stateHandOverTimeoutMs).
     - fadeIn, waitForFadeout: any thread, see ZELProcessorInterface.
@@ -56,6 +57,12 @@ public:
 
     void fadeIn() override;
     void waitForFadeout() override;
+
+    /** True while a fade-out has closed the ramp and no fade-in was asked for since: the
+        callback then leaves its buffer silent and runs nothing. It stands for JUCE's flag,
+        which only a lock on the audio thread could keep; the processor never sets that one.
+        Any thread. */
+    bool isSuspended() const noexcept { return mFade->isClosed(); }
     float getCurrentCPUUsage() override { return mProfiler->getCurrentUsage(); }
     void setCPUProfilingActive (bool shouldBeActive) override { mProfiler->setActive (shouldBeActive); }
     float getLastBPM() override { return mLastBPM.load (std::memory_order_relaxed); }
@@ -110,8 +117,9 @@ protected:
     /** Audio callback for one block of at most the prepared size. */
     void processPreparedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
 
-    /** Routes the host's mono or stereo input into the work buffer's two channels. */
-    void routeInput (const juce::AudioBuffer<float>& buffer, int numSamples);
+    /** Routes the host's mono or stereo input into two channels: the host buffer's first two
+        where the layout allows, else the work buffer's. */
+    void routeInput (juce::AudioBuffer<float>& buffer, int numSamples);
 
     /** Works out which host channels feed the left and right input, from the bus layout. */
     void updateInputRouting();
@@ -126,6 +134,10 @@ protected:
     void followTransport (juce::AudioPlayHead* playHead, const PlayHeadPosition& position);
     void reportAudibleOutput (const juce::AudioBuffer<float>& buffer, int numSamples);
     void applyFade (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    /** Takes the fade's requests at the start of a host block; while suspended, clears the
+        buffer and returns true (the block runs nothing else). */
+    bool isSilentWhileSuspended (juce::AudioBuffer<float>& buffer);
     int getInternalBlockSize() const;
 
     // Destroyed in reverse declaration order after the graph is released (see the destructor).
@@ -152,7 +164,7 @@ protected:
     std::atomic<float> mLastBPM { 120.0f };
 
     // The audio callback's own state: nothing else touches it.
-    juce::AudioBuffer<float> mWorkBuffer;       // the host's input routed into two channels
+    juce::AudioBuffer<float> mWorkBuffer;       // the input in two channels where the host's cannot hold it
     float mLastSeenTempoScalar = -1.0f;         // the first block always counts as a tempo change
     int mLastPlaybackState = 0;                 // 0 stopped, 1 playing, as the last block saw it
     juce::int64 mExpectedTimelinePosition = 0;

@@ -47,6 +47,7 @@ ZELProcessorTestAudio::ZELProcessorTestAudio (ZELProcessorInterface* processorIn
         return;
 
     mSample = std::make_unique<ZELInMemorySample> (getFormatManager());
+    mPlayedSample.store (mSample.get());
     mSettingsTree = getSettingsTree (processorInterface);
 
     if (mSettingsTree.isValid())
@@ -110,10 +111,10 @@ void ZELProcessorTestAudio::valueTreePropertyChanged (juce::ValueTree& tree, con
     if (! mIsStandalone || ! isUsableSamplePath (path))
         return;
 
-    // Loaded and converted outside every lock; only the exchange holds them. The locks are taken
-    // in the order a preparation on the audio thread takes them (the callback lock, then the
-    // sample lock), so the two can never wait for each other. A preparation at another rate in
-    // the meantime means converting again.
+    // Loaded and converted outside the lock; only the exchange holds it. The audio thread never
+    // waits: it plays whichever sample is published when its block starts, and the previous
+    // one is freed only once no block still plays it. A preparation at another rate in the
+    // meantime means converting again.
     for (;;)
     {
         const double rate = mSampleRate.load();
@@ -121,28 +122,45 @@ void ZELProcessorTestAudio::valueTreePropertyChanged (juce::ValueTree& tree, con
         newSample->loadFile (juce::File (path));
         newSample->resampleInternal ((float) rate);
 
-        const juce::ScopedLock callbackLock (mProcessorInterface->getProcessor()->getCallbackLock());
-        const juce::ScopedLock lock (mSampleLock);
-
-        if (rate == mSampleRate.load())
         {
+            const juce::ScopedLock lock (mSampleLock);
+
+            if (rate != mSampleRate.load())
+                continue;
+
             std::swap (mSample, newSample);
-            return; // the previous sample is freed after both locks are released
+            mPlayedSample.store (mSample.get());
         }
+
+        mSampleUse.waitForRenderInProgress();
+        return; // the previous sample is freed here, after the block that may have played it
     }
 }
 
 void ZELProcessorTestAudio::_generateSimpleSample (juce::AudioBuffer<float>& buffer)
 {
-    const int numSamples = buffer.getNumSamples();
-
-    if (! mIsStandalone || ! mPlaying.load() || mSample == nullptr || ! mSample->isLoaded()
-        || mSample->getLength() <= 0 || numSamples <= 0 || buffer.getNumChannels() <= 0)
+    if (! mIsStandalone || ! mPlaying.load() || buffer.getNumSamples() <= 0 || buffer.getNumChannels() <= 0)
         return;
 
-    const int length = mSample->getLength();
-    const float* left = mSample->getLeft();
-    const float* right = mSample->getRight();
+    if (! mSampleUse.enter())
+        return;
+
+    if (const auto* sample = mPlayedSample.load())
+        playLoop (*sample, buffer);
+
+    mSampleUse.leave();
+}
+
+void ZELProcessorTestAudio::playLoop (const ZELInMemorySample& sample, juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    if (! sample.isLoaded() || sample.getLength() <= 0)
+        return;
+
+    const int length = sample.getLength();
+    const float* left = sample.getLeft();
+    const float* right = sample.getRight();
     float* out0 = buffer.getWritePointer (0);
     float* out1 = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     int position = sPlayPosition.load (std::memory_order_relaxed);

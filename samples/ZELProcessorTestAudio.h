@@ -2,6 +2,7 @@
 
 #include "constants/ZELProcessorTestAudioStatics.h"
 #include "core/ZELProcessorInterface.h"
+#include "graph/ZELRenderGate.h"
 #include "samples/ZELInMemorySample.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -41,6 +42,7 @@ public:
 
 private:
     juce::AudioFormatManager* getFormatManager() const;
+    void playLoop (const ZELInMemorySample& sample, juce::AudioBuffer<float>& buffer);
     static bool isUsableSamplePath (const juce::String& path);
 
     const bool mIsStandalone;
@@ -48,9 +50,13 @@ private:
     std::atomic<bool> mPlaying { false };
     std::unique_ptr<ZELInMemorySample> mSample;
 
-    // Preparation (audio device thread) and a path change (message thread) both replace or
-    // convert the sample; this keeps them apart. The audio thread never takes it.
+    // Preparation (the host's thread, or the audio thread between blocks) and a path change
+    // (message thread) both replace or convert the sample; this keeps them apart. No block
+    // takes it: a block plays the published sample inside mSampleUse, and a replaced sample is
+    // freed only after the block that may still play it.
     juce::CriticalSection mSampleLock;
+    std::atomic<const ZELInMemorySample*> mPlayedSample { nullptr };
+    ZELRenderGate mSampleUse;
     juce::ValueTree mSettingsTree;
 
     static std::atomic<int> sPlayPosition;

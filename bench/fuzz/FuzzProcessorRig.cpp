@@ -89,14 +89,8 @@ void FuzzProcessorRig::runAudio()
             for (int i = 0; i < mBlockSize; ++i)
                 buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
 
-        {
-            const juce::ScopedLock sl (mProcessor->getCallbackLock());
-
-            if (mProcessor->isSuspended())
-                buffer.clear();
-            else
-                mProcessor->processBlock (buffer, midi);
-        }
+        // As the wrappers call it: no lock, the processor is silent while suspended.
+        mProcessor->processBlock (buffer, midi);
 
         for (int channel = 0; channel < 2; ++channel)
         {

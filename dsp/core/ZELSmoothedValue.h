@@ -96,6 +96,80 @@ public:
             stepRamp<false> (n, nullptr);
     }
 
+    /** The sum of the next n values in double precision, as n calls of getNextValue added one
+        by one in their order give it; the ramp ends where they leave it. */
+    double sumOfNextValues (int n) noexcept
+    {
+        // Where every partial sum is exact in double, the order of the additions cannot change
+        // a bit: four sums side by side then, instead of one chain of dependent additions.
+        if (n <= 0)
+            return 0.0;
+
+        const bool exact = sumsExactly (n);
+
+        if (exact && mCountdown <= 0)
+            return (double) n * (double) mTarget;
+
+        constexpr int run = 64;
+        float values[run];
+        double sum = 0.0;
+
+        for (int done = 0; done < n; done += run)
+        {
+            const int count = std::min (run, n - done);
+            advance (count, values);
+
+            if (exact)
+            {
+                double sums[4] = { 0.0, 0.0, 0.0, 0.0 };
+                int i = 0;
+
+                for (; i + 4 <= count; i += 4)
+                    for (int lane = 0; lane < 4; ++lane)
+                        sums[lane] += (double) values[i + lane];
+
+                for (; i < count; ++i)
+                    sums[0] += (double) values[i];
+
+                sum += (sums[0] + sums[1]) + (sums[2] + sums[3]);
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i)
+                    sum += (double) values[i];
+            }
+        }
+
+        return sum;
+    }
+
+    /** Whether every partial sum of the next n values is exact in double. Each value is a float
+        at least lower in magnitude, so a whole multiple of the last bit of a float of lower's
+        binade (2^(e - 23) for lower in [2^e, 2^(e + 1))); while n times the largest magnitude
+        stays below 2^53 such bits, every sum of some of them is a double. The values lie between
+        the value and the target, each step's rounding (at most 2^-24 of the larger) moving them
+        by no more than the countdown's worth; a ramp through 0, or a value that is not finite,
+        is never exact. */
+    bool sumsExactly (int n) const noexcept
+    {
+        const float a = mCountdown > 0 ? mCurrent : mTarget;
+        const float b = mTarget;
+
+        if (! (std::isfinite (a) && std::isfinite (b)) || (a > 0.0f) != (b > 0.0f) || a == 0.0f || b == 0.0f)
+            return false;
+
+        const double larger = std::max (std::abs ((double) a), std::abs ((double) b));
+        const double drift = (double) std::max (0, mCountdown) * std::ldexp (larger, -22);
+        const double lower = std::min (std::abs ((double) a), std::abs ((double) b)) - drift;
+
+        if (! (lower > 0.0))
+            return false;
+
+        int exponent = 0;
+        std::frexp (lower, &exponent); // lower in [2^(exponent - 1), 2^exponent)
+        return (double) std::max (0, n) * (larger + drift) < std::ldexp (1.0, 53 + (exponent - 1) - 23);
+    }
+
     /** True when the two states are bit-identical: both values return the same bits from here
         on, call for call, and a copy of one stands for the other. */
     bool glidesAs (const ZELSmoothedValue& other) const noexcept

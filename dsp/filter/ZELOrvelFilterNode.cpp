@@ -34,26 +34,6 @@ inline StereoMagnitude silenceNonFinite (float* left, float* right, int numSampl
     return StereoMagnitude::of (left, right, numSamples);
 }
 
-/** The sum of a ramp's next n values, in double precision and in their order, as n calls of
-    getNextValue added one by one give it; the ramp ends where they leave it. */
-inline double sumOfNextValues (ZELSmoothedValue& ramp, int n) noexcept
-{
-    constexpr int run = 64;
-    float values[run];
-    double sum = 0.0;
-
-    for (int done = 0; done < n; done += run)
-    {
-        const int count = std::min (run, n - done);
-        ramp.advance (count, values);
-
-        for (int i = 0; i < count; ++i)
-            sum += (double) values[i];
-    }
-
-    return sum;
-}
-
 inline float wrapPhase (double phase) noexcept
 {
     double p = phase - std::floor (phase);
@@ -712,7 +692,7 @@ void ZELOrvelFilterNode::advanceAmpModulationWithoutEffect (int n) noexcept
     if (gliding[0] && gliding[1] && left.frequency.glidesAs (right.frequency) && left.phaseOffset.glidesAs (right.phaseOffset))
     {
         // Both sides follow the same cutoff (always, once prepared): one side's sum serves both.
-        cycles[0] = cycles[1] = sumOfNextValues (left.frequency, n);
+        cycles[0] = cycles[1] = left.frequency.sumOfNextValues (n);
         left.phaseOffset.skip (n);
         right.frequency = left.frequency;
         right.phaseOffset = left.phaseOffset;

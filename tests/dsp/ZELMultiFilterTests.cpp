@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -249,6 +251,61 @@ TEST (SmoothedValue, SameOrNearlySameTargetDoesNotRestartTheRamp)
 
     value.setTargetValue (1.001f);
     EXPECT_EQ (value.getCountdown(), 100);
+}
+
+// The sum of a ramp's next values (the amplitude modulator's phase while its frequency glides)
+// is the one the values added one by one in their order give, bit for bit, whether it takes the
+// exact path of four sums side by side or the chain; and the ramp ends where they leave it.
+TEST (SmoothedValue, TheSumOfTheNextValuesIsTheOneByOneSumToTheBit)
+{
+    struct Case
+    {
+        const char* name;
+        bool multiplicative;
+        float from, to;
+        int rampLength, skipped, n;
+        bool exact;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { "a cutoff glide, a block past its end", false, 500.0f, 2000.0f, 278, 0, 512, true },
+        { "the same, down, in odd pieces", false, 19000.0f, 8.17f, 557, 13, 301, true },
+        { "a multiplicative glide", true, 20.0f, 18000.0f, 278, 5, 512, true },
+        { "standing still", false, 440.0f, 440.0f, 278, 0, 1000, true },
+        { "tiny values beside large ones", false, 1.0e-6f, 3.0e4f, 4458, 0, 8192, false },
+        { "through 0", false, -300.0f, 300.0f, 278, 0, 512, false },
+        { "to 0", false, 300.0f, 0.0f, 278, 0, 512, false },
+        { "values near the largest float", false, 3.0e37f, 1.0e38f, 278, 0, 512, true },
+        { "not a number", false, 300.0f, nan, 278, 0, 512, false },
+        { "no values of a falling ramp below 0", false, -300.0f, -200.0f, 278, 278, 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZELSmoothedValue ramp (c.multiplicative);
+        ramp.reset (c.rampLength);
+        ramp.setCurrentAndTargetValue (c.from);
+        ramp.setTargetValue (c.to);
+        ramp.skip (c.skipped);
+
+        EXPECT_EQ (ramp.sumsExactly (c.n), c.exact) << c.name;
+
+        auto oneByOne = ramp;
+        double expected = 0.0;
+
+        for (int i = 0; i < c.n; ++i)
+            expected += (double) oneByOne.getNextValue();
+
+        const double sum = ramp.sumOfNextValues (c.n);
+
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (sum)) << c.name;
+        else
+            EXPECT_EQ (std::memcmp (&sum, &expected, sizeof sum), 0) << c.name << ": " << sum << " against " << expected;
+
+        EXPECT_TRUE (ramp.glidesAs (oneByOne)) << c.name;
+    }
 }
 
 TEST (Gain, FadesTowardsTheFloorBelowTheFadeStart)

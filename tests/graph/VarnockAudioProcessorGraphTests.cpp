@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using Graph = VarnockAudio::AudioProcessorGraph;
@@ -769,4 +770,125 @@ TEST_F (GraphTest, NodesWithoutAudioChannelsGetOneSilentChannel)
 
     EXPECT_EQ (node->lastNumChannels, 1);
     EXPECT_EQ (midi.getNumEvents(), 1);
+}
+
+//==============================================================================
+// The standard chain (input, one node, output, channel for channel) renders in the caller's
+// buffer: the node processes it in place, with the bits the copies through the slots give.
+namespace
+{
+/** Doubles its input, writes -0 into every fourth sample and notes the channels it was given. */
+class SignedZeroWriter : public orveltest::GraphTestProcessor
+{
+public:
+    SignedZeroWriter() : GraphTestProcessor (2, 2) { gain = 2.0f; }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        GraphTestProcessor::processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            given[c] = buffer.getReadPointer (c);
+
+            for (int i = 0; i < buffer.getNumSamples(); i += 4)
+                buffer.setSample (c, i, -0.0f);
+        }
+    }
+
+    const float* given[2] = {};
+};
+
+struct ChainRender
+{
+    std::vector<juce::uint32> bits;   // of the first two channels, block after block
+    bool inPlace = true;              // the node was given the caller's channels in every block
+};
+
+/** Input, the writer and output on a graph of two channels prepared for 64 samples, rendering
+    blocks of the given lengths from a caller's buffer of callerChannels channels. */
+ChainRender renderChain (int callerChannels, bool crossed, std::initializer_list<int> blockLengths)
+{
+    CountingGraph graph;
+    graph.setPlayConfigDetails (2, 2, 44100.0, 64);
+    graph.addNode (std::make_unique<IO> (IO::audioInputNode), Graph::NodeID (1));
+    auto writer = std::make_unique<SignedZeroWriter>();
+    auto* node = writer.get();
+    graph.addNode (std::move (writer), Graph::NodeID (2));
+    graph.addNode (std::make_unique<IO> (IO::audioOutputNode), Graph::NodeID (3));
+    graph.insertConnection (link (1, 0, 2, crossed ? 1 : 0));
+    graph.insertConnection (link (1, 1, 2, crossed ? 0 : 1));
+    graph.insertConnection (link (2, 0, 3, 0));
+    graph.insertConnection (link (2, 1, 3, 1));
+    graph.prepareToPlay (44100.0, 64);
+
+    ChainRender result;
+    int start = 0;
+
+    for (int length : blockLengths)
+    {
+        juce::AudioBuffer<float> buffer (callerChannels, length);
+
+        for (int ch = 0; ch < callerChannels; ++ch)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (ch, i, (float) (start + i + 1) * (ch % 2 == 0 ? 1.0f : -0.5f));
+
+        juce::MidiBuffer midi;
+        graph.processBlock (buffer, midi);
+        result.inPlace = result.inPlace && node->given[0] == buffer.getReadPointer (0, (length - 1) / 64 * 64);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                juce::uint32 b;
+                const float v = buffer.getSample (ch, i);
+                std::memcpy (&b, &v, sizeof (b));
+                result.bits.push_back (b);
+            }
+        }
+
+        for (int ch = 2; ch < callerChannels; ++ch)
+            EXPECT_EQ (buffer.getMagnitude (ch, 0, length), 0.0f) << "a channel the graph has not";
+
+        start += length;
+    }
+
+    return result;
+}
+} // namespace
+
+TEST_F (GraphTest, TheStandardChainRendersInTheCallersBufferWithTheBitsOfTheSlots)
+{
+    // Whole and partial chunks, the first render after the preparation among them: the slots'
+    // output node keeps a -0 in some channels and not in others, and so must the render in place.
+    for (auto blocks : { std::initializer_list<int> { 150, 64, 30, 64, 100 }, std::initializer_list<int> { 30, 64, 128 } })
+    {
+        const auto inPlace = renderChain (2, false, blocks);
+        const auto throughSlots = renderChain (3, false, blocks);
+
+        EXPECT_TRUE (inPlace.inPlace);
+        EXPECT_FALSE (throughSlots.inPlace);
+        EXPECT_EQ (inPlace.bits, throughSlots.bits);
+    }
+}
+
+TEST_F (GraphTest, ACrossedChainRendersThroughTheSlots)
+{
+    const auto crossed = renderChain (2, true, { 100 });
+    const auto straight = renderChain (2, false, { 100 });
+    EXPECT_FALSE (crossed.inPlace);
+
+    auto value = [] (juce::uint32 bits)
+    {
+        float v;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    };
+
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_EQ (value (crossed.bits[(size_t) i]), value (straight.bits[(size_t) (100 + i)])) << i;
+        ASSERT_EQ (value (crossed.bits[(size_t) (100 + i)]), value (straight.bits[(size_t) i])) << i;
+    }
 }

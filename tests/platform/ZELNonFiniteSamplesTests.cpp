@@ -1,4 +1,4 @@
-// The one pass that gives a channel's peak and tells a non-finite sample.
+// The one pass that gives a channel's peak and tells a non-finite sample, and the one that only tells.
 #include "platform/ZELNonFiniteSamples.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,7 @@ TEST (NonFiniteSamples, TheLargestMagnitudeIsThePeakWhereverItSitsAndNonFiniteSa
 
                 const auto bits = largestMagnitudeBits (samples.data(), length);
                 ASSERT_EQ (bits < infinityBits, finite) << length << ", " << value << " at " << position;
+                ASSERT_EQ (allFinite (samples.data(), length), finite) << length << ", " << value << " at " << position;
 
                 if (finite)
                 {
@@ -53,6 +54,7 @@ TEST (NonFiniteSamples, TheLargestMagnitudeIsThePeakWhereverItSitsAndNonFiniteSa
     }
 
     EXPECT_EQ (largestMagnitudeBits (nullptr, 0), 0u);
+    EXPECT_TRUE (allFinite (nullptr, 0));
 }
 
 TEST (NonFiniteSamples, ReplacingLeavesFiniteSamplesAndSilencesTheRest)

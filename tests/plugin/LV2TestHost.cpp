@@ -5,6 +5,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -188,6 +189,7 @@ LV2TestInstance::LV2TestInstance (LV2TestHost& host, LilvInstance* instance)
         {
             auto& buffer = mAudio.emplace_back (LV2TestHost::maxBlockLength, 0.0f);
             lilv_instance_connect_port (mInstance, index, buffer.data());
+            (isInput ? mAudioInputs : mAudioOutputs).push_back (index);
         }
         else if (lilv_port_is_a (plugin, port, controlPort))
         {
@@ -236,6 +238,50 @@ ParameterValues LV2TestInstance::run (const ParameterValues& portsToSet)
     return readOutput();
 }
 
+std::vector<std::vector<float>> LV2TestInstance::runAudio (const std::vector<std::vector<float>>& input, AudioBuffers buffers)
+{
+    if (input.size() != 2 || mAudioInputs.size() != 2 || mAudioOutputs.size() != 2 || input[0].size() != input[1].size()
+        || input[0].size() > LV2TestHost::maxBlockLength)
+        throw std::runtime_error ("runAudio takes a stereo block of at most the largest length, for a stereo plug-in");
+
+    const auto length = (uint32_t) input[0].size();
+    std::vector<std::vector<float>> ins (2, std::vector<float> (LV2TestHost::maxBlockLength)), outs = ins;
+    float* inPort[2] = { ins[0].data(), ins[1].data() };
+    float* outPort[2] = { outs[0].data(), outs[1].data() };
+
+    if (buffers == AudioBuffers::shared)
+        inPort[0] = outPort[0], inPort[1] = outPort[1];
+    else if (buffers == AudioBuffers::crossed)
+        inPort[0] = outPort[1], inPort[1] = outPort[0];
+    else if (buffers == AudioBuffers::inputsMissing)
+        inPort[0] = inPort[1] = nullptr;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        if (inPort[channel] != nullptr)
+            std::copy (input[(size_t) channel].begin(), input[(size_t) channel].end(), inPort[channel]);
+
+        lilv_instance_connect_port (mInstance, mAudioInputs[(size_t) channel], inPort[channel]);
+        lilv_instance_connect_port (mInstance, mAudioOutputs[(size_t) channel], outPort[channel]);
+    }
+
+    writeInput();
+    auto* output = reinterpret_cast<LV2_Atom_Sequence*> (mOutput.data());
+    output->atom.size = (uint32_t) (mOutput.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
+    output->atom.type = mHost.mUrids.map (LV2_ATOM__Chunk);
+    lilv_instance_run (mInstance, length);
+
+    // Back to the instance's own buffers, in port order as the constructor connected them.
+    std::vector<uint32_t> audioPorts (mAudioInputs);
+    audioPorts.insert (audioPorts.end(), mAudioOutputs.begin(), mAudioOutputs.end());
+    std::sort (audioPorts.begin(), audioPorts.end());
+
+    for (size_t i = 0; i < audioPorts.size(); ++i)
+        lilv_instance_connect_port (mInstance, audioPorts[i], mAudio[i].data());
+
+    return { std::vector<float> (outPort[0], outPort[0] + length), std::vector<float> (outPort[1], outPort[1] + length) };
+}
+
 void LV2TestInstance::writeInput()
 {
     auto& urids = mHost.mUrids;
@@ -245,6 +291,22 @@ void LV2TestInstance::writeInput()
 
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    if (mSendsTimePosition)
+    {
+        // The frame last: a reader must not rely on the order of the properties.
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_TIME__Position));
+        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__speed));
+        lv2_atom_forge_float (&forge, mTimePosition.speed);
+        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float (&forge, mTimePosition.beatsPerMinute);
+        lv2_atom_forge_key (&forge, urids.map (LV2_TIME__frame));
+        lv2_atom_forge_long (&forge, mTimePosition.frame);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
     lv2_atom_forge_pop (&forge, &sequence);
 }
 

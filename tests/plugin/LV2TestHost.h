@@ -108,6 +108,31 @@ public:
         returns the values the plug-in reported as properties (patch:Set) during it. */
     ParameterValues run (const ParameterValues& portsToSet = {});
 
+    /** How runAudio connects the audio ports. */
+    enum class AudioBuffers
+    {
+        separate,       // a buffer for every port
+        shared,         // each input's buffer is its output's
+        crossed,        // input 0 in output 1's buffer and input 1 in output 0's
+        inputsMissing   // the inputs connected to nothing (null), the outputs to buffers of their own
+    };
+
+    /** Runs one block of a stereo input (both channels of the same length, at most
+        maxBlockLength) with the audio ports connected as given, and returns the stereo output.
+        The ports are connected to the instance's own buffers again afterwards. */
+    std::vector<std::vector<float>> runAudio (const std::vector<std::vector<float>>& input, AudioBuffers buffers);
+
+    /** A transport position the host sends as a time:Position object before each later block
+        (none before this is called): its play speed, tempo and frame, in this order. */
+    struct TimePosition
+    {
+        float speed = 1.0f;
+        float beatsPerMinute = 120.0f;
+        int64_t frame = 0;
+    };
+
+    void sendTimePosition (const TimePosition& position) { mTimePosition = position; mSendsTimePosition = true; }
+
     /** The host's value of every input control port, by symbol. */
     const std::map<std::string, float>& getControls() const { return mControls; }
 
@@ -135,8 +160,11 @@ private:
     LV2TestHost& mHost;
     LilvInstance* mInstance;
     std::vector<std::vector<float>> mAudio;
+    std::vector<uint32_t> mAudioInputs, mAudioOutputs;   // port indices, in port order
     std::map<std::string, float> mControls;   // by port symbol; stable addresses
     std::vector<uint64_t> mInput, mOutput;    // atom sequences, 64-bit aligned
+    TimePosition mTimePosition;
+    bool mSendsTimePosition = false;
 };
 
 /** The plug-in's UI, shown the way jalv and Ardour show it. Everything here runs on the thread

@@ -48,18 +48,11 @@ struct ProcessorRig
 
     void prepare (double rate, int block) { processor.prepareToPlay (rate, block); }
 
-    /** One block under the callback lock; skipped (silent) while suspended. Moves the play head. */
+    /** One block as the wrappers call it (no lock; the processor is silent while suspended).
+        Moves the play head. */
     void process (juce::AudioBuffer<float>& buffer)
     {
-        {
-            const juce::ScopedLock sl (processor.getCallbackLock());
-
-            if (processor.isSuspended())
-                buffer.clear();
-            else
-                processor.processBlock (buffer, midi);
-        }
-
+        processor.processBlock (buffer, midi);
         playHead.position += buffer.getNumSamples();
     }
 

@@ -5,6 +5,7 @@
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -124,6 +125,68 @@ TEST (AudioCallback, ABadInputSampleBecomesSilence)
     EXPECT_EQ (block.getSample (1, 20), 0.0f);
     EXPECT_EQ (block.getSample (0, 11), 0.25f);
 }
+
+// The input is routed in the host's own buffer: a mono input is copied beside itself there and
+// a non-finite sample silenced in place, before the oversampling stages read it. A mono input and
+// a stereo one of the same channel twice must give the same output, to the bit, with any number
+// of stages, and both a finite one.
+class RoutingInTheHostsBuffer : public ::testing::TestWithParam<int> {};
+
+TEST_P (RoutingInTheHostsBuffer, AMonoInputSoundsAsTheSameChannelTwice)
+{
+    const int stages = GetParam();
+    auto render = [stages] (bool mono)
+    {
+        ProcessorRig rig;
+        auto layout = rig.processor.getBusesLayout();
+        layout.inputBuses.getReference (0) = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        EXPECT_TRUE (rig.processor.setBusesLayout (layout));
+        setSetting (rig, ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, stages);
+        rig.prepare (48000.0, 256);
+
+        const auto input = orveltest::sine (1, 24 * 256, 440.0, 48000.0, 0.5f);
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+
+        for (int start = 0; start < input.getNumSamples(); start += 256)
+        {
+            juce::AudioBuffer<float> block (2, 256);
+            block.copyFrom (0, 0, input, 0, start, 256);
+
+            if (mono)
+                juce::FloatVectorOperations::fill (block.getWritePointer (1), 9.0f, 256);   // the output-only channel
+            else
+                block.copyFrom (1, 0, input, 0, start, 256);
+
+            if (start == 10 * 256)
+                for (int channel = 0; channel < (mono ? 1 : 2); ++channel)
+                    block.setSample (channel, 100, std::numeric_limits<float>::quiet_NaN());
+
+            rig.process (block);
+            output.copyFrom (0, start, block, 0, 0, 256);
+            output.copyFrom (1, start, block, 1, 0, 256);
+        }
+
+        EXPECT_EQ (rig.processor.getOversampler().getNumStages(), stages);
+        return output;
+    };
+
+    const auto mono = render (true);
+    const auto stereo = render (false);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = 0; i < mono.getNumSamples(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (mono.getSample (channel, i))) << channel << ":" << i;
+            ASSERT_EQ (std::memcmp (mono.getReadPointer (channel, i), stereo.getReadPointer (channel, i), sizeof (float)), 0)
+                << channel << ":" << i << ": " << mono.getSample (channel, i) << " against " << stereo.getSample (channel, i);
+        }
+    }
+
+    EXPECT_GT (mono.getMagnitude (1, 20 * 256, 256), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Stages, RoutingInTheHostsBuffer, ::testing::Values (0, 1, 2));
 
 TEST (AudioCallback, BeforePreparationTheOutputIsSilent)
 {

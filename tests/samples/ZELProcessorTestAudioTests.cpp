@@ -4,6 +4,7 @@
 #include "tests/samples/SampleTestHelpers.h"
 #include "tests/support/TestProcessorInterface.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -251,6 +252,58 @@ TEST_F (TestAudioTest, APathChangeDuringAPreparationUnderTheCallbackLockEndsAtTh
     ASSERT_TRUE (audio->getSample()->isLoaded());
     EXPECT_EQ (audio->getSample()->getSampleRate(), 44100.0f);
     EXPECT_EQ (audio->getSample()->getLength(), 4410);
+}
+
+// The audio thread never waits for a path change: it plays whichever sample is published when
+// its block starts, and a replaced sample is freed only after the block that may still play it
+// (under the sanitizers a block reading a freed sample fails here).
+TEST_F (TestAudioTest, SamplesSwappedWhileBlocksPlayAreFreedOnlyAfterThem)
+{
+    auto audio = makeTestAudio (juce::AudioProcessor::wrapperType_Standalone);
+    audio->prepareToPlay (48000.0);
+    const juce::String paths[] = { writeRamp ("a.wav", 3000, 2, 48000.0).getFullPathName(),
+                                   writeRamp ("b.wav", 5000, 2, 48000.0).getFullPathName() };
+    setSetting (*audio, ZELProcessorTestAudio::STANDALONE_TEST_SAMPLE_PATH_ID, paths[0]);
+    setSetting (*audio, ZELProcessorTestAudio::PLAY_STANDALONE_TEST_SAMPLE_ID, true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, wrongSamples { 0 };
+    std::thread audioThread ([&]
+    {
+        auto block = inputBlock (64);
+
+        while (! stop.load())
+        {
+            audio->_generateSimpleSample (block);
+
+            for (int i = 0; i < 64; ++i)
+            {
+                const float left = block.getSample (0, i);
+                const float right = block.getSample (1, i);
+
+                // Either ramp runs from 0.001 to 5 on the left and the same below 0 on the right.
+                if (! (left >= 0.0009f && left <= 5.001f && right <= -0.0009f && right >= -5.001f))
+                    wrongSamples.fetch_add (1);
+            }
+
+            blocks.fetch_add (1);
+        }
+    });
+
+    for (int swap = 0; swap < 20; ++swap)
+    {
+        const int before = blocks.load();
+        setSetting (*audio, ZELProcessorTestAudio::STANDALONE_TEST_SAMPLE_PATH_ID, paths[(swap + 1) % 2]);
+
+        while (blocks.load() < before + 2)
+            std::this_thread::yield();
+    }
+
+    stop.store (true);
+    audioThread.join();
+
+    EXPECT_EQ (wrongSamples.load(), 0);
+    EXPECT_EQ (audio->getSample()->getLength(), 3000);
 }
 
 TEST_F (TestAudioTest, AOneChannelBufferGetsTheLeftChannelOnly)

@@ -131,12 +131,8 @@ protected:
             for (int i = 0; i < 3; ++i)
                 processor.getParameters()[parameterIndex (random)]->setValueNotifyingHost (unit (random));
 
-            const juce::ScopedLock sl (processor.getCallbackLock());
-
-            if (processor.isSuspended())
-                buffer.clear();
-            else
-                processor.processBlock (buffer, midi);
+            // As the wrappers call it: no lock, the processor is silent while suspended.
+            processor.processBlock (buffer, midi);
         }
 
         // A settings change the message thread made between the look at the flags and the block
