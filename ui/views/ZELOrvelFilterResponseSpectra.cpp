@@ -233,14 +233,33 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const juce::Path& outline, Edge&
     edge.lineTop.resize (count);
     edge.lineBottom.resize (count);
 
+    // The heights within the window either way: the window is a few samples, so plain loops
+    // over its offsets (the compiler takes several samples at once) beat a search per sample.
+    auto& lowest = edge.lineTop;
+    auto& highest = edge.lineBottom;
+    std::copy (edge.y.begin(), edge.y.end(), lowest.begin());
+    std::copy (edge.y.begin(), edge.y.end(), highest.begin());
+
+    for (size_t offset = 1; offset <= window && offset < count; ++offset)
+    {
+        for (size_t i = 0; i + offset < count; ++i)
+        {
+            lowest[i] = std::min (lowest[i], edge.y[i + offset]);
+            highest[i] = std::max (highest[i], edge.y[i + offset]);
+        }
+
+        for (size_t i = offset; i < count; ++i)
+        {
+            lowest[i] = std::min (lowest[i], edge.y[i - offset]);
+            highest[i] = std::max (highest[i], edge.y[i - offset]);
+        }
+    }
+
     for (size_t i = 0; i < count; ++i)
     {
-        const auto from = i >= window ? i - window : 0;
-        const auto to = std::min (count - 1, i + window);
-        const auto [lowest, highest] = std::minmax_element (edge.y.begin() + (long) from, edge.y.begin() + (long) to + 1);
         const auto straight = halfWidth * std::sqrt (1.0f + slope[i] * slope[i]);
-        edge.lineTop[i] = edge.y[i] - std::min (straight, edge.y[i] - *lowest + halfWidth);
-        edge.lineBottom[i] = edge.y[i] + std::min (straight, *highest - edge.y[i] + halfWidth);
+        lowest[i] = edge.y[i] - std::min (straight, edge.y[i] - lowest[i] + halfWidth);
+        highest[i] = edge.y[i] + std::min (straight, highest[i] - edge.y[i] + halfWidth);
     }
 }
 
