@@ -38,13 +38,18 @@ bool ZELOrvelFilterResponseSpectra::setLook (const Look& look)
     {
         const auto position = span != 0.0f ? ((float) row / look.pixelScale - top) / span : 0.0f;
         const auto colour = gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, (double) position)).getPixelARGB();
-        auto under = mBackgroundPixel;
         mRowColour[(size_t) row] = colour;
+
+        // The fills blend with each other first, then over the background: the order in which
+        // layers of their own would be drawn, to the same rounding.
+        juce::PixelARGB fills (0, 0, 0, 0);
 
         for (auto& rows : mRowUnderFills)
         {
+            auto under = mBackgroundPixel;
+            under.blend (fills);
             rows[(size_t) row] = under;
-            under.blend (colour);
+            fills.blend (colour);
         }
     }
 
@@ -300,7 +305,7 @@ float sharesBelow (const float* heights, float rowEnd) noexcept
 }
 } // namespace
 
-juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (juce::PixelARGB under, int column, int row, const std::array<Rows, 2>& edges) const
+juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
 {
     const auto& colour = mRowColour[(size_t) row];
     const auto& in = mEdges[input];
@@ -308,7 +313,7 @@ juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (juce::PixelARGB und
     const auto base = (size_t) (column * samplesPerPixel);
     const auto rowEnd = (float) (row + 1);
     constexpr auto share = 1.0f / (float) samplesPerPixel;
-    auto value = under;
+    juce::PixelARGB value (0, 0, 0, 0);
 
     // Each edge's fill is whole below its rows, absent above them; only across them is a
     // pixel shared, and there the samples across the column say how much.
@@ -371,7 +376,8 @@ void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, c
 
             if (acrossIn || acrossOut)
             {
-                value = blendSpectra (mBackgroundPixel, column, row, edges);
+                value = mBackgroundPixel;
+                value.blend (blendSpectra (column, row, edges));
             }
             else
             {
@@ -394,7 +400,7 @@ void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, c
             // At the rounded corners each layer covers the share of the pixel inside the
             // outline, as JUCE draws a layer under a clip to the outline.
             value = mBackgroundPixel;
-            value.blend (blendSpectra (juce::PixelARGB (0, 0, 0, 0), column, row, edges), inside);
+            value.blend (blendSpectra (column, row, edges), inside);
 
             if (overPixel != nullptr)
                 value.blend (*overPixel, inside);

@@ -84,9 +84,9 @@ private:
     void renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column, Rows rows,
                      const std::array<Rows, 2>& edges);
 
-    /** The spectra's pixel over another: the fills and the line, each whole, absent, or in the
-        share of the pixel the column's samples give (across the edges' rows). */
-    juce::PixelARGB blendSpectra (juce::PixelARGB under, int column, int row, const std::array<Rows, 2>& edges) const;
+    /** The spectra's pixel over a transparent one: the fills and the line, each whole, absent,
+        or in the share of the pixel the column's samples give (across the edges' rows). */
+    juce::PixelARGB blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const;
 
     /** The share of each pixel inside the outline, 0 to 255; rows that lie wholly inside are
         marked so. */
@@ -104,7 +104,7 @@ private:
     std::vector<bool> mRowInside;
     std::array<Edge, 2> mEdges;
     std::vector<juce::PixelARGB> mRowColour; // the gradient per row
-    // Per row the background under no fill, one and both: a row clear of both edges has one of these.
+    // Per row no fill, one and both over the background: a row clear of both edges has one of these.
     std::array<std::vector<juce::PixelARGB>, 3> mRowUnderFills;
     // The same with the overlay's plain colour over them, and per column the first row from
     // which the overlay has its plain colour down to the bottom.
