@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 //==============================================================================
 ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::ZELFrequencyAnalyzerFIFO (ZELFrequencyAnalyzer& owner, int overlapCount,
@@ -332,6 +333,8 @@ void ZELFrequencyAnalyzer::stopRunning()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mOutline.clear();
+    mOutlineLine.clear();
+    mOutlinePathStale = false;
     mOutlineChanges.markAll();
     ++mOutlineVersion;
     mOutlineAtFloor = false; // the next run draws its first outline again
@@ -503,40 +506,67 @@ void ZELFrequencyAnalyzer::buildOutline()
     mOutlineAtFloor = std::all_of (mPointValues.begin(), mPointValues.end(), [floorY] (float v)
                                    { return v >= floorY - 1.0e-3f; });
 
-    juce::Path outline;
+    auto& line = mNextLine;
+    line.clear();
+    float radius = 0.0f, base = 0.0f;
 
     // Point 0 holds 0 Hz and is not drawn; with fewer than two points there is nothing to draw.
+    // The outline runs up the area's left side (2r outside it) to point 1's level, along the
+    // points, down the right side and back along a bottom 2r below the area; every corner is
+    // rounded with radius r. Only its top line changes from window to window.
     if (mPointValues.size() >= 2)
     {
-        const float r = std::ceil (w / 50.0f);
-        const float bottom = y + h + 2.0f * r;
-        const float left = (w + 4.0f * r > 0.0f) ? x - 2.0f * r : x;
-        const float right = (w + 4.0f * r > 0.0f) ? x + w + 2.0f * r : x + w;
-        const float base = (h + 4.0f * r > 0.0f) ? bottom : y + h;
+        radius = std::ceil (w / 50.0f);
+        const float bottom = y + h + 2.0f * radius;
+        const float left = (w + 4.0f * radius > 0.0f) ? x - 2.0f * radius : x;
+        const float right = (w + 4.0f * radius > 0.0f) ? x + w + 2.0f * radius : x + w;
+        base = (h + 4.0f * radius > 0.0f) ? bottom : y + h;
 
-        juce::Path path;
-        path.startNewSubPath (left, base);
-        path.lineTo (left, mPointValues[1]);
+        line.emplace_back (left, mPointValues[1]);
 
         for (size_t point = 1; point < mPointValues.size(); ++point)
-            path.lineTo (mPointX[point], mPointValues[point]);
+            line.emplace_back (mPointX[point], mPointValues[point]);
 
-        path.lineTo (right, mPointValues.back());
-        path.lineTo (right, base);
-        path.lineTo (left, base);
-        path.closeSubPath();
-        outline = path.createPathWithRoundedCorners (r);
+        line.emplace_back (right, mPointValues.back());
     }
 
     // The same outline again (silence, or peaks that have settled) is nothing new to draw: the
     // display repaints only for a change.
-    if (outline != mOutline)
+    if (line != mOutlineLine || radius != mOutlineCornerRadius || base != mOutlineBase)
     {
-        markOutlineChange (! mOutline.isEmpty() && ! outline.isEmpty());
-        mOutline.swapWithPath (outline);
+        markOutlineChange (! mOutlineLine.empty() && ! line.empty());
+        std::swap (mOutlineLine, line);
+        mOutlineCornerRadius = radius;
+        mOutlineBase = base;
+        mOutlinePathStale = true;
         ++mOutlineVersion;
         mNewOutline.store (true);
     }
+}
+
+const juce::Path& ZELFrequencyAnalyzer::getOutline() const
+{
+    if (! std::exchange (mOutlinePathStale, false))
+        return mOutline;
+
+    mOutline.clear();
+
+    if (mOutlineLine.empty())
+        return mOutline;
+
+    juce::Path path;
+    const auto& first = mOutlineLine.front();
+    const auto& last = mOutlineLine.back();
+    path.startNewSubPath (first.x, mOutlineBase);
+
+    for (const auto& point : mOutlineLine)
+        path.lineTo (point);
+
+    path.lineTo (last.x, mOutlineBase);
+    path.lineTo (first.x, mOutlineBase);
+    path.closeSubPath();
+    mOutline = path.createPathWithRoundedCorners (mOutlineCornerRadius);
+    return mOutline;
 }
 
 void ZELFrequencyAnalyzer::markOutlineChange (bool bothDrawn) noexcept

@@ -293,7 +293,7 @@ void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
         if (! prepared)
         {
             if (version != hiddenOutline)
-                picture.setOutline (which, {});
+                picture.setOutline (which, {}, 0.0f);
 
             version = hiddenOutline;
             continue;
@@ -305,7 +305,7 @@ void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
 
         if (version != analyzer.getOutlineVersion())
         {
-            picture.setOutline (which, analyzer.getOutline());
+            picture.setOutline (which, analyzer.getOutlineLine(), analyzer.getOutlineCornerRadius());
             version = analyzer.getOutlineVersion();
         }
 

@@ -174,32 +174,62 @@ void ZELOrvelFilterResponseSpectra::measureOverlay()
     }
 }
 
-void ZELOrvelFilterResponseSpectra::setOutline (Outline which, const juce::Path& outline)
+void ZELOrvelFilterResponseSpectra::setOutline (Outline which, const std::vector<juce::Point<float>>& line, float cornerRadius)
 {
-    sampleEdge (outline, mEdges[(size_t) which], which == output);
+    sampleEdge (line, cornerRadius, mEdges[(size_t) which], which == output);
     mEdgeChanged[(size_t) which] = true;
     mChanged = true;
 }
 
-void ZELOrvelFilterResponseSpectra::sampleEdge (const juce::Path& outline, Edge& edge, bool withLine)
+namespace
 {
-    mSegments.clear();
+/** The point a corner's curve starts or ends at: from the corner towards a neighbour by the
+    radius, at most half the way. */
+juce::Point<float> cornerCut (juce::Point<float> corner, juce::Point<float> neighbour, float radius) noexcept
+{
+    const auto length = corner.getDistanceFrom (neighbour);
+    return length > 0.0f ? corner + (neighbour - corner) * std::min (0.5f, radius / length) : corner;
+}
+} // namespace
 
-    for (juce::PathFlatteningIterator it (outline, juce::AffineTransform::scale (mLook.pixelScale)); it.next();)
-        if (it.x2 > it.x1)
-            mSegments.emplace_back (it.x1, it.y1, it.x2, it.y2);
+void ZELOrvelFilterResponseSpectra::addSegment (juce::Point<float> from, juce::Point<float> to)
+{
+    const auto dx = to.x - from.x;
+    mPieces.push_back ({ from.x, to.x, from.y, dx > 0.0f ? (to.y - from.y) / dx : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false });
+}
 
-    edge.shown = ! mSegments.empty();
+void ZELOrvelFilterResponseSpectra::addCurve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to)
+{
+    const auto a = from - control * 2.0f + to;
+    const auto b = (control - from) * 2.0f;
+    mPieces.push_back ({ from.x, to.x, from.y, 0.0f, a.x, b.x, a.y, b.y, true });
+}
+
+void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine)
+{
+    edge.shown = line.size() >= 2;
 
     if (! edge.shown)
         return;
 
-    // An analyser's outline runs left to right already.
-    const auto byStart = [] (const auto& a, const auto& b)
-    { return a.getStartX() < b.getStartX(); };
+    // The rounded line as straight stretches between the corners' curves, in device pixels.
+    // The corners at its two ends join the outline's sides, beyond the display.
+    const auto scale = mLook.pixelScale;
+    const auto radius = cornerRadius * scale;
+    mPieces.clear();
+    auto from = line.front() * scale;
 
-    if (! std::is_sorted (mSegments.begin(), mSegments.end(), byStart))
-        std::sort (mSegments.begin(), mSegments.end(), byStart);
+    for (size_t i = 1; i + 1 < line.size(); ++i)
+    {
+        const auto corner = line[i] * scale;
+        const auto start = cornerCut (corner, line[i - 1] * scale, radius);
+        const auto end = cornerCut (corner, line[i + 1] * scale, radius);
+        addSegment (from, start);
+        addCurve (start, corner, end);
+        from = end;
+    }
+
+    addSegment (from, line.back() * scale);
 
     const auto count = (size_t) mWidth * samplesPerPixel;
     edge.y.resize (count);
@@ -208,22 +238,39 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const juce::Path& outline, Edge&
     if (withLine)
         slope.resize (count);
 
-    size_t segment = 0;
+    size_t piece = 0;
 
     for (size_t i = 0; i < count; ++i)
     {
         const auto x = ((float) i + 0.5f) / (float) samplesPerPixel;
 
-        while (segment + 1 < mSegments.size() && mSegments[segment].getEndX() < x)
-            ++segment;
+        while (piece + 1 < mPieces.size() && mPieces[piece].x1 < x)
+            ++piece;
 
-        const auto& s = mSegments[segment];
-        const auto dx = s.getEndX() - s.getStartX();
-        const auto t = juce::jlimit (0.0f, 1.0f, (x - s.getStartX()) / dx);
-        edge.y[i] = s.getStartY() + t * (s.getEndY() - s.getStartY());
+        const auto& p = mPieces[piece];
+        float y, dydx;
+
+        if (p.curve)
+        {
+            // x (t) rises from x0 to x1 (bx >= 0): its root in [0, 1], in the form that stays
+            // exact as ax goes to 0.
+            const auto c = p.x0 - x;
+            const auto denominator = p.bx + std::sqrt (std::max (0.0f, p.bx * p.bx - 4.0f * p.ax * c));
+            const auto t = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, -2.0f * c / denominator) : 0.0f;
+            y = p.y0 + t * (p.by + t * p.ay);
+            const auto dx = p.bx + 2.0f * p.ax * t;
+            dydx = dx != 0.0f ? (p.by + 2.0f * p.ay * t) / dx : 0.0f;
+        }
+        else
+        {
+            y = p.y0 + p.k * juce::jlimit (0.0f, p.x1 - p.x0, x - p.x0);
+            dydx = p.k;
+        }
+
+        edge.y[i] = y;
 
         if (withLine)
-            slope[i] = (s.getEndY() - s.getStartY()) / dx;
+            slope[i] = dydx;
     }
 
     if (! withLine)

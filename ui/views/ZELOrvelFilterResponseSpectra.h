@@ -50,9 +50,11 @@ public:
         Every call draws the whole picture again: call it when the overlay changed. */
     void setOverlay (const juce::Image& overlay);
 
-    /** An outline in the display's units, or an empty one (nothing shown). Only its top edge
-        counts: the segments that run to the right. */
-    void setOutline (Outline which, const juce::Path& outline);
+    /** An outline's top line in the display's units, left to right, with every corner between
+        two of its segments rounded with the radius as juce::Path::createPathWithRoundedCorners
+        rounds it; an empty line shows nothing. The line must span the display's width: what
+        lies beyond its ends (the outline's sides) is not drawn. */
+    void setOutline (Outline which, const std::vector<juce::Point<float>>& line, float cornerRadius);
 
     /** Brings the image up to the outlines set. */
     const juce::Image& render();
@@ -75,7 +77,21 @@ private:
         int first = 0, last = -1;
     };
 
-    void sampleEdge (const juce::Path& outline, Edge& edge, bool withLine);
+    /** A stretch of the rounded line in device pixels, from x0 to x1: a straight segment,
+        y = y0 + k (x - x0), or a corner's quadratic curve, x = x0 + bx t + ax t^2 and
+        y = y0 + by t + ay t^2 for t from 0 to 1. */
+    struct Piece
+    {
+        float x0, x1, y0;
+        float k; // the segment's slope
+        float ax, bx, ay, by; // the curve's
+        bool curve;
+    };
+
+    void addSegment (juce::Point<float> from, juce::Point<float> to);
+    void addCurve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to);
+
+    void sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine);
 
     /** The rows a column's edge (with its line, for the output) shares with the space above it. */
     Rows edgeRows (Outline which, int column) const;
@@ -111,7 +127,7 @@ private:
     std::array<std::vector<juce::PixelARGB>, 3> mRowUnderFillsAndOverlay;
     std::vector<int> mOverlayPlainFrom;
     std::vector<std::array<Rows, 2>> mDrawnRows; // per column, each edge's rows when drawn
-    std::vector<juce::Line<float>> mSegments; // scratch: an outline's rising segments
+    std::vector<Piece> mPieces; // scratch: a line's straight and curved stretches
     std::vector<float> mSlopes; // scratch: the edge's slope per sample
     bool mDrawnShown[2] = { false, false };
     std::array<bool, 2> mEdgeChanged { false, false };

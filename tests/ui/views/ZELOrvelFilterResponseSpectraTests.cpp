@@ -22,25 +22,40 @@ const juce::Colour edgeColour (0xffa0a4b8);
 
 /** An outline as the analyser builds one: a line through the heights, spread over the width
     logarithmically like its points (close together at the right), run level out past both
-    edges, closed below the bottom, every corner rounded. */
-juce::Path makeOutline (const std::vector<float>& heights)
+    edges, closed below the bottom, every corner rounded; as its top line and as the path. */
+struct Outline
 {
-    const float r = std::ceil (width / 50.0f), left = -2.0f * r, right = width + 2.0f * r, base = height + 2.0f * r;
+    std::vector<juce::Point<float>> line;
+    float radius = 0.0f;
     juce::Path path;
-    path.startNewSubPath (left, base);
-    path.lineTo (left, heights.front());
+};
+
+Outline makeOutline (const std::vector<float>& heights)
+{
+    Outline outline;
+    const float r = std::ceil (width / 50.0f), left = -2.0f * r, right = width + 2.0f * r, base = height + 2.0f * r;
+    outline.radius = r;
+    outline.line.emplace_back (left, heights.front());
 
     for (size_t i = 0; i < heights.size(); ++i)
     {
         const auto position = (float) (i + 1) / (float) heights.size();
-        path.lineTo (width * std::log10 (1.0f + 9.0f * position), heights[i]);
+        outline.line.emplace_back (width * std::log10 (1.0f + 9.0f * position), heights[i]);
     }
 
-    path.lineTo (right, heights.back());
+    outline.line.emplace_back (right, heights.back());
+
+    juce::Path path;
+    path.startNewSubPath (left, base);
+
+    for (const auto& point : outline.line)
+        path.lineTo (point);
+
     path.lineTo (right, base);
     path.lineTo (left, base);
     path.closeSubPath();
-    return path.createPathWithRoundedCorners (r);
+    outline.path = path.createPathWithRoundedCorners (r);
+    return outline;
 }
 
 /** Noise-like heights around a level: a spectrum's jagged top. */
@@ -89,7 +104,7 @@ juce::Image curvesImage (float scale, float level)
 
 /** What the display drew before: the background, then under a clip to its outline the paths
     filled and stroked by JUCE and the curves' image over them. */
-juce::Image drawnAsPaths (const juce::Path& in, const juce::Path& out, float scale, const juce::Image& curves = {})
+juce::Image drawnAsPaths (const Outline& in, const Outline& out, float scale, const juce::Image& curves = {})
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
     juce::Graphics g (image);
@@ -100,14 +115,14 @@ juce::Image drawnAsPaths (const juce::Path& in, const juce::Path& out, float sca
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (juce::AffineTransform::scale (scale));
         g.setGradientFill (gradient());
-        g.fillPath (in);
+        g.fillPath (in.path);
 
-        if (! out.isEmpty())
+        if (! out.path.isEmpty())
         {
             g.setColour (edgeColour);
-            g.strokePath (out, juce::PathStrokeType (1.0f));
+            g.strokePath (out.path, juce::PathStrokeType (1.0f));
             g.setGradientFill (gradient());
-            g.fillPath (out);
+            g.fillPath (out.path);
         }
     }
 
@@ -117,7 +132,7 @@ juce::Image drawnAsPaths (const juce::Path& in, const juce::Path& out, float sca
     return image;
 }
 
-const juce::Image& drawnAsColumns (ZELOrvelFilterResponseSpectra& spectra, const juce::Path& in, const juce::Path& out, float scale,
+const juce::Image& drawnAsColumns (ZELOrvelFilterResponseSpectra& spectra, const Outline& in, const Outline& out, float scale,
                                    const juce::Image& curves = {})
 {
     const int w = juce::roundToInt (width * scale), h = juce::roundToInt (height * scale);
@@ -135,8 +150,8 @@ const juce::Image& drawnAsColumns (ZELOrvelFilterResponseSpectra& spectra, const
     if (spectra.setLook (look) || curves.isValid())
         spectra.setOverlay (curves);
 
-    spectra.setOutline (ZELOrvelFilterResponseSpectra::input, in);
-    spectra.setOutline (ZELOrvelFilterResponseSpectra::output, out);
+    spectra.setOutline (ZELOrvelFilterResponseSpectra::input, in.line, in.radius);
+    spectra.setOutline (ZELOrvelFilterResponseSpectra::output, out.line, out.radius);
     return spectra.render();
 }
 
@@ -158,7 +173,7 @@ TEST_P (ResponseSpectraLook, LooksAsThePathsDrawnByJuce)
     const auto& c = GetParam();
     juce::Random random (5);
     const auto in = makeOutline (noisyHeights (random, c.inputLevel, c.spread));
-    const auto out = c.outputLevel > 0.0f ? makeOutline (noisyHeights (random, c.outputLevel, c.spread)) : juce::Path();
+    const auto out = c.outputLevel > 0.0f ? makeOutline (noisyHeights (random, c.outputLevel, c.spread)) : Outline();
 
     const auto curves = c.curveLevel >= 0.0f ? curvesImage (c.scale, c.curveLevel) : juce::Image();
 
@@ -239,8 +254,8 @@ TEST (ResponseSpectraRewrite, RewritingTheRowsThatMovedLeavesTheImageOfAFreshDra
         std::pair { makeOutline (noisyHeights (random, 70.0f, 30.0f)), makeOutline (noisyHeights (random, 100.0f, 30.0f)) },
         std::pair { makeOutline (noisyHeights (random, 72.0f, 30.0f)), makeOutline (noisyHeights (random, 98.0f, 30.0f)) },
         std::pair { makeOutline (noisyHeights (random, 140.0f, 10.0f)), makeOutline (noisyHeights (random, 20.0f, 10.0f)) }, // they cross
-        std::pair { makeOutline (noisyHeights (random, 140.0f, 10.0f)), juce::Path() }, // the output goes
-        std::pair { juce::Path(), makeOutline (noisyHeights (random, 60.0f, 80.0f)) }, // and comes back
+        std::pair { makeOutline (noisyHeights (random, 140.0f, 10.0f)), Outline() }, // the output goes
+        std::pair { Outline(), makeOutline (noisyHeights (random, 60.0f, 80.0f)) }, // and comes back
         std::pair { makeOutline (noisyHeights (random, 200.0f, 1.0f)), makeOutline (noisyHeights (random, 190.0f, 1.0f)) }, // below the bottom
     };
 
