@@ -7,6 +7,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 //==============================================================================
 ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::ZELFrequencyAnalyzerFIFO (ZELFrequencyAnalyzer& owner, int overlapCount,
                                                                          int windowLength, int fftSize)
@@ -35,6 +39,33 @@ int ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::getNumAvailable() const noex
 
 namespace
 {
+/** The magnitudes of count complex values (re, im pairs) into the first count floats: four at
+    a time where the processor has vector square roots, the same values as one at a time. A
+    plain square root: hypot's guard against overflow costs several times as much, and a square
+    overflows only past 1e19, where the level is clamped to the top either way. */
+void magnitudesInPlace (float* data, int count) noexcept
+{
+    int bin = 0;
+
+#if defined(__SSE__) || defined(_M_X64)
+    // Each step reads the pairs of bins bin .. bin + 3 before it writes bins bin .. bin + 3,
+    // which lie at or before the pairs read: in place is safe.
+    for (; bin + 4 <= count; bin += 4)
+    {
+        const auto first = _mm_loadu_ps (data + 2 * bin), second = _mm_loadu_ps (data + 2 * bin + 4);
+        const auto re = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+        const auto im = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+        _mm_storeu_ps (data + bin, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im))));
+    }
+#endif
+
+    for (; bin < count; ++bin)
+    {
+        const float re = data[2 * bin], im = data[2 * bin + 1];
+        data[bin] = std::sqrt (re * re + im * im);
+    }
+}
+
 /** Whether both channels hold nothing but zeros. */
 bool isSilentBlock (const float* left, const float* right, int numSamples) noexcept
 {
@@ -455,13 +486,7 @@ void ZELFrequencyAnalyzer::analyseOneWindow()
         data[1] = 0.0f;
         data[mFFTSize + 1] = 0.0f;
 
-        // A plain square root: hypot's guard against overflow costs several times as much. A
-        // square overflows only past 1e19, where the level is clamped to the top either way.
-        for (int bin = 0; bin < mBinsShown; ++bin)
-        {
-            const float re = data[2 * bin], im = data[2 * bin + 1];
-            data[bin] = std::sqrt (re * re + im * im);
-        }
+        magnitudesInPlace (data, mBinsShown);
 
         if (tilt)
             for (int bin = 0; bin < mBinsShown; ++bin)
