@@ -24,7 +24,6 @@ endforeach()
 add_library(orvel_core STATIC ${ORVEL_CORE_SOURCES})
 
 target_include_directories(orvel_core PUBLIC "${CMAKE_SOURCE_DIR}")
-target_include_directories(orvel_core SYSTEM PUBLIC "${ORVEL_XSIMD_INCLUDE_DIR}")
 
 target_link_libraries(orvel_core
     PUBLIC

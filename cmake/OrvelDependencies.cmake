@@ -5,9 +5,6 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-# Debian's xsimd package config asks to link a library "xtl" that does not exist; xsimd is
-# header-only, so only its headers are used.
-find_path(ORVEL_XSIMD_INCLUDE_DIR xsimd/xsimd.hpp REQUIRED)
 
 pkg_check_modules(ORVEL_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)

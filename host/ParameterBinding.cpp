@@ -3,6 +3,8 @@
 #include "host/HostOptions.h"
 #include "host/OtherParameterTexts.h"
 #include "host/OurParameterTexts.h"
+#include "parameters/ZELParameter.h"
+#include "parameters/ZELParameterPortUnits.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
 #include <cmath>
@@ -114,6 +116,17 @@ void ParameterBinding::bindOurParameters (HostedPlugin& plugin)
         if (bound.hosted == nullptr)
             throw HostError ("the loaded plug-in lacks the parameter " + withID->paramID.toStdString()
                              + "; is it an older build?");
+
+        // The LV2's ports hold the value in the editor's units, which JUCE's LV2 hosting maps
+        // linearly onto 0..1: the value reaches the hosted parameter as the port's value.
+        if (auto* zel = dynamic_cast<ZELParameter*> (ours); zel != nullptr && ! plugin.isVST3())
+        {
+            bound.normalisedFromText = [zel, hosted = bound.hosted] (const juce::String& text)
+            {
+                const auto portValue = ZELParameterPortUnits::toPortValue (*zel, zel->getValueForText (text));
+                return hosted->getValueForText (juce::String (portValue, 6));
+            };
+        }
 
         matched.add (bound.hosted);
         mParameters.push_back (std::move (bound));

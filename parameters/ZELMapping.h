@@ -19,4 +19,15 @@ struct Mapping
     std::function<juce::String (float value, bool withUnit)> valueToText;
     std::function<juce::String (float value)> unitName;
     std::function<float (const juce::String& text)> textToValue;
+
+    /** How a host that shows plain numbers (an LV2 control port) shows the value: in the unit the
+        editor shows it in. */
+    struct HostUnit
+    {
+        const char* lv2Unit = nullptr; // a unit of the LV2 units extension ("db", "pc", "hz"), or none
+        float scale = 1.0f; // from the mapped value to the shown one (a ratio shown in per cent: 100)
+        bool logarithmic = false; // the mapping's curve is logarithmic
+    };
+
+    HostUnit hostUnit;
 };

@@ -25,17 +25,26 @@ struct TableRow
     const juce::Identifier* currentMappingPropertyId;
 };
 
-const char* nameOf (Kind kind)
+/** Each kind's mapping name and the unit a host that shows plain numbers shows it in: the
+    editor's (decibels, per cent, hertz on a logarithmic scale, MIDI notes). */
+struct KindRow
 {
-    switch (kind)
-    {
-        case Kind::Decibel:            return "Decibel";
-        case Kind::Percent:            return "Percent";
-        case Kind::Hz:                 return "Hz";
-        case Kind::NoteNameToMidiNote: break;
-    }
+    Kind kind;
+    const char* name;
+    Mapping::HostUnit hostUnit;
+};
 
-    return "NoteNameToMidiNote";
+const KindRow& kindRow (Kind kind)
+{
+    // In the order of Kind.
+    static const KindRow kinds[] {
+        { Kind::Decibel,            "Decibel",            { "db", 1.0f, false } },
+        { Kind::Percent,            "Percent",            { "pc", 100.0f, false } },
+        { Kind::Hz,                 "Hz",                 { "hz", 1.0f, true } },
+        { Kind::NoteNameToMidiNote, "NoteNameToMidiNote", { "midiNote", 1.0f, false } }
+    };
+
+    return kinds[(size_t) kind];
 }
 
 /** A text conversion kept for the rest of the process. Called only while the table is built. */
@@ -60,7 +69,8 @@ void installTexts (Mapping& mapping, Record record)
 Mapping makeMapping (const MappingRow& row)
 {
     Mapping mapping;
-    mapping.name = nameOf (row.kind);
+    mapping.name = kindRow (row.kind).name;
+    mapping.hostUnit = kindRow (row.kind).hostUnit;
     mapping.start = row.start;
     mapping.end = row.end;
     mapping.interval = row.interval;

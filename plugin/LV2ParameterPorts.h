@@ -1,7 +1,8 @@
 // The plug-in's parameters as LV2 input control ports. Included by the build's copy of JUCE's
 // LV2 wrapper (juce-patches/08-lv2-parameters-as-control-ports.patch) inside its namespace,
 // after its Ports class: it uses the wrapper's ParameterStorage, PortIndices and PortKind, and
-// includes nothing itself.
+// includes nothing itself (the patch includes parameters/ZELParameterPortUnits.h and
+// parameters/ZELParameter.h at the file's top).
 //
 // JUCE 7.0.5 offers the parameters to LV2 hosts only as patch:writable properties, set and
 // reported through patch:Set messages. Ardour 7 builds a generic control for such a property
@@ -17,18 +18,53 @@
 // a host would show each parameter twice.
 constexpr bool parametersAreAlsoPatchProperties = false;
 
-/** The port value of a parameter: what the wrapper's patch:Set messages carried (the real value
-    of a ranged parameter, else the normalised one), within the declared minimum and maximum. */
+/** A parameter's port: its value in the unit the editor shows it in (ZELParameterPortUnits:
+    hertz, decibels, per cent), with that unit, range and default declared in dsp.ttl, so that a
+    host's generic controls show what the editor shows. Another kind of parameter keeps what the
+    wrapper's patch:Set messages carried: the real value of a ranged parameter, else the
+    normalised one. */
 struct ParameterPortRange
 {
     explicit ParameterPortRange (const AudioProcessorParameter& p)
-        : ranged (dynamic_cast<const RangedAudioParameter*> (&p)) {}
+        : orvel (dynamic_cast<const ::ZELParameter*> (&p)),
+          ranged (dynamic_cast<const RangedAudioParameter*> (&p)),
+          description (orvel != nullptr ? ZELParameterPortUnits::describe (*orvel) : describeOther (p, ranged)) {}
 
-    float minimum() const { return ranged != nullptr ? ranged->getNormalisableRange().start : 0.0f; }
-    float maximum() const { return ranged != nullptr ? ranged->getNormalisableRange().end : 1.0f; }
-    float fromNormalised (float v) const { return ranged != nullptr ? ranged->convertFrom0to1 (v) : v; }
+    float minimum() const { return description.minimum; }
+    float maximum() const { return description.maximum; }
+    float defaultValue() const { return description.defaultValue; }
+    const char* lv2Unit() const { return description.lv2Unit; }
+    bool isLogarithmic() const { return description.logarithmic; }
 
+    float fromNormalised (float v) const
+    {
+        if (orvel != nullptr)
+            return ZELParameterPortUnits::toPortValue (*orvel, v);
+
+        return ranged != nullptr ? ranged->convertFrom0to1 (v) : v;
+    }
+
+    /** What ParameterStorage::setValueFromHost takes for a finite port value, which acts as the
+        nearest end of the range when outside it: the real value of a ranged parameter (the
+        storage converts it), else the normalised one. */
+    float toStorageValue (float portValue) const
+    {
+        const auto clamped = jlimit (minimum(), maximum(), portValue);
+        return orvel != nullptr ? ZELParameterPortUnits::toNormalised (*orvel, clamped) : clamped;
+    }
+
+private:
+    static ZELParameterPortUnits::Description describeOther (const AudioProcessorParameter& p, const RangedAudioParameter* r)
+    {
+        if (r == nullptr)
+            return { nullptr, 0.0f, 1.0f, p.getDefaultValue(), false };
+
+        return { nullptr, r->getNormalisableRange().start, r->getNormalisableRange().end, r->convertFrom0to1 (r->getDefaultValue()), false };
+    }
+
+    const ::ZELParameter* orvel;
     const RangedAudioParameter* ranged;
+    const ZELParameterPortUnits::Description description;
 };
 
 static int getFirstParameterPortIndex (const PortIndices& indices)
@@ -108,9 +144,8 @@ public:
                 continue;
 
             const ParameterPortRange range (*legacyParameters.getParamForIndex ((int) i));
-            const auto clamped = jlimit (range.minimum(), range.maximum(), value);
             port.hostValue.store (value);
-            storage.setValueFromHost (port.urid, clamped);
+            storage.setValueFromHost (port.urid, range.toStorageValue (value));
         }
 
         applyingThread.store (nullptr);

@@ -22,8 +22,21 @@
 #
 # Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
 # server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
-# and stops; no network is used. Logs of a failed run stay in BUILD/host-check/.
+# and stops; no network is used. Logs of a failed run stay in BUILD/host-check/, with a capture of
+# the screen at the failure.
 set -euo pipefail
+
+# JACK keeps every server's registration, memory and sockets in /dev/shm, and its registry holds
+# eight servers: a server killed without its cleanup stays registered under its name, and once
+# eight such names fill the registry every new server is refused ("Too many servers already
+# active"), whatever ran them. Where a mount namespace can be made (as root), the check runs in
+# one with a /dev/shm of its own, so that nothing left behind by other programs can fail it and
+# it leaves nothing behind itself; elsewhere it shares the machine's.
+if [ -z "${ORVEL_HOST_CHECK_OWN_SHM:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+    exec env ORVEL_HOST_CHECK_OWN_SHM=1 unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs -o mode=1777 tmpfs /dev/shm 2>/dev/null; exec "$0" "$@"' "$0" "$@"
+fi
+
 cd "$(dirname "$0")/.."
 
 parts=()
@@ -46,7 +59,8 @@ vst3_bundle="$build/plugins/VST3/Orvel Filter.vst3"
 # The editor at scale 1 and its Cutoff knob, in the editor's own pixels.
 editor_size="746x431"
 knob_x=373 knob_y=297 drag_down=92
-cutoff_default=0.69897
+# Cutoff's default, in hertz as its LV2 port holds it.
+cutoff_default=2500
 # The settings button, and in the menu it opens below it (at scale 1) the Window size row and,
 # in its submenu, the first size's row (50 %), as offsets from the button.
 settings_x=560 settings_y=13
@@ -54,12 +68,17 @@ window_size_dx=52 window_size_dy=147 first_size_dx=215
 # The editor's height at 50 %, and the widest an editor at 50 % may be: 373 px, or a host's
 # smallest width where its own controls need more.
 half_height=216 half_widest=400
+# The Resonance knob (scale 1). Ardour's plug-in window (7.3): its "+" (add a preset) and its
+# preset menu just left of it, from the window's top-left.
+resonance_x=516
+add_preset_dx=549 preset_menu_dx=519 preset_row_dy=17
 
 logs="$(cd "$build" && pwd)/host-check"
 rm -rf "$logs"
 mkdir -p "$logs"
 work="$(mktemp -d /tmp/orvel-host-check.XXXXXX)"
 pids=()
+check_display=""
 
 cleanup() {
     local status=$?
@@ -74,7 +93,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "host-check: FAILED: $*" >&2; exit 1; }
+# A failure leaves what the screen showed beside the logs.
+fail() {
+    echo "host-check: FAILED: $*" >&2
+    [ -z "$check_display" ] || import -display "$check_display" -window root "$logs/screen-at-failure.png" 2>/dev/null || true
+    exit 1
+}
 step() { echo "host-check: $*"; }
 
 # wait_for SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
@@ -111,11 +135,14 @@ start_x_server() {
     exec 3>&-
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
+    check_display=$DISPLAY
 }
 
+# start_jack [NAME]: a JACK server of the check's own (its name: NAME, else the default).
 start_jack() {
-    export JACK_DEFAULT_SERVER="orvel-host-check-$$"
-    start jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
+    export JACK_DEFAULT_SERVER="orvel-host-check-$$${1:+-$1}"
+    start "jackd${1:+-$1}" jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
+    jack_pid=$last_pid
     timeout 20 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 15 >/dev/null 2>&1 || fail "the JACK server did not start"
 }
 
@@ -173,6 +200,22 @@ port_value() {
 # plugin_cutoff STATE: the Cutoff (Hz) the plug-in's own state holds in a saved jalv state.
 plugin_cutoff() {
     python3 scripts/host-check/plugin-state.py "$1/state.ttl" ZELOrvelFilterNode_Main_Cutoff
+}
+
+# plugin_value FILE ID: the normalised value of a parameter in the plug-in's own state inside a
+# saved Ardour session or a .vstpreset.
+plugin_value() {
+    python3 scripts/host-check/plugin-state.py "$1" "ZELOrvelFilterNode_Main_$2" unmapped_value
+}
+
+# host_value SESSION LABEL: the value an Ardour session holds in the host's control of that name.
+host_value() {
+    sed -n "s/.*<Controllable name=\"$2\" [^>]* value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1
+}
+
+# same_value A B: whether two values agree to six digits.
+same_value() {
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && b != "" && a - b < 1e-6 && b - a < 1e-6) }'
 }
 
 # stored_factor: the editor's scale factor in the global settings.
@@ -258,10 +301,11 @@ check_jalv() {
     [ -n "$saved" ] || fail "jalv saved no Cutoff control"
     local plugin_saved
     plugin_saved="$(plugin_cutoff "$work/jalv-saved")"
-    step "jalv: Cutoff after the drag: host $saved (default $cutoff_default), plug-in $plugin_saved Hz (default 1000 Hz)"
-    awk -v v="$saved" -v d="$cutoff_default" 'BEGIN { exit !(d - v > 0.4 && d - v < 0.6) }' ||
-        fail "jalv's Cutoff $saved did not follow the editor (default $cutoff_default, the drag takes about 0.5 off)"
+    step "jalv: Cutoff after the drag: host $saved Hz, plug-in $plugin_saved Hz (default $cutoff_default Hz)"
     awk -v hz="$plugin_saved" 'BEGIN { exit !(hz < 200) }' || fail "the knob did not move the plug-in's Cutoff ($plugin_saved Hz)"
+    # The port holds the editor's value in hertz, to a float's seven digits.
+    awk -v a="$saved" -v b="$plugin_saved" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= 1e-6 * b) }' ||
+        fail "jalv's Cutoff $saved did not follow the editor's $plugin_saved Hz"
 
     step "jalv: load the saved state, save again, quit"
     start jalv-reload jalv.gtk3 -l "$work/jalv-saved" "$uri"
@@ -306,7 +350,7 @@ check_ardour() {
             step "ardour: $format $phase"
             ORVEL_CHECK_PHASE=$phase ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$work/ardour-$format" \
                 timeout 180 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-$format-$phase.log" 2>&1 || true
-            grep "^ardour-check:" "$logs/ardour-$format-$phase.log" || true
+            grep -E "^(ardour-check:|Error:)" "$logs/ardour-$format-$phase.log" || true
             grep -q "^ardour-check: ok" "$logs/ardour-$format-$phase.log" || fail "Ardour $format $phase"
         done
     done
@@ -337,6 +381,12 @@ prepare_ardour_config() {
 CONFIG
 }
 
+# find_window NAME: found_window, the first window whose name matches; false while there is none.
+find_window() {
+    found_window="$(xdotool search --name "$1" 2>/dev/null | head -1)"
+    [ -n "$found_window" ]
+}
+
 # Dismisses a message dialog Ardour may show at start (its default button), if there is one.
 dismiss_ardour_dialogs() {
     local dialog
@@ -345,6 +395,71 @@ dismiss_ardour_dialogs() {
         xwininfo -id "$dialog" | grep -qE "Width: (1|10)$" && continue
         xdotool windowfocus "$dialog" key Return 2>/dev/null || true
     done
+}
+
+# ardour_save WINDOW SESSION_FILE: Ctrl+S in Ardour's main window until the file is rewritten
+# (at most four times in 20 s), which also shows that Ardour's GUI thread still answers. A key
+# sent while a menu or dialog of Ardour's still closes can be lost: Ardour then saved nothing.
+ardour_save() {
+    local before attempt
+    before="$(stat -c %.9Y "$2")"
+    for attempt in 1 2 3 4; do
+        xdotool windowfocus "$1" key ctrl+s
+        wait_for 5 modified_since "$2" "$before" && return 0
+    done
+    return 1
+}
+
+# modified_since FILE TIME: whether the file's modification time differs from TIME (stat %.9Y).
+modified_since() {
+    [ "$(stat -c %.9Y "$1")" != "$2" ]
+}
+
+# check_vst3_preset PLUGIN_WINDOW MAIN_WINDOW SESSION_FILE: a preset saved with the "+" of the
+# plug-in window, a knob turned, the preset loaded again from the window's preset menu. Ardour 7.3
+# holds its plug-in's process lock while it loads the preset: a plug-in calling back into it from
+# inside the load leaves its GUI thread waiting for ever.
+check_vst3_preset() {
+    # A short name: the preset menu shows it, and a longer one than "(none)" would widen
+    # Ardour's smallest plug-in window, which the 50 % step below measures.
+    local window=$1 main=$2 session_file=$3 name=A
+    local preset="$HOME/.vst3/presets/Varnock Audio/Orvel Filter/$name.vstpreset"
+    local wx wy
+    read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+
+    step "ardour window: VST3: save a preset with the window's +"
+    xdotool mousemove $((wx + add_preset_dx)) $((wy + preset_row_dy)) click 1
+    wait_for 10 find_window '^New Preset$' || fail "Ardour's New Preset dialog did not open"
+    xdotool windowfocus "$found_window"
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_for 10 test -s "$preset" || fail "Ardour saved no preset in $preset"
+    local saved
+    saved="$(plugin_value "$preset" NormResonance)"
+
+    step "ardour window: VST3: turn the Resonance knob up ${drag_down} px"
+    drag $((editor_x + resonance_x)) $((editor_y + knob_y)) "-$drag_down"
+    ardour_save "$main" "$session_file" || fail "Ardour did not save the session after the knob turned"
+    local turned_host turned_plugin
+    turned_host="$(host_value "$session_file" Resonance)"
+    turned_plugin="$(plugin_value "$session_file" NormResonance)"
+    step "ardour window: VST3: Resonance in the preset $saved, after the turn: host $turned_host, plug-in $turned_plugin"
+    ! same_value "$turned_plugin" "$saved" && ! same_value "$turned_host" "$saved" ||
+        fail "the knob did not move Resonance away from the preset's value: loading would prove nothing"
+
+    step "ardour window: VST3: load the preset from the window's preset menu"
+    # The menu opens at the preset in use, the one saved; Return loads it.
+    xdotool mousemove $((wx + preset_menu_dx)) $((wy + preset_row_dy)) click 1
+    sleep 1
+    xdotool key Return
+    ardour_save "$main" "$session_file" ||
+        fail "Ardour no longer answers after loading the preset (its GUI thread waits inside the load)"
+    local loaded_host loaded_plugin
+    loaded_host="$(host_value "$session_file" Resonance)"
+    loaded_plugin="$(plugin_value "$session_file" NormResonance)"
+    step "ardour window: VST3: Resonance after the load: host $loaded_host, plug-in $loaded_plugin"
+    same_value "$loaded_plugin" "$saved" || fail "the plug-in holds Resonance $loaded_plugin after the load, the preset $saved"
+    same_value "$loaded_host" "$saved" || fail "Ardour holds Resonance $loaded_host after the load, the preset $saved"
 }
 
 check_ardour_gui_format() {
@@ -369,8 +484,11 @@ check_ardour_gui_format() {
     done
     sleep 3
     dismiss_ardour_dialogs
-    local main
-    main="$(xdotool search --name "^$name - Ardour\$" | head -1)"
+    # xdotool's search fails when a window it looks at goes away meanwhile (BadWindow), as
+    # Ardour's start-up windows do: it is asked again until it names the window.
+    local main=""
+    wait_for 20 find_window "^$name - Ardour\$" || fail "Ardour's session window could not be found"
+    main=$found_window
     xdotool windowmove "$main" 0 0
     sleep 1
 
@@ -390,6 +508,10 @@ check_ardour_gui_format() {
     find_editor "$title"
     step "ardour window: $format: editor $editor_size_now at +$editor_x+$editor_y"
     [ "$editor_size_now" = "$editor_size" ] || fail "the editor opened at $editor_size_now, not $editor_size"
+
+    # Resonance, not Cutoff: Ardour sends the value of a control whose lane is in Touch mode
+    # to the plug-in at every cycle, so a preset could never change Cutoff here.
+    [ "$format" != VST3 ] || check_vst3_preset "$plugin_window" "$main" "$session/$name.ardour"
 
     step "ardour window: $format: roll, turn the Cutoff knob down ${drag_down} px, stop"
     xdotool windowfocus "$main" key space
@@ -446,19 +568,41 @@ check_ardour_gui_format() {
     kill -0 "$ardour_pid" || fail "Ardour ended when the editor's window was resized"
 
     step "ardour window: $format: save, quit"
-    local saved_before
-    saved_before="$(stat -c %Y "$session/$name.ardour")"
-    sleep 1
-    xdotool windowfocus "$main" key ctrl+s
-    wait_for 20 test "$(stat -c %Y "$session/$name.ardour")" != "$saved_before" || fail "Ardour did not save the session"
+    ardour_save "$main" "$session/$name.ardour" || fail "Ardour did not save the session"
     xdotool windowfocus "$main" key ctrl+q
     wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
 
     step "ardour window: $format: the lane plays the knob back"
     ORVEL_CHECK_PHASE=touch-check ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
         timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$format-check.log" 2>&1 || true
-    grep "^ardour-check:" "$logs/ardour-gui-$format-check.log" || true
+    grep -E "^(ardour-check:|Error:)" "$logs/ardour-gui-$format-check.log" || true
     grep -q "^ardour-check: ok" "$logs/ardour-gui-$format-check.log" || fail "Ardour $format: the knob's automation"
+}
+
+# run_ardour_gui_format FORMAT: the format's part in a subshell that stops what it started. Once in
+# a while (2 runs of 30 on a loaded machine) the JACK server misreads one of an Ardour's requests
+# ("CheckSize error" in its log, then the text of a port's pretty-name property read as requests)
+# and drops that Ardour, the window or the session tool, which then says "JACK HALTED" and can no
+# longer roll or open a plug-in: the part runs once more, from its start, on a new JACK server.
+# Any other failure, or a second one, fails the check.
+run_ardour_gui_format() {
+    local format=$1 log
+    (
+        pids=()
+        trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done' EXIT
+        check_ardour_gui_format "$format"
+    ) && return 0
+    grep -q "JACK HALTED" "$logs/ardour-gui-$format"*.log || exit 1
+
+    step "ardour window: $format: JACK dropped Ardour (\"JACK HALTED\" in its log): the part once more, on a new JACK server"
+    for log in "$logs/ardour-gui-$format"*.log; do
+        mv "$log" "${log%.log}.dropped"
+    done
+    kill "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    start_jack "$format"
+    rm -rf "$work/ardour-gui-$format" "$work/root-ardour-$format" "$HOME/.vst3/presets"
+    check_ardour_gui_format "$format"
 }
 
 check_ardour_gui() {
@@ -467,8 +611,8 @@ check_ardour_gui() {
     prepare_ardour_config
     # Ardour warns in a dialog when it cannot lock its memory.
     ulimit -l unlimited 2>/dev/null || true
-    check_ardour_gui_format LV2
-    check_ardour_gui_format VST3
+    run_ardour_gui_format LV2
+    run_ardour_gui_format VST3
     step "ardour window: ok"
 }
 

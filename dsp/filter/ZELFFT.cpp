@@ -33,12 +33,6 @@ std::shared_ptr<ZELFFT::ZELFFTSetup> ZELFFT::ZELGlobalFFTSetupPool::getSetup (in
     return slot;
 }
 
-size_t ZELFFT::ZELGlobalFFTSetupPool::getNumSetups()
-{
-    std::lock_guard<std::mutex> lock (mMutex);
-    return mSetups.size();
-}
-
 ZELFFT::ZELFFT (int order)
     : mOrder (order), mSize (1 << order)
 {

@@ -36,7 +36,6 @@ public:
         static ZELGlobalFFTSetupPool& getInstance();
 
         std::shared_ptr<ZELFFTSetup> getSetup (int size);
-        size_t getNumSetups();
 
     private:
         std::map<int, std::shared_ptr<ZELFFTSetup>> mSetups;

@@ -19,9 +19,17 @@ if phase == "discover" then
 	return
 end
 
--- Defaults as the plug-in declares them (normalised); Cutoff 1000 Hz sits at log10 (5) on its axis.
-local defaults = { ["Cutoff"] = 0.69897, ["Dry Wet"] = 1.0, ["Resonance"] = 0.25, ["Spread"] = 0.5 }
-local hostCutoff = 0.25
+-- Values as the host holds them: the VST3's normalised (Cutoff 2500 Hz sits at log10 (5) on its
+-- axis), the LV2's in the units the editor shows (hertz, per cent). A Cutoff knob dragged down
+-- 92 px takes the value below "moved".
+local units = {
+	VST3 = { defaults = { ["Cutoff"] = 0.69897, ["Dry Wet"] = 1.0, ["Resonance"] = 0.25, ["Spread"] = 0.5 },
+	         hostCutoff = 0.25, dryWet = 0.2, moved = 0.299 },
+	LV2 = { defaults = { ["Cutoff"] = 2500, ["Dry Wet"] = 100, ["Resonance"] = 25, ["Spread"] = 0 },
+	        hostCutoff = 500, dryWet = 20, moved = 200 },
+}
+local expected = units[format] or units.VST3
+local defaults, hostCutoff = expected.defaults, expected.hostCutoff
 
 local function fail (message)
 	print ("ardour-check: FAILED: " .. message)
@@ -29,7 +37,7 @@ local function fail (message)
 	os.exit (1)
 end
 
-local function near (a, b) return math.abs (a - b) < 1e-4 end
+local function near (a, b) return math.abs (a - b) < 1e-4 * math.max (1, math.abs (b)) end
 
 local touch = phase == "touch-setup" or phase == "touch-check"
 AudioEngine:set_backend (touch and "JACK" or "None (Dummy)", "", "")
@@ -79,11 +87,21 @@ end
 
 local cutoff, dryWet = controls["Cutoff"], controls["Dry Wet"]
 
+-- Waits (at most 10 s) until condition () holds; the transport answers requests in its own time.
+local function waitUntil (condition, what)
+	for _ = 1, 200 do
+		if condition () then return end
+		ARDOUR.LuaAPI.usleep (50000)
+	end
+	fail ("the transport did not " .. what)
+end
+
 -- Rolls from the start for a while and returns the values the control took, one every 0.2 s.
 local function playBack (control, count)
 	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-	ARDOUR.LuaAPI.usleep (300000)
+	waitUntil (function () return Session:transport_sample () == 0 and not Session:transport_rolling () end, "go to the start")
 	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	waitUntil (function () return Session:transport_rolling () end, "roll")
 	local values = {}
 	for _ = 1, count do
 		ARDOUR.LuaAPI.usleep (200000)
@@ -105,16 +123,21 @@ end
 if phase == "touch-check" then
 	local events = cutoff:alist ():size ()
 	cutoff:set_automation_state (ARDOUR.AutoState.Play)
-	local values = playBack (cutoff, 40)
-	local low, high = 1, 0
+	local played = playBack (cutoff, 40)
+	local low, high = math.huge, -math.huge
 	local shown = {}
-	for _, v in ipairs (values) do
+	for _, v in ipairs (played) do
 		low, high = math.min (low, v), math.max (high, v)
 		shown[#shown + 1] = string.format ("%.3f", v)
 	end
 	print ("ardour-check: Cutoff lane: " .. events .. " events; played back: " .. table.concat (shown, " "))
+	local points = {}
+	for e in cutoff:alist ():events ():iter () do
+		points[#points + 1] = string.format ("%.2fs=%.3f", e.when:samples () / 48000, e.value)
+	end
+	print ("ardour-check: Cutoff lane events: " .. table.concat (points, " "))
 	if events < 3 then fail ("the knob turned in the editor wrote no automation") end
-	if not (high > defaults["Cutoff"] - 0.01 and low < defaults["Cutoff"] - 0.4) then
+	if not (near (high, defaults["Cutoff"]) and low < expected.moved) then
 		fail (string.format ("the Cutoff lane plays back %.3f to %.3f, not the knob's movement", low, high))
 	end
 	close_session ()
@@ -133,8 +156,8 @@ if phase == "create" then
 
 	local list = dryWet:alist ()
 	list:clear_list ()
-	list:add (Temporal.timepos_t (0), 0.2, false, true)
-	list:add (Temporal.timepos_t (48000 * 10), 0.2, false, true)
+	list:add (Temporal.timepos_t (0), expected.dryWet, false, true)
+	list:add (Temporal.timepos_t (48000 * 10), expected.dryWet, false, true)
 	dryWet:set_automation_state (ARDOUR.AutoState.Play)
 	Session:save_state ("", false, false, false, false, false)
 else
@@ -148,7 +171,7 @@ end
 
 -- Automation plays back: rolling, the host's control follows the list, not its own value.
 local played = playBack (dryWet, 3)[3]
-if not near (played, 0.2) then fail (string.format ("Dry Wet plays back as %.4f, its automation holds 0.2", played)) end
+if not near (played, expected.dryWet) then fail (string.format ("Dry Wet plays back as %.4f, its automation holds %.4f", played, expected.dryWet)) end
 
 close_session ()
 print ("ardour-check: ok")

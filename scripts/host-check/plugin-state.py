@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Prints a parameter of Orvel Filter's own state as an LV2 host saved it (a state.ttl of jalv).
+"""Prints a parameter of Orvel Filter's own state as a host saved it.
 
-    plugin-state.py STATE_TTL PARAMETER_ID
+    plugin-state.py FILE PARAMETER_ID [ATTRIBUTE]
 
-The plug-in stores its state as one string property: JUCE's base-64 text of the binary chunk
-("VC2!", the XML's size, the XML). Prints the parameter's mapped_value from the XML.
+FILE is a state.ttl of jalv (the LV2 state: one string property, JUCE's base-64 text of the
+binary chunk), an Ardour session (the VST3 state: standard base 64 in its <chunk>) or a
+.vstpreset (the VST3 state as it is). Each holds the chunk "VC2!", the XML's size, the XML.
+Prints the parameter's ATTRIBUTE from the XML (mapped_value, or unmapped_value: the normalised
+value a VST3 host holds).
 """
+import base64
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -14,7 +18,7 @@ import xml.etree.ElementTree as ElementTree
 ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 
-def decode(text):
+def decode_juce(text):
     size, _, body = text.partition(".")
     data = bytearray(int(size))
     bit = 0
@@ -27,20 +31,30 @@ def decode(text):
     return bytes(data)
 
 
+def state_bytes(path):
+    data = open(path, "rb").read()
+    jalv = re.search(rb':StateString> "([^"]*)"', data)
+    if jalv:
+        return decode_juce(jalv.group(1).decode("ascii"))
+    ardour = re.search(rb"<chunk>([^<]*)</chunk>", data)
+    if ardour:
+        return base64.b64decode(ardour.group(1))
+    return data
+
+
 def main():
-    ttl, parameter = sys.argv[1], sys.argv[2]
-    found = re.search(r':StateString> "([^"]*)"', open(ttl, encoding="utf-8").read())
-    if not found:
-        sys.exit(ttl + ": no plug-in state")
-    chunk = decode(found.group(1))
-    if chunk[:4] != b"VC2!":
-        sys.exit(ttl + ": not a plug-in state chunk")
-    size = int.from_bytes(chunk[4:8], "little")
-    root = ElementTree.fromstring(chunk[8:8 + size].rstrip(b"\0").decode("utf-8"))
+    path, parameter = sys.argv[1], sys.argv[2]
+    attribute = sys.argv[3] if len(sys.argv) > 3 else "mapped_value"
+    data = state_bytes(path)
+    start = data.find(b"VC2!")
+    if start < 0:
+        sys.exit(path + ": no plug-in state chunk")
+    size = int.from_bytes(data[start + 4:start + 8], "little")
+    root = ElementTree.fromstring(data[start + 8:start + 8 + size].rstrip(b"\0").decode("utf-8"))
     for element in root.iter(parameter):
-        print(element.get("mapped_value"))
+        print(element.get(attribute))
         return
-    sys.exit(ttl + ": no " + parameter)
+    sys.exit(path + ": no " + parameter)
 
 
 main()

@@ -1,6 +1,6 @@
-// Help texts: every group against the reference help texts (tests/constants/data, written by
-// tests/constants/tools/extract_help_texts.py from the reference document, never from the code),
-// the form every text follows, and the order in which the headers define them.
+// Help texts: every group against the reference help texts (tests/constants/data, the texts as
+// the product's writers gave them, kept apart from the code), the form every text follows, and
+// the order in which the headers define them.
 #include "constants/ZELEnvelopeFollowerTooltips.h"
 #include "constants/ZELGlobalTooltips.h"
 #include "constants/ZELModuleTooltips.h"

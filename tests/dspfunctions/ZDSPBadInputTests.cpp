@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P (Table, BadInput, ::testing::ValuesIn (cases()),
                           [] (const auto& info) { return info.param.name; });
 
 //==============================================================================================
-// Where the Parts define the result of a count of zero or less, it holds.
+// A count of zero or less gives the result the functions promise for it.
 TEST (DefinedSmallCounts, ZerosWhereTheSummedLengthIsEmpty)
 {
     zdsptest::GuardedBlock<float> d (6), r (4);

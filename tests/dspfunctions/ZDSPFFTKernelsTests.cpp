@@ -99,7 +99,7 @@ void longDoubleFft (std::vector<LD>& a, int points, int sign)
     }
 }
 
-/** The kernel's defining sum (Part of the kernels' interface table) in long double. */
+/** The kernel's defining sum, as its header states it, in long double. */
 std::vector<LD> reference (Kernel kernel, int n, const std::vector<float>& input)
 {
     std::vector<LD> x (input.begin(), input.end());

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -442,7 +443,13 @@ const std::vector<ParameterPath>& parameterPaths()
                                              "getstate", "whole", "{dir}/out.state" });
           } },
         { "LV2Port", [] (const juce::String& v, const juce::File&)
-          { return followedBy (lv2Start, { "port", dryWet, "0.4", "run", "256", "port", dryWet, v, "run", "256", "state", "{dir}/out.state" }); } },
+          {
+              // The port holds Dry Wet in the editor's unit, percent: the same values a hundred times over.
+              const auto inPercent = [] (const juce::String& normalised)
+              { return std::isfinite (normalised.getDoubleValue()) ? juce::String (normalised.getDoubleValue() * 100.0) : normalised; };
+              return followedBy (lv2Start, { "port", dryWet, "40", "run", "256", "port", dryWet, inPercent (v), "run", "256",
+                                            "state", "{dir}/out.state" });
+          } },
         { "LV2PatchMessage", [] (const juce::String& v, const juce::File&)
           {
               const auto propertyUri = juce::String (ORVEL_LV2_URI) + ":" + dryWet;

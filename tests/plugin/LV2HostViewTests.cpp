@@ -23,15 +23,15 @@ constexpr double rate = 48000.0;
 const std::string cutoff = "ZELOrvelFilterNode_Main_Cutoff";
 const std::string dryWet = "ZELOrvelFilterNode_Main_DryWet";
 
-// Normalised values away from every default. Each parameter keeps the value a state saves and
-// restores to float precision at least (none of them is stepped).
-// Input's default (5/6) is declared rounded to six digits.
+// Values away from every default as a host writes them to the ports: in the units the editor
+// shows (hertz, per cent, decibels). Each keeps the value a state saves and restores to float
+// precision at least (none of the parameters is stepped).
 const ParameterValues changedValues {
-    { cutoff, 0.25f },
-    { dryWet, 0.5f },
-    { "ZELOrvelFilterNode_Main_InputGain", 0.375f },
-    { "ZELOrvelFilterNode_Main_Morph", 0.75f },
-    { "ZELOrvelFilterNode_Main_Spread", 0.125f },
+    { cutoff, 500.0f },
+    { dryWet, 50.0f },
+    { "ZELOrvelFilterNode_Main_InputGain", -12.0f },
+    { "ZELOrvelFilterNode_Main_Morph", 75.0f },
+    { "ZELOrvelFilterNode_Main_Spread", -50.0f },
 };
 
 /** The parameters' values inside the plug-in: its own saved state, read by our processor. */
@@ -76,7 +76,9 @@ protected:
         ASSERT_EQ (defaults.size(), 11u);
     }
 
+    const std::map<std::string, orveltest::LV2TestHost::PortDeclaration> declared = host.getDeclaredPorts();
     ParameterValues defaults = host.getDeclaredDefaults();
+    OrvelFilterAudioProcessor editorsProcessor;
 
     ParameterValues withChanges() const
     {
@@ -84,6 +86,36 @@ protected:
 
         for (const auto& [parameter, value] : changedValues)
             values[parameter] = value;
+
+        return values;
+    }
+
+    juce::AudioProcessorParameter& parameterOf (const std::string& symbol)
+    {
+        for (auto* parameter : editorsProcessor.getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter); withId != nullptr && withId->paramID.toStdString() == symbol)
+                return *parameter;
+
+        throw std::runtime_error ("no parameter " + symbol);
+    }
+
+    /** The normalised value a user reaches by typing a port's value with the port's unit into
+        the editor ("500 Hz", "-12 dB", "50%"): the parameter's own text conversion, not the
+        ports' one. */
+    float typedInEditor (const std::string& symbol, float portValue)
+    {
+        static const std::map<std::string, juce::String> suffixes { { "hz", " Hz" }, { "db", " dB" }, { "pc", "%" } };
+        const auto unit = suffixes.find (declared.at (symbol).unit);
+        return parameterOf (symbol).getValueForText (juce::String (portValue) + (unit != suffixes.end() ? unit->second : juce::String()));
+    }
+
+    /** What the editor reaches for each of the ports' values. */
+    ParameterValues typedInEditor (const ParameterValues& portValues)
+    {
+        ParameterValues values;
+
+        for (const auto& [symbol, value] : portValues)
+            values[symbol] = typedInEditor (symbol, value);
 
         return values;
     }
@@ -118,7 +150,23 @@ TEST_F (LV2HostView, EveryParameterIsAPortThatStartsAtTheInstancesOwnValue)
     ASSERT_NE (instance, nullptr);
 
     EXPECT_TRUE (instance->run().empty()) << "no values reported as properties";
-    expectValues (pluginValues (*instance), defaults, "the plug-in");
+    expectValues (pluginValues (*instance), typedInEditor (defaults), "the plug-in");
+}
+
+// A host shows a port's value with its unit and offers its range: the editor's. The range's ends
+// reach the parameter's ends through the editor's own text and the default its default, and the
+// frequencies lie on a logarithmic scale, as on the editor's knobs.
+TEST_F (LV2HostView, EveryPortDeclaresTheUnitRangeAndDefaultTheEditorShows)
+{
+    for (const auto& [symbol, port] : declared)
+    {
+        SCOPED_TRACE (symbol);
+        EXPECT_FALSE (port.unit.empty());
+        EXPECT_EQ (port.logarithmic, port.unit == "hz");
+        EXPECT_NEAR (typedInEditor (symbol, port.minimum), 0.0f, 1.0e-6f);
+        EXPECT_NEAR (typedInEditor (symbol, port.maximum), 1.0f, 1.0e-6f);
+        EXPECT_NEAR (typedInEditor (symbol, port.defaultValue), parameterOf (symbol).getDefaultValue(), 1.0e-6f);
+    }
 }
 
 TEST_F (LV2HostView, PortsTheHostChangesReachThePlugIn)
@@ -127,7 +175,7 @@ TEST_F (LV2HostView, PortsTheHostChangesReachThePlugIn)
     instance->run();
     instance->run (changedValues);
 
-    expectValues (pluginValues (*instance), withChanges(), "the plug-in");
+    expectValues (pluginValues (*instance), typedInEditor (withChanges()), "the plug-in");
 }
 
 std::string momentName (const ::testing::TestParamInfo<bool>& info)
@@ -154,7 +202,7 @@ TEST_P (LV2HostViewOwnState, PortsTheHostLeavesAloneDoNotUndoWhatThePlugInRestor
     instance->run();
     instance->run();
 
-    expectValues (pluginValues (*instance), withChanges(), "the plug-in");
+    expectValues (pluginValues (*instance), typedInEditor (withChanges()), "the plug-in");
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewOwnState, ::testing::Values (false, true),
@@ -181,7 +229,7 @@ TEST_P (LV2HostViewRestore, ARestoredStateLeavesHostAndPlugInAtTheSavedValues)
     restored->run();
 
     expectValues (controlsOf (*restored), withChanges(), "the host");
-    expectValues (pluginValues (*restored), withChanges(), "the plug-in");
+    expectValues (pluginValues (*restored), typedInEditor (withChanges()), "the plug-in");
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewRestore, ::testing::Values (false, true),
@@ -204,7 +252,7 @@ TEST_F (LV2HostView, TheEditorsKnobReachesTheHostAsAGestureOnItsPort)
     ui->idle (1500);
     EXPECT_TRUE (ui->takeMessages().empty()) << "opening the editor told the host something";
 
-    instance->run ({ { dryWet, 0.5f } });
+    instance->run ({ { dryWet, 50.0f } });
     ui->idle (200);
     EXPECT_TRUE (ui->takeMessages().empty()) << "the host's own change came back to it";
 
@@ -227,16 +275,18 @@ TEST_F (LV2HostView, TheEditorsKnobReachesTheHostAsAGestureOnItsPort)
             lastWritten = message.value;
     }
 
-    EXPECT_LT (lastWritten, defaults.at (cutoff) - 0.4f) << "the knob did not move far";
+    // In hertz, as the port declares: the drag takes the default 2.5 kHz below 200 Hz.
+    EXPECT_LT (lastWritten, 200.0f) << "the knob did not move far, or the value is not in hertz";
 
     // The host has not taken the value up yet: its stale port must not undo the drag.
     instance->run();
-    EXPECT_NEAR (pluginValues (*instance).at (cutoff), lastWritten, 1.0e-6f);
+    const auto dragged = pluginValues (*instance).at (cutoff);
+    EXPECT_NEAR (dragged, typedInEditor (cutoff, lastWritten), 1.0e-6f);
 
     instance->run ({ { cutoff, lastWritten } });
     ui->idle (200);
     EXPECT_TRUE (ui->takeMessages().empty()) << "the value the host took up came back to it";
-    EXPECT_NEAR (pluginValues (*instance).at (cutoff), lastWritten, 1.0e-6f);
+    EXPECT_NEAR (pluginValues (*instance).at (cutoff), dragged, 1.0e-6f);
 }
 
 //==============================================================================

@@ -76,12 +76,15 @@ LilvNode* LV2TestHost::uri (const char* text)
     return mNodes.emplace_back (lilv_new_uri (mWorld, text));
 }
 
-ParameterValues LV2TestHost::getDeclaredDefaults() const
+std::map<std::string, LV2TestHost::PortDeclaration> LV2TestHost::getDeclaredPorts() const
 {
-    ParameterValues defaults;
+    std::map<std::string, PortDeclaration> ports;
     LilvNode* controlPort = lilv_new_uri (mWorld, LV2_CORE__ControlPort);
     LilvNode* inputPort = lilv_new_uri (mWorld, LV2_CORE__InputPort);
     LilvNode* designation = lilv_new_uri (mWorld, LV2_CORE__designation);
+    LilvNode* unitNode = lilv_new_uri (mWorld, "http://lv2plug.in/ns/extensions/units#unit");
+    LilvNode* logarithmic = lilv_new_uri (mWorld, "http://lv2plug.in/ns/ext/port-props#logarithmic");
+    const std::string unitsPrefix = "http://lv2plug.in/ns/extensions/units#";
 
     for (uint32_t index = 0; index < lilv_plugin_get_num_ports (mPlugin); ++index)
     {
@@ -93,15 +96,44 @@ ParameterValues LV2TestHost::getDeclaredDefaults() const
         if (designated || ! lilv_port_is_a (mPlugin, port, controlPort) || ! lilv_port_is_a (mPlugin, port, inputPort))
             continue;
 
-        LilvNode* value = nullptr;
-        lilv_port_get_range (mPlugin, port, &value, nullptr, nullptr);
-        defaults[lilv_node_as_string (lilv_port_get_symbol (mPlugin, port))] = value != nullptr ? lilv_node_as_float (value) : -1.0f;
+        PortDeclaration declared;
+        LilvNode *value = nullptr, *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range (mPlugin, port, &value, &minimum, &maximum);
+        declared.defaultValue = value != nullptr ? lilv_node_as_float (value) : -1.0f;
+        declared.minimum = minimum != nullptr ? lilv_node_as_float (minimum) : -1.0f;
+        declared.maximum = maximum != nullptr ? lilv_node_as_float (maximum) : -1.0f;
         lilv_node_free (value);
+        lilv_node_free (minimum);
+        lilv_node_free (maximum);
+
+        LilvNodes* units = lilv_port_get_value (mPlugin, port, unitNode);
+
+        if (units != nullptr && lilv_nodes_size (units) > 0)
+        {
+            const std::string unit = lilv_node_as_uri (lilv_nodes_get_first (units));
+            declared.unit = unit.rfind (unitsPrefix, 0) == 0 ? unit.substr (unitsPrefix.size()) : unit;
+        }
+
+        lilv_nodes_free (units);
+        declared.logarithmic = lilv_port_has_property (mPlugin, port, logarithmic);
+        ports[lilv_node_as_string (lilv_port_get_symbol (mPlugin, port))] = declared;
     }
 
+    lilv_node_free (logarithmic);
+    lilv_node_free (unitNode);
     lilv_node_free (designation);
     lilv_node_free (inputPort);
     lilv_node_free (controlPort);
+    return ports;
+}
+
+ParameterValues LV2TestHost::getDeclaredDefaults() const
+{
+    ParameterValues defaults;
+
+    for (const auto& [symbol, port] : getDeclaredPorts())
+        defaults[symbol] = port.defaultValue;
+
     return defaults;
 }
 

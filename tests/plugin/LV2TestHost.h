@@ -55,8 +55,19 @@ public:
 
     bool hasPlugin() const { return mPlugin != nullptr; }
 
-    /** The input control ports without a designation (the parameters), each at its declared
-        lv2:default. */
+    /** What an input control port declares: its range, its unit (the local name in the LV2
+        units extension: "hz", "db", "pc"; empty without one) and whether it is logarithmic. */
+    struct PortDeclaration
+    {
+        float defaultValue = 0.0f, minimum = 0.0f, maximum = 0.0f;
+        std::string unit;
+        bool logarithmic = false;
+    };
+
+    /** The input control ports without a designation (the parameters), by symbol. */
+    std::map<std::string, PortDeclaration> getDeclaredPorts() const;
+
+    /** The same ports, each at its declared lv2:default. */
     ParameterValues getDeclaredDefaults() const;
 
     /** The properties the plug-in declares patch:writable. */

@@ -1,0 +1,646 @@
+/* A small VST3 host on nothing but the interface headers of the VST3 SDK that JUCE ships (and
+   Xlib for an editor's parent window): it loads a built .vst3 bundle, makes the component and
+   its controller, gives the controller a component handler that records every call it gets,
+   and makes the calls its command line names, in order:
+
+     orvel-vst3-handler-host BUNDLE STEP...
+
+   Steps, each answered on a line of its own ("<step>: <answer>"):
+     view                  opens the editor in an X window of the host's own, with the host's
+                           run loop on its frame: JUCE then takes this thread as its message
+                           thread, as it does inside Ardour
+     setup RATE MAXBLOCK   setupProcessing (32-bit samples, real time)
+     active 0|1            setActive
+     control NAME VALUE    the controller's setParamNormalized, then what the controller holds
+     value NAME            what the controller holds for the parameter
+     getstate FILE         the component's getState, written to FILE
+     setstate FILE         the component's setState and the controller's setComponentState, the
+                           way Ardour loads a preset; the answer names every call the handler
+                           got on this thread from inside either ("inside: none" when none)
+     await FLAGS MS        runs the host's loop until the handler has had restartComponent with
+                           all of FLAGS (hexadecimal) since the last setstate, at most MS ms
+
+   A host that holds a lock around its state calls and takes it again in restartComponent
+   (Ardour 7.3) waits for ever on a call made from inside them; this host records it instead. */
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include "platform/ZELJuceWindowAtoms.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Steinberg
+{
+// The SDK's sources that JUCE ships define no identifiers of the editor's interfaces.
+DEF_CLASS_IID (IPlugView)
+DEF_CLASS_IID (IPlugFrame)
+
+namespace Linux
+{
+DEF_CLASS_IID (IRunLoop)
+DEF_CLASS_IID (IEventHandler)
+DEF_CLASS_IID (ITimerHandler)
+} // namespace Linux
+} // namespace Steinberg
+
+using namespace Steinberg;
+
+namespace
+{
+/** The host's own objects live as long as the run: counting references to them would serve
+    nothing. */
+#define ORVEL_UNCOUNTED_REFERENCES                    \
+    uint32 PLUGIN_API addRef() override { return 1; } \
+    uint32 PLUGIN_API release() override { return 1; }
+
+/** obj for iid when the object offers one of its interfaces; FUnknown is the first one's. */
+template <typename First, typename... Others, typename Object>
+tresult answerFor (Object* self, const TUID iid, void** obj)
+{
+    *obj = FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, First::iid) ? static_cast<First*> (self) : nullptr;
+    ((*obj = *obj == nullptr && FUnknownPrivate::iidEqual (iid, Others::iid) ? static_cast<Others*> (self) : *obj), ...);
+    return *obj != nullptr ? kResultOk : kNoInterface;
+}
+
+void print (const std::string& step, const std::string& text)
+{
+    std::printf ("%s: %s\n", step.c_str(), text.c_str());
+    std::fflush (stdout);
+}
+
+std::string hex (int32 value)
+{
+    char text[16];
+    std::snprintf (text, sizeof text, "0x%x", (unsigned) value);
+    return text;
+}
+
+class HostApplication : public Vst::IHostApplication
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<Vst::IHostApplication> (this, iid, obj); }
+    ORVEL_UNCOUNTED_REFERENCES
+
+    tresult PLUGIN_API getName (Vst::String128 name) override
+    {
+        const char text[] = "orvel-vst3-handler-host";
+        std::fill (name, name + 128, 0);
+        std::copy (std::begin (text), std::end (text), name);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNotImplemented;
+    }
+};
+
+/** A stream in memory. */
+class Stream : public IBStream
+{
+public:
+    explicit Stream (std::vector<char> contents = {}) : bytes (std::move (contents)) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<IBStream> (this, iid, obj); }
+    ORVEL_UNCOUNTED_REFERENCES
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto count = (size_t) std::max<int64> (0, std::min<int64> (numBytes, (int64) bytes.size() - position));
+        std::memcpy (buffer, bytes.data() + position, count);
+        position += (int64) count;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = (int32) count;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        const auto count = std::max (0, numBytes);
+        bytes.insert (bytes.end(), static_cast<const char*> (buffer), static_cast<const char*> (buffer) + count);
+        position = (int64) bytes.size();
+
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = count;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekSet ? 0 : (mode == kIBSeekCur ? position : (int64) bytes.size());
+        position = std::clamp<int64> (base + pos, 0, (int64) bytes.size());
+
+        if (result != nullptr)
+            *result = position;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        *pos = position;
+        return kResultOk;
+    }
+
+    const std::vector<char>& contents() const { return bytes; }
+
+private:
+    std::vector<char> bytes;
+    int64 position = 0;
+};
+
+/** Records every call of the controller, and which of them came on the host's thread while it
+    was inside a state call. The plug-in may call from its own message thread too. */
+class ComponentHandler : public Vst::IComponentHandler
+    , public Vst::IComponentHandler2
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        return answerFor<Vst::IComponentHandler, Vst::IComponentHandler2> (this, iid, obj);
+    }
+    ORVEL_UNCOUNTED_REFERENCES
+
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return record ("beginEdit"); }
+    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return record ("performEdit"); }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return record ("endEdit"); }
+
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        restartFlags |= flags;
+        return recordLocked ("restartComponent(" + hex (flags) + ")");
+    }
+
+    tresult PLUGIN_API setDirty (TBool) override { return record ("setDirty"); }
+    tresult PLUGIN_API requestOpenEditor (FIDString) override { return record ("requestOpenEditor"); }
+    tresult PLUGIN_API startGroupEdit() override { return record ("startGroupEdit"); }
+    tresult PLUGIN_API finishGroupEdit() override { return record ("finishGroupEdit"); }
+
+    /** The host's thread is inside a state call until leaveStateCall; restarts are counted anew. */
+    void enterStateCall (const char* name)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        stateCall = name;
+        callsInside.clear();
+        restartFlags = 0;
+    }
+
+    /** The calls made from inside, on the host's thread, each followed by the state call. */
+    std::string leaveStateCall()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        stateCall = nullptr;
+        std::string text;
+
+        for (const auto& call : callsInside)
+            text += (text.empty() ? "" : " ") + call;
+
+        return text.empty() ? "none" : text;
+    }
+
+    int32 getRestartFlags()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return restartFlags;
+    }
+
+private:
+    tresult record (const std::string& call)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return recordLocked (call);
+    }
+
+    tresult recordLocked (const std::string& call)
+    {
+        if (stateCall != nullptr && std::this_thread::get_id() == hostThread)
+            callsInside.push_back (call + "@" + stateCall);
+
+        return kResultOk;
+    }
+
+    const std::thread::id hostThread = std::this_thread::get_id();
+    std::mutex mutex;
+    const char* stateCall = nullptr;
+    std::vector<std::string> callsInside;
+    int32 restartFlags = 0;
+};
+
+/** The editor's frame: the host's run loop (the descriptors and timers the plug-in registers,
+    served by poll on the host's thread) and the resize requests. */
+class Frame : public IPlugFrame
+    , public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<IPlugFrame, Linux::IRunLoop> (this, iid, obj); }
+    ORVEL_UNCOUNTED_REFERENCES
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
+    {
+        if (display != nullptr && newSize != nullptr)
+            XResizeWindow (display, window, (unsigned) std::max (1, newSize->getWidth()), (unsigned) std::max (1, newSize->getHeight()));
+
+        return view != nullptr ? view->onSize (newSize) : kInvalidArgument;
+    }
+
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        handlers.push_back ({ handler, fd });
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        handlers.erase (std::remove_if (handlers.begin(), handlers.end(), [handler] (const auto& h)
+                                        { return h.first == handler; }),
+                        handlers.end());
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
+    {
+        timers.push_back ({ handler, std::chrono::milliseconds (std::max<Linux::TimerInterval> (1, milliseconds)), Clock::now() });
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
+    {
+        timers.erase (std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t)
+                                      { return t.handler == handler; }),
+                      timers.end());
+        return kResultOk;
+    }
+
+    /** One round of the loop: waits at most milliseconds for a descriptor, then calls the
+        handlers of the ready ones and the timers that are due. */
+    void runOnce (int milliseconds)
+    {
+        std::vector<pollfd> fds;
+
+        for (const auto& handler : handlers)
+            fds.push_back ({ handler.second, POLLIN, 0 });
+
+        poll (fds.data(), (nfds_t) fds.size(), milliseconds);
+
+        // A handler may register or unregister others: each is looked up again before its call.
+        for (const auto& fd : fds)
+        {
+            if ((fd.revents & POLLIN) == 0)
+                continue;
+
+            const auto found = std::find_if (handlers.begin(), handlers.end(), [&] (const auto& h)
+                                             { return h.second == fd.fd; });
+
+            if (found != handlers.end())
+                found->first->onFDIsSet (fd.fd);
+        }
+
+        for (size_t i = 0; i < timers.size(); ++i)
+        {
+            if (Clock::now() - timers[i].last >= timers[i].interval)
+            {
+                timers[i].last = Clock::now();
+                timers[i].handler->onTimer();
+            }
+        }
+    }
+
+    ::Display* display = nullptr;
+    ::Window window = 0;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        Clock::duration interval;
+        Clock::time_point last;
+    };
+
+    std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
+    std::vector<Timer> timers;
+};
+
+std::string toAscii (const Vst::String128 text)
+{
+    std::string result;
+
+    for (int i = 0; i < 128 && text[i] != 0; ++i)
+        result += text[i] < 128 ? (char) text[i] : '?';
+
+    return result;
+}
+
+std::vector<char> readFile (const char* path)
+{
+    std::ifstream file (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+}
+
+class Host
+{
+public:
+    Host (Vst::IComponent& componentIn, Vst::IAudioProcessor& processorIn, Vst::IEditController& controllerIn)
+        : component (componentIn),
+          processor (processorIn),
+          controller (controllerIn)
+    {
+        for (int32 i = 0; i < controller.getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller.getParameterInfo (i, info) == kResultOk)
+                parameterIds[toAscii (info.title)] = info.id;
+        }
+
+        controller.setComponentHandler (&handler);
+    }
+
+    ~Host()
+    {
+        if (view != nullptr)
+        {
+            view->removed();
+            view->setFrame (nullptr);
+            view->release();
+        }
+
+        if (frame.display != nullptr)
+        {
+            XDestroyWindow (frame.display, frame.window);
+            XCloseDisplay (frame.display);
+        }
+
+        controller.setComponentHandler (nullptr);
+    }
+
+    /** Runs one step from args; returns how many arguments it took, 0 when it is not a step. */
+    int run (int argc, char** argv)
+    {
+        const std::string step = argv[0];
+        auto needs = [&] (int count)
+        { return argc > count; };
+
+        if (step == "view")
+            return print (step, openView()), 1;
+
+        if (step == "setup" && needs (2))
+        {
+            Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, (int32) std::strtoll (argv[2], nullptr, 10), std::strtod (argv[1], nullptr) };
+            return print (step, answer (processor.setupProcessing (setup))), 3;
+        }
+
+        if (step == "active" && needs (1))
+            return print (step, answer (component.setActive (std::atoi (argv[1]) != 0))), 2;
+
+        if (step == "control" && needs (2))
+        {
+            const auto result = controller.setParamNormalized (idOf (argv[1]), std::strtod (argv[2], nullptr));
+            return print (step, answer (result) + " " + valueOf (argv[1])), 3;
+        }
+
+        if (step == "value" && needs (1))
+            return print (step, valueOf (argv[1])), 2;
+
+        if (step == "getstate" && needs (1))
+        {
+            Stream stream;
+            const auto result = component.getState (&stream);
+            std::ofstream (argv[1], std::ios::binary).write (stream.contents().data(), (std::streamsize) stream.contents().size());
+            return print (step, answer (result) + " " + std::to_string (stream.contents().size()) + " bytes"), 2;
+        }
+
+        if (step == "setstate" && needs (1))
+        {
+            const auto bytes = readFile (argv[1]);
+            Stream forComponent (bytes), forController (bytes);
+
+            handler.enterStateCall ("setState");
+            const auto result = component.setState (&forComponent);
+            const auto insideSetState = handler.leaveStateCall();
+
+            handler.enterStateCall ("setComponentState");
+            const auto controllerResult = controller.setComponentState (&forController);
+            const auto insideSetComponentState = handler.leaveStateCall();
+
+            const auto inside = insideSetState == "none" ? insideSetComponentState
+                                                         : insideSetState + (insideSetComponentState == "none" ? "" : " " + insideSetComponentState);
+            return print (step, answer (result) + " " + answer (controllerResult) + " inside: " + inside), 2;
+        }
+
+        if (step == "await" && needs (2))
+        {
+            const auto wanted = (int32) std::strtol (argv[1], nullptr, 16);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (std::atoi (argv[2]));
+
+            while ((handler.getRestartFlags() & wanted) != wanted && std::chrono::steady_clock::now() < deadline)
+                runLoopOnce();
+
+            const auto flags = handler.getRestartFlags();
+            return print (step, ((flags & wanted) == wanted ? "arrived " : "missing ") + hex (flags)), 3;
+        }
+
+        return 0;
+    }
+
+private:
+    static std::string answer (tresult result)
+    {
+        switch (result)
+        {
+            case kResultOk: return "ok";
+            case kResultFalse: return "false";
+            case kInvalidArgument: return "invalid-argument";
+            case kNotImplemented: return "not-implemented";
+            case kNoInterface: return "no-interface";
+            default: return "other";
+        }
+    }
+
+    Vst::ParamID idOf (const std::string& title) const
+    {
+        const auto found = parameterIds.find (title);
+        return found != parameterIds.end() ? found->second : (Vst::ParamID) std::strtoul (title.c_str(), nullptr, 10);
+    }
+
+    std::string valueOf (const std::string& title) const
+    {
+        char text[32];
+        std::snprintf (text, sizeof text, "%.9g", controller.getParamNormalized (idOf (title)));
+        return text;
+    }
+
+    std::string openView()
+    {
+        frame.display = XOpenDisplay (nullptr);
+
+        if (frame.display == nullptr)
+            return "no-display";
+
+        // JUCE only looks these up; on a bare server its window would die of BadAtom.
+        for (const auto* atom : ZELJuceWindowAtoms::names)
+            XInternAtom (frame.display, atom, False);
+
+        frame.window = XCreateSimpleWindow (frame.display, DefaultRootWindow (frame.display), 0, 0, 400, 300, 0, 0, 0);
+        XMapWindow (frame.display, frame.window);
+        XSync (frame.display, False);
+
+        view = controller.createView (Vst::ViewType::kEditor);
+
+        if (view == nullptr)
+            return "no-view";
+
+        view->setFrame (&frame);
+        const auto result = view->attached ((void*) frame.window, kPlatformTypeX11EmbedWindowID);
+
+        for (int i = 0; i < 20; ++i)
+            runLoopOnce();
+
+        return answer (result);
+    }
+
+    void runLoopOnce()
+    {
+        if (view != nullptr)
+            frame.runOnce (10);
+        else
+            std::this_thread::sleep_for (std::chrono::milliseconds (10)); // the plug-in's own thread delivers
+    }
+
+    Vst::IComponent& component;
+    Vst::IAudioProcessor& processor;
+    Vst::IEditController& controller;
+    std::map<std::string, Vst::ParamID> parameterIds;
+    ComponentHandler handler;
+    Frame frame;
+    IPlugView* view = nullptr;
+};
+
+template <typename Interface>
+Interface* queryFrom (FUnknown* object)
+{
+    void* result = nullptr;
+    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s BUNDLE STEP...\n", argv[0]);
+        return 2;
+    }
+
+    std::string bundle = argv[1];
+    const auto name = bundle.substr (bundle.find_last_of ('/') + 1);
+    const auto library = bundle + "/Contents/x86_64-linux/" + name.substr (0, name.rfind (".vst3")) + ".so";
+    void* module = dlopen (library.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+    using ModuleEntry = bool (*) (void*);
+    using ModuleExit = bool (*)();
+    auto* moduleEntry = module != nullptr ? (ModuleEntry) dlsym (module, "ModuleEntry") : nullptr;
+    auto* moduleExit = module != nullptr ? (ModuleExit) dlsym (module, "ModuleExit") : nullptr;
+    auto* getFactory = module != nullptr ? (GetFactoryProc) dlsym (module, "GetPluginFactory") : nullptr;
+
+    if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (module))
+    {
+        std::fprintf (stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
+        return 2;
+    }
+
+    HostApplication hostApplication;
+    auto* factory = getFactory();
+    Vst::IComponent* component = nullptr;
+
+    for (int32 i = 0; factory != nullptr && component == nullptr && i < factory->countClasses(); ++i)
+    {
+        PClassInfo info {};
+
+        if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
+    }
+
+    TUID controllerClass {};
+    Vst::IEditController* controller = nullptr;
+
+    if (component == nullptr || component->initialize (&hostApplication) != kResultOk
+        || component->getControllerClassId (controllerClass) != kResultOk
+        || factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller) != kResultOk
+        || controller->initialize (&hostApplication) != kResultOk)
+    {
+        std::fprintf (stderr, "the plug-in made no component and controller\n");
+        return 2;
+    }
+
+    auto* processor = queryFrom<Vst::IAudioProcessor> (component);
+    auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component);
+    auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
+
+    if (processor == nullptr || componentPoint == nullptr || controllerPoint == nullptr)
+    {
+        std::fprintf (stderr, "the plug-in's component is no audio processor\n");
+        return 2;
+    }
+
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+
+    {
+        Host host (*component, *processor, *controller);
+
+        for (int i = 2; i < argc;)
+        {
+            const int taken = host.run (argc - i, argv + i);
+
+            if (taken == 0)
+            {
+                std::fprintf (stderr, "not a step: %s\n", argv[i]);
+                return 2;
+            }
+
+            i += taken;
+        }
+    }
+
+    componentPoint->disconnect (controllerPoint);
+    controllerPoint->disconnect (componentPoint);
+    processor->release();
+    componentPoint->release();
+    controllerPoint->release();
+    controller->terminate();
+    component->terminate();
+    controller->release();
+    component->release();
+    factory->release();
+    moduleExit();
+    dlclose (module);
+    return 0;
+}
