@@ -34,8 +34,15 @@ struct DisplayRig
         for (int i = 0; i < 400; ++i)
             block();
 
-        // Wait for the analysers' first outlines.
-        for (int i = 0; i < 200 && node->getAnalyzers().getOutputAnalyzer().getOutline().isEmpty(); ++i)
+        // Wait for the analysers' first outlines (the analyser thread writes them under its lock).
+        const auto hasOutline = [this]
+        {
+            auto& output = node->getAnalyzers().getOutputAnalyzer();
+            const std::lock_guard<std::recursive_mutex> lock (output.getOutlineLock());
+            return ! output.getOutlineLine().empty();
+        };
+
+        for (int i = 0; i < 200 && ! hasOutline(); ++i)
         {
             block();
             std::this_thread::sleep_for (std::chrono::milliseconds (2));

@@ -2,15 +2,15 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 struct PFFFT_Setup
 {
     int size = 0;
-    fftwf_plan forward = nullptr;
-    fftwf_plan backward = nullptr;
+    fftwf_plan forward = nullptr; // real to complex, for aligned buffers
+    fftwf_plan backward = nullptr; // halfcomplex to real
 };
 
 namespace
@@ -22,20 +22,36 @@ std::mutex& plannerMutex()
     return mutex;
 }
 
-constexpr int stackLimit = 16384;
+constexpr int stackLimit = pffftLargestSizeWithoutWork;
 
-/** Halfcomplex (r0, r1 .. r(N/2), i(N/2-1) .. i1) to pffft's ordered layout. */
-void halfcomplexToOrdered (const float* hc, float* out, int n)
+/** Floats from FFTW's allocator (aligned for its vector code), freed with their owner. */
+class AlignedFloats
 {
-    const int half = n / 2;
-    out[0] = hc[0];
-    out[1] = hc[half];
+public:
+    AlignedFloats() = default;
+    ~AlignedFloats() { fftwf_free (mData); }
 
-    for (int k = 1; k < half; ++k)
+    float* allocate (int count)
     {
-        out[2 * k] = hc[k];
-        out[2 * k + 1] = hc[n - k];
+        fftwf_free (mData);
+        mData = static_cast<float*> (fftwf_malloc (sizeof (float) * (size_t) count));
+        return mData;
     }
+
+private:
+    float* mData = nullptr;
+
+    AlignedFloats (const AlignedFloats&) = delete;
+    AlignedFloats& operator= (const AlignedFloats&) = delete;
+};
+
+/** FFTW's complex bins (r0, 0, r1, i1 .. r(N/2), 0) to pffft's ordered layout. */
+void binsToOrdered (const float* bins, float* out, int n)
+{
+    const float nyquist = bins[n];
+    out[0] = bins[0];
+    std::copy (bins + 2, bins + n, out + 2);
+    out[1] = nyquist;
 }
 
 void orderedToHalfcomplex (const float* in, float* hc, int n)
@@ -60,7 +76,7 @@ PFFFT_Setup* pffft_new_setup (int N, pffft_transform_t transform)
         return nullptr;
 
     auto* in = static_cast<float*> (fftwf_malloc (sizeof (float) * (size_t) N));
-    auto* out = static_cast<float*> (fftwf_malloc (sizeof (float) * (size_t) N));
+    auto* out = static_cast<float*> (fftwf_malloc (sizeof (float) * (size_t) (N + 2)));
 
     if (in == nullptr || out == nullptr)
     {
@@ -74,9 +90,11 @@ PFFFT_Setup* pffft_new_setup (int N, pffft_transform_t transform)
 
     {
         std::lock_guard<std::mutex> lock (plannerMutex());
-        const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
-        setup->forward = fftwf_plan_r2r_1d (N, in, out, FFTW_R2HC, flags);
-        setup->backward = fftwf_plan_r2r_1d (N, in, out, FFTW_HC2R, flags);
+        // The forward plan is made for aligned buffers, so FFTW may use its vector code: four
+        // to five times fewer instructions than the halfcomplex plan, which has none. The
+        // analysers run it twice per window, some 35 windows a second each.
+        setup->forward = fftwf_plan_dft_r2c_1d (N, in, reinterpret_cast<fftwf_complex*> (out), FFTW_ESTIMATE);
+        setup->backward = fftwf_plan_r2r_1d (N, in, out, FFTW_HC2R, FFTW_ESTIMATE | FFTW_UNALIGNED);
     }
 
     fftwf_free (in);
@@ -116,29 +134,42 @@ void pffft_transform_ordered (PFFFT_Setup* setup, const float* input, float* out
         return;
 
     const int n = setup->size;
-    std::vector<float> heapWork;
-    float* scratch = work;
-    alignas (64) float localStack[stackLimit];
+    AlignedFloats heapWork, alignedInput;
+    alignas (64) float localStack[stackLimit + 2];
+
+    // Room for n + 2 floats (the forward transform's complex bins), aligned as FFTW's own.
+    float* scratch = n <= stackLimit ? localStack : work;
+
+    if (scratch == nullptr || fftwf_alignment_of (scratch) != 0)
+        scratch = heapWork.allocate (n + 2);
 
     if (scratch == nullptr)
     {
-        if (n <= stackLimit)
-        {
-            scratch = localStack;
-        }
-        else
-        {
-            heapWork.resize ((size_t) n);
-            scratch = heapWork.data();
-        }
+        std::fill (output, output + n, 0.0f); // out of memory: nothing to show rather than a crash
+        return;
     }
 
     if (direction == PFFFT_FORWARD)
     {
-        // The plan may overwrite its input only for the backward (HC2R) kind; the forward
-        // transform reads input and writes the scratch, so in-place use is safe.
-        fftwf_execute_r2r (setup->forward, const_cast<float*> (input), scratch);
-        halfcomplexToOrdered (scratch, output, n);
+        // The plan runs on buffers aligned as the ones it was made for; an unaligned input is
+        // copied, so that every call computes the same values whatever buffer it is given.
+        const float* source = input;
+
+        if (fftwf_alignment_of (const_cast<float*> (input)) != 0)
+        {
+            auto* copy = alignedInput.allocate (n);
+
+            if (copy == nullptr)
+            {
+                std::fill (output, output + n, 0.0f);
+                return;
+            }
+
+            source = std::copy (input, input + n, copy) - n;
+        }
+
+        fftwf_execute_dft_r2c (setup->forward, const_cast<float*> (source), reinterpret_cast<fftwf_complex*> (scratch));
+        binsToOrdered (scratch, output, n);
     }
     else
     {

@@ -38,13 +38,13 @@ ZELFFT::ZELFFT (int order)
 {
     mSetup = ZELGlobalFFTSetupPool::getInstance().getSetup (mSize);
 
-    if (mSize > 8192)
-        mWork.resize ((size_t) mSize);
+    if (mSize > pffftLargestSizeWithoutWork)
+        mWork.reset (static_cast<float*> (pffft_aligned_malloc (sizeof (float) * (size_t) (mSize + 2))));
 }
 
 void ZELFFT::performForwardTransform (float* data) noexcept
 {
-    pffft_transform_ordered (mSetup->getHandle(), data, data, mWork.empty() ? nullptr : mWork.data(), PFFFT_FORWARD);
+    pffft_transform_ordered (mSetup->getHandle(), data, data, mWork.get(), PFFFT_FORWARD);
 }
 
 ZELFFTBuffer::ZELFFTBuffer (int size)

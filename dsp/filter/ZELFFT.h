@@ -52,9 +52,16 @@ public:
     const std::shared_ptr<ZELFFTSetup>& getSetup() const noexcept { return mSetup; }
 
 private:
+    struct AlignedFree
+    {
+        void operator() (float* p) const noexcept { pffft_aligned_free (p); }
+    };
+
     int mOrder;
     int mSize;
-    std::vector<float> mWork;
+    // Above the transform's stack space: its complex bins (size + 2 floats), so that a
+    // transform never allocates.
+    std::unique_ptr<float, AlignedFree> mWork;
     std::shared_ptr<ZELFFTSetup> mSetup;
 };
 

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 //==============================================================================
 ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::ZELFrequencyAnalyzerFIFO (ZELFrequencyAnalyzer& owner, int overlapCount,
@@ -34,6 +39,33 @@ int ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::getNumAvailable() const noex
 
 namespace
 {
+/** The magnitudes of count complex values (re, im pairs) into the first count floats: four at
+    a time where the processor has vector square roots, the same values as one at a time. A
+    plain square root: hypot's guard against overflow costs several times as much, and a square
+    overflows only past 1e19, where the level is clamped to the top either way. */
+void magnitudesInPlace (float* data, int count) noexcept
+{
+    int bin = 0;
+
+#if defined(__SSE__) || defined(_M_X64)
+    // Each step reads the pairs of bins bin .. bin + 3 before it writes bins bin .. bin + 3,
+    // which lie at or before the pairs read: in place is safe.
+    for (; bin + 4 <= count; bin += 4)
+    {
+        const auto first = _mm_loadu_ps (data + 2 * bin), second = _mm_loadu_ps (data + 2 * bin + 4);
+        const auto re = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+        const auto im = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+        _mm_storeu_ps (data + bin, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im))));
+    }
+#endif
+
+    for (; bin < count; ++bin)
+    {
+        const float re = data[2 * bin], im = data[2 * bin + 1];
+        data[bin] = std::sqrt (re * re + im * im);
+    }
+}
+
 /** Whether both channels hold nothing but zeros. */
 bool isSilentBlock (const float* left, const float* right, int numSamples) noexcept
 {
@@ -332,6 +364,8 @@ void ZELFrequencyAnalyzer::stopRunning()
 
     const std::lock_guard<std::recursive_mutex> outlineLock (mOutlineLock);
     mOutline.clear();
+    mOutlineLine.clear();
+    mOutlinePathStale = false;
     mOutlineChanges.markAll();
     ++mOutlineVersion;
     mOutlineAtFloor = false; // the next run draws its first outline again
@@ -452,13 +486,7 @@ void ZELFrequencyAnalyzer::analyseOneWindow()
         data[1] = 0.0f;
         data[mFFTSize + 1] = 0.0f;
 
-        // A plain square root: hypot's guard against overflow costs several times as much. A
-        // square overflows only past 1e19, where the level is clamped to the top either way.
-        for (int bin = 0; bin < mBinsShown; ++bin)
-        {
-            const float re = data[2 * bin], im = data[2 * bin + 1];
-            data[bin] = std::sqrt (re * re + im * im);
-        }
+        magnitudesInPlace (data, mBinsShown);
 
         if (tilt)
             for (int bin = 0; bin < mBinsShown; ++bin)
@@ -503,40 +531,67 @@ void ZELFrequencyAnalyzer::buildOutline()
     mOutlineAtFloor = std::all_of (mPointValues.begin(), mPointValues.end(), [floorY] (float v)
                                    { return v >= floorY - 1.0e-3f; });
 
-    juce::Path outline;
+    auto& line = mNextLine;
+    line.clear();
+    float radius = 0.0f, base = 0.0f;
 
     // Point 0 holds 0 Hz and is not drawn; with fewer than two points there is nothing to draw.
+    // The outline runs up the area's left side (2r outside it) to point 1's level, along the
+    // points, down the right side and back along a bottom 2r below the area; every corner is
+    // rounded with radius r. Only its top line changes from window to window.
     if (mPointValues.size() >= 2)
     {
-        const float r = std::ceil (w / 50.0f);
-        const float bottom = y + h + 2.0f * r;
-        const float left = (w + 4.0f * r > 0.0f) ? x - 2.0f * r : x;
-        const float right = (w + 4.0f * r > 0.0f) ? x + w + 2.0f * r : x + w;
-        const float base = (h + 4.0f * r > 0.0f) ? bottom : y + h;
+        radius = std::ceil (w / 50.0f);
+        const float bottom = y + h + 2.0f * radius;
+        const float left = (w + 4.0f * radius > 0.0f) ? x - 2.0f * radius : x;
+        const float right = (w + 4.0f * radius > 0.0f) ? x + w + 2.0f * radius : x + w;
+        base = (h + 4.0f * radius > 0.0f) ? bottom : y + h;
 
-        juce::Path path;
-        path.startNewSubPath (left, base);
-        path.lineTo (left, mPointValues[1]);
+        line.emplace_back (left, mPointValues[1]);
 
         for (size_t point = 1; point < mPointValues.size(); ++point)
-            path.lineTo (mPointX[point], mPointValues[point]);
+            line.emplace_back (mPointX[point], mPointValues[point]);
 
-        path.lineTo (right, mPointValues.back());
-        path.lineTo (right, base);
-        path.lineTo (left, base);
-        path.closeSubPath();
-        outline = path.createPathWithRoundedCorners (r);
+        line.emplace_back (right, mPointValues.back());
     }
 
     // The same outline again (silence, or peaks that have settled) is nothing new to draw: the
     // display repaints only for a change.
-    if (outline != mOutline)
+    if (line != mOutlineLine || radius != mOutlineCornerRadius || base != mOutlineBase)
     {
-        markOutlineChange (! mOutline.isEmpty() && ! outline.isEmpty());
-        mOutline.swapWithPath (outline);
+        markOutlineChange (! mOutlineLine.empty() && ! line.empty());
+        std::swap (mOutlineLine, line);
+        mOutlineCornerRadius = radius;
+        mOutlineBase = base;
+        mOutlinePathStale = true;
         ++mOutlineVersion;
         mNewOutline.store (true);
     }
+}
+
+const juce::Path& ZELFrequencyAnalyzer::getOutline() const
+{
+    if (! std::exchange (mOutlinePathStale, false))
+        return mOutline;
+
+    mOutline.clear();
+
+    if (mOutlineLine.empty())
+        return mOutline;
+
+    juce::Path path;
+    const auto& first = mOutlineLine.front();
+    const auto& last = mOutlineLine.back();
+    path.startNewSubPath (first.x, mOutlineBase);
+
+    for (const auto& point : mOutlineLine)
+        path.lineTo (point);
+
+    path.lineTo (last.x, mOutlineBase);
+    path.lineTo (first.x, mOutlineBase);
+    path.closeSubPath();
+    mOutline = path.createPathWithRoundedCorners (mOutlineCornerRadius);
+    return mOutline;
 }
 
 void ZELFrequencyAnalyzer::markOutlineChange (bool bothDrawn) noexcept

@@ -115,9 +115,17 @@ public:
     bool hasNewOutline() const noexcept { return mNewOutline.load(); }
 
     /** For the display, under getOutlineLock(): the outline, the flag it clears, and a number
-        that changes with every new outline (to keep what is made of one outline until the next). */
-    const juce::Path& getOutline() const noexcept { return mOutline; }
+        that changes with every new outline (to keep what is made of one outline until the next).
+        The path is made from the outline's line when first asked for: a display on whole device
+        pixels draws from the line itself. */
+    const juce::Path& getOutline() const;
     int getOutlineVersion() const noexcept { return mOutlineVersion; }
+
+    /** Under getOutlineLock(): the outline's top line, left to right, before its corners are
+        rounded (from the closing side's top at the area's left edge, through the drawn points,
+        to the other side's top), and the corners' radius. Empty when there is no outline. */
+    const std::vector<juce::Point<float>>& getOutlineLine() const noexcept { return mOutlineLine; }
+    float getOutlineCornerRadius() const noexcept { return mOutlineCornerRadius; }
     void clearNewOutline() noexcept { mNewOutline.store (false); }
     std::recursive_mutex& getOutlineLock() noexcept { return mOutlineLock; }
 
@@ -173,7 +181,12 @@ private:
     std::vector<float> mPeaks;
     std::vector<float> mWindow;
     std::unique_ptr<ZELFrequencyAnalyzerFIFO> mFIFO;
-    juce::Path mOutline;
+    // The outline: its top line and corner radius, the bottom's height, and the path made of
+    // them when asked for (stale until then).
+    std::vector<juce::Point<float>> mOutlineLine, mNextLine;
+    float mOutlineCornerRadius = 0.0f, mOutlineBase = 0.0f;
+    mutable juce::Path mOutline;
+    mutable bool mOutlinePathStale = false;
     int mOutlineVersion = 0;
     // The outline's top line (the area's edges, then points 1 to the last): x, the heights drawn
     // now and the next ones; and where they changed for the display.

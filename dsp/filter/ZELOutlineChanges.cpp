@@ -67,35 +67,31 @@ void ZELOutlineChanges::addChange (const float* x, const float* oldY, const floa
     if (mAll)
         return;
 
-    const auto moved = [oldY, newY, numPoints] (size_t point, int offset)
-    {
-        const auto p = (long) point + offset;
-        return p >= 0 && p < (long) numPoints && oldY[p] != newY[p];
-    };
-
     for (size_t i = 1; i < numPoints; ++i)
     {
-        if (! (moved (i - 1, -1) || moved (i - 1, 0) || moved (i, 0) || moved (i, 1)))
-            continue;
-
-        // A corner's curve lies between its point and its two neighbours: the heights of the
-        // neighbours on either side reach over this segment too.
+        // A corner's curve lies between its point and its two neighbours: the segment counts
+        // when a point from two before it to one after moved, and takes their heights.
         auto top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+        bool moved = false;
 
-        for (size_t p = i > 1 ? i - 2 : 0; p <= std::min (i + 1, numPoints - 1); ++p)
+        for (size_t p = i > 1 ? i - 2 : 0, last = std::min (i + 1, numPoints - 1); p <= last; ++p)
         {
+            const auto before = oldY[p], after = newY[p];
+
             // Never from a sound outline; one that had such a height is drawn whole.
-            if (std::isnan (oldY[p]) || std::isnan (newY[p]))
+            if (std::isnan (before) || std::isnan (after))
             {
                 mAll = true;
                 return;
             }
 
-            top = std::min ({ top, oldY[p], newY[p] });
-            bottom = std::max ({ bottom, oldY[p], newY[p] });
+            moved = moved || before != after;
+            top = std::min (top, std::min (before, after));
+            bottom = std::max (bottom, std::max (before, after));
         }
 
-        markColumns (x[i - 1], x[i], top, bottom);
+        if (moved)
+            markColumns (x[i - 1], x[i], top, bottom);
     }
 }
 

@@ -175,6 +175,14 @@ TEST (AnalyzerSpectrum, ASineShowsItsPeakInItsBin)
     EXPECT_EQ (peakBin, 128);   // 1500 Hz / (48000 / 4096) = 128
     EXPECT_TRUE (analyzer->hasNewOutline());
 
+    // The magnitude of a sine of amplitude 0.5 on a bin, under a window of mean 1: 0.5 * N / 2,
+    // its neighbours under the Hann window's side lobes half of it, the bins further off none.
+    const auto n = (float) analyzer->getWindowLength();
+    EXPECT_NEAR (analyzer->getPeak (128), 0.25f * n, 1.0e-3f * n);
+    EXPECT_NEAR (analyzer->getPeak (127), 0.125f * n, 1.0e-3f * n);
+    EXPECT_NEAR (analyzer->getPeak (129), 0.125f * n, 1.0e-3f * n);
+    EXPECT_LT (analyzer->getPeak (131), 1.0e-3f * n);
+
     // Peaks decay by 0.7 per window when the signal stops.
     const float peak = analyzer->getPeak (peakBin);
     feed (*analyzer, analyzer->getFIFO().getHop(), 0.0);

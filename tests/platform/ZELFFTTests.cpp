@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <thread>
 #include <vector>
@@ -66,6 +67,58 @@ TEST (Pffft, ForwardTransformGivesTheOrderedRealLayout)
 
     pffft_destroy_setup (setup);
     EXPECT_EQ (pffft_new_setup (63, PFFFT_REAL), nullptr);
+}
+
+TEST (Pffft, EveryBufferLayoutGivesTheSameTransform)
+{
+    // The forward plan is made for aligned buffers: an unaligned input, and a size past the
+    // stack space with or without the caller's work buffer, must compute the same values.
+    for (const int n : { 64, 32768 })
+    {
+        PFFFT_Setup* setup = pffft_new_setup (n, PFFFT_REAL);
+        ASSERT_NE (setup, nullptr);
+
+        auto* aligned = static_cast<float*> (pffft_aligned_malloc (sizeof (float) * (size_t) (n + 1)));
+        auto* work = static_cast<float*> (pffft_aligned_malloc (sizeof (float) * (size_t) (n + 2)));
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        std::vector<float> input ((size_t) n);
+
+        for (auto& v : input)
+            v = noise (random);
+
+        std::vector<float> reference ((size_t) n);
+        std::copy (input.begin(), input.end(), aligned);
+        pffft_transform_ordered (setup, aligned, reference.data(), nullptr, PFFFT_FORWARD);
+
+        // Bin 0 is the sum of the input.
+        EXPECT_NEAR (reference[0], std::accumulate (input.begin(), input.end(), 0.0), 1.0e-3 * std::sqrt ((double) n));
+
+        struct Layout
+        {
+            const char* name;
+            size_t offset;
+            bool withWork;
+        };
+
+        for (const auto& layout : { Layout { "aligned, work", 0, true }, Layout { "unaligned", 1, false }, Layout { "unaligned, work", 1, true } })
+        {
+            float* in = aligned + layout.offset;
+            std::copy (input.begin(), input.end(), in);
+            pffft_transform_ordered (setup, in, in, layout.withWork ? work : nullptr, PFFFT_FORWARD);
+
+            int differing = 0;
+
+            for (int i = 0; i < n; ++i)
+                differing += in[i] != reference[(size_t) i] ? 1 : 0;
+
+            EXPECT_EQ (differing, 0) << n << " points, " << layout.name;
+        }
+
+        pffft_aligned_free (aligned);
+        pffft_aligned_free (work);
+        pffft_destroy_setup (setup);
+    }
 }
 
 TEST (Pffft, AlignedAllocation)

@@ -375,17 +375,34 @@ void ZELXYPad::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 //==============================================================================
 void ZELXYPad::paint (juce::Graphics& g)
 {
-    g.saveState();
-
-    if (! mClipPath.isEmpty())
-        g.reduceClipRegion (mClipPath);
-
     // The handle can be under the pointer only while the pointer is over the pad, and asking
     // where the pointer is costs a round trip to the X server: the display repaints the pad
     // with every new spectrum.
     const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
     const auto overHandle = mouse.getComponentUnderMouse() == this
                             && isOverHandle (getLocalPoint (nullptr, mouse.getScreenPosition()).roundToInt().toFloat());
+    const auto showLabel = (mIsDragging || overHandle || mIsCommandDrag) && mLabelWidth > 0.0f;
+
+    // Most of those repaints are bands that hold nothing of the pad: they skip its clip to the
+    // outline, an edge table of the whole pad.
+    auto drawn = mHandleBounds.expanded (1.0f);
+
+    if (showLabel)
+        drawn = drawn.getUnion ({ (float) getWidth() - mLabelWidth, 12.0f, mLabelWidth, 18.0f });
+
+    if (! g.clipRegionIntersects (drawn.getSmallestIntegerContainer()))
+        return;
+
+    g.saveState();
+
+    // The clip path is the pad's outline, convex: where all that is drawn lies inside it the
+    // clip changes nothing.
+    const auto insideClipPath = mClipPath.contains (drawn.getTopLeft()) && mClipPath.contains (drawn.getTopRight())
+                                && mClipPath.contains (drawn.getBottomLeft()) && mClipPath.contains (drawn.getBottomRight());
+
+    if (! mClipPath.isEmpty() && ! insideClipPath)
+        g.reduceClipRegion (mClipPath);
+
     auto showHandle = true;
 
     if (mShowHandleOnHover)
@@ -400,7 +417,7 @@ void ZELXYPad::paint (juce::Graphics& g)
     if (showHandle)
         _paintHandle (g, overHandle, mIsDragging || mIsCommandDrag);
 
-    if ((mIsDragging || overHandle || mIsCommandDrag) && mLabelWidth > 0.0f)
+    if (showLabel)
         _paintLabel (g);
 
     g.restoreState();

@@ -84,7 +84,7 @@ public:
     juce::Point<float> mMouseDownPosition;
     int mHandleStyle = 1;
     float mLabelWidth = 58.0f;
-    juce::Path mClipPath;
+    juce::Path mClipPath; // the pad's outline, convex (its owner's rounded shape); empty: none
     juce::MouseCursor mHoverCursor;
 
 protected:

@@ -14,6 +14,10 @@ ZELEffectPanelMiniMeter::ZELEffectPanelMiniMeter (ZELProcessorInterface* process
     : ZELComponent (processorInterface),
       mBallistics (processorInterface, this)
 {
+    // The meter sits in the backplate's bottom row, flat MONO_800 (scripts/draw-backplate.py):
+    // it paints that colour itself and is opaque, so its repaints (with audio, most frames)
+    // no longer draw the backplate's image under it.
+    setOpaque (true);
     setCallVBlankCallback (true);
 }
 
@@ -123,6 +127,7 @@ void ZELEffectPanelMiniMeter::paintBar (juce::Graphics& g, const juce::Path& bar
 
 void ZELEffectPanelMiniMeter::paint (juce::Graphics& g)
 {
+    g.fillAll (Colors::MONO_800);
     g.setColour (Colors::MONO_400);
     g.fillPath (mLeftPath);
     g.fillPath (mRightPath);

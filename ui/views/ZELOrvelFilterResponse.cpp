@@ -205,16 +205,35 @@ bool ZELOrvelFilterResponse::updateCrossover()
 //==============================================================================
 void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 {
-    g.fillAll (Colors::MONO_900);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool wholePixels = pixelScale >= 1.0f && pixelScale == std::round (pixelScale);
 
     juce::Graphics::ScopedSaveState state (g);
-    clipToOutline (g);
 
-    if (mNode != nullptr && mNode->isPrepared())
-        paintSpectra (g);
+    // On whole device pixels one opaque picture holds the well's colour (also outside the
+    // rounded outline), the spectra and the curves: what is drawn over it clips to the
+    // outline only where it reaches the corners.
+    if (wholePixels)
+    {
+        paintPicture (g, pixelScale);
 
-    if (isEnabled())
-        paintCurves (g);
+        if (! (mShowCrossover && mCrossoverParameter != nullptr) && ! mShowsNoDeviceNotice)
+            return;
+
+        if (touchesRoundedCorners (g))
+            g.reduceClipRegion (mOutlinePath);
+    }
+    else
+    {
+        g.fillAll (Colors::MONO_900);
+        g.reduceClipRegion (mOutlinePath);
+
+        if (mNode != nullptr && mNode->isPrepared())
+            paintSpectraAsPaths (g, pixelScale);
+
+        if (isEnabled() && ! mCurves.getLeftPath().isEmpty())
+            drawCurves (g, getCurveShapes (pixelScale));
+    }
 
     if (mCrossoverParameter != nullptr && mShowCrossover)
         paintLowBandShade (g);
@@ -227,61 +246,90 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
     }
 }
 
-void ZELOrvelFilterResponse::clipToOutline (juce::Graphics& g) const
+bool ZELOrvelFilterResponse::touchesRoundedCorners (juce::Graphics& g) const
 {
     // A clip to a path makes every fill after it intersect with the path's edge table. Where
     // the component lies on whole device pixels, its own clip already is the outline but for
     // the two rounded corners: a repaint clear of them (a new spectrum's band) needs no more.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto size = juce::roundToInt (cornerRadius);
-    const bool clearOfCorners = scale == std::round (scale)
-                                && ! g.clipRegionIntersects ({ 0, getHeight() - size, size, size })
-                                && ! g.clipRegionIntersects ({ getWidth() - size, getHeight() - size, size, size });
-
-    if (! clearOfCorners)
-        g.reduceClipRegion (mOutlinePath);
+    return g.clipRegionIntersects ({ 0, getHeight() - size, size, size })
+           || g.clipRegionIntersects ({ getWidth() - size, getHeight() - size, size, size });
 }
 
-void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
+juce::ColourGradient ZELOrvelFilterResponse::spectrumGradient() const
 {
-    const auto h = (float) getHeight();
-    const juce::ColourGradient gradient (Colors::MONO_400.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
-                                         Colors::MONO_400.withAlpha ((juce::uint8) 0), 0.0f, h, false);
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return { Colors::MONO_400.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f, Colors::MONO_400.withAlpha ((juce::uint8) 0), 0.0f, (float) getHeight(), false };
+}
 
-    // On whole device pixels the spectra are drawn into an image of their own, column by
-    // column (ZELOrvelFilterResponseSpectra); between pixels, as paths.
-    if (pixelScale >= 1.0f && pixelScale == std::round (pixelScale))
+void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
+{
+    // On whole device pixels the well, the spectra (column by column) and the curves (an image
+    // made when they change) are one opaque image, ZELOrvelFilterResponseSpectra: a new
+    // spectrum rewrites the rows its edges moved through, and a repaint copies the image.
+    auto& picture = mSpectra;
+    ZELOrvelFilterResponseSpectra::Look look;
+    look.width = juce::roundToInt ((float) getWidth() * pixelScale);
+    look.height = juce::roundToInt ((float) getHeight() * pixelScale);
+    look.pixelScale = pixelScale;
+    look.gradient = spectrumGradient();
+    look.edgeColour = Colors::MONO_400;
+    look.edgeWidth = 1.0f;
+    look.background = Colors::MONO_900;
+    look.outline = mOutlinePath;
+
+    if (picture.setLook (look))
     {
-        if (mSpectra.setLook (juce::roundToInt ((float) getWidth() * pixelScale), juce::roundToInt (h * pixelScale), pixelScale,
-                              gradient, Colors::MONO_400, 1.0f))
-            mSpectraVersions = { -1, -1 };
-
-        auto& analyzers = mNode->getAnalyzers();
-        const std::pair<ZELOrvelFilterResponseSpectra::Outline, ZELFrequencyAnalyzer*> sources[] {
-            { ZELOrvelFilterResponseSpectra::input, &analyzers.getInputAnalyzer() },
-            { ZELOrvelFilterResponseSpectra::output, &analyzers.getOutputAnalyzer() }
-        };
-
-        for (auto [which, analyzer] : sources)
-        {
-            const std::lock_guard<std::recursive_mutex> lock (analyzer->getOutlineLock());
-            auto& version = mSpectraVersions[(size_t) which];
-
-            if (version != analyzer->getOutlineVersion())
-            {
-                mSpectra.setOutline (which, analyzer->getOutline());
-                version = analyzer->getOutlineVersion();
-            }
-
-            analyzer->clearNewOutline();
-        }
-
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (mSpectra.render(), juce::AffineTransform::scale (1.0f / pixelScale));
-        return;
+        mSpectraVersions = { -1, -1 };
+        mPictureOverlay = -1;
     }
 
+    const bool prepared = mNode != nullptr && mNode->isPrepared();
+
+    for (auto which : { ZELOrvelFilterResponseSpectra::input, ZELOrvelFilterResponseSpectra::output })
+    {
+        auto& version = mSpectraVersions[(size_t) which];
+
+        // Without audio the node shows no spectra.
+        if (! prepared)
+        {
+            if (version != hiddenOutline)
+                picture.setOutline (which, {}, 0.0f);
+
+            version = hiddenOutline;
+            continue;
+        }
+
+        auto& analyzers = mNode->getAnalyzers();
+        auto& analyzer = which == ZELOrvelFilterResponseSpectra::input ? analyzers.getInputAnalyzer() : analyzers.getOutputAnalyzer();
+        const std::lock_guard<std::recursive_mutex> lock (analyzer.getOutlineLock());
+
+        if (version != analyzer.getOutlineVersion())
+        {
+            picture.setOutline (which, analyzer.getOutlineLine(), analyzer.getOutlineCornerRadius());
+            version = analyzer.getOutlineVersion();
+        }
+
+        analyzer.clearNewOutline();
+    }
+
+    // The curves, drawn over the spectra while the display is enabled.
+    const bool withCurves = isEnabled() && ! mCurves.getLeftPath().isEmpty();
+    const auto& curves = withCurves ? getCurveLayer (pixelScale) : juce::Image();
+    const auto overlay = withCurves ? mCurveLayer.builds : 0;
+
+    if (overlay != mPictureOverlay)
+    {
+        picture.setOverlay (curves);
+        mPictureOverlay = overlay;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (picture.render(), juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void ZELOrvelFilterResponse::paintSpectraAsPaths (juce::Graphics& g, float pixelScale)
+{
+    const auto gradient = spectrumGradient();
     auto& analyzers = mNode->getAnalyzers();
 
     {
@@ -320,27 +368,6 @@ void ZELOrvelFilterResponse::paintSpectra (juce::Graphics& g)
     }
 }
 
-void ZELOrvelFilterResponse::paintCurves (juce::Graphics& g)
-{
-    if (mCurves.getLeftPath().isEmpty())
-        return;
-
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    // On whole device pixels the curves are drawn once into an image and the image at every
-    // repaint: a new spectrum repaints the display some 35 times a second, the curves seldom
-    // change, and their four path fills cost more than one image. Between pixels an image
-    // would be resampled (blurred), so there they are drawn as paths.
-    if (pixelScale >= 1.0f && pixelScale == std::round (pixelScale))
-    {
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (getCurveLayer (pixelScale), juce::AffineTransform::scale (1.0f / pixelScale));
-        return;
-    }
-
-    drawCurves (g, getCurveShapes (pixelScale));
-}
-
 void ZELOrvelFilterResponse::drawCurves (juce::Graphics& g, const CurveShapes& shapes) const
 {
     // The strokes filled are what Graphics::strokePath would make of the curves at this scale.
@@ -370,6 +397,7 @@ const juce::Image& ZELOrvelFilterResponse::getCurveLayer (float pixelScale)
         return layer.image;
 
     layer.pathsVersion = shapes.pathsVersion;
+    ++layer.builds;
     layer.pixelScale = pixelScale;
     layer.channelsEqual = mCurves.channelsEqual();
     layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
@@ -420,11 +448,16 @@ void ZELOrvelFilterResponse::paintLowBandShade (juce::Graphics& g)
 
 void ZELOrvelFilterResponse::paintOverChildren (juce::Graphics& g)
 {
-    if (mCrossoverParameter == nullptr)
+    const bool valueTab = mCrossoverHandle->isMouseOverOrDragging();
+
+    if (mCrossoverParameter == nullptr || ! (mShowCrossover || valueTab))
         return;
 
     juce::Graphics::ScopedSaveState state (g);
-    clipToOutline (g);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (pixelScale != std::round (pixelScale) || touchesRoundedCorners (g))
+        g.reduceClipRegion (mOutlinePath);
 
     if (mShowCrossover)
     {
@@ -435,7 +468,7 @@ void ZELOrvelFilterResponse::paintOverChildren (juce::Graphics& g)
         g.fillRoundedRectangle (juce::Rectangle<float> (5.0f, 22.0f).withCentre (centre), 5.0f);
     }
 
-    if (mCrossoverHandle->isMouseOverOrDragging())
+    if (valueTab)
         ZELXYPadHelpers::paintValueTab (g, (float) getWidth(), 58.0f, *mCrossoverParameter);
 }
 

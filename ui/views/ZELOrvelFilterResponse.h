@@ -65,8 +65,8 @@ private:
     /** Returns whether the line or the handle moved, showed or hid. */
     bool updateCrossover();
 
-    /** Clips to the rounded outline, or leaves the component's own clip where that is the same. */
-    void clipToOutline (juce::Graphics& g) const;
+    /** Whether a paint reaches the rounded corners, where its clip must be the outline. */
+    bool touchesRoundedCorners (juce::Graphics& g) const;
 
     static constexpr float cornerRadius = 7.0f;
 
@@ -74,10 +74,15 @@ private:
     juce::RectangleList<int> takeSpectrumChanges();
     void leaveAnalysers();
     void reportShowingToAnalysers();
-    void paintSpectra (juce::Graphics& g);
-    void paintCurves (juce::Graphics& g);
+    juce::ColourGradient spectrumGradient() const;
 
-    /** The curves as paintCurves fills them, made again only when the curves, the size or the
+    /** On whole device pixels: the well, the spectra and the curves as one image. */
+    void paintPicture (juce::Graphics& g, float pixelScale);
+
+    /** Between device pixels: the spectra as paths. */
+    void paintSpectraAsPaths (juce::Graphics& g, float pixelScale);
+
+    /** The curves as they are filled, made again only when the curves, the size or the
         pixel scale change: the display repaints with every new spectrum, the curves seldom
         change, and stroking a path of a thousand points is most of what drawing it costs. */
     struct CurveShapes
@@ -96,6 +101,7 @@ private:
     {
         juce::Image image;
         int pathsVersion = -1;
+        int builds = 0; // counts the images made
         float pixelScale = -1.0f;
         bool channelsEqual = false;
     };
@@ -127,9 +133,13 @@ private:
     ZELOrvelFilterResponseCurves mCurves;
     CurveShapes mCurveShapes;
     CurveLayer mCurveLayer;
-    // The spectra as an image, and the analysers' outline versions it shows (input, output).
+    // The picture on whole device pixels, the analysers' outline versions it shows (input,
+    // output; hiddenOutline while the node has no audio) and the curve image over it (its
+    // count of builds, 0 for none).
     ZELOrvelFilterResponseSpectra mSpectra;
+    static constexpr int hiddenOutline = -2;
     std::array<int, 2> mSpectraVersions { -1, -1 };
+    int mPictureOverlay = -1;
     OutlineStroke mOutputStroke;
     // Both analysers' changes since the last frame, joined by column before they become areas.
     ZELOutlineChanges mSpectrumChanges;

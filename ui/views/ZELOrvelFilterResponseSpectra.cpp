@@ -3,35 +3,60 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
-bool ZELOrvelFilterResponseSpectra::setLook (int width, int height, float pixelScale, const juce::ColourGradient& gradient,
-                                             juce::Colour edgeColour, float edgeWidth)
+bool ZELOrvelFilterResponseSpectra::Look::operator== (const Look& other) const
 {
-    if (width == mWidth && height == mHeight && pixelScale == mPixelScale && gradient == mGradient
-        && edgeColour == mEdgeColour && edgeWidth * 0.5f == mEdgeHalfWidth)
+    return width == other.width && height == other.height && pixelScale == other.pixelScale && gradient == other.gradient
+           && edgeColour == other.edgeColour && edgeWidth == other.edgeWidth && background == other.background && outline == other.outline;
+}
+
+bool ZELOrvelFilterResponseSpectra::setLook (const Look& look)
+{
+    if (look == mLook)
         return false;
 
-    mWidth = juce::jmax (1, width);
-    mHeight = juce::jmax (1, height);
-    mPixelScale = pixelScale;
-    mGradient = gradient;
-    mEdgeColour = edgeColour;
-    mEdgeHalfWidth = edgeWidth * 0.5f;
+    mLook = look;
+    mWidth = juce::jmax (1, look.width);
+    mHeight = juce::jmax (1, look.height);
+    mEdgeHalfWidth = look.edgeWidth * 0.5f;
+    mEdgePixel = look.edgeColour.getPixelARGB();
+    mBackgroundPixel = look.background.withAlpha (1.0f).getPixelARGB();
 
     if (mImage.getWidth() != mWidth || mImage.getHeight() != mHeight)
-        mImage = juce::Image (juce::Image::ARGB, mWidth, mHeight, true);
+        mImage = juce::Image (juce::Image::RGB, mWidth, mHeight, false);
 
     // The gradient as JUCE's linear gradient fills a row: the colour at the row's top edge.
+    const auto& gradient = look.gradient;
     const auto top = gradient.point1.y, span = gradient.point2.y - gradient.point1.y;
     mRowColour.resize ((size_t) mHeight);
 
+    for (auto& rows : mRowUnderFills)
+        rows.resize ((size_t) mHeight);
+
     for (int row = 0; row < mHeight; ++row)
     {
-        const auto position = span != 0.0f ? ((float) row / pixelScale - top) / span : 0.0f;
-        mRowColour[(size_t) row] = gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, (double) position)).getPixelARGB();
+        const auto position = span != 0.0f ? ((float) row / look.pixelScale - top) / span : 0.0f;
+        const auto colour = gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, (double) position)).getPixelARGB();
+        mRowColour[(size_t) row] = colour;
+
+        // The fills blend with each other first, then over the background: the order in which
+        // layers of their own would be drawn, to the same rounding.
+        juce::PixelARGB fills (0, 0, 0, 0);
+
+        for (auto& rows : mRowUnderFills)
+        {
+            auto under = mBackgroundPixel;
+            under.blend (fills);
+            rows[(size_t) row] = under;
+            fills.blend (colour);
+        }
     }
 
+    measureOutline();
     mDrawnRows.assign ((size_t) mWidth, {});
+    mOverlay = {};
+    measureOverlay();
 
     for (auto& edge : mEdges)
         edge.shown = false;
@@ -40,28 +65,171 @@ bool ZELOrvelFilterResponseSpectra::setLook (int width, int height, float pixelS
     return true;
 }
 
-void ZELOrvelFilterResponseSpectra::setOutline (Outline which, const juce::Path& outline)
+namespace
 {
-    sampleEdge (outline, mEdges[(size_t) which], which == output);
+/** Takes an edge table's levels into a buffer of one byte per pixel. */
+struct LevelRecorder
+{
+    juce::uint8* levels;
+    int width;
+    int y = 0;
+
+    void setEdgeTableYPos (int newY) noexcept { y = newY; }
+    void handleEdgeTablePixel (int x, int alpha) noexcept { levels[y * width + x] = (juce::uint8) alpha; }
+    void handleEdgeTablePixelFull (int x) noexcept { levels[y * width + x] = 255; }
+    void handleEdgeTableLine (int x, int count, int alpha) noexcept { std::fill_n (levels + y * width + x, count, (juce::uint8) alpha); }
+    void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (levels + y * width + x, count, (juce::uint8) 255); }
+};
+} // namespace
+
+void ZELOrvelFilterResponseSpectra::measureOutline()
+{
+    // The levels JUCE's clip to the outline would give each pixel; without an outline, all
+    // lies inside.
+    mInside.assign ((size_t) (mWidth * mHeight), mLook.outline.isEmpty() ? (juce::uint8) 255 : (juce::uint8) 0);
+
+    if (! mLook.outline.isEmpty())
+    {
+        const juce::EdgeTable table ({ 0, 0, mWidth, mHeight }, mLook.outline, juce::AffineTransform::scale (mLook.pixelScale));
+        LevelRecorder recorder { mInside.data(), mWidth };
+        table.iterate (recorder);
+    }
+
+    mRowInside.resize ((size_t) mHeight);
+
+    for (int row = 0; row < mHeight; ++row)
+    {
+        const auto* levels = mInside.data() + row * mWidth;
+        mRowInside[(size_t) row] = std::all_of (levels, levels + mWidth, [] (juce::uint8 level)
+                                                { return level == 255; });
+    }
+}
+
+void ZELOrvelFilterResponseSpectra::setOverlay (const juce::Image& overlay)
+{
+    jassert (! overlay.isValid() || (overlay.getWidth() == mWidth && overlay.getHeight() == mHeight));
+    mOverlay = overlay.isValid() && overlay.getWidth() == mWidth && overlay.getHeight() == mHeight ? overlay.convertedToFormat (juce::Image::ARGB)
+                                                                                                   : juce::Image();
+    measureOverlay();
+    mAllDirty = true;
+}
+
+void ZELOrvelFilterResponseSpectra::measureOverlay()
+{
+    // The curves' fill is a vertical gradient: deep below the curves a row of the overlay has
+    // one colour. Rows of a column from where it has that colour down to the bottom take the
+    // overlay from a table of rows instead of a blend per pixel. The colour is read in the
+    // column whose overlay starts highest (its top lies above every other column's).
+    mOverlayPlainFrom.assign ((size_t) mWidth, mHeight);
+
+    for (auto& rows : mRowUnderFillsAndOverlay)
+        rows.clear();
+
+    if (! mOverlay.isValid())
+        return;
+
+    const juce::Image::BitmapData data (mOverlay, juce::Image::BitmapData::readOnly);
+    const auto pixel = [&data] (int column, int row)
+    { return reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (column, row))->getNativeARGB(); };
+
+    int reference = 0, highest = mHeight;
+
+    for (int column = 0; column < mWidth; ++column)
+    {
+        int row = 0;
+
+        while (row < highest && pixel (column, row) == 0)
+            ++row;
+
+        if (row < highest)
+        {
+            highest = row;
+            reference = column;
+        }
+    }
+
+    for (auto& rows : mRowUnderFillsAndOverlay)
+        rows.resize ((size_t) mHeight);
+
+    for (int row = 0; row < mHeight; ++row)
+    {
+        const auto* over = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (reference, row));
+
+        for (size_t fills = 0; fills < mRowUnderFills.size(); ++fills)
+        {
+            auto value = mRowUnderFills[fills][(size_t) row];
+            value.blend (*over);
+            mRowUnderFillsAndOverlay[fills][(size_t) row] = value;
+        }
+    }
+
+    for (int column = 0; column < mWidth; ++column)
+    {
+        int row = mHeight;
+
+        while (row > 0 && pixel (column, row - 1) == pixel (reference, row - 1))
+            --row;
+
+        mOverlayPlainFrom[(size_t) column] = row;
+    }
+}
+
+void ZELOrvelFilterResponseSpectra::setOutline (Outline which, const std::vector<juce::Point<float>>& line, float cornerRadius)
+{
+    sampleEdge (line, cornerRadius, mEdges[(size_t) which], which == output);
     mEdgeChanged[(size_t) which] = true;
     mChanged = true;
 }
 
-void ZELOrvelFilterResponseSpectra::sampleEdge (const juce::Path& outline, Edge& edge, bool withLine)
+namespace
 {
-    mSegments.clear();
+/** The point a corner's curve starts or ends at: from the corner towards a neighbour by the
+    radius, at most half the way. */
+juce::Point<float> cornerCut (juce::Point<float> corner, juce::Point<float> neighbour, float radius) noexcept
+{
+    const auto length = corner.getDistanceFrom (neighbour);
+    return length > 0.0f ? corner + (neighbour - corner) * std::min (0.5f, radius / length) : corner;
+}
+} // namespace
 
-    for (juce::PathFlatteningIterator it (outline, juce::AffineTransform::scale (mPixelScale)); it.next();)
-        if (it.x2 > it.x1)
-            mSegments.emplace_back (it.x1, it.y1, it.x2, it.y2);
+void ZELOrvelFilterResponseSpectra::addSegment (juce::Point<float> from, juce::Point<float> to)
+{
+    const auto dx = to.x - from.x;
+    mPieces.push_back ({ from.x, to.x, from.y, dx > 0.0f ? (to.y - from.y) / dx : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false });
+}
 
-    edge.shown = ! mSegments.empty();
+void ZELOrvelFilterResponseSpectra::addCurve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to)
+{
+    const auto a = from - control * 2.0f + to;
+    const auto b = (control - from) * 2.0f;
+    mPieces.push_back ({ from.x, to.x, from.y, 0.0f, a.x, b.x, a.y, b.y, true });
+}
+
+void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine)
+{
+    edge.shown = line.size() >= 2;
 
     if (! edge.shown)
         return;
 
-    std::sort (mSegments.begin(), mSegments.end(), [] (const auto& a, const auto& b)
-               { return a.getStartX() < b.getStartX(); });
+    // The rounded line as straight stretches between the corners' curves, in device pixels.
+    // The corners at its two ends join the outline's sides, beyond the display.
+    const auto scale = mLook.pixelScale;
+    const auto radius = cornerRadius * scale;
+    mPieces.clear();
+    auto from = line.front() * scale;
+
+    for (size_t i = 1; i + 1 < line.size(); ++i)
+    {
+        const auto corner = line[i] * scale;
+        const auto start = cornerCut (corner, line[i - 1] * scale, radius);
+        const auto end = cornerCut (corner, line[i + 1] * scale, radius);
+        addSegment (from, start);
+        addCurve (start, corner, end);
+        from = end;
+    }
+
+    addSegment (from, line.back() * scale);
 
     const auto count = (size_t) mWidth * samplesPerPixel;
     edge.y.resize (count);
@@ -70,22 +238,39 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const juce::Path& outline, Edge&
     if (withLine)
         slope.resize (count);
 
-    size_t segment = 0;
+    size_t piece = 0;
 
     for (size_t i = 0; i < count; ++i)
     {
         const auto x = ((float) i + 0.5f) / (float) samplesPerPixel;
 
-        while (segment + 1 < mSegments.size() && mSegments[segment].getEndX() < x)
-            ++segment;
+        while (piece + 1 < mPieces.size() && mPieces[piece].x1 < x)
+            ++piece;
 
-        const auto& s = mSegments[segment];
-        const auto dx = s.getEndX() - s.getStartX();
-        const auto t = juce::jlimit (0.0f, 1.0f, (x - s.getStartX()) / dx);
-        edge.y[i] = s.getStartY() + t * (s.getEndY() - s.getStartY());
+        const auto& p = mPieces[piece];
+        float y, dydx;
+
+        if (p.curve)
+        {
+            // x (t) rises from x0 to x1 (bx >= 0): its root in [0, 1], in the form that stays
+            // exact as ax goes to 0.
+            const auto c = p.x0 - x;
+            const auto denominator = p.bx + std::sqrt (std::max (0.0f, p.bx * p.bx - 4.0f * p.ax * c));
+            const auto t = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, -2.0f * c / denominator) : 0.0f;
+            y = p.y0 + t * (p.by + t * p.ay);
+            const auto dx = p.bx + 2.0f * p.ax * t;
+            dydx = dx != 0.0f ? (p.by + 2.0f * p.ay * t) / dx : 0.0f;
+        }
+        else
+        {
+            y = p.y0 + p.k * juce::jlimit (0.0f, p.x1 - p.x0, x - p.x0);
+            dydx = p.k;
+        }
+
+        edge.y[i] = y;
 
         if (withLine)
-            slope[i] = (s.getEndY() - s.getStartY()) / dx;
+            slope[i] = dydx;
     }
 
     if (! withLine)
@@ -95,19 +280,38 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const juce::Path& outline, Edge&
     // w * sqrt (1 + k^2) either way. Where the edge turns within w of the point (a drop between
     // two bins) that would reach far past the drop: the line covers no more than the edge's own
     // heights within w sideways, plus w.
-    const auto halfWidth = mEdgeHalfWidth * mPixelScale;
+    const auto halfWidth = mEdgeHalfWidth * mLook.pixelScale;
     const auto window = (size_t) std::ceil (halfWidth * samplesPerPixel);
-    edge.reachUp.resize (count);
-    edge.reachDown.resize (count);
+    edge.lineTop.resize (count);
+    edge.lineBottom.resize (count);
+
+    // The heights within the window either way: the window is a few samples, so plain loops
+    // over its offsets (the compiler takes several samples at once) beat a search per sample.
+    auto& lowest = edge.lineTop;
+    auto& highest = edge.lineBottom;
+    std::copy (edge.y.begin(), edge.y.end(), lowest.begin());
+    std::copy (edge.y.begin(), edge.y.end(), highest.begin());
+
+    for (size_t offset = 1; offset <= window && offset < count; ++offset)
+    {
+        for (size_t i = 0; i + offset < count; ++i)
+        {
+            lowest[i] = std::min (lowest[i], edge.y[i + offset]);
+            highest[i] = std::max (highest[i], edge.y[i + offset]);
+        }
+
+        for (size_t i = offset; i < count; ++i)
+        {
+            lowest[i] = std::min (lowest[i], edge.y[i - offset]);
+            highest[i] = std::max (highest[i], edge.y[i - offset]);
+        }
+    }
 
     for (size_t i = 0; i < count; ++i)
     {
-        const auto from = i >= window ? i - window : 0;
-        const auto to = std::min (count - 1, i + window);
-        const auto [lowest, highest] = std::minmax_element (edge.y.begin() + (long) from, edge.y.begin() + (long) to + 1);
         const auto straight = halfWidth * std::sqrt (1.0f + slope[i] * slope[i]);
-        edge.reachUp[i] = std::min (straight, edge.y[i] - *lowest + halfWidth);
-        edge.reachDown[i] = std::min (straight, *highest - edge.y[i] + halfWidth);
+        lowest[i] = edge.y[i] - std::min (straight, edge.y[i] - lowest[i] + halfWidth);
+        highest[i] = edge.y[i] + std::min (straight, highest[i] - edge.y[i] + halfWidth);
     }
 }
 
@@ -118,16 +322,11 @@ ZELOrvelFilterResponseSpectra::Rows ZELOrvelFilterResponseSpectra::edgeRows (Out
     if (! edge.shown)
         return {};
 
-    auto top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
-
-    for (int j = 0; j < samplesPerPixel; ++j)
-    {
-        const auto i = (size_t) (column * samplesPerPixel + j);
-        const auto up = which == output ? edge.reachUp[i] : 0.0f;
-        const auto down = which == output ? edge.reachDown[i] : 0.0f;
-        top = std::min (top, edge.y[i] - up);
-        bottom = std::max (bottom, edge.y[i] + down);
-    }
+    const auto first = (size_t) (column * samplesPerPixel);
+    const auto& tops = which == output ? edge.lineTop : edge.y;
+    const auto& bottoms = which == output ? edge.lineBottom : edge.y;
+    const auto top = *std::min_element (tops.begin() + (long) first, tops.begin() + (long) first + samplesPerPixel);
+    const auto bottom = *std::max_element (bottoms.begin() + (long) first, bottoms.begin() + (long) first + samplesPerPixel);
 
     return { (int) juce::jlimit (-1.0f, (float) mHeight, std::floor (top)),
              (int) juce::jlimit (-1.0f, (float) mHeight, std::floor (bottom)) };
@@ -140,70 +339,121 @@ juce::uint32 toAlpha (float coverage) noexcept
     return (juce::uint32) juce::jlimit (0, 255, juce::roundToInt (coverage * 255.0f));
 }
 
-/** Of the pixel row [row, row + 1], the part below a height. */
-float below (float height, int row) noexcept
+/** Of a pixel row ending at rowEnd, the parts below each of a column's sample heights, summed:
+    written plainly, so the compiler can take the four samples at once. */
+float sharesBelow (const float* heights, float rowEnd) noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, (float) (row + 1) - height);
+    float sum = 0.0f;
+
+    for (int j = 0; j < ZELOrvelFilterResponseSpectra::samplesPerPixel; ++j)
+        sum += std::min (1.0f, std::max (0.0f, rowEnd - heights[j]));
+
+    return sum;
 }
 } // namespace
 
-void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, int column, Rows rows)
+juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
 {
-    const auto edgePixel = mEdgeColour.getPixelARGB();
+    const auto& colour = mRowColour[(size_t) row];
     const auto& in = mEdges[input];
     const auto& out = mEdges[output];
-    const auto inRows = edgeRows (input, column);
-    const auto outRows = edgeRows (output, column);
     const auto base = (size_t) (column * samplesPerPixel);
+    const auto rowEnd = (float) (row + 1);
     constexpr auto share = 1.0f / (float) samplesPerPixel;
+    juce::PixelARGB value (0, 0, 0, 0);
 
-    for (int row = std::max (0, rows.first); row <= std::min (mHeight - 1, rows.last); ++row)
+    // Each edge's fill is whole below its rows, absent above them; only across them is a
+    // pixel shared, and there the samples across the column say how much.
+    if (in.shown && row >= edges[input].first)
     {
-        const auto& colour = mRowColour[(size_t) row];
-        juce::PixelARGB value (0, 0, 0, 0);
+        if (row > edges[input].last)
+            value.blend (colour);
+        else
+            value.blend (colour, toAlpha (sharesBelow (in.y.data() + base, rowEnd) * share));
+    }
 
-        // Each edge's fill is whole below its rows, absent above them; only across them is a
-        // pixel shared, and there the samples across the column say how much.
-        if (in.shown && row >= inRows.first)
+    if (out.shown && row >= edges[output].first)
+    {
+        if (row > edges[output].last)
         {
-            if (row > inRows.last)
-            {
-                value.blend (colour);
-            }
-            else
-            {
-                float cover = 0.0f;
-
-                for (int j = 0; j < samplesPerPixel; ++j)
-                    cover += below (in.y[base + (size_t) j], row);
-
-                value.blend (colour, toAlpha (cover * share));
-            }
+            value.blend (colour);
         }
-
-        if (out.shown && row >= outRows.first)
+        else
         {
-            if (row > outRows.last)
+            const auto line = sharesBelow (out.lineTop.data() + base, rowEnd) - sharesBelow (out.lineBottom.data() + base, rowEnd);
+            value.blend (mEdgePixel, toAlpha (line * share));
+            value.blend (colour, toAlpha (sharesBelow (out.y.data() + base, rowEnd) * share));
+        }
+    }
+
+    return value;
+}
+
+void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column,
+                                                Rows rows, const std::array<Rows, 2>& edges)
+{
+    const auto first = std::max (0, rows.first), last = std::min (mHeight - 1, rows.last);
+
+    if (first > last)
+        return;
+
+    const auto& in = edges[input];
+    const auto& out = edges[output];
+    const bool inShown = mEdges[input].shown, outShown = mEdges[output].shown;
+    const auto plainFrom = mOverlayPlainFrom[(size_t) column];
+    auto* dest = data.getPixelPointer (column, first);
+    const auto* over = overlay != nullptr ? overlay->getPixelPointer (column, first) : nullptr;
+
+    for (int row = first; row <= last; ++row, dest += data.lineStride)
+    {
+        const auto* overPixel = reinterpret_cast<const juce::PixelARGB*> (over);
+
+        if (over != nullptr)
+            over += overlay->lineStride;
+
+        const auto inside = mRowInside[(size_t) row] ? (juce::uint32) 255 : (juce::uint32) mInside[(size_t) (row * mWidth + column)];
+        juce::PixelARGB value;
+
+        if (inside == 255)
+        {
+            // Rows clear of both edges' rows lie under no fill, one or both: one of three
+            // colours, with the overlay's, deep below the curves, already over them.
+            const bool acrossIn = inShown && row >= in.first && row <= in.last;
+            const bool acrossOut = outShown && row >= out.first && row <= out.last;
+
+            if (acrossIn || acrossOut)
             {
-                value.blend (colour);
+                value = mBackgroundPixel;
+                value.blend (blendSpectra (column, row, edges));
             }
             else
             {
-                float lineCover = 0.0f, cover = 0.0f;
+                const auto fills = (size_t) ((inShown && row > in.last ? 1 : 0) + (outShown && row > out.last ? 1 : 0));
 
-                for (int j = 0; j < samplesPerPixel; ++j)
+                if (row >= plainFrom)
                 {
-                    const auto i = base + (size_t) j;
-                    cover += below (out.y[i], row);
-                    lineCover += below (out.y[i] - out.reachUp[i], row) - below (out.y[i] + out.reachDown[i], row);
+                    reinterpret_cast<juce::PixelRGB*> (dest)->set (mRowUnderFillsAndOverlay[fills][(size_t) row]);
+                    continue;
                 }
 
-                value.blend (edgePixel, toAlpha (lineCover * share));
-                value.blend (colour, toAlpha (cover * share));
+                value = mRowUnderFills[fills][(size_t) row];
             }
+
+            if (overPixel != nullptr && overPixel->getNativeARGB() != 0)
+                value.blend (*overPixel);
+        }
+        else
+        {
+            // At the rounded corners each layer covers the share of the pixel inside the
+            // outline, as JUCE draws a layer under a clip to the outline.
+            value = mBackgroundPixel;
+            value.blend (blendSpectra (column, row, edges), inside);
+
+            if (overPixel != nullptr)
+                value.blend (*overPixel, inside);
         }
 
-        *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (column, row)) = value;
+        reinterpret_cast<juce::PixelRGB*> (dest)->set (value);
     }
 }
 
@@ -213,7 +463,13 @@ const juce::Image& ZELOrvelFilterResponseSpectra::render()
         return mImage;
 
     const bool shownChanged = mDrawnShown[input] != mEdges[input].shown || mDrawnShown[output] != mEdges[output].shown;
-    juce::Image::BitmapData data (mImage, juce::Image::BitmapData::readWrite);
+    juce::Image::BitmapData data (mImage, juce::Image::BitmapData::writeOnly);
+    std::optional<juce::Image::BitmapData> overlay;
+
+    if (mOverlay.isValid())
+        overlay.emplace (mOverlay, juce::Image::BitmapData::readOnly);
+
+    const auto* overlayData = overlay.has_value() ? &*overlay : nullptr;
 
     for (int column = 0; column < mWidth; ++column)
     {
@@ -222,15 +478,31 @@ const juce::Image& ZELOrvelFilterResponseSpectra::render()
 
         if (mAllDirty || shownChanged)
         {
-            renderRows (data, column, { 0, mHeight - 1 });
+            renderRows (data, overlayData, column, { 0, mHeight - 1 }, now);
         }
         else
         {
             // A row's pixel depends only on the edges that cross it and on which lie above it:
-            // rows outside both edges' old and new rows keep theirs.
+            // rows outside both edges' old and new rows keep theirs. Where the two edges' runs
+            // meet (the output's spectrum near the input's) they are drawn once.
+            std::array<Rows, 2> runs;
+
             for (size_t which = 0; which < 2; ++which)
                 if (mEdgeChanged[which])
-                    renderRows (data, column, { std::min (now[which].first, drawn[which].first), std::max (now[which].last, drawn[which].last) });
+                    runs[which] = { std::min (now[which].first, drawn[which].first), std::max (now[which].last, drawn[which].last) };
+
+            const auto& a = runs[input];
+            const auto& b = runs[output];
+
+            if (a.last >= a.first && b.last >= b.first && a.first <= b.last + 1 && b.first <= a.last + 1)
+            {
+                renderRows (data, overlayData, column, { std::min (a.first, b.first), std::max (a.last, b.last) }, now);
+            }
+            else
+            {
+                renderRows (data, overlayData, column, a, now);
+                renderRows (data, overlayData, column, b, now);
+            }
         }
 
         drawn = now;

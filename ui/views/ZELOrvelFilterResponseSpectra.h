@@ -5,9 +5,11 @@
 #include <array>
 #include <vector>
 
-/** The response display's two spectra drawn into an image of the display in device pixels: the
-    input's outline filled with a vertical gradient, the output's edged with a line and filled
-    with the same gradient over it, as the display would draw the paths.
+/** The response display's picture in device pixels, kept as one opaque image: its background
+    colour, the input's spectrum filled with a vertical gradient, the output's edged with a line
+    and filled with the same gradient over it (as the display would draw the paths), and an
+    overlay image over both (the curves). The display draws it with one untransformed copy: an
+    image with transparency costs JUCE a blend per pixel, one per layer.
 
     Inside the display an outline has one edge, its top, and the gradient changes only with the
     height. So each device column needs the edges' heights at a few points across it; a row
@@ -25,15 +27,34 @@ public:
         output
     };
 
-    /** The image's size in device pixels, the scale from the display's units, the gradient
-        (from the display's top to its bottom, in the display's units) and the edge's colour and
-        width (in the display's units). A change draws everything again and forgets the
-        outlines: returns whether it changed, and then both must be set again. */
-    bool setLook (int width, int height, float pixelScale, const juce::ColourGradient& gradient, juce::Colour edgeColour, float edgeWidth);
+    /** How the picture looks, all but the outlines and the overlay. */
+    struct Look
+    {
+        int width = 0, height = 0; // device pixels
+        float pixelScale = 1.0f; // device pixels per unit of the display
+        juce::ColourGradient gradient; // the fills', from the display's top to its bottom, in its units
+        juce::Colour edgeColour; // the output's line
+        float edgeWidth = 1.0f; // in the display's units
+        juce::Colour background; // opaque
+        juce::Path outline; // the display's shape, in its units: outside it the background shows
 
-    /** An outline in the display's units, or an empty one (nothing shown). Only its top edge
-        counts: the segments that run to the right. */
-    void setOutline (Outline which, const juce::Path& outline);
+        bool operator== (const Look& other) const;
+        bool operator!= (const Look& other) const { return ! operator== (other); }
+    };
+
+    /** A new look draws everything again and forgets the outlines and the overlay: returns
+        whether the look changed, and then they must be set again. */
+    bool setLook (const Look& look);
+
+    /** An ARGB image of the same size drawn over the spectra, or an invalid image for none.
+        Every call draws the whole picture again: call it when the overlay changed. */
+    void setOverlay (const juce::Image& overlay);
+
+    /** An outline's top line in the display's units, left to right, with every corner between
+        two of its segments rounded with the radius as juce::Path::createPathWithRoundedCorners
+        rounds it; an empty line shows nothing. The line must span the display's width: what
+        lies beyond its ends (the outline's sides) is not drawn. */
+    void setOutline (Outline which, const std::vector<juce::Point<float>>& line, float cornerRadius);
 
     /** Brings the image up to the outlines set. */
     const juce::Image& render();
@@ -47,7 +68,7 @@ private:
     {
         bool shown = false;
         std::vector<float> y; // per sample across the columns
-        std::vector<float> reachUp, reachDown; // the edge line's reach around y (output only)
+        std::vector<float> lineTop, lineBottom; // the line's reach above and below y (output only)
     };
 
     /** A run of rows, first to last; none when last < first. */
@@ -56,22 +77,57 @@ private:
         int first = 0, last = -1;
     };
 
-    void sampleEdge (const juce::Path& outline, Edge& edge, bool withLine);
+    /** A stretch of the rounded line in device pixels, from x0 to x1: a straight segment,
+        y = y0 + k (x - x0), or a corner's quadratic curve, x = x0 + bx t + ax t^2 and
+        y = y0 + by t + ay t^2 for t from 0 to 1. */
+    struct Piece
+    {
+        float x0, x1, y0;
+        float k; // the segment's slope
+        float ax, bx, ay, by; // the curve's
+        bool curve;
+    };
+
+    void addSegment (juce::Point<float> from, juce::Point<float> to);
+    void addCurve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to);
+
+    void sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine);
 
     /** The rows a column's edge (with its line, for the output) shares with the space above it. */
     Rows edgeRows (Outline which, int column) const;
-    void renderRows (juce::Image::BitmapData& data, int column, Rows rows);
 
+    /** Draws rows of a column, whose edges lie across the rows given. */
+    void renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column, Rows rows,
+                     const std::array<Rows, 2>& edges);
+
+    /** The spectra's pixel over a transparent one: the fills and the line, each whole, absent,
+        or in the share of the pixel the column's samples give (across the edges' rows). */
+    juce::PixelARGB blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const;
+
+    /** The share of each pixel inside the outline, 0 to 255; rows that lie wholly inside are
+        marked so. */
+    void measureOutline();
+
+    /** Where in each column the overlay has its rows' plain colour, down to the bottom. */
+    void measureOverlay();
+
+    Look mLook;
     int mWidth = 0, mHeight = 0;
-    float mPixelScale = 1.0f;
     float mEdgeHalfWidth = 0.5f;
-    juce::ColourGradient mGradient;
-    juce::Colour mEdgeColour;
-    juce::Image mImage;
+    juce::PixelARGB mEdgePixel, mBackgroundPixel;
+    juce::Image mImage, mOverlay;
+    std::vector<juce::uint8> mInside; // per pixel, row by row
+    std::vector<bool> mRowInside;
     std::array<Edge, 2> mEdges;
     std::vector<juce::PixelARGB> mRowColour; // the gradient per row
+    // Per row no fill, one and both over the background: a row clear of both edges has one of these.
+    std::array<std::vector<juce::PixelARGB>, 3> mRowUnderFills;
+    // The same with the overlay's plain colour over them, and per column the first row from
+    // which the overlay has its plain colour down to the bottom.
+    std::array<std::vector<juce::PixelARGB>, 3> mRowUnderFillsAndOverlay;
+    std::vector<int> mOverlayPlainFrom;
     std::vector<std::array<Rows, 2>> mDrawnRows; // per column, each edge's rows when drawn
-    std::vector<juce::Line<float>> mSegments; // scratch: an outline's rising segments
+    std::vector<Piece> mPieces; // scratch: a line's straight and curved stretches
     std::vector<float> mSlopes; // scratch: the edge's slope per sample
     bool mDrawnShown[2] = { false, false };
     std::array<bool, 2> mEdgeChanged { false, false };

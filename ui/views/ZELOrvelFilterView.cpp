@@ -308,7 +308,8 @@ void ZELOrvelFilterView::resized()
 
 void ZELOrvelFilterView::paintOverChildren (juce::Graphics& g)
 {
-    if (! mLowBandBypassButton->getToggleState())
+    // The display beside the shade repaints with every new spectrum: those paints leave it be.
+    if (! mLowBandBypassButton->getToggleState() || ! g.clipRegionIntersects (lowBandShadeArea().getSmallestIntegerContainer()))
         return;
 
     g.setColour (Colors::MONO_900.withAlpha (lowBandShadeAlpha));

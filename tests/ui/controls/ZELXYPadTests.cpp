@@ -201,6 +201,45 @@ TEST_P (XYPadPainting, HandleStylesAndTheValueTab)
     EXPECT_EQ (orveltest::totalAlpha (paint()), 0.0);
 }
 
+TEST_P (XYPadPainting, ARepaintOfABandDrawsWhatAWholePaintDrawsThere)
+{
+    // The display behind the pad repaints bands of it; a band must show the handle's and the
+    // tab's part in it, to their outermost anti-aliased pixel (JUCE's fills differ by a level or
+    // two along a clip's edge), and nothing else.
+    parameter (dryWet).setValue (0.5f);
+    parameter (morph).setValue (0.5f);
+    pad.parameterChanged ({});
+    pad.mIsDragging = true; // the halo, the handle's widest drawing, and the tab
+    const auto handle = pad.mHandleBounds.getSmallestIntegerContainer();
+    const auto whole = paint();
+
+    const juce::Rectangle<int> bands[] {
+        { 0, handle.getY() - 1, pad.getWidth(), 2 }, // the handle's top edge and the row above
+        { 0, handle.getBottom() - 1, pad.getWidth(), 2 }, // its bottom edge and the row below
+        { handle.getRight() - 1, 0, 2, pad.getHeight() }, // its right edge
+        { pad.getWidth() - 20, 0, 2, pad.getHeight() }, // through the tab alone
+        { 0, 32, pad.getWidth(), 6 }, // between the tab and the handle
+    };
+
+    for (const auto& band : bands)
+    {
+        const auto paintBand = [this, band] (juce::Graphics& g)
+        {
+            g.reduceClipRegion (band);
+            pad.paint (g);
+        };
+        const auto part = orveltest::paintImage (pad.getWidth(), pad.getHeight(), paintBand, GetParam());
+        int differing = 0;
+
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                if ((band * (int) GetParam()).contains (x, y))
+                    differing += orveltest::colourNear (part.getPixelAt (x, y), whole.getPixelAt (x, y), 3) ? 0 : 1;
+
+        EXPECT_EQ (differing, 0) << band.toString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Scales, XYPadPainting, ::testing::Values (1.0f, 2.0f),
                           [] (const auto& info) { return "Scale" + std::to_string ((int) info.param); });
 } // namespace

@@ -38,6 +38,20 @@ protected:
 
     juce::Image snapshot() { return orveltest::paintImage (29, 20, [&] (juce::Graphics& g) { input().paint (g); }, 4.0f); }
 
+    /** The smallest rectangle holding the pixels that differ from the bottom row's colour, which
+        the meter paints under its bars. */
+    static juce::Rectangle<int> barBounds (const juce::Image& image)
+    {
+        juce::Rectangle<int> bounds;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != Colors::MONO_800)
+                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+        return bounds;
+    }
+
     orveltest::PanelRig rig;
 };
 
@@ -104,12 +118,13 @@ TEST_F (MiniMeter, ClipTurnsRedThenFadesBackToPurpleWithinASecond)
 TEST_F (MiniMeter, FloorDrawsEmptyBarsAndFullScaleNeverDrawsAboveTheTop)
 {
     const auto empty = snapshot();
-    EXPECT_EQ (orveltest::mostDistinctColour (empty, empty.getBounds(), juce::Colours::transparentBlack).getARGB(),
-               Colors::MONO_400.getARGB());
+    EXPECT_EQ (empty.getPixelAt (0, 0), Colors::MONO_800); // opaque, the backplate's bottom row
+    EXPECT_EQ (orveltest::mostDistinctColour (empty, empty.getBounds(), Colors::MONO_800).getARGB(), Colors::MONO_400.getARGB());
 
     run (1.5f, 10);
     const auto full = snapshot();
-    EXPECT_EQ (orveltest::paintedBounds (full), orveltest::paintedBounds (empty));
+    EXPECT_FALSE (barBounds (empty).isEmpty());
+    EXPECT_EQ (barBounds (full), barBounds (empty));
 }
 
 TEST_F (MiniMeter, InputLeansRightOutputLeansLeftAndRebindingFlipsAtOnce)

@@ -1,6 +1,7 @@
-// The response display's spectra drawn column by column: they must look as the paths drawn by
-// JUCE look, and a new outline that rewrites only the rows its edges moved through must leave
-// the same image as drawing it afresh.
+// The response display's picture, its spectra drawn column by column over its background and
+// under the curves' image: it must look as the paths and the image drawn by JUCE look, and a new
+// outline that rewrites only the rows its edges moved through must leave the same image as
+// drawing it afresh.
 #include "ui/views/ZELOrvelFilterResponseSpectra.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +22,40 @@ const juce::Colour edgeColour (0xffa0a4b8);
 
 /** An outline as the analyser builds one: a line through the heights, spread over the width
     logarithmically like its points (close together at the right), run level out past both
-    edges, closed below the bottom, every corner rounded. */
-juce::Path makeOutline (const std::vector<float>& heights)
+    edges, closed below the bottom, every corner rounded; as its top line and as the path. */
+struct Outline
 {
-    const float r = std::ceil (width / 50.0f), left = -2.0f * r, right = width + 2.0f * r, base = height + 2.0f * r;
+    std::vector<juce::Point<float>> line;
+    float radius = 0.0f;
     juce::Path path;
-    path.startNewSubPath (left, base);
-    path.lineTo (left, heights.front());
+};
+
+Outline makeOutline (const std::vector<float>& heights)
+{
+    Outline outline;
+    const float r = std::ceil (width / 50.0f), left = -2.0f * r, right = width + 2.0f * r, base = height + 2.0f * r;
+    outline.radius = r;
+    outline.line.emplace_back (left, heights.front());
 
     for (size_t i = 0; i < heights.size(); ++i)
     {
         const auto position = (float) (i + 1) / (float) heights.size();
-        path.lineTo (width * std::log10 (1.0f + 9.0f * position), heights[i]);
+        outline.line.emplace_back (width * std::log10 (1.0f + 9.0f * position), heights[i]);
     }
 
-    path.lineTo (right, heights.back());
+    outline.line.emplace_back (right, heights.back());
+
+    juce::Path path;
+    path.startNewSubPath (left, base);
+
+    for (const auto& point : outline.line)
+        path.lineTo (point);
+
     path.lineTo (right, base);
     path.lineTo (left, base);
     path.closeSubPath();
-    return path.createPathWithRoundedCorners (r);
+    outline.path = path.createPathWithRoundedCorners (r);
+    return outline;
 }
 
 /** Noise-like heights around a level: a spectrum's jagged top. */
@@ -53,44 +69,90 @@ std::vector<float> noisyHeights (juce::Random& random, float level, float spread
     return heights;
 }
 
-juce::Image background (int w, int h)
+const juce::Colour backgroundColour (0xff202228);
+
+/** The display's shape: its bottom corners rounded. */
+juce::Path displayOutline()
 {
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xff202228));
-    return image;
+    juce::Path outline;
+    outline.addRoundedRectangle (0.0f, 0.0f, width, height, 7.0f, 7.0f, false, false, true, true);
+    return outline;
 }
 
-/** What the display drew before: the paths filled and stroked by JUCE. */
-juce::Image drawnAsPaths (const juce::Path& in, const juce::Path& out, float scale)
+/** A curve's image as the display makes one: a line with a gradient fill below it, over a
+    transparent image in device pixels. */
+juce::Image curvesImage (float scale, float level)
 {
-    auto image = background (juce::roundToInt (width * scale), juce::roundToInt (height * scale));
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
-    g.setGradientFill (gradient());
-    g.fillPath (in);
+    juce::Path curve;
+    curve.startNewSubPath (-5.0f, level);
 
-    if (! out.isEmpty())
+    for (float x = 0.0f; x <= width; x += 2.0f)
+        curve.lineTo (x, level + 20.0f * std::sin (x / 30.0f));
+
+    g.setColour (juce::Colour (0xffc0a0f0));
+    g.strokePath (curve, juce::PathStrokeType (1.0f));
+    curve.lineTo (width + 1.0f, height);
+    curve.lineTo (-5.0f, height + 5.0f);
+    curve.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x80c0a0f0), 0.0f, 0.0f, juce::Colour (0x00c0a0f0), 0.0f, height, false));
+    g.fillPath (curve);
+    return image;
+}
+
+/** What the display drew before: the background, then under a clip to its outline the paths
+    filled and stroked by JUCE and the curves' image over them. */
+juce::Image drawnAsPaths (const Outline& in, const Outline& out, float scale, const juce::Image& curves = {})
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (backgroundColour);
+    g.reduceClipRegion (displayOutline(), juce::AffineTransform::scale (scale));
+
     {
-        g.setColour (edgeColour);
-        g.strokePath (out, juce::PathStrokeType (1.0f));
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::scale (scale));
         g.setGradientFill (gradient());
-        g.fillPath (out);
+        g.fillPath (in.path);
+
+        if (! out.path.isEmpty())
+        {
+            g.setColour (edgeColour);
+            g.strokePath (out.path, juce::PathStrokeType (1.0f));
+            g.setGradientFill (gradient());
+            g.fillPath (out.path);
+        }
     }
+
+    if (curves.isValid())
+        g.drawImageAt (curves, 0, 0);
 
     return image;
 }
 
-juce::Image drawnAsColumns (ZELOrvelFilterResponseSpectra& spectra, const juce::Path& in, const juce::Path& out, float scale)
+const juce::Image& drawnAsColumns (ZELOrvelFilterResponseSpectra& spectra, const Outline& in, const Outline& out, float scale,
+                                   const juce::Image& curves = {})
 {
     const int w = juce::roundToInt (width * scale), h = juce::roundToInt (height * scale);
-    spectra.setLook (w, h, scale, gradient(), edgeColour, 1.0f);
-    spectra.setOutline (ZELOrvelFilterResponseSpectra::input, in);
-    spectra.setOutline (ZELOrvelFilterResponseSpectra::output, out);
-    auto image = background (w, h);
-    juce::Graphics g (image);
-    g.drawImageAt (spectra.render(), 0, 0);
-    return image;
+
+    ZELOrvelFilterResponseSpectra::Look look;
+    look.width = w;
+    look.height = h;
+    look.pixelScale = scale;
+    look.gradient = gradient();
+    look.edgeColour = edgeColour;
+    look.edgeWidth = 1.0f;
+    look.background = backgroundColour;
+    look.outline = displayOutline();
+
+    if (spectra.setLook (look) || curves.isValid())
+        spectra.setOverlay (curves);
+
+    spectra.setOutline (ZELOrvelFilterResponseSpectra::input, in.line, in.radius);
+    spectra.setOutline (ZELOrvelFilterResponseSpectra::output, out.line, out.radius);
+    return spectra.render();
 }
 
 struct LookCase
@@ -98,6 +160,7 @@ struct LookCase
     const char* name;
     float scale;
     float inputLevel, outputLevel, spread; // heights in the display's units
+    float curveLevel = -1.0f; // no curves below 0
     friend void PrintTo (const LookCase& c, std::ostream* os) { *os << c.name << " at " << c.scale; }
 };
 
@@ -110,11 +173,14 @@ TEST_P (ResponseSpectraLook, LooksAsThePathsDrawnByJuce)
     const auto& c = GetParam();
     juce::Random random (5);
     const auto in = makeOutline (noisyHeights (random, c.inputLevel, c.spread));
-    const auto out = c.outputLevel > 0.0f ? makeOutline (noisyHeights (random, c.outputLevel, c.spread)) : juce::Path();
+    const auto out = c.outputLevel > 0.0f ? makeOutline (noisyHeights (random, c.outputLevel, c.spread)) : Outline();
+
+    const auto curves = c.curveLevel >= 0.0f ? curvesImage (c.scale, c.curveLevel) : juce::Image();
 
     ZELOrvelFilterResponseSpectra spectra;
-    const auto paths = drawnAsPaths (in, out, c.scale);
-    const auto columns = drawnAsColumns (spectra, in, out, c.scale);
+    const auto paths = drawnAsPaths (in, out, c.scale, curves);
+    const auto& columns = drawnAsColumns (spectra, in, out, c.scale, curves);
+    ASSERT_EQ (columns.getFormat(), juce::Image::RGB); // opaque: drawn by copying
 
     // Anti-aliasing differs a little along the edges, most at the tips of a jagged edge (JUCE
     // mitres the line's corners, the columns follow the edge's heights): compared as the eye sees
@@ -155,7 +221,29 @@ TEST_P (ResponseSpectraLook, LooksAsThePathsDrawnByJuce)
     EXPECT_LT (total / blocks, 0.75);
 }
 
-INSTANTIATE_TEST_SUITE_P (Outlines, ResponseSpectraLook, ::testing::Values (LookCase { "a jagged input over a smooth output", 1.0f, 60.0f, 110.0f, 4.0f }, LookCase { "a jagged input over a smooth output", 2.0f, 60.0f, 110.0f, 4.0f }, LookCase { "both jagged and crossing", 1.0f, 80.0f, 85.0f, 15.0f }, LookCase { "both jagged and crossing", 2.0f, 80.0f, 85.0f, 15.0f }, LookCase { "drops of a seventh of the height", 1.0f, 90.0f, 80.0f, 25.0f }, LookCase { "no output", 1.0f, 70.0f, 0.0f, 20.0f }, LookCase { "above the top", 3.0f, -20.0f, -10.0f, 10.0f }));
+INSTANTIATE_TEST_SUITE_P (Outlines, ResponseSpectraLook, ::testing::Values (LookCase { "a jagged input over a smooth output", 1.0f, 60.0f, 110.0f, 4.0f }, LookCase { "a jagged input over a smooth output", 2.0f, 60.0f, 110.0f, 4.0f }, LookCase { "both jagged and crossing", 1.0f, 80.0f, 85.0f, 15.0f }, LookCase { "both jagged and crossing", 2.0f, 80.0f, 85.0f, 15.0f }, LookCase { "drops of a seventh of the height", 1.0f, 90.0f, 80.0f, 25.0f }, LookCase { "no output", 1.0f, 70.0f, 0.0f, 20.0f }, LookCase { "above the top", 3.0f, -20.0f, -10.0f, 10.0f }, LookCase { "under the curves", 1.0f, 60.0f, 90.0f, 15.0f, 70.0f }, LookCase { "under the curves", 2.0f, 60.0f, 90.0f, 15.0f, 70.0f }));
+
+TEST (ResponseSpectraCorners, OutsideTheOutlineTheBackgroundShowsAndAlongItTheLayersBlendAsUnderJucesClip)
+{
+    // Without spectra the picture is the curves over the background, which JUCE draws exactly
+    // alike: a share of a pixel at the corners' edge, or a fully covered pixel taken as a share,
+    // differs in its value.
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto curves = curvesImage (scale, 40.0f);
+        ZELOrvelFilterResponseSpectra spectra;
+        const auto& picture = drawnAsColumns (spectra, {}, {}, scale, curves);
+        const auto paths = drawnAsPaths ({}, {}, scale, curves);
+        int differing = 0;
+
+        for (int y = 0; y < paths.getHeight(); ++y)
+            for (int x = 0; x < paths.getWidth(); ++x)
+                differing += picture.getPixelAt (x, y) != paths.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << "scale " << scale;
+        EXPECT_EQ (picture.getPixelAt (0, picture.getHeight() - 1), backgroundColour) << "outside the outline";
+    }
+}
 
 TEST (ResponseSpectraRewrite, RewritingTheRowsThatMovedLeavesTheImageOfAFreshDrawing)
 {
@@ -166,24 +254,31 @@ TEST (ResponseSpectraRewrite, RewritingTheRowsThatMovedLeavesTheImageOfAFreshDra
         std::pair { makeOutline (noisyHeights (random, 70.0f, 30.0f)), makeOutline (noisyHeights (random, 100.0f, 30.0f)) },
         std::pair { makeOutline (noisyHeights (random, 72.0f, 30.0f)), makeOutline (noisyHeights (random, 98.0f, 30.0f)) },
         std::pair { makeOutline (noisyHeights (random, 140.0f, 10.0f)), makeOutline (noisyHeights (random, 20.0f, 10.0f)) }, // they cross
-        std::pair { makeOutline (noisyHeights (random, 140.0f, 10.0f)), juce::Path() }, // the output goes
-        std::pair { juce::Path(), makeOutline (noisyHeights (random, 60.0f, 80.0f)) }, // and comes back
+        std::pair { makeOutline (noisyHeights (random, 140.0f, 10.0f)), Outline() }, // the output goes
+        std::pair { Outline(), makeOutline (noisyHeights (random, 60.0f, 80.0f)) }, // and comes back
         std::pair { makeOutline (noisyHeights (random, 200.0f, 1.0f)), makeOutline (noisyHeights (random, 190.0f, 1.0f)) }, // below the bottom
     };
 
+    // The curves come in at the third step and stay: the rows rewritten later blend them in.
+    const auto curves = curvesImage (scale, 90.0f);
     int step = 0;
 
     for (const auto& [in, out] : steps)
     {
+        const auto& overlay = step >= 2 ? curves : juce::Image();
         ZELOrvelFilterResponseSpectra fresh;
-        const auto afterOthers = drawnAsColumns (running, in, out, scale);
-        const auto alone = drawnAsColumns (fresh, in, out, scale);
+
+        if (step == 2)
+            running.setOverlay (overlay);
+
+        drawnAsColumns (running, in, out, scale);
+        const auto& alone = drawnAsColumns (fresh, in, out, scale, overlay);
 
         int differing = 0;
 
         for (int y = 0; y < alone.getHeight(); ++y)
             for (int x = 0; x < alone.getWidth(); ++x)
-                differing += running.getImage().getPixelAt (x, y) != fresh.getImage().getPixelAt (x, y) ? 1 : 0;
+                differing += running.getImage().getPixelAt (x, y) != alone.getPixelAt (x, y) ? 1 : 0;
 
         EXPECT_EQ (differing, 0) << "step " << step;
         ++step;
