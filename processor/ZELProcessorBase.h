@@ -21,7 +21,7 @@ class ZELOrvelFilterNode;
     - prepareToPlay, releaseResources, setNonRealtime: the host's thread, never while a block
       runs (hosts guarantee it).
     - processBlock, processBlockBypassed: the audio thread, without a lock (the wrappers no
-      longer take JUCE's callback lock: juce-patches/18-no-callback-lock-on-the-audio-thread).
+      longer take JUCE's callback lock: juce-patches/20-no-callback-lock-on-the-audio-thread).
       Everything the callback keeps between blocks (work buffer, bypass delay, timeline, last
       tempo scalar and transport state) is touched by it alone; what other threads change
       reaches it through atomics (the settings' flags and copies, the limiter and MIDI
