@@ -9,7 +9,7 @@
 namespace
 {
 // Null stands for the plain file system, which is built on first use.
-std::atomic<const ZELFileAccess*> installed { nullptr };
+std::atomic<const ZELFileAccess*> installedReplacement { nullptr };
 
 const ZELFileAccess& plainFileSystem()
 {
@@ -67,16 +67,16 @@ juce::String ZELFileAccess::getCanonicalPath (const juce::File& file) const
 
 const ZELFileAccess& ZELFileAccess::get()
 {
-    const auto* replacement = installed.load();
+    const auto* replacement = installedReplacement.load();
     return replacement != nullptr ? *replacement : plainFileSystem();
 }
 
 ZELFileAccess::ScopedReplacement::ScopedReplacement (const ZELFileAccess& replacement)
-    : mPrevious (installed.exchange (&replacement))
+    : mPrevious (installedReplacement.exchange (&replacement))
 {
 }
 
 ZELFileAccess::ScopedReplacement::~ScopedReplacement()
 {
-    installed.store (mPrevious);
+    installedReplacement.store (mPrevious);
 }
