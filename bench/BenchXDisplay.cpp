@@ -1,7 +1,7 @@
 // Compiled alone (bench/CMakeLists.txt): Xlib's macros (None, Bool, Status) would change the
 // meaning of whatever a unity batch compiles after it.
 #include "BenchXDisplay.h"
-#include "platform/ZELJuceWindowAtoms.h"
+#include "windowing/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
 

@@ -19,7 +19,7 @@
 // the host stopped (playing:0, it applies at once), while an audio thread plays in real time
 // (playing:1, it waits for the 40 ms fade-out) and with the host's last callback run right before
 // the restore and none after it (playing:2: it waits only until no callback is due).
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

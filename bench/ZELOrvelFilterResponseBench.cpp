@@ -4,7 +4,7 @@
 // cutoff moving in a comb mode, the densest grid) and standing still; and how long the display
 // holds the handover's lock.
 
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "ui/views/ZELOrvelFilterResponse.h"

@@ -6,7 +6,7 @@
 
 #include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGuardedReader.h"
 
 #include <benchmark/benchmark.h>

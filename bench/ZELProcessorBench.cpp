@@ -3,7 +3,7 @@
 // settings, beside its parts: the oversampler alone (up and down, nothing between) and the
 // filter node alone at the rate it runs at; and the cost of a parameter a host moves every block.
 
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

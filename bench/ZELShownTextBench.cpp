@@ -4,7 +4,7 @@
 // must stay well below 50 ms. Runs under xvfb-run like the editor's benchmarks.
 
 #include "bench/BenchRoot.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "services/ZELIssues.h"
 #include "ui/views/ZELActionableIssueView.h"

@@ -11,7 +11,10 @@ set(ORVEL_SOURCE_FOLDERS
     presets
     ui
     services
-    samples)
+    samples
+    managers
+    nodes
+    windowing)
 
 set(ORVEL_CORE_SOURCES)
 foreach(folder IN LISTS ORVEL_SOURCE_FOLDERS)

@@ -2,7 +2,7 @@
 
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "host/GallerySheet.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"

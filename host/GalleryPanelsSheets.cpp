@@ -5,7 +5,7 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "host/GallerySheet.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELIssues.h"
 #include "services/ZELUpdateIssues.h"

@@ -2,7 +2,7 @@
 
 #include "dsp/filter/ZELFilterModeValue.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "host/HostError.h"
 #include "host/HostOptions.h"
 #include "host/HostedStateChunk.h"

@@ -1,6 +1,6 @@
 #include "host/XScreen.h"
 #include "host/HostError.h"
-#include "platform/ZELJuceWindowAtoms.h"
+#include "windowing/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,6 +1,6 @@
 #include "presets/ZELDiskPresetFavorites.h"
 
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
 

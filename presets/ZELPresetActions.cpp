@@ -6,10 +6,10 @@
 #include "graph/ZELProcessorNodeBase.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "platform/ZELSafeNumbers.h"
-#include "presets/base/ZELCurrentPresetInfo.h"
+#include "core/ZELCurrentPresetInfo.h"
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELScopedNodeSuspension.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
@@ -17,8 +17,8 @@
 #include "core/ZELProcessorSettings.h"
 #include "core/ZELScopedFade.h"
 #include "core/ZELSessionInfo.h"
-#include "services/ZELAnalyticsManagerInterface.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELAnalyticsManagerInterface.h"
+#include "core/ZELVersionHelpers.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "presets/base/ZELCurrentPresetInfo.h"
+#include "core/ZELCurrentPresetInfo.h"
 #include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/ZELPresetActions.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetPacks.h"
 #include "presets/ZELSubPresetActions.h"
 

@@ -2,7 +2,7 @@
 
 #include "constants/ZELContentDefines.h"
 #include "constants/ZELPresetViewModelHelpers.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
 

@@ -7,7 +7,7 @@
 #include "parameters/ZELParameterManagerInterface.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "presets/ZELParameterSectionCheck.h"
 #include "presets/ZELPresetIssues.h"
 #include "presets/ZELScopedNodeSuspension.h"
@@ -16,7 +16,7 @@
 #include "core/ZELMessageManager.h"
 #include "core/ZELScopedFade.h"
 #include "core/ZELStringHelpers.h"
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 
 #include <optional>
 

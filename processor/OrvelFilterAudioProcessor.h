@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ZELDisplayConnection.h"
+#include "windowing/ZELDisplayConnection.h"
 #include "processor/ZELProcessorBase.h"
 #include "ui/views/OrvelFilterAudioProcessorEditor.h"
 

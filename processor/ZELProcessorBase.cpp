@@ -1,7 +1,7 @@
 #include "processor/ZELProcessorBase.h"
 
 #include "constants/ZELNodeDefines.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "graph/VarnockAudioGraphIOProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "platform/ZELNonFiniteSamples.h"
@@ -10,7 +10,7 @@
 #include "core/ZELMessageThreadCall.h"
 #include "processor/ZELHostSetupLimits.h"
 #include "processor/ZELProcessorStateChunk.h"
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 
 #include <cmath>
 

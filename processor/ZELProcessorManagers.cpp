@@ -4,7 +4,7 @@
 #include "constants/ZELProductConstants.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterTable.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "presets/ZELPresetManager.h"
 #include "core/ZELProductFolder.h"
 #include "services/ZELCheckForUpdateJob.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "graph/ZELAudioGraphManager.h"
-#include "parameters/managers/ZELModulationManager.h"
-#include "parameters/managers/ZELParameterManager.h"
+#include "managers/ZELModulationManager.h"
+#include "managers/ZELParameterManager.h"
 #include "core/ZELGlobalInfo.h"
 #include "core/ZELLogger.h"
 #include "core/ZELMessageManager.h"

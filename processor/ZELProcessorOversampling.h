@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ZELHalfBandStage.h"
+#include "dsp/oversampling/ZELHalfBandStage.h"
 #include "core/ZELProcessorInterface.h"
 
 #include <array>

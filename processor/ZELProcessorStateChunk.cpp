@@ -6,7 +6,7 @@
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
 #include "core/ZELSessionInfo.h"

@@ -1,6 +1,6 @@
 #include "processor/ZELStandaloneSettings.h"
 
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELWrapperStateReader.h"
 #include "core/ZELFileReplacement.h"

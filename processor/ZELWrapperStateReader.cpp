@@ -3,7 +3,7 @@
 #include "core/ZELLogger.h"
 #include "core/ZELProcessorInterface.h"
 #include "core/ZELProductFolder.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

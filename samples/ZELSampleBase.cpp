@@ -1,6 +1,6 @@
 #include "samples/ZELSampleBase.h"
 
-#include "presets/base/ZELFileAccess.h"
+#include "core/ZELFileAccess.h"
 
 #include <cmath>
 #include <limits>

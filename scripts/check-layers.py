@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when the product's source folders include each other in a cycle.
 
-Every folder is a layer of its own, sub-folders too: dsp/filter and dsp/morph, services/base
+Every folder is a layer of its own, sub-folders too: dsp/filter and dsp/morph, core
 and services are different layers. A file's `#include "..."` of a file in another source folder makes
 its folder depend on that folder; the dependencies must form no cycle. The source folders are the
 ones cmake/OrvelCore.cmake compiles into orvel_core (ORVEL_SOURCE_FOLDERS), plus dspfunctions/,

@@ -65,7 +65,7 @@ if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
            tests/parameters/ZELParameterTests.cpp tests/graph/ZELNodeHandlerParametersTests.cpp
            tests/graph/VarnockAudioProcessorGraphTests.cpp tests/processor/ZELFunctionalFadeOutTests.cpp
            tests/processor/ZELAudioCallbackTests.cpp tests/core/ZELMessageThreadCallTests.cpp
-           tests/dsp/ZELFrequencyAnalyzerTests.cpp tests/dsp/ZELOrvelFilterDisplayHandoverTests.cpp
+           tests/nodes/ZELFrequencyAnalyzerTests.cpp tests/dsp/ZELOrvelFilterDisplayHandoverTests.cpp
            tests/ui/views/ZELOrvelFilterResponseStressTests.cpp)
     unit_args=("--gtest_filter=$(filter_of "${files[@]}")")
 elif [[ ${#test_args[@]} -eq 0 ]]; then

@@ -4,13 +4,13 @@
 #include "constants/ZELSessionInfoDefines.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELSystemDescription.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "core/ZELLogger.h"
 #include "core/ZELSessionInfo.h"
 #include "services/ZELEventRequest.h"
 #include "services/ZELRequestManager.h"
 #include "services/ZELSessionFunnel.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELVersionHelpers.h"
 
 #include <cmath>
 

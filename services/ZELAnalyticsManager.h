@@ -2,7 +2,7 @@
 
 #include "core/ZELMessageManager.h"
 #include "core/ZELProcessorInterface.h"
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

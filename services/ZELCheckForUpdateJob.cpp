@@ -2,13 +2,13 @@
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELProductConstants.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGlobalInfo.h"
 #include "core/ZELLogger.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELVersionHelpers.h"
 
 juce::StringArray ZELCheckForUpdateJob::NO_AUTO_UPDATE;
 

@@ -4,7 +4,7 @@
 #include "constants/ZELVersionConstants.h"
 #include "core/ZELLogger.h"
 #include "core/ZELStringHelpers.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELVersionHelpers.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "services/ZELDownloadUpdateJob.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELLogger.h"
 #include "core/ZELMessageManager.h"
 #include "services/ZELActionableIssueManager.h"
@@ -10,7 +10,7 @@
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELDownloadRequest.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELVersionHelpers.h"
 
 ZELDownloadUpdateJob::ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface)
     : ZELThreadPoolJobBase ("Update Job"),

@@ -2,7 +2,7 @@
 
 #include "constants/ZELUrlDefines.h"
 #include "platform/ZELExternalOpener.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "services/ZELActionableIssueManager.h"
 
 namespace ZELIssues

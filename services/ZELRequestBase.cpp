@@ -3,7 +3,7 @@
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGlobalInfo.h"
 #include "core/ZELLogger.h"
 #include "services/ZELDownloadAddressPolicy.h"

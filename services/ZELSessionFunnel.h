@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ZELProcessorInterface.h"
-#include "services/ZELAnalyticsTypes.h"
-#include "services/ZELJsonWrap.h"
+#include "core/ZELAnalyticsTypes.h"
+#include "core/ZELJsonWrap.h"
 
 #include <juce_events/juce_events.h>
 

@@ -6,7 +6,7 @@
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELDownloadUpdateJob.h"
 #include "services/ZELThreadPoolManager.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELVersionHelpers.h"
 
 namespace ZELIssues
 {

@@ -7,9 +7,9 @@
 
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "constants/ZELSessionInfoDefines.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
 #include "core/ZELSessionInfo.h"
 

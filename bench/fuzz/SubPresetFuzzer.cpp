@@ -5,8 +5,8 @@
 // after the load aborts too.
 #include "bench/fuzz/FuzzProcessorRig.h"
 
-#include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELFolderManager.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
 
 #include <cstdint>

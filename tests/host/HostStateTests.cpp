@@ -1,7 +1,7 @@
 // The plug-in state end to end: saved and restored through the built plug-ins by orvel-host.
 #include "constants/ZELNodeDefines.h"
 #include "constants/ZELSessionInfoDefines.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "host/HostedStateChunk.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"

@@ -5,7 +5,7 @@
 #include "graph/ZELNeutralProcessor.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
-#include "parameters/managers/ZELParameterManager.h"
+#include "managers/ZELParameterManager.h"
 #include "parameters/ZELParameterTable.h"
 #include "core/ZELSessionInfo.h"
 #include "tests/graph/InstanceGraph.h"

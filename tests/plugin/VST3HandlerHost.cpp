@@ -31,7 +31,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
-#include "platform/ZELJuceWindowAtoms.h"
+#include "windowing/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/base/ZELCurrentPresetInfo.h"
+#include "core/ZELCurrentPresetInfo.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELPresetManager.h"
 #include "presets/ZELSubPresetActions.h"

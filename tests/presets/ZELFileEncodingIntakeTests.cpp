@@ -4,8 +4,8 @@
 // gets in.
 #include "core/ZELGlobalInfo.h"
 #include "core/ZELFileReplacement.h"
-#include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELFolderManager.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELDiskPresetFavorites.h"
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/ZELPresetActions.h"

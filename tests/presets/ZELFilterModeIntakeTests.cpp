@@ -4,8 +4,8 @@
 // is a valid mode.
 #include "constants/ZELNodeDefines.h"
 #include "dsp/filter/ZELFilterModeValue.h"
-#include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELFolderManager.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELSubPresetActions.h"
 #include "processor/ZELProcessorStateChunk.h"

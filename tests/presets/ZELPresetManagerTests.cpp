@@ -1,7 +1,7 @@
 #include "constants/ZELPresetViewModelHelpers.h"
 #include "presets/ZELPresetManager.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGuardedReader.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/support/HostileFiles.h"

@@ -1,5 +1,5 @@
 #include "constants/ZELParameterIdentifiers.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "tests/presets/PresetTestRig.h"
 #include "tests/support/HostileFiles.h"
 

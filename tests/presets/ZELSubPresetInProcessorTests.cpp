@@ -1,8 +1,8 @@
 // Sub-preset files from the user's folder loaded into the real, playing processor through its
 // preset manager, the way the preset bar loads them.
 #include "constants/ZELNodeDefines.h"
-#include "presets/base/ZELFolderManager.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELFolderManager.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/processor/ProcessorLiveAudio.h"

@@ -1,4 +1,4 @@
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "presets/ZELSubPresetActions.h"
 #include "tests/presets/PresetTestSupport.h"
 

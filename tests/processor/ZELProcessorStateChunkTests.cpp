@@ -1,6 +1,6 @@
 // The plug-in state the host saves: its layout, a full round trip and chunks that are refused.
 #include "constants/ZELSessionInfoDefines.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/processor/ProcessorTestRig.h"

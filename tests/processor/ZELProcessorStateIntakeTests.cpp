@@ -1,7 +1,7 @@
 // Damaged and hostile saved states restored while audio runs: each is refused or clamped and
 // logged, and the instance plays on with its previous or its default state, its fade ended.
 #include "constants/ZELSessionInfoDefines.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/support/AudioSteps.h"

@@ -1,6 +1,6 @@
 // The stand-alone build's test audio inside the processor, driven by the real global settings.
 #include "constants/ZELGlobalInfoDefines.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/TestEnvironment.h"
 

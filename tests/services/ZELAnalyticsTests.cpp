@@ -3,7 +3,7 @@
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELSessionInfoDefines.h"
 #include "graph/ZELNeutralProcessor.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "services/ZELAnalyticsManager.h"
 #include "services/ZELHttpTransport.h"
 #include "services/ZELSessionFunnel.h"

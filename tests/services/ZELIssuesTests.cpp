@@ -1,6 +1,6 @@
 // The general issue kinds: texts, buttons, flags, and what their buttons do.
 #include "constants/ZELUrlDefines.h"
-#include "presets/base/ZELFileAccess.h"
+#include "core/ZELFileAccess.h"
 #include "tests/support/ServiceTestProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // HTTP requests against a local server: what goes on the wire, how every kind of answer ends,
 // retries, time-outs, downloads, cancellation and the offline default.
 #include "constants/ZELGlobalInfoDefines.h"
-#include "presets/base/ZELFileAccess.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFileAccess.h"
+#include "core/ZELFolderManager.h"
 #include "services/ZELDownloadAddressPolicy.h"
 #include "services/ZELCheckForUpdateRequest.h"
 #include "services/ZELDownloadRequest.h"

@@ -1,12 +1,12 @@
 // The update flow against a local update service: the check, the answers it refuses, the
 // installer download and the issues the user walks through, forced and not.
 #include "constants/ZELOnlineServicesDefines.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELDownloadRequest.h"
 #include "services/ZELDownloadUpdateJob.h"
 #include "services/ZELUpdateIssues.h"
-#include "services/base/ZELVersionHelpers.h"
+#include "core/ZELVersionHelpers.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/ServiceTestProcessor.h"

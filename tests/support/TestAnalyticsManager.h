@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 
 #include <vector>
 

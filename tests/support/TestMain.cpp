@@ -2,7 +2,7 @@
 // test writes outside a temporary folder or reaches a network. The main thread is JUCE's
 // message thread; tests that need deliveries pump it. Where there is an X display it is made
 // ready for windows before JUCE can open it.
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELProductFolder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XDisplaySupport.h"

@@ -1,5 +1,5 @@
 #include "tests/support/XDisplaySupport.h"
-#include "platform/ZELJuceWindowAtoms.h"
+#include "windowing/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

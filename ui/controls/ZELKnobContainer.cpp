@@ -1,9 +1,9 @@
 #include "ui/controls/ZELKnobContainer.h"
 
-#include "services/ZELAnalyticsManagerInterface.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 #include "constants/ZELSharedModTooltips.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/controls/ZELModulationRenderer.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"

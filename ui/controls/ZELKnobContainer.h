@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/managers/ZELModulationStates.h"
+#include "managers/ZELModulationStates.h"
 #include "ui/controls/ZELModulationAssignmentDropdown.h"
 #include "ui/controls/ZELModulationSlider.h"
 #include "ui/controls/ZELParameterControlBase.h"

@@ -2,7 +2,7 @@
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELSharedModTooltips.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
 
 ZELModulationAssignmentDropdown::ZELModulationAssignmentDropdown (ZELProcessorInterface* processorInterface)

@@ -1,7 +1,7 @@
 #include "ui/controls/ZELModulationContainer.h"
 
 #include "graph/ZELAudioGraphManagerInterface.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "ui/toolkit/ZELMouseHelpers.h"
 
 ZELModulationContainer::ZELModulationContainer (ZELProcessorInterface* processorInterface)

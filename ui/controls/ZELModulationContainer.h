@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/managers/ZELModulationStates.h"
+#include "managers/ZELModulationStates.h"
 #include "parameters/ZELParameter.h"
 #include "ui/controls/ZELModulationRenderer.h"
 #include "ui/toolkit/ZELComponent.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/ZELModulationRenderer.h"
 
 #include "graph/ZELAudioGraphManagerInterface.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "ui/controls/ZELModulationSlider.h"

@@ -3,7 +3,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELSharedModTooltips.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "parameters/ZELParameter.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "ui/controls/ZELKnobContainer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/managers/ZELModulationStates.h"
+#include "managers/ZELModulationStates.h"
 #include "parameters/ZELParamInfo.h"
 #include "core/ZELMessageManager.h"
 #include "ui/toolkit/ZELValueTreeControlBase.h"

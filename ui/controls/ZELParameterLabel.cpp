@@ -1,7 +1,7 @@
 #include "ui/controls/ZELParameterLabel.h"
 
 #include "graph/ZELAudioGraphManagerInterface.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 
 #include "constants/ZELParameterIdentifiers.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "parameters/ZELParameterManagerInterface.h"
 #include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELDropdownBase.h"

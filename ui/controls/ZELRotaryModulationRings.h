@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parameters/managers/ZELModulationManager.h"
-#include "parameters/managers/ZELModulationStates.h"
+#include "managers/ZELModulationManager.h"
+#include "managers/ZELModulationStates.h"
 #include "ui/controls/ZELKnobLayerBase.h"
 
 /** The upper layer of every rotary knob: the value track around the body, bright from the start

@@ -3,8 +3,8 @@
 #include "constants/ZELInterfaceColors.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "parameters/ZELParameter.h"
-#include "parameters/managers/ZELModulationManager.h"
-#include "parameters/managers/ZELModulationStates.h"
+#include "managers/ZELModulationManager.h"
+#include "managers/ZELModulationStates.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/controls/ZELParameterKnob.h"
 

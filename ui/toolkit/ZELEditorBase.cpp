@@ -3,7 +3,7 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELProductConstants.h"
-#include "platform/ZELDisplayConnection.h"
+#include "windowing/ZELDisplayConnection.h"
 #include "platform/ZELExternalOpener.h"
 #include "core/ZELGlobalInfo.h"
 #include "parameters/ZELParameter.h"

@@ -1,6 +1,6 @@
 #include "ui/toolkit/ZELEditorVisibilityWatch.h"
 
-#include "platform/ZELWindowVisibility.h"
+#include "windowing/ZELWindowVisibility.h"
 
 ZELEditorVisibilityWatch::ZELEditorVisibilityWatch (juce::Component& editor, std::function<void (bool)> onShownChanged)
     : mEditor (editor),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ZELFramePoll.h"
+#include "windowing/ZELFramePoll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

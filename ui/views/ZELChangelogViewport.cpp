@@ -3,7 +3,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELOnlineServicesDefines.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELStringHelpers.h"
 #include "ui/toolkit/ZELGraphicHelpers.h"

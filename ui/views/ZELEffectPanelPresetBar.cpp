@@ -7,7 +7,7 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "platform/ZELExternalOpener.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELStringHelpers.h"
 #include "ui/toolkit/ZELMenuPresenter.h"
 #include "ui/views/ZELSubPresetAccess.h"

@@ -9,7 +9,7 @@
 #include "constants/ZELUrlDefines.h"
 #include "constants/ZELVersionConstants.h"
 #include "platform/ZELExternalOpener.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELGlobalInfo.h"
 #include "core/ZELLogger.h"

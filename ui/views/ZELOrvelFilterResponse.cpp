@@ -2,7 +2,7 @@
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "ui/controls/ZELControlValues.h"

@@ -6,7 +6,7 @@
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "constants/ZELOrvelFilterTooltips.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELTextToValue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/ZELSubPresetActions.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 
 /** The instance's sub-preset actions, or null without a preset manager. */
 inline ZELSubPresetActions* getSubPresetActions (ZELProcessorInterface* processorInterface)

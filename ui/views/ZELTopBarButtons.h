@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ZELFramePoll.h"
+#include "windowing/ZELFramePoll.h"
 #include "ui/controls/ZELButton.h"
 #include "ui/controls/ZELLoadingAnimation.h"
 

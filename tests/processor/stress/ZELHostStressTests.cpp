@@ -3,7 +3,7 @@
 // while audio runs, and bad input samples. This executable replaces the allocator so that it can
 // count what the audio thread allocates (not in a sanitizer build, whose runtime owns the
 // allocator: there the same runs look for memory errors and races instead).
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "tests/support/allocation/CountingAllocator.h"

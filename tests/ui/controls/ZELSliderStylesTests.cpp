@@ -8,7 +8,7 @@
 #include "tests/ui/controls/SliderTestSupport.h"
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELProcessorNodeBase.h"
-#include "parameters/managers/ZELModulationManager.h"
+#include "managers/ZELModulationManager.h"
 #include "ui/controls/ZELSliderKnobLayerGroups.h"
 #include "ui/controls/ZELSliderLayers.h"
 #include "ui/controls/ZELSliderModulationLines.h"

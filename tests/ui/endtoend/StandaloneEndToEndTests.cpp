@@ -4,7 +4,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "core/ZELFileReplacement.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELStandaloneSettings.h"
 #include "tests/support/HostileFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "tests/support/RecordingProcessor.h"
 #include "ui/views/ZELOrvelFilterResponseXYPad.h"

@@ -3,7 +3,7 @@
 // (including one that empties the queue while its card is busy) and unskippable issues.
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELUpdateIssues.h"
 #include "tests/support/PixelProbes.h"

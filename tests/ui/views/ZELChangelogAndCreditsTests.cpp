@@ -2,7 +2,7 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELOnlineServicesDefines.h"
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiTestProcessor.h"

@@ -6,7 +6,7 @@
 #include "constants/ZELOrvelFilterTooltips.h"
 #include "constants/ZELSharedEffectTooltips.h"
 #include "dsp/filter/ZELFilterModes.h"
-#include "dsp/filter/ZELOrvelFilterNode.h"
+#include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/ui/views/PanelTestSupport.h"

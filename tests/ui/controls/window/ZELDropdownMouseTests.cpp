@@ -2,7 +2,7 @@
 // seam, and the filter-mode menu of the filter view on the real processor.
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "parameters/ZELParameterManagerInterface.h"
-#include "presets/base/ZELPresetManagerInterface.h"
+#include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELSubPresetActions.h"
 #include "core/ZELSessionInfo.h"
 #include "tests/support/PeerMouse.h"

@@ -2,7 +2,7 @@
 // createEditor builds opens JUCE's own menu, which is never narrower than the button (short
 // names leave it exactly the button's width) and widens for a long name.
 // ORVEL_EDITOR_PICTURE_DIR=folder writes what each case shows there, the menu over the editor.
-#include "presets/base/ZELFolderManager.h"
+#include "core/ZELFolderManager.h"
 #include "tests/support/PeerMouse.h"
 #include "tests/support/XDisplaySupport.h"
 #include "tests/ui/views/EditorTestSupport.h"
