@@ -42,11 +42,11 @@ target_compile_definitions(orvel_core
 orvel_add_warnings(orvel_core AS_ERRORS)
 orvel_precompile_headers(orvel_core)
 
-# Compiled alone, outside the unity batches: the filter engines (dsp/), whose inlining is tuned
-# per file and measured by the benchmarks, so a batch's neighbours must not change their code; and
-# files whose helpers share names with a neighbour's.
+# Compiled alone, outside the unity batches: the filter engines (dsp/) and the nodes that run them
+# (nodes/), whose inlining is tuned per file and measured by the benchmarks, so a batch's
+# neighbours must not change their code; and files whose helpers share names with a neighbour's.
 set(ORVEL_CORE_ALONE ${ORVEL_CORE_SOURCES})
-list(FILTER ORVEL_CORE_ALONE INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/dsp/.*\\.cpp$")
+list(FILTER ORVEL_CORE_ALONE INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/(dsp|nodes)/.*\\.cpp$")
 set_source_files_properties(
     ${ORVEL_CORE_ALONE}
     "${CMAKE_SOURCE_DIR}/core/ZELLogger.cpp"
