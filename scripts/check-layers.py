@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""Fails when the product's source folders include each other in a cycle.
+"""Fails when a source folder includes a layer above its own, or folders include each other in a
+cycle.
 
-Every folder is a layer of its own, sub-folders too: dsp/filter and dsp/morph, core
-and services are different layers. A file's `#include "..."` of a file in another source folder makes
-its folder depend on that folder; the dependencies must form no cycle. The source folders are the
-ones cmake/OrvelCore.cmake compiles into orvel_core (ORVEL_SOURCE_FOLDERS), plus dspfunctions/,
-resources/ and plugin/.
+LAYERS below is the allowed order, lowest first; README.md's "Layout" section shows it as a table
+and must list the same folders in the same order. A file may include files of its own layer and of
+the layers before it, never of one after it. A row is a top-level folder, or a sub-folder where a
+folder's sub-folders are layers of their own (dsp/, samples/, ui/); a folder belongs to the longest
+row that is it or contains it. Inside one layer no two folders may include each other, directly
+or through others (dspfunctions/ and its sub-folders, plugin/ and plugin/juce/).
 
-    scripts/check-layers.py [ROOT]            check; print every cycle with its include lines
-    scripts/check-layers.py --order [ROOT]    also print the folders, lowest layer first, with
-                                              the folders each one includes
+Every folder inside a row's top-level folder is read, and every folder in cmake/OrvelCore.cmake's ORVEL_SOURCE_FOLDERS
+(the folders orvel_core is built from) must have a row: a new folder fails until it is given a
+place in the order.
+
+    scripts/check-layers.py [ROOT]            check; print every include that breaks the order
+    scripts/check-layers.py --order [ROOT]    also print the layers, lowest first, with the layers
+                                              each one includes today
     scripts/check-layers.py --self-test       check the checker on small made-up trees
 
-Exit status: 0 without a cycle, 1 with one, 2 when the tree cannot be read.
+Exit status: 0 when the includes keep the order, 1 when they do not, 2 when the tree cannot be read.
 """
 
 import argparse
@@ -21,23 +27,56 @@ import re
 import sys
 import tempfile
 
+# The layers, lowest first.
+LAYERS = [
+    'constants',          # names and constant tables; JUCE only
+    'platform',           # the small Linux layer of system and DSP helpers
+    'dspfunctions',       # the exported DSP function libraries, plain C++
+    'dsp/core',           # the biquad core: pure DSP from here to dsp/oversampling
+    'dsp/morph',
+    'dsp/filter',
+    'dsp/oversampling',
+    'core',               # the processor interface and every interface and type it hands out
+    'windowing',          # X11 window code for the editor, the wrappers and the tools
+    'parameters',
+    'graph',
+    'nodes',              # what binds DSP to the graph
+    'services',
+    'managers',           # the parameter and modulation managers drive graph nodes
+    'presets',
+    'samples/resampler',
+    'samples',
+    'ui/toolkit',
+    'ui/controls',
+    'ui/views',
+    'processor',
+    'plugin',
+    'host',
+]
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_FOLDER_LIST = re.compile(r'set\s*\(\s*ORVEL_SOURCE_FOLDERS\s+([^)]*)\)', re.S)
-# Source folders built outside orvel_core: the DSP function libraries (a target of their own), the
-# embedded resources and the plug-in entry point.
-EXTRA_FOLDERS = ['dspfunctions', 'resources', 'plugin']
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.c', '.inl')
+README_FOLDER = re.compile(r'`([^`]+)/`')
 
 
-def source_folders_of(root):
-    """The top-level source folders, read from the one list the build uses."""
+def built_folders_of(root):
+    """The top-level folders orvel_core is built from; none in a tree without the build's list."""
     cmake_file = os.path.join(root, 'cmake', 'OrvelCore.cmake')
+    if not os.path.isfile(cmake_file):
+        return []
     with open(cmake_file, encoding='utf-8') as f:
         match = SOURCE_FOLDER_LIST.search(f.read())
     if not match:
         raise ValueError(cmake_file + ' has no set(ORVEL_SOURCE_FOLDERS ...)')
     names = [line.split('#')[0].strip() for line in match.group(1).splitlines()]
-    return [n for n in ' '.join(names).split() if n and n not in EXTRA_FOLDERS] + EXTRA_FOLDERS
+    return ' '.join(names).split()
+
+
+def layer_of(folder, layers):
+    """The longest row that is the folder or contains it; None when no row does."""
+    rows = [row for row in layers if folder == row or folder.startswith(row + '/')]
+    return max(rows, key=len) if rows else None
 
 
 def collect_files(root, top_folders):
@@ -143,16 +182,58 @@ def one_cycle(component, successors):
     return component
 
 
-def check(root, show_order=False, out=sys.stdout, top_folders=None):
-    """Prints the cycles (and the order when asked); returns the number of cycles found."""
-    top_folders = top_folders or source_folders_of(root)
+def readme_layers(root):
+    """The folders README.md's Layout table lists, in its order; None without a README."""
+    readme = os.path.join(root, 'README.md')
+    if not os.path.isfile(readme):
+        return None
+    with open(readme, encoding='utf-8') as f:
+        section = re.search(r'^## Layout\n(.*?)(?=^## |\Z)', f.read(), re.M | re.S)
+    if not section:
+        return []
+    rows = [line for line in section.group(1).splitlines() if line.startswith('|')]
+    return [name for row in rows for name in README_FOLDER.findall(row.split('|')[1])]
+
+
+def check(root, show_order=False, out=sys.stdout, layers=LAYERS):
+    """Prints what breaks the order (and the order when asked); returns the number of faults."""
+    faults = []
+
+    top_folders = sorted({row.split('/')[0] for row in layers})
+    for folder in built_folders_of(root):
+        if layer_of(folder, layers) is None and not any(row.startswith(folder + '/') for row in layers):
+            faults.append('%s/ is built into orvel_core but is in no layer: give it a row in LAYERS'
+                          % folder)
+
     files = collect_files(root, top_folders)
-    edges = folder_edges(root, files)
     folders = sorted(set(files.values()))
+    for folder in folders:
+        if layer_of(folder, layers) is None:
+            faults.append('%s/ is in no layer: give it a row in LAYERS (or its folder one)' % folder)
+
+    shown = readme_layers(root)
+    if shown is not None and shown != list(layers):
+        row = next(i for i, (a, b) in enumerate(zip(shown + [None], list(layers) + [None])) if a != b)
+        faults.append('README.md\'s Layout table does not show LAYERS: its row %d is %s, where LAYERS has %s'
+                      % (row + 1, shown[row] + '/' if row < len(shown) else 'missing',
+                         layers[row] + '/' if row < len(layers) else 'no more'))
+
+    for fault in faults:
+        print(fault, file=out)
+
+    edges = folder_edges(root, files)
+    rank = {row: position for position, row in enumerate(layers)}
+    for (a, b), lines in sorted(edges.items()):
+        low, high = layer_of(a, layers), layer_of(b, layers)
+        if low is None or high is None or rank[high] <= rank[low]:
+            continue
+        for rel, number, text in lines:
+            print('%s:%d: %s: %s includes %s, a layer above it' % (rel, number, text, low, high), file=out)
+            faults.append(rel)
+
     successors = {}
     for (a, b) in edges:
         successors.setdefault(a, set()).add(b)
-
     components = strongly_connected(folders, successors)
     cycles = [c for c in components if len(c) > 1]
 
@@ -172,36 +253,41 @@ def check(root, show_order=False, out=sys.stdout, top_folders=None):
             for (a, b) in sorted(edges):
                 if a in component and b in component:
                     print_edge(a, b, '    ')
+        faults.append(component)
 
-    if show_order and not cycles:
-        # Tarjan gives sinks first: every folder comes after all the folders it includes.
-        print('layers, lowest first:', file=out)
-        for (folder,) in components:
-            below = sorted(successors.get(folder, ()))
-            print('  %-22s %s' % (folder, ('includes ' + ', '.join(below)) if below else ''), file=out)
+    if show_order:
+        print('layers, lowest first, with the layers each includes today:', file=out)
+        for row in layers:
+            included = sorted({layer_of(b, layers) for (a, b) in edges if layer_of(a, layers) == row}
+                              - {row, None}, key=lambda name: rank[name])
+            print('  %-18s %s' % (row, ', '.join(included)), file=out)
 
-    if not cycles:
-        print('no include cycle between the %d source folders' % len(folders), file=out)
-    return len(cycles)
+    if not faults:
+        print('the %d source folders keep the order of the %d layers, without a cycle'
+              % (len(folders), len(layers)), file=out)
+    return len(faults)
 
 
 def self_test():
     """Runs the checker on small trees and checks what it finds."""
+    small = ['a', 'b', 'p/base', 'p']
+    # (name, layers, files, fails, lines the output must hold)
     cases = [
-        ('layers', {'a/x.h': '', 'b/y.h': '#include "a/x.h"\n', 'b/sub/z.cpp': '#include "b/y.h"\n'}, 0, []),
-        ('two folders', {'a/x.h': '#include "b/y.h"\n', 'b/y.h': '#include "a/x.h"\n'}, 1,
-         ['a/x.h:1: #include "b/y.h"', 'b/y.h:1: #include "a/x.h"']),
-        ('a sub-folder is a folder of its own',
-         {'p/top.h': '#include "p/base/low.h"\n', 'p/base/low.h': '',
-          'p/base/low.cpp': '// why\n  #  include "p/top.h"\n'}, 1,
-         ['p/base/low.cpp:2:']),
-        ('a cycle through three folders and a relative include',
-         {'a/x.h': '#include "b/y.h"\n', 'b/y.h': '#include "../c/z.h"\n', 'c/z.h': '#include "a/x.h"\n',
-          'c/w.h': '#include <juce_core/juce_core.h>\n#include "missing/file.h"\n'}, 1,
-         ['b/y.h:1: #include "../c/z.h"', 'a -> b -> c -> a']),
+        ('includes down the order pass, also from a sub-folder to its parent layer', small,
+         {'a/x.h': '', 'b/y.h': '#include "a/x.h"\n', 'b/sub/z.cpp': '#include "b/y.h"\n#include "a/x.h"\n',
+          'p/top.h': '#include "p/base/low.h"\n', 'p/base/low.h': '#include "b/y.h"\n'},
+         False, ['keep the order']),
+        ('a cycle inside one layer fails', small,
+         {'b/x.h': '#include "b/sub/y.h"\n', 'b/sub/y.h': '#include "../z/w.h"\n', 'b/z/w.h': '#include "b/x.h"\n',
+          'a/v.h': '#include <juce_core/juce_core.h>\n#include "missing/file.h"\n'},
+         True, ['include cycle between b, b/sub, b/z', 'shortest: b -> b/sub -> b/z -> b',
+                'b/sub/y.h:1: #include "../z/w.h"']),
+        ('a cycle across layers fails at its upward include', small,
+         {'a/x.h': '#include "b/y.h"\n', 'b/y.h': '#include "a/x.h"\n'},
+         True, ['a/x.h:1: #include "b/y.h": a includes b', 'include cycle between a, b']),
     ]
     failures = 0
-    for name, tree, expected_cycles, expected_lines in cases:
+    for name, layers, tree, expected_fault, expected_lines in cases:
         with tempfile.TemporaryDirectory() as root:
             for rel, text in tree.items():
                 path = os.path.join(root, rel)
@@ -215,21 +301,22 @@ def self_test():
                 def write(self, s):
                     Capture.text += s
 
-            found = check(root, out=Capture(), top_folders=sorted({rel.split('/')[0] for rel in tree}))
+            found = check(root, out=Capture(), layers=layers)
             missing = [line for line in expected_lines if line not in Capture.text]
-            if found != expected_cycles or missing:
+            if bool(found) != expected_fault or missing:
                 failures += 1
-                print('FAIL %s: %d cycles (expected %d), missing %s\n%s'
-                      % (name, found, expected_cycles, missing, Capture.text))
+                print('FAIL %s: %s (expected %s), missing %s\n%s'
+                      % (name, 'fails' if found else 'passes', 'a failure' if expected_fault else 'a pass',
+                         missing, Capture.text))
             else:
                 print('ok   ' + name)
     return failures
 
 
 def main():
-    parser = argparse.ArgumentParser(description='Fails on an include cycle between source folders.')
+    parser = argparse.ArgumentParser(description='Fails on an include that breaks the order of the layers.')
     parser.add_argument('root', nargs='?', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-    parser.add_argument('--order', action='store_true', help='print the folders, lowest layer first')
+    parser.add_argument('--order', action='store_true', help='print the layers, lowest first')
     parser.add_argument('--self-test', action='store_true', help='check the checker itself')
     args = parser.parse_args()
 

@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-# Source folders are layers: an include cycle between them fails the run before the build.
+# Source folders are layers: an include that reaches a layer above, or closes a cycle, fails the
+# run before the build.
 python3 scripts/check-layers.py
 
 # The Release build: the product (-Werror on its own code), the bundles, orvel-host, the benchmarks
