@@ -271,12 +271,25 @@ def check(root, show_order=False, out=sys.stdout, layers=LAYERS):
 def self_test():
     """Runs the checker on small trees and checks what it finds."""
     small = ['a', 'b', 'p/base', 'p']
+    layout = '## Layout\n\n| Folder | Holds |\n|---|---|\n'
     # (name, layers, files, fails, lines the output must hold)
     cases = [
         ('includes down the order pass, also from a sub-folder to its parent layer', small,
          {'a/x.h': '', 'b/y.h': '#include "a/x.h"\n', 'b/sub/z.cpp': '#include "b/y.h"\n#include "a/x.h"\n',
           'p/top.h': '#include "p/base/low.h"\n', 'p/base/low.h': '#include "b/y.h"\n'},
          False, ['keep the order']),
+        ('an include up the order fails, naming the file and line', small,
+         {'a/x.h': '// why\n  #  include "b/y.h"\n', 'b/y.h': ''},
+         True, ['a/x.h:2: #  include "b/y.h": a includes b, a layer above it']),
+        ('a relative include up the order fails', small,
+         {'a/x.h': '#include "../p/base/low.h"\n', 'p/base/low.h': ''},
+         True, ['a/x.h:1: #include "../p/base/low.h": a includes p/base']),
+        ('a sub-folder row is a layer of its own', small,
+         {'p/top.h': '', 'p/base/low.cpp': '#include "p/top.h"\n'},
+         True, ['p/base/low.cpp:1: #include "p/top.h": p/base includes p, a layer above it']),
+        ('the product\'s order keeps DSP from the user interface', LAYERS,
+         {'dsp/core/ZELMultiFilter.h': '#include "ui/toolkit/ZELComponent.h"\n', 'ui/toolkit/ZELComponent.h': ''},
+         True, ['dsp/core includes ui/toolkit, a layer above it']),
         ('a cycle inside one layer fails', small,
          {'b/x.h': '#include "b/sub/y.h"\n', 'b/sub/y.h': '#include "../z/w.h"\n', 'b/z/w.h': '#include "b/x.h"\n',
           'a/v.h': '#include <juce_core/juce_core.h>\n#include "missing/file.h"\n'},
@@ -285,6 +298,19 @@ def self_test():
         ('a cycle across layers fails at its upward include', small,
          {'a/x.h': '#include "b/y.h"\n', 'b/y.h': '#include "a/x.h"\n'},
          True, ['a/x.h:1: #include "b/y.h": a includes b', 'include cycle between a, b']),
+        ('a folder the build compiles fails without a row', small,
+         {'a/x.h': '', 'c/y.h': '', 'cmake/OrvelCore.cmake': 'set(ORVEL_SOURCE_FOLDERS\n    a # why\n    c)\n'},
+         True, ['c/ is built into orvel_core but is in no layer']),
+        ('a new folder below a row\'s folder fails without a row', ['a', 'p/base'],
+         {'p/base/x.h': '', 'p/other/y.h': ''},
+         True, ['p/other/ is in no layer']),
+        ('the README must show the layers in their order', small,
+         {'a/x.h': '', 'README.md': '# T\n\n' + layout + '| `a/` | x |\n| `p/base/`, `p/` | y |\n| `b/` | z |\n'
+                                    '\n## Next\n\n| `c/` | not the table |\n'},
+         True, ['README.md\'s Layout table does not show LAYERS: its row 2 is p/base/, where LAYERS has b/']),
+        ('a README that shows the layers passes', small,
+         {'a/x.h': '', 'README.md': layout + '| `a/`, `b/` | x |\n| `p/base/` | y |\n| `p/` | z |\n'},
+         False, []),
     ]
     failures = 0
     for name, layers, tree, expected_fault, expected_lines in cases:
