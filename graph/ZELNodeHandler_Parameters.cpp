@@ -196,13 +196,6 @@ void ZELNodeHandler_Parameters::resetSmoothers (int rampLength)
             parameter->setRampLength (rampLength);
 }
 
-const std::vector<std::unique_ptr<ZELNodeHandler_Parameters::ParameterToModulatorState>>&
-ZELNodeHandler_Parameters::getModulationStates (int slot) const
-{
-    static const std::vector<std::unique_ptr<ParameterToModulatorState>> none;
-    return isValidSlot (slot) ? mModulationStates[(size_t) slot] : none;
-}
-
 //==============================================================================
 void ZELNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {

@@ -87,8 +87,6 @@ public:
         present value. */
     void resetSmoothers (int rampLength);
 
-    const std::vector<std::unique_ptr<ParameterToModulatorState>>& getModulationStates (int slot) const;
-
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     bool isValidSlot (int slot) const noexcept { return juce::isPositiveAndBelow (slot, (int) mSlots.size()); }
