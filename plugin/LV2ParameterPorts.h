@@ -93,11 +93,15 @@ static String getParameterPortSymbol (const AudioProcessorParameter& parameter)
 /** The parameters' input control ports of one plug-in instance.
 
     Threads: connect and applyHostValues run on the host's audio thread (connect_port may also
-    come from the thread that instantiates); getHostValue and isApplyingOnThisThread on any
-    thread (atomics). */
+    come from the thread that instantiates); adoptHostValuesAtTheNextBlock on the thread that
+    restores a state; getHostValue and isApplyingOnThisThread on any thread (atomics). */
 class ParameterPorts
 {
 public:
+    /** The mark of a state saved since the ports hold the editor's units. A state without it was
+        saved when they held normalised values. */
+    static constexpr int32_t portUnitsVersion = 1;
+
     ParameterPorts (AudioProcessor& processorIn, LV2_URID_Map map, const PortIndices& indices)
         : processor (processorIn),
           legacyParameters (processorIn, false),
@@ -129,6 +133,9 @@ public:
         undoes a change made in the plug-in (in its editor, or by a state it restored). */
     void applyHostValues (ParameterStorage& storage)
     {
+        if (adoptAtNextBlock.exchange (false))
+            adoptHostValues();
+
         applyingThread.store (Thread::getCurrentThreadId());
 
         for (size_t i = 0; i < ports.size(); ++i)
@@ -151,6 +158,13 @@ public:
         applyingThread.store (nullptr);
     }
 
+    /** After a state saved when the ports held normalised values: the host that saved it sets the
+        ports to those values as it loads the session, before or after the restore. Read in the
+        editor's units they would undo the restored state (Cutoff 0.699 acting as 20 Hz), so the
+        ports' values at the next block become the baseline, and only a later change of a port
+        reaches the plug-in. */
+    void adoptHostValuesAtTheNextBlock() noexcept { adoptAtNextBlock.store (true); }
+
     /** True on the thread that is applying the host's values: a change seen there is the host's. */
     bool isApplyingOnThisThread() const noexcept { return applyingThread.load() == Thread::getCurrentThreadId(); }
 
@@ -163,6 +177,13 @@ public:
     AudioProcessorParameter& getParameter (int index) const { return *legacyParameters.getParamForIndex (index); }
 
 private:
+    void adoptHostValues() noexcept
+    {
+        for (auto& port : ports)
+            if (port.data != nullptr && std::isfinite (*port.data))
+                port.hostValue.store (*port.data);
+    }
+
     /** dsp.ttl holds a default to six digits: a port at its declared default is at the
         parameter's own default, not a change (else a state restored before the first block
         would lose such a parameter to the rounded default). */
@@ -183,6 +204,7 @@ private:
     const uint32_t firstPort;
     std::vector<Port> ports;
     std::atomic<Thread::ThreadID> applyingThread { nullptr };
+    std::atomic<bool> adoptAtNextBlock { false };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterPorts)
 };

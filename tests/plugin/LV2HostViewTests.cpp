@@ -235,6 +235,82 @@ TEST_P (LV2HostViewRestore, ARestoredStateLeavesHostAndPlugInAtTheSavedValues)
 INSTANTIATE_TEST_SUITE_P (Moments, LV2HostViewRestore, ::testing::Values (false, true),
                           momentName);
 
+// A session saved by a build whose ports held normalised values: the host sets the ports to those
+// values as it loads it, before or after restoring the plug-in's state. Read in today's units they
+// would undo the state (Cutoff 0.0 acting as 20 Hz); the plug-in keeps the state's values until
+// the host changes a port. A state this build saved carries a mark, and a port the host changes
+// after restoring it applies at the next block as any change does.
+struct SessionCase
+{
+    const char* name;
+    bool savedBeforePortUnits;
+    bool portsSetBeforeRestore;
+};
+
+class LV2HostViewOldSession : public LV2HostView, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P (LV2HostViewOldSession, TheRestoredStateHoldsAgainstPortsFromAnOlderBuildOnly)
+{
+    const auto [name, savedBeforePortUnits, portsSetBeforeRestore] = GetParam();
+
+    const auto original = host.instantiate (rate);
+    original->run (changedValues);
+    const auto chunk = original->savePluginChunk();
+    LilvState* saved = original->saveState();
+    ASSERT_NE (saved, nullptr);
+
+    // What the host holds for the ports beside the state: an older build's normalised values, or
+    // values a user set after loading a session of this build.
+    ParameterValues hostPorts;
+
+    for (const auto& [symbol, value] : changedValues)
+        hostPorts[symbol] = savedBeforePortUnits ? typedInEditor (symbol, value) : declared.at (symbol).minimum;
+
+    const auto restored = host.instantiate (rate);
+    restored->run();
+
+    if (portsSetBeforeRestore)
+        restored->setControls (hostPorts);
+
+    if (savedBeforePortUnits)
+        restored->restorePluginChunk (chunk);
+    else
+        restored->restoreState (*saved, false);
+
+    lilv_state_free (saved);
+
+    if (! portsSetBeforeRestore)
+        restored->setControls (hostPorts);
+
+    restored->run();
+    restored->run();
+
+    if (savedBeforePortUnits)
+    {
+        expectValues (pluginValues (*restored), typedInEditor (withChanges()), "the plug-in");
+
+        // The host's next change of a port reaches the plug-in.
+        restored->run ({ { cutoff, 1000.0f } });
+        EXPECT_NEAR (pluginValues (*restored).at (cutoff), typedInEditor (cutoff, 1000.0f), 1.0e-5f);
+    }
+    else
+    {
+        auto expected = withChanges();
+
+        for (const auto& [symbol, value] : hostPorts)
+            expected[symbol] = value;
+
+        expectValues (pluginValues (*restored), typedInEditor (expected), "the plug-in");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sessions, LV2HostViewOldSession,
+                          ::testing::Values (SessionCase { "OlderBuildPortsSetFirst", true, true },
+                                             SessionCase { "OlderBuildPortsSetAfter", true, false },
+                                             SessionCase { "ThisBuildPortsChangedAfter", false, false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+
 //==============================================================================
 // The editor in the host's window: a knob dragged there reaches the host as a gesture (touch
 // begin, port writes, touch end) on that parameter's port only; the host's own changes are not

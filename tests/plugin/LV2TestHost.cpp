@@ -215,7 +215,7 @@ LV2TestInstance::~LV2TestInstance()
     lilv_instance_free (mInstance);
 }
 
-ParameterValues LV2TestInstance::run (const ParameterValues& portsToSet)
+void LV2TestInstance::setControls (const ParameterValues& portsToSet)
 {
     for (const auto& [symbol, value] : portsToSet)
     {
@@ -226,7 +226,11 @@ ParameterValues LV2TestInstance::run (const ParameterValues& portsToSet)
 
         found->second = value;
     }
+}
 
+ParameterValues LV2TestInstance::run (const ParameterValues& portsToSet)
+{
+    setControls (portsToSet);
     writeInput();
 
     // The host offers the output buffer's whole capacity; the plug-in writes its sequence there.
@@ -400,6 +404,37 @@ std::string LV2TestInstance::savePluginChunk()
 
     state->save (lilv_instance_get_handle (mInstance), store, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, mHost.mFeatures.data());
     return stored.text;
+}
+
+void LV2TestInstance::restorePluginChunk (const std::string& chunk)
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (mInstance, LV2_STATE__interface));
+
+    if (state == nullptr)
+        throw std::runtime_error ("the plug-in has no state interface");
+
+    struct Stored
+    {
+        UridMapper& urids;
+        const std::string& text;
+    } stored { mHost.mUrids, chunk };
+
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+    {
+        auto& self = *static_cast<Stored*> (handle);
+
+        const auto* name = self.urids.unmap (key);
+
+        if (name == nullptr || std::string (name).find (":StateString") == std::string::npos)
+            return nullptr;
+
+        *size = self.text.size() + 1;
+        *type = self.urids.map (LV2_ATOM__String);
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return self.text.c_str();
+    };
+
+    state->restore (lilv_instance_get_handle (mInstance), retrieve, &stored, 0, mHost.mFeatures.data());
 }
 
 std::unique_ptr<LV2TestUi> LV2TestInstance::openUi (int x, int y)

@@ -108,6 +108,9 @@ public:
         returns the values the plug-in reported as properties (patch:Set) during it. */
     ParameterValues run (const ParameterValues& portsToSet = {});
 
+    /** Sets the given control ports (by symbol) without running a block. */
+    void setControls (const ParameterValues& portsToSet);
+
     /** How runAudio connects the audio ports. */
     enum class AudioBuffers
     {
@@ -147,6 +150,10 @@ public:
     /** The plug-in's own state (what its state interface stores), as the chunk the processor
         reads. */
     std::string savePluginChunk();
+
+    /** Restores the plug-in's own state from such a chunk, as a host restores a state an earlier
+        build saved: the chunk is its only property. */
+    void restorePluginChunk (const std::string& chunk);
 
     /** Opens the plug-in's UI in a window of its own at the given place on the X display. */
     std::unique_ptr<LV2TestUi> openUi (int x, int y);
