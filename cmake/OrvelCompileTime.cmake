@@ -77,7 +77,7 @@ endfunction()
 # new file shifts only its own folder's batches. A batch is one translation unit: two files of a
 # folder should not define the same name at namespace scope, anonymous namespaces included: a
 # batch where they do is compiled file by file, slower, and named in the build's output (the
-# README's "Unity batches" tells how to mend the clash). A source with SKIP_UNITY_BUILD_INCLUSION
+# README's "A unity-batch clash" tells how to mend the clash). A source with SKIP_UNITY_BUILD_INCLUSION
 # set, or one that includes Xlib or GLX, compiles alone. Call it in the directory that creates
 # the target.
 function(orvel_unity_batches target)

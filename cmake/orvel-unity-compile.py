@@ -2,8 +2,8 @@
 """Compiler launcher for unity batches: compiles a batch as one translation unit and, when that
 fails, compiles the batch's files one by one into the same object (ld -r), so that two files
 whose helpers share a name slow the build down instead of breaking it. The files it had to
-compile apart are named in the build's output; the README's "Unity batches" tells how to mend
-such a clash.
+compile apart are named in the build's output; the README's "A unity-batch clash" tells how to
+mend such a clash.
 
     orvel-unity-compile.py [launcher...] compiler [arguments...]
 

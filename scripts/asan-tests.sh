@@ -39,8 +39,9 @@ jobs=${ORVEL_JOBS:-$(nproc)}
 build=build-asan
 supp="$PWD/scripts/sanitizers"
 
-# clang: its sanitizer builds take about half the time of gcc's (figures in the README). The
-# warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.
+# clang: its sanitizer builds take about half the time of gcc's (figures in
+# docs/sanitizers-and-ci.md). The warnings it names beyond gcc's are shown but fail nothing:
+# -Werror is the main build's check.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
     -DORVEL_SANITIZERS=address,undefined -DORVEL_JUCE_ASSERTIONS=ON \

@@ -41,8 +41,9 @@ jobs=${ORVEL_JOBS:-$(nproc)}
 build=build-tsan
 run="$PWD/scripts/run-sharded.sh"
 
-# clang: its sanitizer builds take about half the time of gcc's (figures in the README). The
-# warnings it names beyond gcc's are shown but fail nothing: -Werror is the main build's check.
+# clang: its sanitizer builds take about half the time of gcc's (figures in
+# docs/sanitizers-and-ci.md). The warnings it names beyond gcc's are shown but fail nothing:
+# -Werror is the main build's check.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
     -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=OFF -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
