@@ -53,10 +53,10 @@ for tool in jalv jalv.gtk3 jackd jack_connect Xvfb xdotool import; do
 done
 
 work="$(mktemp -d /tmp/orvel-editor-cpu.XXXXXX)"
-pids=()
+logs=$work
+. scripts/lib/hosts.sh
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_started
     [ -z "${ORVEL_EDITOR_CPU_KEEP:-}" ] || cp -r "$work" "$ORVEL_EDITOR_CPU_KEEP"
     rm -rf "$work"
 }
@@ -65,46 +65,22 @@ trap cleanup EXIT
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 
-start() {
-    local name=$1
-    shift
-    "${pin[@]}" "$@" >"$work/$name.log" 2>&1 &
-    pids+=($!)
-    last_pid=$!
-}
-
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
-
-export HOME="$work/home" VARNOCK_ROOT="$work/root" LV2_PATH="$work/lv2:/usr/lib/lv2"
-unset VARNOCK_API_URL VARNOCK_STAGING_API_URL VARNOCK_EVENTS_URL VARNOCK_STAGING_EVENTS_URL
-mkdir -p "$HOME" "$VARNOCK_ROOT/Orvel Filter" "$work/lv2"
+own_home
+export LV2_PATH="$work/lv2:/usr/lib/lv2"
+mkdir -p "$VARNOCK_ROOT/Orvel Filter" "$work/lv2"
 cp -r "$bundle" "$work/lv2/orvel-filter.lv2"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<GLOBAL_INFO EDITOR_SCALE_FACTOR="%s"/>\n' "$scale" \
     >"$VARNOCK_ROOT/Orvel Filter/global.settings"
 
-exec 3>"$work/display"
-start xvfb Xvfb -displayfd 3 -screen 0 2560x1440x24 -noreset -nolisten tcp
-exec 3>&-
-wait_for 20 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb 2560x1440x24 || { echo "Xvfb did not start" >&2; exit 1; }
 
 # JACK keeps every server's name in one registry of eight places, and frees a dead server's
 # place only when a server of the same name starts: a few fixed names, never one per run. A
 # name taken by a run beside this one makes the next name's turn.
 for try in 1 2 3; do
-    export JACK_DEFAULT_SERVER="orvel-editor-cpu-$try"
-    start jackd jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
-    jackd_pid=$last_pid
-    timeout 40 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 35 >/dev/null 2>&1 && break
-    kill "$jackd_pid" 2>/dev/null || true
-    wait "$jackd_pid" 2>/dev/null || true
+    start_jack jackd "orvel-editor-cpu-$try" 35 && break
+    kill "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
     [ "$try" -lt 3 ] || { echo "JACK did not start" >&2; tail -5 "$work/jackd.log" >&2; exit 1; }
 done
 

@@ -77,17 +77,12 @@ logs="$(cd "$build" && pwd)/host-check"
 rm -rf "$logs"
 mkdir -p "$logs"
 work="$(mktemp -d /tmp/orvel-host-check.XXXXXX)"
-pids=()
 check_display=""
+. scripts/lib/hosts.sh
 
 cleanup() {
     local status=$?
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_started
     if [ $status -eq 0 ]; then rm -rf "$logs"; else echo "host-check: FAILED; logs in $logs"; fi
     rm -rf "$work"
 }
@@ -101,49 +96,23 @@ fail() {
 }
 step() { echo "host-check: $*"; }
 
-# wait_for SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
-
-# start NAME COMMAND...: starts a program in the background, its output in the logs.
-start() {
-    local name="$1"
-    shift
-    "$@" >"$logs/$name.log" 2>&1 &
-    pids+=($!)
-    last_pid=$!
-}
-
 prepare_environment() {
-    export HOME="$work/home" VARNOCK_ROOT="$work/root" LV2_PATH="$work/lv2"
-    unset VARNOCK_API_URL VARNOCK_STAGING_API_URL VARNOCK_EVENTS_URL VARNOCK_STAGING_EVENTS_URL
-    mkdir -p "$HOME" "$VARNOCK_ROOT" "$LV2_PATH"
+    own_home
+    export LV2_PATH="$work/lv2"
+    mkdir -p "$LV2_PATH"
     [ -f "$lv2_bundle/manifest.ttl" ] || fail "no LV2 bundle in $lv2_bundle (build OrvelFilter_LV2 first)"
     cp -r "$lv2_bundle" "$LV2_PATH/orvel-filter.lv2"
 }
 
 #==============================================================================
 start_x_server() {
-    exec 3>"$work/display"
-    start xvfb Xvfb -displayfd 3 -screen 0 1920x1200x24 -noreset -nolisten tcp
-    exec 3>&-
-    wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$work/display")"
+    start_xvfb 1920x1200x24 || fail "Xvfb did not start"
     check_display=$DISPLAY
 }
 
-# start_jack [NAME]: a JACK server of the check's own (its name: NAME, else the default).
-start_jack() {
-    export JACK_DEFAULT_SERVER="orvel-host-check-$$${1:+-$1}"
-    start "jackd${1:+-$1}" jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
-    jack_pid=$last_pid
-    timeout 20 jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 15 >/dev/null 2>&1 || fail "the JACK server did not start"
+# start_check_jack [NAME]: a JACK server of the check's own (its name: NAME, else the default).
+start_check_jack() {
+    start_jack "jackd${1:+-$1}" "orvel-host-check-$$${1:+-$1}" 15 || fail "the JACK server did not start"
 }
 
 # find_editor NAME: the window of that name and the editor inside it (the deepest window of its
@@ -324,20 +293,15 @@ check_jalv() {
 }
 
 #==============================================================================
-# Ardour takes a VST3 from its scanner's cache, and only for a bundle it found at an earlier
-# start; its session tool does not scan. It counts the cache stale unless the cache file is newer
-# than the module in whole seconds: the copy keeps the build's times, so that a scan in the same
-# second as the copy still counts.
+# Once for both Ardour parts.
 prepare_ardour_vst3() {
     [ ! -f "$logs/ardour-vst3-scanner.log" ] || return 0
     [ -d "$vst3_bundle" ] || fail "no VST3 bundle in $vst3_bundle (build OrvelFilter_VST3 first)"
-    mkdir -p "$HOME/.vst3"
-    cp -r --preserve=timestamps "$vst3_bundle" "$HOME/.vst3/"
     step "ardour: find and scan the VST3"
-    ORVEL_CHECK_PHASE=discover timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-discover.log" 2>&1 ||
-        fail "ardour7-lua did not start"
-    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Orvel Filter.vst3" \
-        >"$logs/ardour-vst3-scanner.log" 2>&1 || fail "Ardour's VST3 scanner failed"
+    local status=0
+    ardour_scan_vst3 "$vst3_bundle" || status=$?
+    [ $status -ne 1 ] || fail "ardour7-lua did not start"
+    [ $status -ne 2 ] || fail "Ardour's VST3 scanner failed"
 }
 
 check_ardour() {
@@ -355,46 +319,6 @@ check_ardour() {
         done
     done
     step "ardour: ok"
-}
-
-#==============================================================================
-# Ardour takes its engine from the last one used: JACK, at the check's server, started at once.
-prepare_ardour_config() {
-    mkdir -p "$HOME/.config/ardour7"
-    touch "$HOME/.config/ardour7/.a7"   # not a first start: no setup wizard
-    cat >"$HOME/.config/ardour7/config" <<'CONFIG'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000" buffer-size="512" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-CONFIG
-}
-
-# find_window NAME: found_window, the first window whose name matches; false while there is none.
-find_window() {
-    found_window="$(xdotool search --name "$1" 2>/dev/null | head -1)"
-    [ -n "$found_window" ]
-}
-
-# Dismisses a message dialog Ardour may show at start (its default button), if there is one.
-dismiss_ardour_dialogs() {
-    local dialog
-    for dialog in $(xdotool search --name '^Ardour$' 2>/dev/null); do
-        xwininfo -id "$dialog" | grep -q "Map State: IsViewable" || continue
-        xwininfo -id "$dialog" | grep -qE "Width: (1|10)$" && continue
-        xdotool windowfocus "$dialog" key Return 2>/dev/null || true
-    done
 }
 
 # ardour_save WINDOW SESSION_FILE: Ctrl+S in Ardour's main window until the file is rewritten
@@ -476,19 +400,8 @@ check_ardour_gui_format() {
     step "ardour window: $format: open the session"
     start "ardour-gui-$format" ardour -a -n "$session/$name.ardour"
     local ardour_pid=$last_pid
-    local deadline=$((SECONDS + 90))
-    until xdotool search --name "^$name - Ardour\$" >/dev/null 2>&1 && [ -n "$(xdotool search --name "^$name - Ardour\$" | head -1)" ]; do
-        [ $SECONDS -lt $deadline ] || fail "Ardour showed no session window"
-        dismiss_ardour_dialogs
-        sleep 1
-    done
-    sleep 3
-    dismiss_ardour_dialogs
-    # xdotool's search fails when a window it looks at goes away meanwhile (BadWindow), as
-    # Ardour's start-up windows do: it is asked again until it names the window.
-    local main=""
-    wait_for 20 find_window "^$name - Ardour\$" || fail "Ardour's session window could not be found"
-    main=$found_window
+    await_ardour_session "$name" || fail "Ardour showed no session window"
+    local main=$found_window
     xdotool windowmove "$main" 0 0
     sleep 1
 
@@ -589,7 +502,7 @@ run_ardour_gui_format() {
     local format=$1 log
     (
         pids=()
-        trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done' EXIT
+        trap stop_started EXIT
         check_ardour_gui_format "$format"
     ) && return 0
     grep -q "JACK HALTED" "$logs/ardour-gui-$format"*.log || exit 1
@@ -600,7 +513,7 @@ run_ardour_gui_format() {
     done
     kill "$jack_pid" 2>/dev/null || true
     wait "$jack_pid" 2>/dev/null || true
-    start_jack "$format"
+    start_check_jack "$format"
     rm -rf "$work/ardour-gui-$format" "$work/root-ardour-$format" "$HOME/.vst3/presets"
     check_ardour_gui_format "$format"
 }
@@ -608,9 +521,7 @@ run_ardour_gui_format() {
 check_ardour_gui() {
     command -v ardour >/dev/null || fail "ardour is missing (scripts/install-deps.sh --hosts)"
     prepare_ardour_vst3
-    prepare_ardour_config
-    # Ardour warns in a dialog when it cannot lock its memory.
-    ulimit -l unlimited 2>/dev/null || true
+    prepare_ardour_on_jack
     run_ardour_gui_format LV2
     run_ardour_gui_format VST3
     step "ardour window: ok"
@@ -623,7 +534,7 @@ servers_started=false
 start_servers() {
     $servers_started && return
     start_x_server
-    start_jack
+    start_check_jack
     servers_started=true
 }
 

@@ -7,43 +7,15 @@ for tool in ardour ardour7-lua; do
     command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh --hosts)" >&2; exit 1; }
 done
 
-# Ardour takes its engine from the last one used: JACK, started at once; no setup wizard.
-mkdir -p "$HOME/.config/ardour7" "$HOME/.vst3"
-touch "$HOME/.config/ardour7/.a7"
-cat >"$HOME/.config/ardour7/config" <<'CONFIG'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000" buffer-size="512" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-CONFIG
+prepare_ardour_on_jack
 # The noise generator's inline display would push the filter's row out of the strip's box.
-cat >"$HOME/.config/ardour7/ui_config" <<'CONFIG'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <UI>
-    <Option name="show-inline-display-by-default" value="0"/>
-  </UI>
-</Ardour>
-CONFIG
-ulimit -l unlimited 2>/dev/null || true
+ardour_config ui_config UI show-inline-display-by-default 0
 
 if [ "$format" = VST3 ]; then
     [ -d "$vst3_bundle" ] || { echo "no VST3 bundle in $vst3_bundle" >&2; exit 1; }
-    cp -r --preserve=timestamps "$vst3_bundle" "$HOME/.vst3/"
-    ORVEL_CHECK_PHASE=discover timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$work/ardour-discover.log" 2>&1 || true
-    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/Orvel Filter.vst3" \
-        >"$work/ardour-vst3-scanner.log" 2>&1 || { echo "Ardour's VST3 scanner failed" >&2; exit 1; }
+    status=0
+    ardour_scan_vst3 "$vst3_bundle" || status=$?
+    [ $status -ne 2 ] || { echo "Ardour's VST3 scanner failed" >&2; exit 1; }
 fi
 
 session="$work/session" name="orvel-cpu-$(echo "$format" | tr '[:upper:]' '[:lower:]')"
@@ -53,23 +25,8 @@ grep -q "^ardour-cpu: ok" "$work/ardour-session.log" || { cat "$work/ardour-sess
 
 start ardour ardour -a -n "$session/$name.ardour"
 ardour_pid=$last_pid
-dismiss_dialogs() {
-    local dialog
-    for dialog in $(xdotool search --name '^Ardour$' 2>/dev/null); do
-        xwininfo -id "$dialog" | grep -q "Map State: IsViewable" || continue
-        xwininfo -id "$dialog" | grep -qE "Width: (1|10)$" && continue
-        xdotool windowfocus "$dialog" key Return 2>/dev/null || true
-    done
-}
-deadline=$((SECONDS + 90))
-until [ -n "$(xdotool search --name "^$name - Ardour\$" 2>/dev/null | head -1)" ]; do
-    [ $SECONDS -lt $deadline ] || { echo "Ardour showed no session window" >&2; exit 1; }
-    dismiss_dialogs
-    sleep 1
-done
-sleep 3
-dismiss_dialogs
-main="$(xdotool search --name "^$name - Ardour\$" | head -1)"
+await_ardour_session "$name" || { echo "Ardour showed no session window" >&2; exit 1; }
+main=$found_window
 xdotool windowmove "$main" 0 0
 xdotool windowfocus "$main" key alt+m
 sleep 3

@@ -27,13 +27,7 @@
    a running hash of every output sample so far (equal when two runs produced the same output),
    how many of the values the plug-in reported back for its parameters are not finite and how
    many heap allocations the plug-in made during the block. */
-#include "pluginterfaces/base/ibstream.h"
-#include "pluginterfaces/base/ipluginbase.h"
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
-#include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivsthostapplication.h"
-#include "pluginterfaces/vst/ivstmessage.h"
+#include "VST3SmallHost.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "tests/support/allocation/CountingAllocator.h"
@@ -44,125 +38,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 using namespace Steinberg;
+using namespace vst3host;
 
 namespace
 {
-/** The host's own objects live on the stack or as long as the run: counting references to
-    them would serve nothing. */
-#define ORVEL_UNCOUNTED_REFERENCES                                  \
-    uint32 PLUGIN_API addRef() override { return 1; }               \
-    uint32 PLUGIN_API release() override { return 1; }
-
-template <typename Interface>
-tresult answerFor (Interface* self, const TUID iid, void** obj)
-{
-    if (FUnknownPrivate::iidEqual (iid, Interface::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-    {
-        *obj = self;
-        return kResultOk;
-    }
-
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-class HostApplication : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<Vst::IHostApplication> (this, iid, obj); }
-    ORVEL_UNCOUNTED_REFERENCES
-
-    tresult PLUGIN_API getName (Vst::String128 name) override
-    {
-        const char text[] = "orvel-vst3-contract-host";
-        std::fill (name, name + 128, 0);
-        std::copy (std::begin (text), std::end (text), name);
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNotImplemented;
-    }
-};
-
-/** A stream in memory whose writes take what its mode allows. */
-class Stream : public IBStream
-{
-public:
-    enum class Mode { whole, none, half, pieces };
-
-    explicit Stream (Mode modeIn = Mode::whole, std::vector<char> contents = {}) : mode (modeIn), bytes (std::move (contents)) {}
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<IBStream> (this, iid, obj); }
-    ORVEL_UNCOUNTED_REFERENCES
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto count = (size_t) std::max<int64> (0, std::min<int64> (numBytes, (int64) bytes.size() - position));
-        std::memcpy (buffer, bytes.data() + position, count);
-        position += (int64) count;
-
-        if (numBytesRead != nullptr)
-            *numBytesRead = (int32) count;
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        if (capacity < 0)
-            capacity = mode == Mode::half ? numBytes / 2 : (mode == Mode::none ? 0 : INT32_MAX);
-
-        auto count = std::max (0, std::min<int32> (numBytes, capacity - (int32) bytes.size()));
-
-        if (mode == Mode::pieces)
-            count = std::min (count, 100);
-
-        bytes.insert (bytes.end(), static_cast<const char*> (buffer), static_cast<const char*> (buffer) + count);
-        position = (int64) bytes.size();
-
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = count;
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const int64 base = mode == kIBSeekSet ? 0 : (mode == kIBSeekCur ? position : (int64) bytes.size());
-        position = std::clamp<int64> (base + pos, 0, (int64) bytes.size());
-
-        if (result != nullptr)
-            *result = position;
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        *pos = position;
-        return kResultOk;
-    }
-
-    const std::vector<char>& contents() const { return bytes; }
-
-private:
-    Mode mode;
-    std::vector<char> bytes;
-    int64 position = 0;
-    int32 capacity = -1;
-};
-
 class ValueQueue : public Vst::IParamValueQueue
 {
 public:
@@ -227,59 +112,21 @@ public:
     std::vector<ValueQueue> queues;
 };
 
-const char* answer (tresult result)
-{
-    switch (result)
-    {
-        case kResultOk: return "ok";
-        case kResultFalse: return "false";
-        case kInvalidArgument: return "invalid-argument";
-        case kNotImplemented: return "not-implemented";
-        case kNoInterface: return "no-interface";
-        default: return "other";
-    }
-}
-
-std::string toAscii (const Vst::String128 text)
-{
-    std::string result;
-
-    for (int i = 0; i < 128 && text[i] != 0; ++i)
-        result += text[i] < 128 ? (char) text[i] : '?';
-
-    return result;
-}
-
-/** A value from the command line: a number, or nan, inf and -inf. */
-double parseValue (const char* text)
-{
-    return std::strtod (text, nullptr);
-}
-
-std::vector<char> readFile (const char* path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
-}
-
 Vst::SpeakerArrangement arrangementOf (int channels)
 {
     return channels == 1 ? Vst::SpeakerArr::kMono : (Vst::SpeakerArrangement) ((1ull << channels) - 1);
 }
 
-class Host
+class Host : private HostSteps
 {
 public:
-    Host (Vst::IComponent& componentIn, Vst::IAudioProcessor& processorIn, Vst::IEditController& controllerIn)
-        : component (componentIn), processor (processorIn), controller (controllerIn)
+    explicit Host (PlugIn& plugIn)
+        : HostSteps (plugIn)
     {
-        for (int32 i = 0; i < controller.getParameterCount(); ++i)
-        {
-            Vst::ParameterInfo info {};
-
-            if (controller.getParameterInfo (i, info) == kResultOk)
-                parameterIds[toAscii (info.title)] = info.id;
-        }
+        // As hosts do: the audio buses are switched on (JUCE leaves a bus the host did not switch on silent).
+        for (const auto direction : { Vst::kInput, Vst::kOutput })
+            for (int32 bus = 0; bus < component.getBusCount (Vst::kAudio, direction); ++bus)
+                component.activateBus (Vst::kAudio, direction, bus, true);
     }
 
     /** Runs one step from args; returns how many arguments it took, 0 when it is not a step. */
@@ -320,7 +167,7 @@ public:
         if (step == "automate" && needs (2))
         {
             int32 index = 0;
-            automation.addParameterData (idOf (argv[1]), index)->addPoint (0, parseValue (argv[2]), index);
+            automation.addParameterData (parameterIds.idOf (argv[1]), index)->addPoint (0, parseValue (argv[2]), index);
             return print (step, "queued"), 3;
         }
 
@@ -329,18 +176,12 @@ public:
 
         if (step == "control" && needs (2))
         {
-            const auto result = controller.setParamNormalized (idOf (argv[1]), parseValue (argv[2]));
-            char text[64];
-            std::snprintf (text, sizeof text, "%s %.9g", answer (result), controller.getParamNormalized (idOf (argv[1])));
-            return print (step, text), 3;
+            const auto result = controller.setParamNormalized (parameterIds.idOf (argv[1]), parseValue (argv[2]));
+            return print (step, answer (result) + " " + valueOf (argv[1])), 3;
         }
 
         if (step == "value" && needs (1))
-        {
-            char text[32];
-            std::snprintf (text, sizeof text, "%.9g", controller.getParamNormalized (idOf (argv[1])));
-            return print (step, text), 2;
-        }
+            return print (step, valueOf (argv[1])), 2;
 
         if (step == "getstate" && needs (1))
         {
@@ -353,9 +194,7 @@ public:
 
             Stream stream (mode->second);
             const auto result = component.getState (&stream);
-            char text[64];
-            std::snprintf (text, sizeof text, "%s %zu bytes", answer (result), stream.contents().size());
-            print (step, text);
+            print (step, answer (result) + " " + std::to_string (stream.contents().size()) + " bytes");
 
             const bool hasFile = needs (2) && std::strchr (argv[2], '/') != nullptr;
 
@@ -371,7 +210,7 @@ public:
             Stream forComponent (Stream::Mode::whole, bytes), forController (Stream::Mode::whole, bytes);
             const auto result = component.setState (&forComponent);
             const auto controllerResult = controller.setComponentState (&forController);
-            return print (step, std::string (answer (result)) + " " + answer (controllerResult)), 2;
+            return print (step, answer (result) + " " + answer (controllerResult)), 2;
         }
 
         if (step == "sync")
@@ -393,12 +232,6 @@ public:
     }
 
 private:
-    Vst::ParamID idOf (const std::string& title) const
-    {
-        const auto found = parameterIds.find (title);
-        return found != parameterIds.end() ? found->second : (Vst::ParamID) std::strtoul (title.c_str(), nullptr, 10);
-    }
-
     void process (int32 numSamples)
     {
         const auto length = (size_t) std::max (0, numSamples);
@@ -479,21 +312,11 @@ private:
                 nonFiniteReports += std::isfinite (point.second) ? 0 : 1;
 
         char text[200];
-        std::snprintf (text, sizeof text, "%s %s peak %.6g hash %016" PRIx64 " nonfinite-reports %d allocations %ld", answer (result),
+        std::snprintf (text, sizeof text, "%s %s peak %.6g hash %016" PRIx64 " nonfinite-reports %d allocations %ld", answer (result).c_str(),
                        finite ? "finite" : "nonfinite", (double) peak, hash, nonFiniteReports, allocations);
         print ("process", text);
     }
 
-    static void print (const std::string& step, const std::string& text)
-    {
-        std::printf ("%s: %s\n", step.c_str(), text.c_str());
-        std::fflush (stdout);
-    }
-
-    Vst::IComponent& component;
-    Vst::IAudioProcessor& processor;
-    Vst::IEditController& controller;
-    std::map<std::string, Vst::ParamID> parameterIds;
     ParameterChanges automation;
     int inputs = 2, outputs = 2;
     bool playing = false;
@@ -502,112 +325,9 @@ private:
     uint32_t noise = 1;
     uint64_t hash = 14695981039346656037ull;
 };
-
-template <typename Interface>
-Interface* queryFrom (FUnknown* object)
-{
-    void* result = nullptr;
-    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: %s BUNDLE STEP...\n", argv[0]);
-        return 2;
-    }
-
-    std::string bundle = argv[1];
-    const auto name = bundle.substr (bundle.find_last_of ('/') + 1);
-    const auto library = bundle + "/Contents/x86_64-linux/" + name.substr (0, name.rfind (".vst3")) + ".so";
-    void* module = dlopen (library.c_str(), RTLD_NOW | RTLD_LOCAL);
-
-    using ModuleEntry = bool (*) (void*);
-    using ModuleExit = bool (*)();
-    auto* moduleEntry = module != nullptr ? (ModuleEntry) dlsym (module, "ModuleEntry") : nullptr;
-    auto* moduleExit = module != nullptr ? (ModuleExit) dlsym (module, "ModuleExit") : nullptr;
-    auto* getFactory = module != nullptr ? (GetFactoryProc) dlsym (module, "GetPluginFactory") : nullptr;
-
-    if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (module))
-    {
-        std::fprintf (stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
-        return 2;
-    }
-
-    HostApplication hostApplication;
-    auto* factory = getFactory();
-    Vst::IComponent* component = nullptr;
-
-    for (int32 i = 0; factory != nullptr && component == nullptr && i < factory->countClasses(); ++i)
-    {
-        PClassInfo info {};
-
-        if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
-    }
-
-    TUID controllerClass {};
-    Vst::IEditController* controller = nullptr;
-
-    if (component == nullptr || component->initialize (&hostApplication) != kResultOk
-        || component->getControllerClassId (controllerClass) != kResultOk
-        || factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller) != kResultOk
-        || controller->initialize (&hostApplication) != kResultOk)
-    {
-        std::fprintf (stderr, "the plug-in made no component and controller\n");
-        return 2;
-    }
-
-    auto* processor = queryFrom<Vst::IAudioProcessor> (component);
-    auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component);
-    auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
-
-    if (processor == nullptr || componentPoint == nullptr || controllerPoint == nullptr)
-    {
-        std::fprintf (stderr, "the plug-in's component is no audio processor\n");
-        return 2;
-    }
-
-    componentPoint->connect (controllerPoint);
-    controllerPoint->connect (componentPoint);
-
-    // As hosts do: the audio buses are switched on (JUCE leaves a bus the host did not switch on silent).
-    for (const auto direction : { Vst::kInput, Vst::kOutput })
-        for (int32 bus = 0; bus < component->getBusCount (Vst::kAudio, direction); ++bus)
-            component->activateBus (Vst::kAudio, direction, bus, true);
-
-    {
-        Host host (*component, *processor, *controller);
-
-        for (int i = 2; i < argc;)
-        {
-            const int taken = host.run (argc - i, argv + i);
-
-            if (taken == 0)
-            {
-                std::fprintf (stderr, "not a step: %s\n", argv[i]);
-                return 2;
-            }
-
-            i += taken;
-        }
-    }
-
-    componentPoint->disconnect (controllerPoint);
-    controllerPoint->disconnect (componentPoint);
-    processor->release();
-    componentPoint->release();
-    controllerPoint->release();
-    controller->terminate();
-    component->terminate();
-    controller->release();
-    component->release();
-    factory->release();
-    moduleExit();
-
-    // The module stays loaded, as in most hosts: a leak check at exit then still sees what the
-    // plug-in's static objects hold (an unloaded module's memory reads as leaked).
-    return 0;
+    return runSmallHost<Host> (argc, argv, { "orvel-vst3-contract-host", false });
 }

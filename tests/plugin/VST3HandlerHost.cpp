@@ -22,14 +22,8 @@
 
    A host that holds a lock around its state calls and takes it again in restartComponent
    (Ardour 7.3) waits for ever on a call made from inside them; this host records it instead. */
-#include "pluginterfaces/base/ibstream.h"
-#include "pluginterfaces/base/ipluginbase.h"
+#include "VST3SmallHost.h"
 #include "pluginterfaces/gui/iplugview.h"
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
-#include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivsthostapplication.h"
-#include "pluginterfaces/vst/ivstmessage.h"
 
 #include "windowing/ZELJuceWindowAtoms.h"
 
@@ -37,13 +31,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -65,115 +54,10 @@ DEF_CLASS_IID (ITimerHandler)
 } // namespace Steinberg
 
 using namespace Steinberg;
+using namespace vst3host;
 
 namespace
 {
-/** The host's own objects live as long as the run: counting references to them would serve
-    nothing. */
-#define ORVEL_UNCOUNTED_REFERENCES                    \
-    uint32 PLUGIN_API addRef() override { return 1; } \
-    uint32 PLUGIN_API release() override { return 1; }
-
-/** obj for iid when the object offers one of its interfaces; FUnknown is the first one's. */
-template <typename First, typename... Others, typename Object>
-tresult answerFor (Object* self, const TUID iid, void** obj)
-{
-    *obj = FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, First::iid) ? static_cast<First*> (self) : nullptr;
-    ((*obj = *obj == nullptr && FUnknownPrivate::iidEqual (iid, Others::iid) ? static_cast<Others*> (self) : *obj), ...);
-    return *obj != nullptr ? kResultOk : kNoInterface;
-}
-
-void print (const std::string& step, const std::string& text)
-{
-    std::printf ("%s: %s\n", step.c_str(), text.c_str());
-    std::fflush (stdout);
-}
-
-std::string hex (int32 value)
-{
-    char text[16];
-    std::snprintf (text, sizeof text, "0x%x", (unsigned) value);
-    return text;
-}
-
-class HostApplication : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<Vst::IHostApplication> (this, iid, obj); }
-    ORVEL_UNCOUNTED_REFERENCES
-
-    tresult PLUGIN_API getName (Vst::String128 name) override
-    {
-        const char text[] = "orvel-vst3-handler-host";
-        std::fill (name, name + 128, 0);
-        std::copy (std::begin (text), std::end (text), name);
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNotImplemented;
-    }
-};
-
-/** A stream in memory. */
-class Stream : public IBStream
-{
-public:
-    explicit Stream (std::vector<char> contents = {}) : bytes (std::move (contents)) {}
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answerFor<IBStream> (this, iid, obj); }
-    ORVEL_UNCOUNTED_REFERENCES
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto count = (size_t) std::max<int64> (0, std::min<int64> (numBytes, (int64) bytes.size() - position));
-        std::memcpy (buffer, bytes.data() + position, count);
-        position += (int64) count;
-
-        if (numBytesRead != nullptr)
-            *numBytesRead = (int32) count;
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        const auto count = std::max (0, numBytes);
-        bytes.insert (bytes.end(), static_cast<const char*> (buffer), static_cast<const char*> (buffer) + count);
-        position = (int64) bytes.size();
-
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = count;
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const int64 base = mode == kIBSeekSet ? 0 : (mode == kIBSeekCur ? position : (int64) bytes.size());
-        position = std::clamp<int64> (base + pos, 0, (int64) bytes.size());
-
-        if (result != nullptr)
-            *result = position;
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        *pos = position;
-        return kResultOk;
-    }
-
-    const std::vector<char>& contents() const { return bytes; }
-
-private:
-    std::vector<char> bytes;
-    int64 position = 0;
-};
-
 /** Records every call of the controller, and which of them came on the host's thread while it
     was inside a state call. The plug-in may call from its own message thread too. */
 class ComponentHandler : public Vst::IComponentHandler
@@ -277,10 +161,7 @@ public:
 
     tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
     {
-        handlers.erase (std::remove_if (handlers.begin(), handlers.end(), [handler] (const auto& h)
-                                        { return h.first == handler; }),
-                        handlers.end());
-        return kResultOk;
+        return forget (handlers, handler);
     }
 
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
@@ -291,10 +172,7 @@ public:
 
     tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
     {
-        timers.erase (std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t)
-                                      { return t.handler == handler; }),
-                      timers.end());
-        return kResultOk;
+        return forget (timers, handler);
     }
 
     /** One round of the loop: waits at most milliseconds for a descriptor, then calls the
@@ -304,7 +182,7 @@ public:
         std::vector<pollfd> fds;
 
         for (const auto& handler : handlers)
-            fds.push_back ({ handler.second, POLLIN, 0 });
+            fds.push_back ({ handler.fd, POLLIN, 0 });
 
         poll (fds.data(), (nfds_t) fds.size(), milliseconds);
 
@@ -315,10 +193,10 @@ public:
                 continue;
 
             const auto found = std::find_if (handlers.begin(), handlers.end(), [&] (const auto& h)
-                                             { return h.second == fd.fd; });
+                                             { return h.fd == fd.fd; });
 
             if (found != handlers.end())
-                found->first->onFDIsSet (fd.fd);
+                found->handler->onFDIsSet (fd.fd);
         }
 
         for (size_t i = 0; i < timers.size(); ++i)
@@ -337,6 +215,12 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    struct EventHandler
+    {
+        Linux::IEventHandler* handler;
+        Linux::FileDescriptor fd;
+    };
+
     struct Timer
     {
         Linux::ITimerHandler* handler;
@@ -344,42 +228,26 @@ private:
         Clock::time_point last;
     };
 
-    std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
+    /** Drops every entry of handler from entries. */
+    template <typename Entry, typename Handler>
+    static tresult forget (std::vector<Entry>& entries, Handler* handler)
+    {
+        entries.erase (std::remove_if (entries.begin(), entries.end(), [handler] (const Entry& entry)
+                                       { return entry.handler == handler; }),
+                       entries.end());
+        return kResultOk;
+    }
+
+    std::vector<EventHandler> handlers;
     std::vector<Timer> timers;
 };
 
-std::string toAscii (const Vst::String128 text)
-{
-    std::string result;
-
-    for (int i = 0; i < 128 && text[i] != 0; ++i)
-        result += text[i] < 128 ? (char) text[i] : '?';
-
-    return result;
-}
-
-std::vector<char> readFile (const char* path)
-{
-    std::ifstream file (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
-}
-
-class Host
+class Host : private HostSteps
 {
 public:
-    Host (Vst::IComponent& componentIn, Vst::IAudioProcessor& processorIn, Vst::IEditController& controllerIn)
-        : component (componentIn),
-          processor (processorIn),
-          controller (controllerIn)
+    explicit Host (PlugIn& plugIn)
+        : HostSteps (plugIn)
     {
-        for (int32 i = 0; i < controller.getParameterCount(); ++i)
-        {
-            Vst::ParameterInfo info {};
-
-            if (controller.getParameterInfo (i, info) == kResultOk)
-                parameterIds[toAscii (info.title)] = info.id;
-        }
-
         controller.setComponentHandler (&handler);
     }
 
@@ -422,7 +290,7 @@ public:
 
         if (step == "control" && needs (2))
         {
-            const auto result = controller.setParamNormalized (idOf (argv[1]), std::strtod (argv[2], nullptr));
+            const auto result = controller.setParamNormalized (parameterIds.idOf (argv[1]), std::strtod (argv[2], nullptr));
             return print (step, answer (result) + " " + valueOf (argv[1])), 3;
         }
 
@@ -440,7 +308,7 @@ public:
         if (step == "setstate" && needs (1))
         {
             const auto bytes = readFile (argv[1]);
-            Stream forComponent (bytes), forController (bytes);
+            Stream forComponent (Stream::Mode::whole, bytes), forController (Stream::Mode::whole, bytes);
 
             handler.enterStateCall ("setState");
             const auto result = component.setState (&forComponent);
@@ -471,32 +339,6 @@ public:
     }
 
 private:
-    static std::string answer (tresult result)
-    {
-        switch (result)
-        {
-            case kResultOk: return "ok";
-            case kResultFalse: return "false";
-            case kInvalidArgument: return "invalid-argument";
-            case kNotImplemented: return "not-implemented";
-            case kNoInterface: return "no-interface";
-            default: return "other";
-        }
-    }
-
-    Vst::ParamID idOf (const std::string& title) const
-    {
-        const auto found = parameterIds.find (title);
-        return found != parameterIds.end() ? found->second : (Vst::ParamID) std::strtoul (title.c_str(), nullptr, 10);
-    }
-
-    std::string valueOf (const std::string& title) const
-    {
-        char text[32];
-        std::snprintf (text, sizeof text, "%.9g", controller.getParamNormalized (idOf (title)));
-        return text;
-    }
-
     std::string openView()
     {
         frame.display = XOpenDisplay (nullptr);
@@ -534,113 +376,13 @@ private:
             std::this_thread::sleep_for (std::chrono::milliseconds (10)); // the plug-in's own thread delivers
     }
 
-    Vst::IComponent& component;
-    Vst::IAudioProcessor& processor;
-    Vst::IEditController& controller;
-    std::map<std::string, Vst::ParamID> parameterIds;
     ComponentHandler handler;
     Frame frame;
     IPlugView* view = nullptr;
 };
-
-template <typename Interface>
-Interface* queryFrom (FUnknown* object)
-{
-    void* result = nullptr;
-    return object != nullptr && object->queryInterface (Interface::iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: %s BUNDLE STEP...\n", argv[0]);
-        return 2;
-    }
-
-    std::string bundle = argv[1];
-    const auto name = bundle.substr (bundle.find_last_of ('/') + 1);
-    const auto library = bundle + "/Contents/x86_64-linux/" + name.substr (0, name.rfind (".vst3")) + ".so";
-    void* module = dlopen (library.c_str(), RTLD_NOW | RTLD_LOCAL);
-
-    using ModuleEntry = bool (*) (void*);
-    using ModuleExit = bool (*)();
-    auto* moduleEntry = module != nullptr ? (ModuleEntry) dlsym (module, "ModuleEntry") : nullptr;
-    auto* moduleExit = module != nullptr ? (ModuleExit) dlsym (module, "ModuleExit") : nullptr;
-    auto* getFactory = module != nullptr ? (GetFactoryProc) dlsym (module, "GetPluginFactory") : nullptr;
-
-    if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (module))
-    {
-        std::fprintf (stderr, "cannot load %s: %s\n", library.c_str(), dlerror());
-        return 2;
-    }
-
-    HostApplication hostApplication;
-    auto* factory = getFactory();
-    Vst::IComponent* component = nullptr;
-
-    for (int32 i = 0; factory != nullptr && component == nullptr && i < factory->countClasses(); ++i)
-    {
-        PClassInfo info {};
-
-        if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
-    }
-
-    TUID controllerClass {};
-    Vst::IEditController* controller = nullptr;
-
-    if (component == nullptr || component->initialize (&hostApplication) != kResultOk
-        || component->getControllerClassId (controllerClass) != kResultOk
-        || factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller) != kResultOk
-        || controller->initialize (&hostApplication) != kResultOk)
-    {
-        std::fprintf (stderr, "the plug-in made no component and controller\n");
-        return 2;
-    }
-
-    auto* processor = queryFrom<Vst::IAudioProcessor> (component);
-    auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component);
-    auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
-
-    if (processor == nullptr || componentPoint == nullptr || controllerPoint == nullptr)
-    {
-        std::fprintf (stderr, "the plug-in's component is no audio processor\n");
-        return 2;
-    }
-
-    componentPoint->connect (controllerPoint);
-    controllerPoint->connect (componentPoint);
-
-    {
-        Host host (*component, *processor, *controller);
-
-        for (int i = 2; i < argc;)
-        {
-            const int taken = host.run (argc - i, argv + i);
-
-            if (taken == 0)
-            {
-                std::fprintf (stderr, "not a step: %s\n", argv[i]);
-                return 2;
-            }
-
-            i += taken;
-        }
-    }
-
-    componentPoint->disconnect (controllerPoint);
-    controllerPoint->disconnect (componentPoint);
-    processor->release();
-    componentPoint->release();
-    controllerPoint->release();
-    controller->terminate();
-    component->terminate();
-    controller->release();
-    component->release();
-    factory->release();
-    moduleExit();
-    dlclose (module);
-    return 0;
+    return runSmallHost<Host> (argc, argv, { "orvel-vst3-handler-host", true });
 }
