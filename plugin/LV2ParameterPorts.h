@@ -124,8 +124,11 @@ public:
         if (port < firstPort || port - firstPort >= ports.size())
             return false;
 
-        ports[port - firstPort].data = static_cast<const float*> (data);
-        forgetSeenValues();
+        // The check before each block compares the port's value with the one it saw last, so
+        // another buffer needs nothing more (hosts may connect every port before every block).
+        const auto index = port - firstPort;
+        ports[index].data = static_cast<const float*> (data);
+        portData[index] = ports[index].data;
         return true;
     }
 
