@@ -144,21 +144,23 @@ public:
         // last block gets the same answer as then (hostValue changes only here and in
         // adoptHostValues, which forgets the bits), so only a port whose bits moved is looked at.
         bool applying = false;
+        const auto numPorts = portData.size();
+        const float* const* data = portData.data(); // locals: the calls below cannot move them
+        uint32_t* seen = seenBits.data();
 
-        for (size_t i = 0; i < ports.size(); ++i)
+        for (size_t i = 0; i < numPorts; ++i)
         {
-            const auto* data = portData[i];
-
-            if (data == nullptr)
+            if (data[i] == nullptr)
                 continue;
 
-            const auto bits = readBits (data);
+            const auto bits = readBits (data[i]);
 
-            if (bits == seenBits[i])
+            if (bits == seen[i])
                 continue;
 
-            seenBits[i] = bits;
-            const auto value = *data;
+            seen[i] = bits;
+            float value;
+            std::memcpy (&value, &bits, sizeof (value));
             auto& port = ports[i];
 
             if (! std::isfinite (value) || isSameValue (value, port.hostValue.load (std::memory_order_relaxed)))
