@@ -192,8 +192,7 @@ TEST_F (LV2HostView, PortsTheHostMovesBackAndForthReachThePlugInEveryTime)
     {
         const ParameterValues& written;
         float expectedPortValue;
-    } steps[] = { { cutoffAt500, 500.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt500, 500.0f }, { cutoffNaN, 500.0f },
-                  { cutoffAt2k, 2000.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt500, 500.0f } };
+    } steps[] = { { cutoffAt500, 500.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt500, 500.0f }, { cutoffNaN, 500.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt500, 500.0f } };
 
     for (size_t i = 0; i < std::size (steps); ++i)
     {
