@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -548,6 +549,7 @@ void ZELOrvelFilterNode::splitLowBand (bool crossoverActive, float* left, float*
     if (! crossoverActive)
         return;
 
+    mCrossoverRanInBlock = true;
     auto& bank = *mCrossoverBank;
     auto& dry = mDryWet.getDryBuffer();
     splitAtCrossover (bank, mBlockValues[LowCrossoverFreqSlot], left, right, dry.getWritePointer (0), dry.getWritePointer (1), n);
@@ -803,7 +805,8 @@ void ZELOrvelFilterNode::repairNonFiniteStates() noexcept
     if (mFilter != nullptr && mFilter->hasNonFiniteState())
         mFilter->resetEngines();
 
-    if (mCrossoverBank != nullptr)
+    // The crossovers' states change only where they ran; every block ends with them finite.
+    if (mCrossoverBank != nullptr && std::exchange (mCrossoverRanInBlock, false))
     {
         for (int i = 0; i < mCrossoverBank->getNumCrossovers(); ++i)
         {

@@ -251,6 +251,7 @@ private:
     ZELGain mAmpModDepthGain { -90.0f, 12.0f, -78.0f };
     std::atomic<bool> mCrossoverActive { false };
     std::atomic<bool> mCrossoverChanged { false };
+    bool mCrossoverRanInBlock = false; // audio thread: the crossovers split a chunk of this block
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mAmpModAmount;
     std::atomic<bool> mMorphRequest { false };
     std::atomic<bool> mResonanceRequest { false };

@@ -124,7 +124,11 @@ public:
         if (port < firstPort || port - firstPort >= ports.size())
             return false;
 
-        ports[port - firstPort].data = static_cast<const float*> (data);
+        // The check before each block compares the port's value with the one it saw last, so
+        // another buffer needs nothing more (hosts may connect every port before every block).
+        const auto index = port - firstPort;
+        ports[index].data = static_cast<const float*> (data);
+        portData[index] = ports[index].data;
         return true;
     }
 
@@ -133,29 +137,48 @@ public:
         undoes a change made in the plug-in (in its editor, or by a state it restored). */
     void applyHostValues (ParameterStorage& storage)
     {
-        if (adoptAtNextBlock.exchange (false))
+        if (adoptAtNextBlock.load (std::memory_order_relaxed) && adoptAtNextBlock.exchange (false))
             adoptHostValues();
 
-        applyingThread.store (Thread::getCurrentThreadId());
+        // Hosts leave most ports alone block after block: a port holding the bits it held at the
+        // last block gets the same answer as then (hostValue changes only here and in
+        // adoptHostValues, which forgets the bits), so only a port whose bits moved is looked at.
+        bool applying = false;
+        const auto numPorts = portData.size();
+        const float* const* data = portData.data(); // locals: the calls below cannot move them
+        uint32_t* seen = seenBits.data();
 
-        for (size_t i = 0; i < ports.size(); ++i)
+        for (size_t i = 0; i < numPorts; ++i)
         {
-            auto& port = ports[i];
-
-            if (port.data == nullptr)
+            if (data[i] == nullptr)
                 continue;
 
-            const auto value = *port.data;
+            const auto bits = readBits (data[i]);
+
+            if (bits == seen[i])
+                continue;
+
+            seen[i] = bits;
+            float value;
+            std::memcpy (&value, &bits, sizeof (value));
+            auto& port = ports[i];
 
             if (! std::isfinite (value) || isSameValue (value, port.hostValue.load (std::memory_order_relaxed)))
                 continue;
+
+            if (! applying)
+            {
+                applying = true;
+                applyingThread.store (Thread::getCurrentThreadId());
+            }
 
             const ParameterPortRange range (*legacyParameters.getParamForIndex ((int) i));
             port.hostValue.store (value);
             storage.setValueFromHost (port.urid, range.toStorageValue (value));
         }
 
-        applyingThread.store (nullptr);
+        if (applying)
+            applyingThread.store (nullptr);
     }
 
     /** After a state saved when the ports held normalised values: the host that saved it sets the
@@ -182,7 +205,29 @@ private:
         for (auto& port : ports)
             if (port.data != nullptr && std::isfinite (*port.data))
                 port.hostValue.store (*port.data);
+
+        forgetSeenValues();
     }
+
+    static uint32_t readBits (const float* data) noexcept
+    {
+        uint32_t bits;
+        std::memcpy (&bits, data, sizeof (bits));
+        return bits;
+    }
+
+    /** The next block looks at every port again. The mark is a NaN: a port holding exactly
+        those bits is skipped, as a non-finite value is anyway. */
+    void forgetSeenValues() noexcept
+    {
+        for (size_t i = 0; i < ports.size(); ++i)
+        {
+            portData[i] = ports[i].data;
+            seenBits[i] = notSeen;
+        }
+    }
+
+    static constexpr uint32_t notSeen = 0x7fc0dead;
 
     /** dsp.ttl holds a default to six digits: a port at its declared default is at the
         parameter's own default, not a change (else a state restored before the first block
@@ -203,6 +248,10 @@ private:
     const LegacyAudioParametersWrapper legacyParameters;
     const uint32_t firstPort;
     std::vector<Port> ports;
+    // The ports' pointers and the bits each held at the last block, side by side for the check
+    // before each block (audio thread only; connect_port comes between blocks).
+    std::vector<const float*> portData = std::vector<const float*> (ports.size(), nullptr);
+    std::vector<uint32_t> seenBits = std::vector<uint32_t> (ports.size(), notSeen);
     std::atomic<Thread::ThreadID> applyingThread { nullptr };
     std::atomic<bool> adoptAtNextBlock { false };
 

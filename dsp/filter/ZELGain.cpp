@@ -9,6 +9,14 @@ ZELGain::ZELGain (float floorDb, float ceilingDb, float fadeStartDb) noexcept
 
 void ZELGain::setGainDb (float gainDb) noexcept
 {
+    // The usual block: the target the gain already holds, with no ramp running. Setting it
+    // again would start no ramp (a value at rest is its target) and leave the linear gain as it
+    // is, so nothing is done.
+    const auto& smoothed = mSmoothed[0];
+
+    if (! mRamping && ! smoothed.isSmoothing() && gainDb == smoothed.getTargetValue() && gainDb == mLastDb)
+        return;
+
     mSmoothed[0].setTarget (gainDb, mSmoothingOn && mPrepared);
 
     if (mSmoothed[0].isSmoothing())

@@ -308,6 +308,62 @@ TEST (SmoothedValue, TheSumOfTheNextValuesIsTheOneByOneSumToTheBit)
     }
 }
 
+// Hosts and the graph set the gain before every block, mostly to the value it already has: a
+// gain told the same target again must sound exactly like one told only when the target moves,
+// mid-ramp (no stall, no restart), at rest and with smoothing off.
+TEST (Gain, TheSameTargetEveryBlockSoundsLikeATargetSetOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool smoothing;
+        std::vector<float> targets; // one per block of 64
+    } cases[] = {
+        { "ramp down and back", true, { -6.0f, -6.0f, -6.0f, -6.0f, -6.0f, -6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "new target mid-ramp", true, { -20.0f, -20.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f } },
+        { "at the fade start", true, { -80.0f, -80.0f, -80.0f, -80.0f, -80.0f, -80.0f, -80.0f } },
+        { "smoothing off", false, { -6.0f, -6.0f, 0.0f, 0.0f, 12.0f, 12.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ZELGain everyBlock (-90.0f, 12.0f, -78.0f), onChange (-90.0f, 12.0f, -78.0f);
+
+        for (auto* gain : { &everyBlock, &onChange })
+        {
+            gain->prepareToPlay (48000.0f, 64.0f);
+            gain->setSmoothingOn (c.smoothing);
+        }
+
+        float last = 0.0f;
+
+        for (size_t b = 0; b < c.targets.size(); ++b)
+        {
+            juce::AudioBuffer<float> a (2, 64), o (2, 64);
+
+            for (auto* buffer : { &a, &o })
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 64; ++i)
+                        buffer->setSample (ch, i, 0.25f + 0.001f * (float) i);
+
+            everyBlock.setGainDb (c.targets[b]);
+
+            if (c.targets[b] != last)
+                onChange.setGainDb (c.targets[b]);
+
+            last = c.targets[b];
+            everyBlock.processBlock (a);
+            onChange.processBlock (o);
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (a.getReadPointer (ch), o.getReadPointer (ch), 64 * sizeof (float)), 0) << "block " << b;
+
+            ASSERT_EQ (everyBlock.leavesSamplesAsTheyAre(), onChange.leavesSamplesAsTheyAre()) << "block " << b;
+        }
+    }
+}
+
 TEST (Gain, FadesTowardsTheFloorBelowTheFadeStart)
 {
     ZELGain gain (-60.0f, 12.0f, -48.0f);

@@ -431,21 +431,30 @@ TEST (FilterModeSelection, SwitchesMappingsAndAsksForMorphAndResonance)
 //==============================================================================
 TEST (FilterRoad, AnOverflowingBlockDoesNotSilenceTheNodeForGood)
 {
-    NodeRig rig;
-    rig.node->selectFilterMode (1);
-    rig.setMapped (Node::InputGainSlot, 12.0f);
-    rig.runSine (1000.0, 0.5f, 4096);
+    // With the crossover splitting off the low band, its states take the infinities too.
+    for (const bool crossover : { false, true })
+    {
+        SCOPED_TRACE (crossover ? "crossover" : "no crossover");
+        NodeRig rig;
+        rig.node->selectFilterMode (1);
+        rig.setMapped (Node::InputGainSlot, 12.0f);
+        rig.setProperty (Info::LowBandBypassPropertyIdentifier, ! crossover);
+        rig.runSine (1000.0, 0.5f, 4096);
 
-    // Finite input that the input gain takes beyond the float range: infinities reach the
-    // engine and its states.
-    rig.runConstant (3.0e38f, block);
-    ASSERT_NE (rig.node->getFilter(), nullptr);
-    EXPECT_FALSE (rig.node->getFilter()->hasNonFiniteState());
+        // Finite input that the input gain takes beyond the float range: infinities reach the
+        // engine and its states.
+        rig.runConstant (3.0e38f, block);
+        ASSERT_NE (rig.node->getFilter(), nullptr);
+        EXPECT_FALSE (rig.node->getFilter()->hasNonFiniteState());
 
-    const auto after = rig.runSine (1000.0, 0.5f, block);
+        rig.runSine (1000.0, 0.5f, 4096);
+        const auto after = rig.runSine (1000.0, 0.5f, block);
 
-    for (int i = 0; i < block; ++i)
-        ASSERT_TRUE (std::isfinite (after.getSample (0, i))) << i;
+        for (int i = 0; i < block; ++i)
+            ASSERT_TRUE (std::isfinite (after.getSample (0, i))) << i;
+
+        EXPECT_GT (after.getMagnitude (0, 0, block), 0.1f) << "silenced for good";
+    }
 }
 
 // Sums inside the engines overflow on a square wave near the largest float, although every

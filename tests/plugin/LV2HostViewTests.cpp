@@ -178,6 +178,30 @@ TEST_F (LV2HostView, PortsTheHostChangesReachThePlugIn)
     expectValues (pluginValues (*instance), typedInEditor (withChanges()), "the plug-in");
 }
 
+// The instance looks again only at ports whose value moved since the last block: a port that
+// goes away and comes back, or takes a value it held two blocks earlier, reaches the plug-in each
+// time, and a value it cannot take (NaN) leaves the last one standing.
+TEST_F (LV2HostView, PortsTheHostMovesBackAndForthReachThePlugInEveryTime)
+{
+    const auto instance = host.instantiate (rate);
+    instance->run();
+
+    const ParameterValues cutoffAt500 { { cutoff, 500.0f } }, cutoffAt2k { { cutoff, 2000.0f } },
+        cutoffNaN { { cutoff, std::numeric_limits<float>::quiet_NaN() } };
+    const struct
+    {
+        const ParameterValues& written;
+        float expectedPortValue;
+    } steps[] = { { cutoffAt500, 500.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt500, 500.0f }, { cutoffNaN, 500.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt2k, 2000.0f }, { cutoffAt500, 500.0f } };
+
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        SCOPED_TRACE ("step " + std::to_string (i));
+        instance->run (steps[i].written);
+        EXPECT_NEAR (pluginValues (*instance).at (cutoff), typedInEditor (cutoff, steps[i].expectedPortValue), 1.0e-5f);
+    }
+}
+
 std::string momentName (const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "WhileRunning" : "BeforeTheFirstBlock";
