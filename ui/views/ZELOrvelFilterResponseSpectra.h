@@ -93,6 +93,11 @@ private:
 
     void sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine);
 
+    /** The rounded line's height at each sample across the columns, and its slope there when
+        asked for, from the pieces made of it. */
+    template <bool withSlopes>
+    void samplePieces (float* heights, float* slopes, size_t count) const noexcept;
+
     /** The rows a column's edge (with its line, for the output) shares with the space above it. */
     Rows edgeRows (Outline which, int column) const;
 
