@@ -5,6 +5,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 bool ZELOrvelFilterResponseSpectra::Look::operator== (const Look& other) const
 {
     return width == other.width && height == other.height && pixelScale == other.pixelScale && gradient == other.gradient
@@ -101,7 +105,9 @@ void ZELOrvelFilterResponseSpectra::measureOutline()
     {
         const auto* levels = mInside.data() + row * mWidth;
         mRowInside[(size_t) row] = std::all_of (levels, levels + mWidth, [] (juce::uint8 level)
-                                                { return level == 255; });
+                                                { return level == 255; })
+                                       ? 1
+                                       : 0;
     }
 }
 
@@ -357,16 +363,30 @@ juce::uint32 toAlpha (float coverage) noexcept
     written plainly, so the compiler can take the four samples at once. */
 float sharesBelow (const float* heights, float rowEnd) noexcept
 {
+    static_assert (ZELOrvelFilterResponseSpectra::samplesPerPixel == 4);
+
+#if defined(__SSE__) || defined(_M_X64)
+    // The four shares at once, each as std::min (1, std::max (0, share)) gives it (a share that
+    // is not a number counts 0), summed in the same order as one at a time.
+    const auto shares = _mm_min_ps (_mm_max_ps (_mm_sub_ps (_mm_set1_ps (rowEnd), _mm_loadu_ps (heights)), _mm_setzero_ps()),
+                                    _mm_set1_ps (1.0f));
+    auto sum = _mm_add_ss (_mm_setzero_ps(), shares);
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (shares, shares, _MM_SHUFFLE (1, 1, 1, 1)));
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (shares, shares, _MM_SHUFFLE (2, 2, 2, 2)));
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (shares, shares, _MM_SHUFFLE (3, 3, 3, 3)));
+    return _mm_cvtss_f32 (sum);
+#else
     float sum = 0.0f;
 
     for (int j = 0; j < ZELOrvelFilterResponseSpectra::samplesPerPixel; ++j)
         sum += std::min (1.0f, std::max (0.0f, rowEnd - heights[j]));
 
     return sum;
+#endif
 }
 } // namespace
 
-juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
+forcedinline juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
 {
     const auto& colour = mRowColour[(size_t) row];
     const auto& in = mEdges[input];
