@@ -9,6 +9,7 @@
 #include "parameters/ZELParameter.h"
 #include "services/ZELActionableIssueManager.h"
 
+#include <cmath>
 #include <utility>
 
 ZELEditorBase::ZELEditorBase (juce::AudioProcessor& processor, ZELProcessorInterface* processorInterface)
@@ -252,8 +253,46 @@ void ZELEditorBase::holdParameterCalls (bool shouldHold)
     }
 }
 
+namespace
+{
+/** The whole pixels inside an area. */
+juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area) noexcept
+{
+    const auto left = (int) std::ceil (area.getX()), top = (int) std::ceil (area.getY());
+    const auto right = (int) std::floor (area.getRight()), bottom = (int) std::floor (area.getBottom());
+    return { left, top, juce::jmax (0, right - left), juce::jmax (0, bottom - top) };
+}
+} // namespace
+
+void ZELEditorBase::excludeOpaqueAreas (juce::Graphics& g, const juce::Component& component, const juce::AffineTransform& toEditor)
+{
+    // As JUCE's own walk: a visible opaque component covers its bounds; a transparent one may
+    // hold opaque children (a child with a transform of its own is left out).
+    const auto area = component.getLocalBounds().toFloat().transformedBy (toEditor);
+
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    if (component.isOpaque())
+    {
+        g.excludeClipRegion (wholePixelsWithin (area));
+        return;
+    }
+
+    for (auto* child : component.getChildren())
+        if (child->isVisible() && ! child->isTransformed())
+            excludeOpaqueAreas (g, *child, juce::AffineTransform::translation ((float) child->getX(), (float) child->getY()).followedBy (toEditor));
+}
+
 void ZELEditorBase::paint (juce::Graphics& g)
 {
+    // JUCE leaves out of a parent's paint only the opaque descendants reached without a
+    // transform: content scaled by another factor than 1 would have the fill under every
+    // repaint of its opaque parts (with audio, each new spectrum's band).
+    for (auto* child : getChildren())
+        if (child->isVisible() && child->isTransformed())
+            excludeOpaqueAreas (g, *child, child->getTransform());
+
     g.fillAll (ZELInterfaceDefines::Colors::MONO_900);
     mVisibilityWatch.editorPainted();
 }

@@ -105,6 +105,10 @@ protected:
     ZELProcessorInterface* const mProcessorInterface;
 
 private:
+    /** Leaves the opaque parts of a component, mapped to the editor by the transform, out of
+        the clip: the editor's fill never shows there. */
+    static void excludeOpaqueAreas (juce::Graphics& g, const juce::Component& component, const juce::AffineTransform& toEditor);
+
     /** JUCE's constrainer, telling the editor when a drag of the corner starts and ends. */
     class CornerDragConstrainer : public juce::ComponentBoundsConstrainer
     {

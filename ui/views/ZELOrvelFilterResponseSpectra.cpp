@@ -5,6 +5,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 bool ZELOrvelFilterResponseSpectra::Look::operator== (const Look& other) const
 {
     return width == other.width && height == other.height && pixelScale == other.pixelScale && gradient == other.gradient
@@ -101,7 +105,9 @@ void ZELOrvelFilterResponseSpectra::measureOutline()
     {
         const auto* levels = mInside.data() + row * mWidth;
         mRowInside[(size_t) row] = std::all_of (levels, levels + mWidth, [] (juce::uint8 level)
-                                                { return level == 255; });
+                                                { return level == 255; })
+                                       ? 1
+                                       : 0;
     }
 }
 
@@ -187,7 +193,9 @@ namespace
     radius, at most half the way. */
 juce::Point<float> cornerCut (juce::Point<float> corner, juce::Point<float> neighbour, float radius) noexcept
 {
-    const auto length = corner.getDistanceFrom (neighbour);
+    // As glibc's hypotf computes it (in double, rounded once to float), without the call.
+    const auto dx = (double) (neighbour.x - corner.x), dy = (double) (neighbour.y - corner.y);
+    const auto length = (float) std::sqrt (dx * dx + dy * dy);
     return length > 0.0f ? corner + (neighbour - corner) * std::min (0.5f, radius / length) : corner;
 }
 } // namespace
@@ -203,6 +211,45 @@ void ZELOrvelFilterResponseSpectra::addCurve (juce::Point<float> from, juce::Poi
     const auto a = from - control * 2.0f + to;
     const auto b = (control - from) * 2.0f;
     mPieces.push_back ({ from.x, to.x, from.y, 0.0f, a.x, b.x, a.y, b.y, true });
+}
+
+template <bool withSlopes>
+void ZELOrvelFilterResponseSpectra::samplePieces (float* heights, float* slopes, size_t count) const noexcept
+{
+    size_t piece = 0;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto x = ((float) i + 0.5f) / (float) samplesPerPixel;
+
+        while (piece + 1 < mPieces.size() && mPieces[piece].x1 < x)
+            ++piece;
+
+        const auto& p = mPieces[piece];
+
+        if (p.curve)
+        {
+            // x (t) rises from x0 to x1 (bx >= 0): its root in [0, 1], in the form that stays
+            // exact as ax goes to 0.
+            const auto c = p.x0 - x;
+            const auto denominator = p.bx + std::sqrt (std::max (0.0f, p.bx * p.bx - 4.0f * p.ax * c));
+            const auto t = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, -2.0f * c / denominator) : 0.0f;
+            heights[i] = p.y0 + t * (p.by + t * p.ay);
+
+            if constexpr (withSlopes)
+            {
+                const auto dx = p.bx + 2.0f * p.ax * t;
+                slopes[i] = dx != 0.0f ? (p.by + 2.0f * p.ay * t) / dx : 0.0f;
+            }
+        }
+        else
+        {
+            heights[i] = p.y0 + p.k * juce::jlimit (0.0f, p.x1 - p.x0, x - p.x0);
+
+            if constexpr (withSlopes)
+                slopes[i] = p.k;
+        }
+    }
 }
 
 void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine)
@@ -233,44 +280,16 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<fl
 
     const auto count = (size_t) mWidth * samplesPerPixel;
     edge.y.resize (count);
-    auto& slope = mSlopes;
 
+    // The input's edge needs no slopes: a division per sample less.
     if (withLine)
-        slope.resize (count);
-
-    size_t piece = 0;
-
-    for (size_t i = 0; i < count; ++i)
     {
-        const auto x = ((float) i + 0.5f) / (float) samplesPerPixel;
-
-        while (piece + 1 < mPieces.size() && mPieces[piece].x1 < x)
-            ++piece;
-
-        const auto& p = mPieces[piece];
-        float y, dydx;
-
-        if (p.curve)
-        {
-            // x (t) rises from x0 to x1 (bx >= 0): its root in [0, 1], in the form that stays
-            // exact as ax goes to 0.
-            const auto c = p.x0 - x;
-            const auto denominator = p.bx + std::sqrt (std::max (0.0f, p.bx * p.bx - 4.0f * p.ax * c));
-            const auto t = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, -2.0f * c / denominator) : 0.0f;
-            y = p.y0 + t * (p.by + t * p.ay);
-            const auto dx = p.bx + 2.0f * p.ax * t;
-            dydx = dx != 0.0f ? (p.by + 2.0f * p.ay * t) / dx : 0.0f;
-        }
-        else
-        {
-            y = p.y0 + p.k * juce::jlimit (0.0f, p.x1 - p.x0, x - p.x0);
-            dydx = p.k;
-        }
-
-        edge.y[i] = y;
-
-        if (withLine)
-            slope[i] = dydx;
+        mSlopes.resize (count);
+        samplePieces<true> (edge.y.data(), mSlopes.data(), count);
+    }
+    else
+    {
+        samplePieces<false> (edge.y.data(), nullptr, count);
     }
 
     if (! withLine)
@@ -280,6 +299,7 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<fl
     // w * sqrt (1 + k^2) either way. Where the edge turns within w of the point (a drop between
     // two bins) that would reach far past the drop: the line covers no more than the edge's own
     // heights within w sideways, plus w.
+    const auto& slope = mSlopes;
     const auto halfWidth = mEdgeHalfWidth * mLook.pixelScale;
     const auto window = (size_t) std::ceil (halfWidth * samplesPerPixel);
     edge.lineTop.resize (count);
@@ -343,16 +363,30 @@ juce::uint32 toAlpha (float coverage) noexcept
     written plainly, so the compiler can take the four samples at once. */
 float sharesBelow (const float* heights, float rowEnd) noexcept
 {
+    static_assert (ZELOrvelFilterResponseSpectra::samplesPerPixel == 4);
+
+#if defined(__SSE__) || defined(_M_X64)
+    // The four shares at once, each as std::min (1, std::max (0, share)) gives it (a share that
+    // is not a number counts 0), summed in the same order as one at a time.
+    const auto shares = _mm_min_ps (_mm_max_ps (_mm_sub_ps (_mm_set1_ps (rowEnd), _mm_loadu_ps (heights)), _mm_setzero_ps()),
+                                    _mm_set1_ps (1.0f));
+    auto sum = _mm_add_ss (_mm_setzero_ps(), shares);
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (shares, shares, _MM_SHUFFLE (1, 1, 1, 1)));
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (shares, shares, _MM_SHUFFLE (2, 2, 2, 2)));
+    sum = _mm_add_ss (sum, _mm_shuffle_ps (shares, shares, _MM_SHUFFLE (3, 3, 3, 3)));
+    return _mm_cvtss_f32 (sum);
+#else
     float sum = 0.0f;
 
     for (int j = 0; j < ZELOrvelFilterResponseSpectra::samplesPerPixel; ++j)
         sum += std::min (1.0f, std::max (0.0f, rowEnd - heights[j]));
 
     return sum;
+#endif
 }
 } // namespace
 
-juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
+forcedinline juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
 {
     const auto& colour = mRowColour[(size_t) row];
     const auto& in = mEdges[input];

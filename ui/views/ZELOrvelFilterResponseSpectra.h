@@ -93,6 +93,11 @@ private:
 
     void sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine);
 
+    /** The rounded line's height at each sample across the columns, and its slope there when
+        asked for, from the pieces made of it. */
+    template <bool withSlopes>
+    void samplePieces (float* heights, float* slopes, size_t count) const noexcept;
+
     /** The rows a column's edge (with its line, for the output) shares with the space above it. */
     Rows edgeRows (Outline which, int column) const;
 
@@ -102,7 +107,7 @@ private:
 
     /** The spectra's pixel over a transparent one: the fills and the line, each whole, absent,
         or in the share of the pixel the column's samples give (across the edges' rows). */
-    juce::PixelARGB blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const;
+    forcedinline juce::PixelARGB blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const;
 
     /** The share of each pixel inside the outline, 0 to 255; rows that lie wholly inside are
         marked so. */
@@ -117,7 +122,7 @@ private:
     juce::PixelARGB mEdgePixel, mBackgroundPixel;
     juce::Image mImage, mOverlay;
     std::vector<juce::uint8> mInside; // per pixel, row by row
-    std::vector<bool> mRowInside;
+    std::vector<juce::uint8> mRowInside; // bytes, not bits: read for every pixel drawn
     std::array<Edge, 2> mEdges;
     std::vector<juce::PixelARGB> mRowColour; // the gradient per row
     // Per row no fill, one and both over the background: a row clear of both edges has one of these.

@@ -346,6 +346,47 @@ TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsF
     }
 }
 
+TEST (EditorShell, ScaledContentLeavesNoPixelUnpaintedWhereTheEditorSkipsItsFill)
+{
+    // Under the content's opaque parts the editor leaves its fill out when the content is scaled:
+    // only whole pixels may be left out. A pixel the content covers in part, at the content's
+    // edges and its widgets' edges between device pixels, still needs the fill under it.
+    EditorRig rig;
+    auto& editor = rig.open();
+    const auto canary = juce::Colour (0xff00ff00); // no colour of the product's
+
+    for (const auto size : { juce::Point<int> (932, 538), juce::Point<int> (1500, 700), juce::Point<int> (1492, 862),
+                             juce::Point<int> (2000, 300) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor.setBounds (0, 0, size.x, size.y);
+        ASSERT_TRUE (editor.getMainView()->isTransformed());
+
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (canary);
+            editor.paintEntireComponent (g, true);
+        }
+
+        int tinted = 0;
+        juce::Point<int> first;
+
+        for (int y = 0; y < size.y; ++y)
+        {
+            for (int x = 0; x < size.x; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+
+                if (c.getGreen() - juce::jmax (c.getRed(), c.getBlue()) > 24 && tinted++ == 0)
+                    first = { x, y };
+            }
+        }
+
+        EXPECT_EQ (tinted, 0) << "the first at " << first.toString();
+    }
+}
+
 /** The window a host holds the editor in, answering every size the editor asks for a moment
     later, as hosts do, in one of the ways hosts were seen to. */
 class HostFrame : public juce::Component
