@@ -346,6 +346,13 @@ ParameterValues LV2TestInstance::readOutput()
     return reported;
 }
 
+/** The key under which the plug-in stores its own state: the wrapper's "StateString" property. */
+static bool isPluginChunkKey (UridMapper& urids, uint32_t key)
+{
+    const auto* name = urids.unmap (key);
+    return name != nullptr && std::string (name).find (":StateString") != std::string::npos;
+}
+
 LilvState* LV2TestInstance::saveState()
 {
     const auto getPortValue = [] (const char* symbol, void* user, uint32_t* size, uint32_t* type) -> const void*
@@ -396,7 +403,7 @@ std::string LV2TestInstance::savePluginChunk()
     {
         auto& self = *static_cast<Stored*> (handle);
 
-        if (type == self.urids.map (LV2_ATOM__String) && std::string (self.urids.unmap (key)).find (":StateString") != std::string::npos)
+        if (type == self.urids.map (LV2_ATOM__String) && isPluginChunkKey (self.urids, key))
             self.text.assign (static_cast<const char*> (value), ::strnlen (static_cast<const char*> (value), size));
 
         return LV2_STATE_SUCCESS;
@@ -423,9 +430,7 @@ void LV2TestInstance::restorePluginChunk (const std::string& chunk)
     {
         auto& self = *static_cast<Stored*> (handle);
 
-        const auto* name = self.urids.unmap (key);
-
-        if (name == nullptr || std::string (name).find (":StateString") == std::string::npos)
+        if (! isPluginChunkKey (self.urids, key))
             return nullptr;
 
         *size = self.text.size() + 1;

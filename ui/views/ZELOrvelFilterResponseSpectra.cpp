@@ -359,7 +359,7 @@ juce::uint32 toAlpha (float coverage) noexcept
     return (juce::uint32) juce::jlimit (0, 255, juce::roundToInt (coverage * 255.0f));
 }
 
-/** Of a pixel row ending at rowEnd, the parts below each of a column's sample heights, summed:
+/** Of a pixel row ending at rowEnd, the shares below each of a column's sample heights, summed:
     written plainly, so the compiler can take the four samples at once. */
 float sharesBelow (const float* heights, float rowEnd) noexcept
 {
