@@ -126,15 +126,17 @@ function(orvel_unity_batches target)
     endforeach()
 
     # A batch whose files clash compiles file by file instead of failing (cmake/orvel-unity-compile.py).
+    # Without ccache there is no launcher to hand on: an empty element would be run as a command.
+    set(unity_launcher "${Python3_EXECUTABLE}" "${ORVEL_UNITY_COMPILE}")
     get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
-    if(NOT launcher)
-        set(launcher)
+    if(launcher)
+        list(APPEND unity_launcher ${launcher})
     endif()
 
     set_target_properties(${target} PROPERTIES
         UNITY_BUILD ON
         UNITY_BUILD_MODE GROUP
-        CXX_COMPILER_LAUNCHER "${Python3_EXECUTABLE};${ORVEL_UNITY_COMPILE};${launcher}")
+        CXX_COMPILER_LAUNCHER "${unity_launcher}")
 
     # GCC warns when a class derives from one in an anonymous namespace of another file than the
     # one compiled: in a batch every file but the batch's own is such another file.
