@@ -1,0 +1,6 @@
+int other();
+
+int main()
+{
+    return other();
+}
