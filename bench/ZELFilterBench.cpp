@@ -375,12 +375,22 @@ void allModes (benchmark::internal::Benchmark* b)
         b->Arg (mode);
 }
 
+/** The modes whose engines run on the biquad core's run designer (basic and morph families). */
+void biquadModes (benchmark::internal::Benchmark* b)
+{
+    using Family = ZELFilterModes::Family;
+
+    for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
+        if (const auto family = ZELFilterModes::familyOf (mode); family == Family::Basic || family == Family::Morph)
+            b->Arg (mode);
+}
+
 BENCHMARK (BiquadFloor)->ArgsProduct ({ { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 1 } });
 BENCHMARK (PhaserLoopFloor)->DenseRange (2, 8, 2);
 BENCHMARK (CombLoopFloor)->DenseRange (0, 4);
 BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
-BENCHMARK (FilterSweepSse2)->DenseRange (0, 37);
+BENCHMARK (FilterSweepSse2)->Apply (biquadModes);
 BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);
 } // namespace
 } // namespace bench_zel_filter

@@ -141,16 +141,16 @@ public:
     void assertUserPropertiesNotUsingDefault() override {}
 
     //==============================================================================
-    /** A filter-mode selection without the editor (tools, tests): the mode, held to 0..58, is
+    /** A filter-mode selection without the editor (tools, tests): the mode, held to the table, is
         written to FilterMode, then switchMappingsForMode follows as after the editor's pick. */
     void selectFilterMode (int mode);
 
     /** What a mode pick asks of the mappings (message thread), after FilterMode was written:
-        MorphCurrentMapping becomes 1 for the phasers (51..58), else 0, and a change asks for
-        morph 0 at the next block; NormResonanceCurrentMapping becomes 1 for combs and phasers
-        (38..58), else 0, and a change asks for the resonance's value before the switch, made
-        non-negative, at the next block. A mapping that already fits is not written. A mode
-        outside 0..58 wants both mappings unipolar. The filter view's mode menu and
+        MorphCurrentMapping becomes 1 for modes whose morph is bipolar (the phasers), else 0, and a change asks for
+        morph 0 at the next block; NormResonanceCurrentMapping becomes 1 for modes whose resonance is
+        bipolar (combs and phasers), else 0, and a change asks for the resonance's value before the switch, made
+        non-negative, at the next block. A mapping that already fits is not written. A value
+        outside the mode table wants both mappings unipolar. The filter view's mode menu and
         selectFilterMode both end here, so the two cannot drift apart. */
     void switchMappingsForMode (int mode);
 

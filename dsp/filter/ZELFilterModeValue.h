@@ -14,7 +14,7 @@ namespace ZELFilterModeValue
     nothing. */
 std::optional<int> fromName (const juce::String& name);
 
-/** The mode a stored value names: one of the mode numbers 0..58 (a whole number, or its
+/** The mode a stored value names: one of the table's mode numbers (a whole number, or its
     decimal digits as text, "18.0" too) or a mode's menu name; nothing for anything else (another number, a
     fraction, NaN, an infinity, "1e308", "-1", other text, a bool, an object). */
 std::optional<int> fromValue (const juce::var& value);

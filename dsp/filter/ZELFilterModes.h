@@ -5,9 +5,16 @@
 
 #include <array>
 
-/** The 59 filter modes, one row each in mode order (mode = menu item id - 1): the menu name and
-    group, the engine family that runs the mode and what that engine is told, and the mappings
-    of the resonance and morph controls the mode needs. */
+/** The filter modes, one row each: the menu name and group, the engine family that runs the mode
+    and what that engine is told, and the mappings of the resonance and morph controls the mode
+    needs.
+
+    A row's index is the mode's number, which saved states, presets and sub-presets store (and
+    the mode menu's item id less one): it is the mode's identity. A new mode is APPENDED as the
+    last row, whatever its place in the menu; its `subMenu` puts it into its sub-menu, after the
+    rows of that sub-menu before it. Inserting or moving a row renumbers every mode after it and
+    reopens saved sessions in the wrong mode (tests/dsp/ZELFilterModeNumbersTests.cpp pins
+    every number to its name). */
 namespace ZELFilterModes
 {
 enum class Family : int
@@ -108,7 +115,6 @@ constexpr ModeInfo phaser (const char* name, bool separator, int index)
 } // namespace rows
 
 constexpr int numModes = 59;
-constexpr int defaultMode = 18; // "Morph 24"
 constexpr int lastMode = numModes - 1;
 
 using BS = BasicShape;
@@ -184,45 +190,77 @@ constexpr std::array<ModeInfo, numModes> modes { {
 /** The six sub-menus in menu order. */
 constexpr std::array<const char*, 6> subMenus { "Basic", "Morphing", "Creative", "Formant", "Comb", "Phaser" };
 
-/** A mode held to 0..58. */
+/** A mode held to 0..lastMode. */
 constexpr int clampMode (int mode) noexcept
 {
     return mode < 0 ? 0 : (mode > lastMode ? lastMode : mode);
 }
 
-/** The row of a mode (anything outside 0..58 reads the nearest row's neighbour rules: callers
-    clamp first; an out-of-range value is treated as the first mode). */
+/** The row of a mode (callers clamp first; a value outside 0..lastMode reads the first mode's
+    row). */
 constexpr const ModeInfo& infoFor (int mode) noexcept
 {
     return modes[(size_t) (mode >= 0 && mode <= lastMode ? mode : 0)];
 }
 
-/** Whether the morph control acts in a mode (nothing outside 0..58 uses it). */
+/** Whether the morph control acts in a mode (no value outside 0..lastMode uses it). */
 constexpr bool usesMorph (int mode) noexcept
 {
     return mode >= 0 && mode <= lastMode && modes[(size_t) mode].usesMorph;
 }
 
-/** The family that runs a mode 0..58 (anything else runs as Basic). */
+/** The family that runs a mode (a value outside 0..lastMode runs as Basic). */
 constexpr Family familyOf (int mode) noexcept
 {
     return infoFor (mode).family;
 }
 
+namespace rows
+{
+constexpr bool sameText (const char* a, const char* b) noexcept
+{
+    while (*a != 0 && *a == *b)
+        ++a, ++b;
+
+    return *a == 0 && *b == 0;
+}
+
+/** Every row has a name no other row has and one of the six sub-menus: a row numModes counts but
+    the table lacks (zero-filled) or a misspelt sub-menu fails the build. */
+constexpr bool wellFormed() noexcept
+{
+    for (size_t mode = 0; mode < modes.size(); ++mode)
+    {
+        const auto& row = modes[mode];
+
+        if (row.name == nullptr || row.subMenu == nullptr)
+            return false;
+
+        bool knownSubMenu = false;
+
+        for (const auto* subMenu : subMenus)
+            knownSubMenu = knownSubMenu || sameText (row.subMenu, subMenu);
+
+        if (! knownSubMenu)
+            return false;
+
+        for (size_t other = 0; other < mode; ++other)
+            if (sameText (row.name, modes[other].name))
+                return false;
+    }
+
+    return true;
+}
+} // namespace rows
+
+static_assert (rows::wellFormed(), "every mode row has a name of its own and one of the sub-menus");
+
 /** A mode by its menu name; numModes when no mode has that name. */
 constexpr int modeNamed (const char* name) noexcept
 {
     for (int mode = 0; mode < numModes; ++mode)
-    {
-        const char* a = modes[(size_t) mode].name;
-        const char* b = name;
-
-        while (*a != 0 && *a == *b)
-            ++a, ++b;
-
-        if (*a == 0 && *b == 0)
+        if (rows::sameText (modes[(size_t) mode].name, name))
             return mode;
-    }
 
     return numModes;
 }
@@ -236,4 +274,8 @@ constexpr int firstModeOf (Family family) noexcept
 
     return numModes;
 }
+
+/** The mode a new instance starts in, and the one a saved mode that names no mode gives. */
+constexpr int defaultMode = modeNamed ("Morph 24");
+static_assert (defaultMode < numModes, "the default mode names a row of the table");
 } // namespace ZELFilterModes

@@ -47,8 +47,8 @@ public:
 
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
-    /** The engine step: filters a stereo block in place in a filter mode 0..58 (others are
-        clamped into that range) with the block's cutoff (Hz), resonance, spread and morph. */
+    /** The engine step: filters a stereo block in place in a filter mode (a number outside the
+        mode table is clamped into it) with the block's cutoff (Hz), resonance, spread and morph. */
     void process (int filterMode, float cutoff, float resonance, float spread, float morph,
                   float* left, float* right, int numSamples) noexcept;
 

@@ -4,6 +4,7 @@
 // is a valid mode.
 #include "constants/ZELNodeDefines.h"
 #include "dsp/filter/ZELFilterModeValue.h"
+#include "dsp/filter/ZELFilterModes.h"
 #include "core/ZELFolderManager.h"
 #include "core/ZELPresetManagerInterface.h"
 #include "presets/ZELPresetActions.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace test_zel_filter_mode_intake_tests
 {
@@ -48,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P (Values, ModeValues, ::testing::Values (
     ValueCase { "whole_double_as_juce_writes_it", "12.0", 12 },
     ValueCase { "menu_name", "LP 12", 1 },
     ValueCase { "menu_name_any_case", "phaser 6 -", 57 },
-    ValueCase { "past_the_last", 59, std::nullopt },
-    ValueCase { "past_the_last_as_text", "59", std::nullopt },
+    ValueCase { "past_the_last", ZELFilterModes::numModes, std::nullopt },
+    ValueCase { "past_the_last_as_text", juce::String (ZELFilterModes::numModes), std::nullopt },
     ValueCase { "negative", -1, std::nullopt },
     ValueCase { "negative_as_text", "-1", std::nullopt },
     ValueCase { "huge_as_text", "1e308", std::nullopt },
@@ -135,12 +137,15 @@ struct IntakeCase
     friend void PrintTo (const IntakeCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// The first number past the table, whatever its length.
+const std::string pastTheLast = std::to_string (ZELFilterModes::numModes);
+
 const IntakeCase intakeCases[] = {
     { "nan", "NaN", 18, true },
     { "huge", "1e308", 18, true },
     { "text", "text", 18, true },
     { "negative", "-1", 18, true },
-    { "past_the_last", "59", 18, true },
+    { "past_the_last", pastTheLast.c_str(), 18, true },
     { "fraction", "2.5", 18, true },
     { "number", "7", 7, false },
     { "menu_name", "Comb +", 38, false },

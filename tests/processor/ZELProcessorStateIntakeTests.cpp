@@ -2,6 +2,7 @@
 // logged, and the instance plays on with its previous or its default state, its fade ended.
 #include "constants/ZELSessionInfoDefines.h"
 #include "core/ZELPresetManagerInterface.h"
+#include "dsp/filter/ZELFilterModes.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/support/AudioSteps.h"
@@ -9,6 +10,7 @@
 #include "tests/support/LogFileReader.h"
 
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -142,6 +144,10 @@ TEST_P (BadSavedStates, AreRefusedOrClampedAndLoggedAndTheAudioGoesOn)
 
 const char* const junkHeader = "VC2!\xff\xff\x00\x00";
 
+// The first mode number past the table, and what its refusal logs.
+const std::string pastTheTableRefusal = "Saved filter mode \"" + std::to_string (ZELFilterModes::numModes)
+                                      + "\" is not one of the modes; the default mode 18 (Morph 24) is used.";
+
 INSTANTIATE_TEST_SUITE_P (Cases, BadSavedStates, ::testing::Values (
     BadStateCase { "empty", [] (juce::XmlElement&) { return juce::MemoryBlock(); }, "holds 0 bytes", false },
     BadStateCase { "random bytes", [] (juce::XmlElement&) { return randomBytes (4096, 7); }, "state header", false },
@@ -265,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, BadSavedStates, ::testing::Values (
                        EXPECT_NEAR (rig.parameter (Node::CutoffSlot).getMappedValue(), 5000.0f, 1.0f);
                        EXPECT_EQ (rig.parameter (Node::DryWetSlot).getValue(), 1.0f);
                    } },
-    BadStateCase { "FilterMode 59", [] (juce::XmlElement& saved)
+    BadStateCase { "FilterMode past the table", [] (juce::XmlElement& saved)
                    {
-                       nodeEntry (saved)->setAttribute ("FilterMode", 59);
+                       nodeEntry (saved)->setAttribute ("FilterMode", ZELFilterModes::numModes);
                        return chunkOfXml (saved);
-                   }, "Saved filter mode \"59\" is not one of the modes; the default mode 18 (Morph 24) is used.", true, [] (ProcessorRig& rig)
+                   }, pastTheTableRefusal.c_str(), true, [] (ProcessorRig& rig)
                    {
                        EXPECT_EQ ((int) rig.node->getPropertyTree()[Info::FilterModePropertyIdentifier], 18);
                        EXPECT_EQ (rig.node->getLiveProperties().filterMode.get(), 18);

@@ -33,7 +33,7 @@ public:
     void messageReceived (const ZELMessage* message) override;
 
     /** Whether a filter mode uses the morph control: the morph and morph-follow knobs are
-        enabled exactly for these modes (anything outside 0..58 does not). */
+        enabled exactly for these modes (no value outside the mode table does). */
     static bool modeUsesMorph (int mode) noexcept;
 
     /** The low-band column the shade covers while the low band is bypassed. */

@@ -347,10 +347,11 @@ struct EnablementCase
     bool morphEnabled;
 };
 
-// Morph and morph follow exactly for 17..28, 31..37 and 42..58.
+// Morph and morph follow exactly for the rows that use the morph: the morphing and creative modes
+// but the two series ones, the formants, the shifting and filtered combs and the phasers.
 const EnablementCase enablementCases[] {
     { -1, false }, { 0, false }, { 16, false }, { 17, true }, { 28, true }, { 29, false }, { 30, false }, { 37, true },
-    { 38, false }, { 41, false }, { 42, true }, { 50, true }, { 51, true }, { 58, true }, { 59, false },
+    { 38, false }, { 41, false }, { 42, true }, { 50, true }, { 51, true }, { 58, true }, { ZELFilterModes::numModes, false },
 };
 
 TEST (FilterView, EnablementFollowsTheModeAndTheLowBandAfterEveryLoad)
@@ -535,7 +536,7 @@ TEST (FilterView, AModeOutsideTheTableWantsBothMappingsUnipolar)
     FilterViewRig rig (false);
     auto& node = rig.node();
 
-    for (const int mode : { -1, 59 })
+    for (const int mode : { -1, ZELFilterModes::numModes })
     {
         node.selectFilterMode (55);
         node.switchMappingsForMode (mode);
