@@ -472,6 +472,12 @@ TEST_P (StateAfterHostCalls, DependsOnTheCallsAloneAndARestoreHoldsUntilTheNextC
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, StateAfterHostCalls, ::testing::Values (
-    HostCallCase { "a_restore_at_once_a_save", { HostCall::restoreFreshState, HostCall::save }, true }),
+    HostCallCase { "a_save_the_timer_a_save", { HostCall::audibleBlocks, HostCall::save, HostCall::analyticsTick, HostCall::save }, false },
+    HostCallCase { "a_refused_restore_and_audio_between_two_saves",
+                   { HostCall::audibleBlocks, HostCall::save, HostCall::restoreDamagedState, HostCall::audibleBlocks,
+                     HostCall::analyticsTick, HostCall::save }, false },
+    HostCallCase { "a_restore_at_once_a_save", { HostCall::restoreFreshState, HostCall::save }, true },
+    HostCallCase { "audio_a_restore_the_timer_a_save",
+                   { HostCall::audibleBlocks, HostCall::restoreFreshState, HostCall::analyticsTick, HostCall::save }, true }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
