@@ -27,4 +27,11 @@ public:
     /** Seconds of non-silent output. Audio thread: only adds to an atomic total. */
     virtual void pushActiveAudioGenerated (float seconds) = 0;
     virtual void pushEditEvent (ZELCreationEditType edit) = 0;
+
+    /** Hands the activity reported on other threads to the session funnel now, as the manager's
+        own timer does a moment later. The funnel's start clears the new-session mark the saved
+        state carries, so the state save and restore call this first: what they save or replace
+        then follows from the host's calls, not from whether that timer has run since the last
+        block. Message thread. */
+    virtual void processPendingActivity() = 0;
 };

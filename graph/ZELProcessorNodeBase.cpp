@@ -25,6 +25,10 @@ ZELProcessorNodeBase::ZELProcessorNodeBase (ZELProcessorInterface* processorInte
 
     mPropertyTree.setProperty (ZELNodeBasePropertyIdentifiers[1], "DEFAULT", nullptr);
 
+    // Held from the start, as a restored state's connections leave it: a state saved before any
+    // restore then comes back from a restore and a save as it was.
+    mPropertyTree.setProperty (ZELNodeBasePropertyIdentifiers[0], false, nullptr);
+
     const juce::String* keys[] = { &INPUT_AMP_LEFT, &INPUT_AMP_RIGHT, &OUTPUT_AMP_LEFT, &OUTPUT_AMP_RIGHT };
 
     for (size_t i = 0; i < mMeterValues.size(); ++i)

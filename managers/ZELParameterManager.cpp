@@ -118,16 +118,16 @@ void ZELParameterManager::restoreMappedValue (ZELParameter& parameter, const juc
         return;
 
     mapped = mapped < range.start ? range.start : juce::jmin (mapped, range.end);
-    restoreNormalisedValue (parameter, (float) range.convertTo0to1 (mapped), tellHost);
+    restoreMappedValue (parameter, (float) mapped, tellHost);
 }
 
-void ZELParameterManager::restoreNormalisedValue (ZELParameter& parameter, float normalised, bool tellHost)
+void ZELParameterManager::restoreMappedValue (ZELParameter& parameter, float mapped, bool tellHost)
 {
-    const bool changed = ! approximatelyEqual (normalised, parameter.getValue());
-    parameter.setValue (normalised);
+    const auto before = parameter.getValue();
+    parameter.setMappedValueAsSaved (mapped);
 
-    if (tellHost && changed)
-        parameter.sendValueChangedMessageToListeners (normalised);
+    if (tellHost && ! approximatelyEqual (parameter.getValue(), before))
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
 }
 
 bool ZELParameterManager::isParameterLocked (const ZELParameter& parameter) const
@@ -168,7 +168,7 @@ void ZELParameterManager::setParameterValueTree (juce::ValueTree tree, bool from
         if (parameter == nullptr || named.count (parameter) > 0 || (! fromHostState && isParameterLocked (*parameter)))
             continue;
 
-        restoreNormalisedValue (*parameter, parameter->getDefaultValue(), ! fromHostState);
+        restoreMappedValue (*parameter, parameter->getCurrentMapping().defaultValue, ! fromHostState);
         defaulted.add (parameter->getParamInfo().hostId);
     }
 

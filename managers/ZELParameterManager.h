@@ -51,8 +51,9 @@ private:
         tellHost and the value changed. */
     static void restoreMappedValue (ZELParameter& parameter, const juce::ValueTree& child, bool tellHost);
 
-    /** Sets a normalised value; tells the host only when tellHost and the value changed. */
-    static void restoreNormalisedValue (ZELParameter& parameter, float normalised, bool tellHost);
+    /** Sets a value in the current mapping's units as saved (ZELParameter::setMappedValueAsSaved,
+        so that it saves again the same); tells the host only when tellHost and the value changed. */
+    static void restoreMappedValue (ZELParameter& parameter, float mapped, bool tellHost);
 
     static juce::ValueTree makeChild (const juce::Identifier& type, ZELParameter& parameter);
 

@@ -110,10 +110,25 @@ void ZELParameter::setValueIgnoringListener (float newValue, Listener*)
     if (! accepted.has_value())
         return;
 
-    // The value is the ramp's target: the next read of the ramp takes it up.
     const auto normalisedValue = (float) *accepted;
+    storeValue (normalisedValue, mapValue (normalisedValue));
+}
+
+void ZELParameter::setMappedValueAsSaved (float mappedValue)
+{
+    if (! std::isfinite (mappedValue))
+        return;
+
+    const auto& range = getCurrentMapping().range;
+    const auto legal = (float) range.snapToLegalValue (juce::jlimit (range.start, range.end, (double) mappedValue));
+    storeValue (normaliseValue (legal), legal);
+}
+
+void ZELParameter::storeValue (float normalisedValue, float mappedValue)
+{
+    // The value is the ramp's target: the next read of the ramp takes it up.
     mNormalisedValue.store (normalisedValue);
-    mMappedValue.store (mapValue (normalisedValue));
+    mMappedValue.store (mappedValue);
 
     tellListeners (valueChangedCall);
     mHasNewValue.store (true);

@@ -68,6 +68,14 @@ public:
     /** Sets the value from the current mapping's units and reports it to the host (no gesture). */
     void setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener = nullptr);
 
+    /** Takes a value in the current mapping's units as a saved state or a default holds it: that
+        value itself (clamped to the range and snapped) becomes the mapped value, its position in
+        the range the normalised one, so that the state saves again as it was restored. (The
+        normalised value mapped back can differ in the last bits: a saved Input Gain of 0 dB
+        came back as -1.4e-6 dB.) One that is not finite changes nothing. Tells listeners as
+        setValueIgnoringListener does, not the host. */
+    void setMappedValueAsSaved (float mappedValue);
+
     /** The ramp's thread: applies what other threads asked for since the last read (ramp
         length, reset, new target), advances the ramp by numSamples and returns its value in the
         current mapping's units. */
@@ -135,6 +143,9 @@ private:
         mappingChangedCall = 1,
         valueChangedCall = 2
     };
+
+    /** Stores a new value (the ramp's target), tells the listeners and raises the flags. */
+    void storeValue (float normalisedValue, float mappedValue);
 
     void tellListeners (PendingCall call);
     void deliverPendingCalls (uint32_t calls);

@@ -6,6 +6,7 @@
 #include "constants/ZELProductConstants.h"
 #include "constants/ZELVersionConstants.h"
 #include "presets/ZELPresetActions.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 #include "core/ZELPresetManagerInterface.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
@@ -33,6 +34,24 @@ const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& root, co
     return nullptr;
 }
 
+/** Hands the activity reported since the analytics' last timer tick (the audio's output above
+    all) to the session funnel, whose start clears the new-session mark the state carries. A
+    save and an applied restore do it first, so a save gives the same whether or not that timer
+    ran since the host's last call: the state moves with the host's calls only. Done only where
+    the timer cannot run meanwhile, on the message thread or while this thread holds it still; a
+    save or restore that ran on the host's thread after the hand-over timed out leaves it to the
+    timer. */
+void takeReportedActivity (ZELProcessorInterface& processor)
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || ! (messageManager->isThisTheMessageThread() || messageManager->currentThreadHasLockedMessageManager()))
+        return;
+
+    if (auto* analytics = processor.getAnalyticsManagerInterface())
+        analytics->processPendingActivity();
+}
+
 using ZELWrapperStateReader::logRefusal;
 } // namespace
 
@@ -43,6 +62,8 @@ juce::String ZELProcessorStateChunk::getRootTag()
 
 std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::createStateXml (ZELProcessorInterface& processor)
 {
+    takeReportedActivity (processor);
+
     auto* presets = processor.getPresetManagerInterface();
     auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr;
     const auto* current = currentPresetOf (processor);
@@ -152,6 +173,12 @@ void ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, co
     // The session is replaced only for a state that will be applied; a refused one (a newer
     // version, no App_State) changes nothing but the log and the notice the preset actions give.
     const bool willApply = ZELPresetActions::willApply (tree);
+
+    // What the audio reported before this call belongs to the state it replaces: handed over
+    // later, it would clear the restored state's new-session mark (a save right after the
+    // restore would not give the state restored).
+    if (willApply)
+        takeReportedActivity (processor);
 
     // The session first, before the preset's fade: it only carries the tempo scalar the audio reads.
     if (willApply)

@@ -9,7 +9,12 @@
 /** The plug-in state the host saves: JUCE's binary XML wrapping of one document whose App_State
     has the form of a preset file, beside the instance's session settings and the record of the
     current preset. Restoring replaces the session settings, then applies the document as a whole
-    preset taken from the host's state, through the preset actions. Message thread. */
+    preset taken from the host's state, through the preset actions. Message thread.
+
+    What a save gives follows from the host's calls alone: a save, and a restore that applies,
+    first hand the analytics the activity the audio reported since their timer last ran (the
+    session funnel's start clears the session's new-session mark), so that timer running between
+    two calls or not changes no saved state. A restore has done all its work when it returns. */
 namespace ZELProcessorStateChunk
 {
 /** The root element's tag: the product name without its blanks. */

@@ -45,8 +45,9 @@ public:
         when it first prepares to play, before any audio can be reported). */
     void startActivityPolling();
 
-    /** Hands the activity reported on other threads to the funnel. Message thread. */
-    void processPendingActivity();
+    /** Hands the activity reported on other threads to the funnel: from the timer, and first
+        thing in a state save or restore. Message thread. */
+    void processPendingActivity() override;
 
     /** The running funnel, if any. */
     std::shared_ptr<ZELNewSessionFunnel> getSessionFunnel() const { return mSessionFunnel; }

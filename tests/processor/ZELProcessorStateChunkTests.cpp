@@ -2,6 +2,7 @@
 #include "constants/ZELSessionInfoDefines.h"
 #include "core/ZELPresetManagerInterface.h"
 #include "processor/ZELProcessorStateChunk.h"
+#include "services/ZELAnalyticsManager.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/processor/ProcessorTestRig.h"
 
@@ -346,4 +347,137 @@ TEST (PluginState, AnUnusableTempoScalarBecomesOne)
     ZELProcessorStateChunk::applyStateXml (rig.processor, *xml);
     EXPECT_EQ (rig.processor.getSessionInfo()->getGlobalBPMScalar(), 0.25f);
 }
+} // namespace
+
+namespace
+{
+//==============================================================================
+// What a save gives follows from the host's calls and nothing else. The analytics' timer hands
+// the activity the audio reported to the session funnel on the message thread a moment later,
+// and the funnel's start clears the new-session mark the state carries: that timer may run
+// between any two of the host's calls, or not at all before the next one. Here it is the
+// explicit step "analytics tick" (the tests' message thread runs no timer of its own). And a
+// state comes back from a restore and a save as it was, also one that no restore made.
+enum class HostCall
+{
+    audibleBlocks,
+    save,
+    restoreFreshState, // a state saved by an instance that never played: a new session
+    restoreDamagedState, // refused
+    analyticsTick
+};
+
+struct HostCallCase
+{
+    const char* name;
+    std::vector<HostCall> calls;
+    bool lastSaveGivesTheRestoredState; // else the first save's state
+    friend void PrintTo (const HostCallCase& c, std::ostream* os) { *os << c.name; }
+};
+
+enum class Ticks
+{
+    asListed,
+    never,
+    afterEveryCall
+};
+
+bool marksANewSession (const juce::MemoryBlock& state)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    const auto* session = xml != nullptr ? xml->getChildByName ("SessionInfo") : nullptr;
+    return session != nullptr && session->getBoolAttribute (ZELSessionInfoDefines::IsNewSession.toString());
+}
+
+/** Where two saved states part, as their text around the first difference. */
+juce::String firstDifference (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    // The text after the chunk's header, whose length holds zero bytes.
+    const auto textOf = [] (const juce::MemoryBlock& m)
+    { return juce::String::fromUTF8 (static_cast<const char*> (m.getData()) + 8, juce::jmax (0, (int) m.getSize() - 8)); };
+    const auto textA = textOf (a), textB = textOf (b);
+    int at = 0;
+
+    while (at < textA.length() && at < textB.length() && textA[at] == textB[at])
+        ++at;
+
+    return "\n  " + textA.substring (at - 60, at + 60) + "\n  " + textB.substring (at - 60, at + 60);
+}
+
+/** Makes the calls on a prepared instance and returns what each save gave. */
+std::vector<juce::MemoryBlock> savesAfter (const std::vector<HostCall>& calls, const juce::MemoryBlock& freshState, Ticks ticks)
+{
+    ProcessorRig rig;
+    // One session id for every run, so that their saves compare byte for byte.
+    rig.processor.getSessionInfo()->mSessionTree.setProperty (ZELSessionInfoDefines::SessionID, "5e55101d", nullptr);
+    rig.prepare (48000.0, 256);
+
+    auto* analytics = dynamic_cast<ZELAnalyticsManager*> (rig.processor.getAnalyticsManagerInterface());
+    EXPECT_NE (analytics, nullptr);
+    const char damaged[] = "VC2!\x0f\0\0\0this is no state";
+    std::vector<juce::MemoryBlock> saves;
+
+    for (const auto call : calls)
+    {
+        switch (call)
+        {
+            case HostCall::audibleBlocks:
+            {
+                const auto input = orveltest::sine (2, 8 * 256, 440.0, 48000.0, 0.5f);
+                rig.run (input, 256);
+                break;
+            }
+            case HostCall::save: saves.push_back (save (rig.processor)); break;
+            case HostCall::restoreFreshState: rig.processor.setStateInformation (freshState.getData(), (int) freshState.getSize()); break;
+            case HostCall::restoreDamagedState: rig.processor.setStateInformation (damaged, (int) sizeof (damaged)); break;
+            case HostCall::analyticsTick:
+                if (ticks == Ticks::asListed && analytics != nullptr)
+                    analytics->processPendingActivity();
+                break;
+        }
+
+        if (ticks == Ticks::afterEveryCall && analytics != nullptr)
+            analytics->processPendingActivity();
+    }
+
+    return saves;
+}
+
+class StateAfterHostCalls : public ::testing::TestWithParam<HostCallCase> {};
+
+TEST_P (StateAfterHostCalls, DependsOnTheCallsAloneAndARestoreHoldsUntilTheNextCall)
+{
+    const auto& c = GetParam();
+
+    ProcessorRig never;
+    const auto freshState = save (never.processor);
+    ASSERT_TRUE (marksANewSession (freshState)) << "the restored state must be one the funnel's start would change";
+
+    const auto saves = savesAfter (c.calls, freshState, Ticks::asListed);
+    ASSERT_GE (saves.size(), 1u);
+    const auto& expected = c.lastSaveGivesTheRestoredState ? freshState : saves.front();
+    EXPECT_TRUE (saves.back() == expected) << (c.lastSaveGivesTheRestoredState ? "the restored state" : "the first save's state")
+                                           << " moved:" << firstDifference (expected, saves.back());
+
+    for (const auto ticks : { Ticks::never, Ticks::afterEveryCall })
+    {
+        const auto others = savesAfter (c.calls, freshState, ticks);
+        ASSERT_EQ (others.size(), saves.size());
+
+        for (size_t i = 0; i < saves.size(); ++i)
+            EXPECT_TRUE (others[i] == saves[i]) << "save " << i << " depends on when the analytics' timer ran ("
+                                                << (ticks == Ticks::never ? "never" : "after every call") << "):"
+                                                << firstDifference (saves[i], others[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StateAfterHostCalls, ::testing::Values (
+    HostCallCase { "a_save_the_timer_a_save", { HostCall::audibleBlocks, HostCall::save, HostCall::analyticsTick, HostCall::save }, false },
+    HostCallCase { "a_refused_restore_and_audio_between_two_saves",
+                   { HostCall::audibleBlocks, HostCall::save, HostCall::restoreDamagedState, HostCall::audibleBlocks,
+                     HostCall::analyticsTick, HostCall::save }, false },
+    HostCallCase { "a_restore_at_once_a_save", { HostCall::restoreFreshState, HostCall::save }, true },
+    HostCallCase { "audio_a_restore_the_timer_a_save",
+                   { HostCall::audibleBlocks, HostCall::restoreFreshState, HostCall::analyticsTick, HostCall::save }, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

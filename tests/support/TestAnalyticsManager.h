@@ -18,6 +18,7 @@ public:
     void pushClickEvent (std::string_view, ZELJsonWrap) override {}
     void pushActiveAudioGenerated (float) override {}
     void pushEditEvent (ZELCreationEditType edit) override { editEvents.push_back ((int) edit); }
+    void processPendingActivity() override {}
 
     nlohmann::json cache = nlohmann::json::object();
     std::vector<int> sessionEvents;
