@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -765,10 +764,12 @@ public:
     }
 
     bool isLengthExact() const noexcept { return mLengthIsExact; }
+    juce::int64 getFileBytes() const noexcept { return mView.getTotalLength(); }
     const juce::String& getNote() const noexcept { return mNote; }
 
-    /** Whether the file may hold more than the limit lets this reader read. */
-    bool mayHoldMore() const noexcept { return mClaimedFrames > lengthInSamples && mEndOfBytesAt < 0; }
+    /** Whether the file may hold more than frames: its length says so, and its decoder has not
+        yet run out of bytes. */
+    bool mayHoldMore (juce::int64 frames) const noexcept { return mClaimedFrames > frames && mEndOfBytesAt < 0; }
 
     juce::int64 maxFrames() const noexcept { return Limits::maxSamples / juce::jmax ((juce::int64) 1, (juce::int64) numChannels); }
 
@@ -858,7 +859,8 @@ Opened ZELAudioFileIntake::openPlain (juce::AudioFormat& plainFormat, std::uniqu
     return { std::move (reader), plan.note };
 }
 
-bool ZELAudioFileIntake::readWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& audio, juce::String& note)
+bool ZELAudioFileIntake::readWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& audio, juce::String& note,
+                                    juce::int64 maxSamples)
 {
     auto* intakeReader = dynamic_cast<IntakeReader*> (&reader);
     const int channels = (int) reader.numChannels;
@@ -870,12 +872,19 @@ bool ZELAudioFileIntake::readWhole (juce::AudioFormatReader& reader, juce::Audio
         return false;
     }
 
-    const auto maxFrames = Limits::maxSamples / channels;
+    maxSamples = juce::jlimit ((juce::int64) 0, Limits::maxSamples, maxSamples);
+    const auto maxFrames = maxSamples / channels;
 
     if (intakeReader != nullptr && intakeReader->isLengthExact())
     {
-        // Known from the bytes, and checked against the limit when the file was opened.
-        const auto frames = (int) juce::jlimit ((juce::int64) 0, maxFrames, reader.lengthInSamples);
+        // Known from the bytes, and checked against the intake's limit when the file was opened.
+        if (reader.lengthInSamples > maxFrames)
+        {
+            note = "holds more than " + juce::String (maxSamples) + " samples";
+            return false;
+        }
+
+        const auto frames = (int) juce::jmax ((juce::int64) 0, reader.lengthInSamples);
         audio.setSize (channels, frames);
 
         if (frames > 0)
@@ -885,40 +894,42 @@ bool ZELAudioFileIntake::readWhole (juce::AudioFormatReader& reader, juce::Audio
         return true;
     }
 
-    // A length that may be a lie: read in blocks for as long as the reader's length, which it
-    // shortens once it knows where the file's bytes end, and the limit go.
-    std::vector<juce::AudioBuffer<float>> blocks;
+    // A length that may be a lie: read in blocks straight into the audio, for as long as the
+    // reader's length, which it shortens once it knows where the file's bytes end, and the limit
+    // go. Its room starts at what the file's bytes can plausibly hold (32 samples a byte: Vorbis
+    // and MP3 at 32 kbit/s, at most 64 MB of samples) and doubles, never past the length, as
+    // frames arrive: a file that tells the truth mostly gets one allocation of its length, one
+    // that lies no more room than its bytes.
+    const auto length = [&reader, maxFrames] { return juce::jmin (reader.lengthInSamples, maxFrames); };
+    const auto plausibleSamples = juce::jlimit ((juce::int64) 1 << 21, (juce::int64) 1 << 24,
+                                                32 * (intakeReader != nullptr ? intakeReader->getFileBytes() : 0));
+    const auto firstRoom = juce::jmax ((juce::int64) ZELAudioFileIntake::readBlockFrames, plausibleSamples / channels);
+    juce::AudioBuffer<float> read (channels, (int) juce::jlimit ((juce::int64) 0, firstRoom, length()));
     juce::int64 frames = 0;
 
-    while (frames < juce::jmin (reader.lengthInSamples, maxFrames))
+    while (frames < length())
     {
-        const auto count = (int) juce::jmin ((juce::int64) ZELAudioFileIntake::readBlockFrames, juce::jmin (reader.lengthInSamples, maxFrames) - frames);
-        blocks.emplace_back (channels, count);
-        reader.read (&blocks.back(), 0, count, frames, true, true);
+        if (frames == read.getNumSamples())
+            read.setSize (channels, (int) juce::jmin (length(), juce::jmax (firstRoom, 2 * frames)), true, false, false);
+
+        const auto count = (int) juce::jmin ((juce::int64) ZELAudioFileIntake::readBlockFrames,
+                                             juce::jmin (length(), (juce::int64) read.getNumSamples()) - frames);
+        reader.read (&read, (int) frames, count, frames, true, true);
         frames += count;
     }
 
-    if ((intakeReader != nullptr && intakeReader->mayHoldMore()) || (intakeReader == nullptr && reader.lengthInSamples > maxFrames))
+    // Past the limit: a length beyond it after the read, or a claim beyond it that the bytes
+    // have not yet been found to end before.
+    if (reader.lengthInSamples > maxFrames || (intakeReader != nullptr && intakeReader->mayHoldMore (maxFrames)))
     {
-        note = tooManySamples();
+        note = "holds more than " + juce::String (maxSamples) + " samples";
         return false;
     }
 
-    // The last block may reach past a length shortened while it was read.
-    frames = juce::jmin (frames, reader.lengthInSamples);
-    audio.setSize (channels, (int) frames);
-    juce::int64 position = 0;
-
-    for (const auto& block : blocks)
-    {
-        const auto count = (int) juce::jmin ((juce::int64) block.getNumSamples(), frames - position);
-
-        for (int channel = 0; channel < channels && count > 0; ++channel)
-            audio.copyFrom (channel, (int) position, block, channel, 0, count);
-
-        position += juce::jmax (0, count);
-    }
-
+    // The last block may reach past a length shortened while it was read; the room is given
+    // back to what was read.
+    read.setSize (channels, (int) juce::jmin (frames, reader.lengthInSamples), true, false, false);
+    audio = std::move (read);
     note = intakeReader != nullptr ? intakeReader->getNote() : juce::String();
     return true;
 }

@@ -94,9 +94,11 @@ public:
 
     /** Reads every frame a reader holds into audio, sized from what was read: all of its length
         when that is exact, and for a reader of open() never more than the file holds. False, with
-        audio untouched and the reason in note, when the audio passes Limits::maxSamples; note
-        otherwise says what of the file's claims it did not hold, or is empty. */
-    static bool readWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& audio, juce::String& note);
+        audio untouched and the reason in note, when the audio holds more than maxSamples samples
+        (all channels together; at most Limits::maxSamples); note otherwise says what of the
+        file's claims it did not hold, or is empty. */
+    static bool readWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& audio, juce::String& note,
+                           juce::int64 maxSamples = Limits::maxSamples);
 };
 
 /** A format of the product's format manager: every reader it creates comes through the intake,
