@@ -77,3 +77,11 @@ orvel_make_plugin_library(orvel_juce)
 if(ORVEL_SANITIZERS MATCHES "undefined" AND NOT ORVEL_BUILD_FUZZERS)
     target_compile_options(orvel_juce PRIVATE -fno-sanitize=undefined)
 endif()
+
+# In a fuzzing build JUCE's own objects report undefined behaviour without ending the process
+# unless the run asks for it (UBSAN_OPTIONS=halt_on_error=1, as the state targets' runs do):
+# scripts/fuzz.sh lists what JUCE's readers do on the audio targets' inputs and goes on looking
+# for faults in our code, whose undefined behaviour always stops the run.
+if(ORVEL_BUILD_FUZZERS)
+    target_compile_options(orvel_juce PRIVATE -fsanitize-recover=undefined)
+endif()

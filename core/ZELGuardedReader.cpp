@@ -602,6 +602,119 @@ struct ScopedDescriptor
 };
 } // namespace
 
+namespace
+{
+/** Opens a regular file for reading (of at most maxSize bytes unless anySize), or gives -1 and
+    the reason. Nothing but a regular file is opened: opening a device can have effects of its
+    own. The open does not block and what it opened is checked again: a FIFO put in the file's
+    place since would otherwise block the open or the read for ever. */
+int openRegularFile (const juce::File& file, juce::int64 maxSize, bool anySize, struct stat& info, juce::String& reason)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
+    {
+        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? "no such file" : "cannot be read";
+        return -1;
+    }
+
+    if (! S_ISREG (info.st_mode))
+    {
+        reason = "not a regular file";
+        return -1;
+    }
+
+    if ((juce::int64) info.st_size > maxSize && ! anySize)
+    {
+        reason = tooLarge (maxSize);
+        return -1;
+    }
+
+    const int descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (descriptor < 0)
+    {
+        reason = errno == ENOENT ? "no such file" : "cannot be read";
+        return -1;
+    }
+
+    if (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (descriptor);
+        reason = "not a regular file";
+        return -1;
+    }
+
+    if ((juce::int64) info.st_size > maxSize && ! anySize)
+    {
+        ::close (descriptor);
+        reason = tooLarge (maxSize);
+        return -1;
+    }
+
+    return descriptor;
+}
+
+/** A regular file read through the descriptor it was opened and checked with. Its length is the
+    file's size when it was opened: a file that grows meanwhile is read up to that size. */
+class RegularFileStream : public juce::InputStream
+{
+public:
+    RegularFileStream (int descriptor, juce::int64 size) : mDescriptor (descriptor), mSize (size) {}
+    ~RegularFileStream() override { ::close (mDescriptor); }
+
+    juce::int64 getTotalLength() override { return mSize; }
+    bool isExhausted() override { return mPosition >= mSize; }
+    juce::int64 getPosition() override { return mPosition; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        mPosition = juce::jlimit ((juce::int64) 0, mSize, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int maxBytesToRead) override
+    {
+        const auto wanted = (size_t) juce::jlimit ((juce::int64) 0, mSize - mPosition, (juce::int64) maxBytesToRead);
+        size_t total = 0;
+
+        while (total < wanted)
+        {
+            const auto numRead = ::pread (mDescriptor, static_cast<char*> (destination) + total, wanted - total, (off_t) (mPosition + (juce::int64) total));
+
+            if (numRead < 0 && errno == EINTR)
+                continue;
+
+            if (numRead <= 0)
+                break;
+
+            total += (size_t) numRead;
+        }
+
+        mPosition += (juce::int64) total;
+        return (int) total;
+    }
+
+private:
+    const int mDescriptor;
+    const juce::int64 mSize;
+    juce::int64 mPosition = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (RegularFileStream)
+};
+} // namespace
+
+std::unique_ptr<juce::InputStream> ZELGuardedReader::openStream (const juce::File& file, juce::int64 maxSize, juce::String& reason)
+{
+    struct stat info {};
+    const int descriptor = openRegularFile (file, maxSize, false, info, reason);
+
+    if (descriptor < 0)
+        return nullptr;
+
+    return std::make_unique<RegularFileStream> (descriptor, (juce::int64) info.st_size);
+}
+
 bool ZELGuardedReader::readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason)
 {
     return read (file, maxSize, false, content, reason);
@@ -615,43 +728,11 @@ bool ZELGuardedReader::readBeginning (const juce::File& file, juce::int64 maxSiz
 bool ZELGuardedReader::read (const juce::File& file, juce::int64 maxSize, bool keepBeginning, juce::MemoryBlock& content, juce::String& reason)
 {
     content.reset();
-    const auto path = file.getFullPathName();
     struct stat info {};
-
-    // Nothing but a regular file is opened: opening a device can have effects of its own.
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
-    {
-        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? "no such file" : "cannot be read";
-        return false;
-    }
-
-    if (! S_ISREG (info.st_mode))
-    {
-        reason = "not a regular file";
-        return false;
-    }
-
-    if ((juce::int64) info.st_size > maxSize && ! keepBeginning)
-    {
-        reason = tooLarge (maxSize);
-        return false;
-    }
-
-    // Without blocking, and checked again on what was opened: a FIFO put in the file's place
-    // since would otherwise block the open or the read for ever.
-    const ScopedDescriptor opened (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const ScopedDescriptor opened (openRegularFile (file, maxSize, keepBeginning, info, reason));
 
     if (opened.descriptor < 0)
-    {
-        reason = errno == ENOENT ? "no such file" : "cannot be read";
         return false;
-    }
-
-    if (::fstat (opened.descriptor, &info) != 0 || ! S_ISREG (info.st_mode))
-    {
-        reason = "not a regular file";
-        return false;
-    }
 
     // At most one byte beyond the limit, in case the file grew since its size was asked.
     const auto capacity = (size_t) juce::jmin ((juce::int64) info.st_size, maxSize) + 1;

@@ -78,6 +78,11 @@ public:
         file gives the reason "no such file", a FIFO, device or folder "not a regular file". */
     static bool readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);
 
+    /** A regular file of at most maxSize bytes as a stream, opened as readFile opens it (never a
+        FIFO, device or folder, never blocking), for a reader that takes what it needs of a file
+        too large to hold whole; null with the reason otherwise. */
+    static std::unique_ptr<juce::InputStream> openStream (const juce::File& file, juce::int64 maxSize, juce::String& reason);
+
     /** The same, but a larger file gives its first maxSize bytes instead of being refused: for
         text that is shown, of which only so much fits where it is shown. */
     static bool readBeginning (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);

@@ -1,56 +1,36 @@
 #include "host/WavFile.h"
 #include "host/HostError.h"
 #include "host/HostFiles.h"
+#include "samples/ZELAudioFileIntake.h"
 
 #include <iostream>
 
 namespace orvelhost
 {
-namespace
-{
-/** The whole frames the file holds past the start of its data: what JUCE maps of it. JUCE's
-    reader takes the data chunk's size on trust and makes up silence beyond the file's end. */
-juce::int64 framesPresent (juce::WavAudioFormat& wav, const juce::File& file)
-{
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (wav.createMemoryMappedReader (file));
-    return mapped != nullptr && mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
-}
-} // namespace
-
 AudioFileContents readWavFile (const juce::File& file)
 {
     const auto path = file.getFullPathName().toStdString();
     HostFiles::requireRegularFile (file, "input file");
 
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr)
-        throw HostError ("input file is not readable: " + path);
-
+    // Through the intake, which hands JUCE's reader only what the file holds.
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    auto opened = ZELAudioFileIntake::openFile (wav, file);
 
-    if (reader == nullptr)
-        throw HostError ("input file is not a WAV file: " + path);
+    if (opened.reader == nullptr)
+        throw HostError ("input file refused (" + opened.note.toStdString() + "): " + path);
 
-    if (reader->numChannels < 1 || reader->numChannels > 2)
+    if (opened.reader->numChannels < 1 || opened.reader->numChannels > 2)
         throw HostError ("input file must have 1 or 2 channels: " + path);
 
-    const auto frames = juce::jmin (reader->lengthInSamples, framesPresent (wav, file));
-
-    if (reader->sampleRate <= 0.0 || frames > std::numeric_limits<int>::max())
-        throw HostError ("input file has an unusable sample rate or length: " + path);
-
-    if (frames < reader->lengthInSamples)
-        std::cerr << "orvel-host: warning: the data of " << path << " claims " << reader->lengthInSamples
-                  << " frames, the file holds " << frames << ": reading those\n";
-
     AudioFileContents contents;
-    contents.sampleRate = reader->sampleRate;
-    contents.audio.setSize ((int) reader->numChannels, (int) frames);
+    contents.sampleRate = opened.reader->sampleRate;
+    juce::String note;
 
-    if (! reader->read (&contents.audio, 0, (int) frames, 0, true, true))
-        throw HostError ("input file could not be read: " + path);
+    if (! ZELAudioFileIntake::readWhole (*opened.reader, contents.audio, note))
+        throw HostError ("input file refused (" + note.toStdString() + "): " + path);
+
+    if (note.isNotEmpty())
+        std::cerr << "orvel-host: warning: " << path << ": " << note << "\n";
 
     return contents;
 }

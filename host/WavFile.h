@@ -10,10 +10,11 @@ struct AudioFileContents
     double sampleRate = 0.0;
 };
 
-/** Reads a whole WAV file: the frames it holds, never more. A data chunk that claims more than
-    the file holds (a writer that streamed to a pipe leaves a placeholder size; a copy may be cut
-    short) gives the frames present and one warning line. Throws HostError naming the problem
-    (missing, not a regular file, not a WAV, no channels, too many channels). */
+/** Reads a whole WAV file through the intake (ZELAudioFileIntake): the frames it holds, never
+    more. A data chunk that claims more than the file holds (a writer that streamed to a pipe
+    leaves a placeholder size; a copy may be cut short) gives the frames present and one warning
+    line. Throws HostError naming the problem (missing, not a regular file, the intake's reason
+    for refusing it, no channels, too many channels). */
 AudioFileContents readWavFile (const juce::File& file);
 
 /** Writes 32-bit float WAV, all or nothing (HostFiles::writeFileAtomically). Throws HostError. */

@@ -8,31 +8,6 @@ void ZELCipherStreamInput::transformBytes (void* data, size_t numBytes) noexcept
         bytes[i] ^= kScrambleKey;
 }
 
-juce::AudioFormatReader* ZELCipherStreamInput::createUnscrambledReader (juce::AudioFormat& plainFormat,
-                                                                      juce::InputStream* source,
-                                                                      bool deleteSourceIfOpeningFails)
-{
-    if (source == nullptr)
-        return nullptr;
-
-    auto* wrapper = new ZELCipherStreamInput (source, deleteSourceIfOpeningFails);
-    auto* reader = plainFormat.createReaderFor (wrapper, deleteSourceIfOpeningFails);
-
-    if (reader != nullptr)
-    {
-        // The reader owns the wrapper now, so the wrapper must own the source in every case.
-        wrapper->mOwnsSource = true;
-        return reader;
-    }
-
-    // With the flag set the plain format has deleted the wrapper (and the source with it);
-    // without it nobody would, and the caller keeps the source.
-    if (! deleteSourceIfOpeningFails)
-        delete wrapper;
-
-    return nullptr;
-}
-
 ZELCipherStreamInput::ZELCipherStreamInput (juce::InputStream* source, bool ownsSource)
     : mOwnsSource (ownsSource), mSource (source)
 {

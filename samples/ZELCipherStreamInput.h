@@ -16,13 +16,6 @@ public:
     /** Applies the byte transform in place. */
     static void transformBytes (void* data, size_t numBytes) noexcept;
 
-    /** Opens a reader of the plain format over the unscrambled source. As with any JUCE format,
-        a reader that is created owns the stream (and so the source); when none is created the
-        source is deleted only if deleteSourceIfOpeningFails is true. */
-    static juce::AudioFormatReader* createUnscrambledReader (juce::AudioFormat& plainFormat,
-                                                             juce::InputStream* source,
-                                                             bool deleteSourceIfOpeningFails);
-
     ZELCipherStreamInput (juce::InputStream* source, bool ownsSource);
     ~ZELCipherStreamInput() override;
 

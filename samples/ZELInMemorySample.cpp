@@ -1,9 +1,9 @@
 #include "samples/ZELInMemorySample.h"
 
+#include "samples/ZELAudioFileIntake.h"
 #include "samples/resampler/CDSPResampler.h"
 
 #include <cmath>
-#include <limits>
 
 ZELInMemorySample::ZELInMemorySample (juce::AudioFormatManager* formatManager)
     : ZELSampleBase (formatManager)
@@ -12,14 +12,18 @@ ZELInMemorySample::ZELInMemorySample (juce::AudioFormatManager* formatManager)
 
 ZELInMemorySample::~ZELInMemorySample() = default;
 
-void ZELInMemorySample::readerInitialized()
+bool ZELInMemorySample::readerInitialized()
 {
-    mBuffer = std::make_unique<juce::AudioBuffer<float>> (mNumChannels, mLength);
+    // Sized from what was read, never from what the file claims.
+    auto buffer = std::make_unique<juce::AudioBuffer<float>>();
 
-    if (mLength > 0)
-        mReader->read (mBuffer.get(), 0, mLength, 0, true, true);
+    if (! ZELAudioFileIntake::readWhole (*mReader, *buffer, mLoadNote))
+        return false;
 
+    mBuffer = std::move (buffer);
+    mLength = mBuffer->getNumSamples();
     pointAtChannels();
+    return true;
 }
 
 void ZELInMemorySample::pointAtChannels() noexcept
@@ -40,7 +44,9 @@ void ZELInMemorySample::resampleInternal (float newSampleRate)
     // 441000 samples at 44100 Hz become exactly 480000 at 48000 Hz.
     const double exactLength = std::ceil ((double) mLength * (double) newSampleRate / (double) mSampleRate);
 
-    if (exactLength > (double) std::numeric_limits<int>::max())
+    // A file at a low rate converted to a high one grows by their ratio: the result keeps to the
+    // intake's sample limit as the file itself did.
+    if (exactLength * (double) mNumChannels > (double) ZELAudioFileIntake::Limits::maxSamples)
         return;
 
     const int newLength = (int) exactLength;

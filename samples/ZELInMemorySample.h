@@ -12,7 +12,8 @@ public:
     ~ZELInMemorySample() override;
 
     /** Converts the audio to the new rate. Does nothing when the sample is not loaded, is empty,
-        is already at that rate, or the rate is not a positive finite number. */
+        is already at that rate, the rate is not a positive finite number, or the converted audio
+        would pass the intake's sample limit. */
     void resampleInternal (float newSampleRate);
 
     const float* getLeft() const noexcept { return mLeft; }
@@ -20,7 +21,7 @@ public:
     const juce::AudioBuffer<float>* getBuffer() const noexcept { return mBuffer.get(); }
 
 protected:
-    void readerInitialized() override;
+    bool readerInitialized() override;
 
 private:
     void pointAtChannels() noexcept;

@@ -1,23 +1,10 @@
 #include "samples/ZELSampleBase.h"
 
 #include "core/ZELFileAccess.h"
+#include "core/ZELLogger.h"
+#include "samples/ZELAudioFileIntake.h"
 
-#include <cmath>
 #include <limits>
-
-namespace
-{
-/** A reader whose numbers the in-memory audio cannot hold (no channels, a length that does not
-    fit an int, or no usable rate for the resampler) is treated as no reader at all. */
-bool isUsable (const juce::AudioFormatReader& reader)
-{
-    return reader.numChannels > 0
-        && reader.lengthInSamples >= 0
-        && reader.lengthInSamples <= std::numeric_limits<int>::max()
-        && std::isfinite (reader.sampleRate)
-        && reader.sampleRate > 0.0;
-}
-} // namespace
 
 ZELSampleBase::ZELSampleBase (juce::AudioFormatManager* formatManager)
     : mFormatManager (formatManager)
@@ -41,39 +28,60 @@ int ZELSampleBase::loadFile (const juce::File& file)
     }
 
     mFile = file;
-    mReader = createReader (file);
+    mLoadNote = {};
+    mReader = createReader (file, mLoadNote);
 
-    if (mReader == nullptr)
+    if (mReader != nullptr)
     {
-        mLoaded = 0;
-        return file.hasWriteAccess() ? NoReaderWritableFile : NoReaderReadOnlyFile;
+        const auto previousChannels = mNumChannels;
+        const auto previousLength = mLength;
+        const auto previousRate = mSampleRate;
+
+        // The intake bounds the length by its sample limit, far below an int's range.
+        mNumChannels = (int) mReader->numChannels;
+        mLength = (int) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(), mReader->lengthInSamples);
+        mSampleRate = (float) mReader->sampleRate;
+
+        if (readerInitialized())
+        {
+            mLoaded = 1;
+
+            if (mLoadNote.isNotEmpty())
+                ZELLogger::writeToLogStatic ("Sample file " + file.getFullPathName().quoted() + ": " + mLoadNote, ZELLogLevel::WARN);
+
+            return Success;
+        }
+
+        mReader.reset();
+        mNumChannels = previousChannels;
+        mLength = previousLength;
+        mSampleRate = previousRate;
     }
 
-    mNumChannels = (int) mReader->numChannels;
-    mLength = (int) mReader->lengthInSamples;
-    mSampleRate = (float) mReader->sampleRate;
-    readerInitialized();
-    mLoaded = 1;
-    return Success;
+    mLoaded = 0;
+    ZELLogger::writeToLogStatic ("Sample file " + file.getFullPathName().quoted() + " not read: " + mLoadNote, ZELLogLevel::WARN);
+    return file.hasWriteAccess() ? NoReaderWritableFile : NoReaderReadOnlyFile;
 }
 
-std::unique_ptr<juce::AudioFormatReader> ZELSampleBase::createReader (const juce::File& file) const
+std::unique_ptr<juce::AudioFormatReader> ZELSampleBase::createReader (const juce::File& file, juce::String& note) const
 {
     // Several formats may claim an extension; each is offered the file in registration order.
+    // The first refusal says why.
     for (auto* format : *mFormatManager)
     {
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = std::make_unique<juce::FileInputStream> (file);
+        auto opened = ZELAudioFileIntake::openFile (*format, file);
 
-        if (stream->failedToOpen())
-            continue;
+        if (opened.reader != nullptr)
+        {
+            note = opened.note;
+            return std::move (opened.reader);
+        }
 
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
-
-        if (reader != nullptr && isUsable (*reader))
-            return reader;
+        if (note.isEmpty())
+            note = opened.note;
     }
 
     return nullptr;

@@ -2,9 +2,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** An audio file opened through the instance's audio-format manager. Keeps the reader of the last
+/** An audio file opened through the instance's audio-format manager and the intake
+    (ZELAudioFileIntake), which reads a file only for what it holds. Keeps the reader of the last
     load with the file's channel count, length and rate, and tells the subclass once a reader is
-    ready. Owners hold and delete the concrete subclass. */
+    ready. A file that is refused, or read for less than it claims, gets one log line. Owners hold
+    and delete the concrete subclass. */
 class ZELSampleBase
 {
 public:
@@ -22,7 +24,8 @@ public:
     virtual ~ZELSampleBase();
 
     /** Opens the file; on success the subclass has read it before this returns. Results 2 and 3
-        keep the previous reader, 1 and 4 drop it; every failure clears the loaded flag. */
+        keep the previous reader, 1 and 4 drop it (also when the subclass could not read the
+        audio); every failure clears the loaded flag. */
     int loadFile (const juce::File& file);
 
     int getLength() const noexcept { return mLength; }
@@ -33,8 +36,11 @@ public:
     juce::AudioFormatReader* getReader() const noexcept { return mReader.get(); }
 
 protected:
-    /** Called by loadFile once the reader, channel count, length and rate are stored. */
-    virtual void readerInitialized() = 0;
+    /** Called by loadFile once the reader, channel count, length and rate are stored (the length
+        is the file's claim, bounded: a subclass that reads sets it to what it read). False when
+        the audio could not be read; the subclass may then say why in mLoadNote, and the load
+        fails with the earlier length, channels and rate kept. */
+    virtual bool readerInitialized() = 0;
 
     int mLength = 0;
     juce::AudioFormatManager* const mFormatManager;
@@ -44,8 +50,12 @@ protected:
     int mLoaded = 0;
     std::unique_ptr<juce::AudioFormatReader> mReader;
 
+    /** What the load's one log line says: why the file was refused, or what of its claims it did
+        not hold; empty when there is nothing to say. */
+    juce::String mLoadNote;
+
 private:
-    std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File& file) const;
+    std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File& file, juce::String& note) const;
 
     JUCE_DECLARE_NON_COPYABLE (ZELSampleBase)
 };

@@ -1,12 +1,14 @@
 // orvel-host's inputs and outputs when they are not the plain files they should be: a FIFO, a
 // device, a file too large or a WAV whose data claims more than the file holds as an input; a
-// device, FIFO, folder or link as an output; a write the file system cuts short. Every row runs
-// the tool with a time limit and a watch on its memory: a crash, a hang, runaway memory or a
-// success with a wrong result fails the row; a quick refusal with one clear line passes, and so
-// does a render of exactly the frames a lying WAV holds.
+// device, FIFO, folder or link as an output; a write the file system cuts short; and every WAV
+// of the table of lying headers (tests/support/LyingAudioFiles). Every row runs the tool with a
+// time limit and a watch on its memory: a crash, a hang, runaway memory or a success with a wrong
+// result fails the row; a quick refusal with one clear line passes, and so does a render of
+// exactly the frames a lying WAV holds, with one warning line.
 #include "host/HostFiles.h"
 #include "tests/support/HostRunner.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/LyingAudioFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,9 @@ struct HostileCase
     const char* refusal;           // what the one line says; nullptr: the run succeeds
     int framesOut = 0;             // the output's frames; 0: there is none
     int fileSizeLimit = 0;         // bytes; when above 0, the run may write no file larger
+    const char* warning = nullptr; // what the one warning line of a success says; nullptr: that
+                                   // the file holds framesOut frames
+    std::function<juce::MemoryBlock()> heldInput {};   // when given, framesOut are this WAV's frames
     friend void PrintTo (const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -123,8 +128,12 @@ protected:
 
 TEST_P (HostHostileFiles, AreRefusedAtOnceOrReadForWhatTheyHold)
 {
-    const auto& c = GetParam();
+    auto c = GetParam();
     ASSERT_TRUE (folder.createDirectory());
+
+    if (c.heldInput != nullptr)
+        c.framesOut = orveltest::readWithJuce (".wav", c.heldInput()).getNumSamples();
+
     ASSERT_TRUE (folder.getChildFile ("states").createDirectory());
     const auto in = folder.getChildFile ("in.wav");
     const auto out = folder.getChildFile ("out.wav");
@@ -178,7 +187,12 @@ TEST_P (HostHostileFiles, AreRefusedAtOnceOrReadForWhatTheyHold)
     {
         // Only a WAV that claims more than it holds succeeds here: read for what it holds, saying so.
         ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_TRUE (run.output.contains ("the file holds " + juce::String (c.framesOut) + ": reading those")) << run.output;
+        EXPECT_TRUE (run.output.contains (c.warning != nullptr ? juce::String (c.warning)
+                                                               : "the file holds " + juce::String (c.framesOut) + ": reading those")) << run.output;
+        int warnings = 0;
+        for (const auto& line : juce::StringArray::fromLines (run.output))
+            warnings += line.contains ("warning") ? 1 : 0;
+        EXPECT_EQ (warnings, 1) << run.output;
     }
 
     if (c.framesOut > 0)
@@ -245,5 +259,32 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostHostileFiles, ::testing::Values (
     HostileCase { "out_cut_short", {}, render, "out.wav: writing failed", 0, 512 },
     HostileCase { "state_out_cut_short", {}, renderWith ({ "--state-out", "@DIR/state" }), "state: writing failed", inputFrames, 2048 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+/** The rows of the WAV files that lie about their lengths, as --in of a render. */
+std::vector<HostileCase> lyingInputCases()
+{
+    std::vector<HostileCase> cases;
+
+    for (const auto& lie : orveltest::lyingWavFiles())
+    {
+        HostileCase row;
+        row.name = lie.name;
+        row.setUp = [lie] (const juce::File& folder)
+        {
+            const auto bytes = lie.lying();
+            return folder.getChildFile ("lie.wav").replaceWithData (bytes.getData(), bytes.getSize());
+        };
+        row.arguments = { "render", "--in", "@DIR/lie.wav", "--out", "@OUT" };
+        row.refusal = lie.isRefused() ? lie.note : nullptr;
+        row.heldInput = lie.honest;
+        row.warning = lie.isRefused() ? nullptr : lie.note;
+        cases.push_back (row);
+    }
+
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (LyingHeaders, HostHostileFiles, ::testing::ValuesIn (lyingInputCases()),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace test_host_hostile_file_tests

@@ -16,12 +16,13 @@ class RecordingSample : public ZELSampleBase
 public:
     using ZELSampleBase::ZELSampleBase;
 
-    void readerInitialized() override
+    bool readerInitialized() override
     {
         ++mInitializedCount;
         mAudio.setSize (mNumChannels, mLength);
         if (mLength > 0)
             mReader->read (&mAudio, 0, mLength, 0, true, true);
+        return true;
     }
 
     int mInitializedCount = 0;
@@ -151,14 +152,28 @@ TEST (CipherStream, UnscramblesAtAnyPositionAndKeepsTheSourcePositions)
     EXPECT_EQ (cipher.readByte(), (char) plain[258]);
 }
 
-TEST (CipherStream, AFailedOpenWithoutDeletionLeavesTheSourceToTheCaller)
+TEST (ScrambledFormats, AFailedOpenWithoutDeletionLeavesTheSourceToTheCaller)
 {
-    juce::WavAudioFormat wav;
+    ZELVarnockWavFormat wav;
     juce::MemoryBlock garbage (64, true);
     auto* source = new juce::MemoryInputStream (garbage, false);
-    EXPECT_EQ (ZELCipherStreamInput::createUnscrambledReader (wav, source, false), nullptr);
+    EXPECT_EQ (wav.createReaderFor (source, false), nullptr);
     EXPECT_EQ (source->getTotalLength(), 64);   // still alive
     delete source;
+}
+
+TEST (ScrambledFormats, AReaderOwnsTheSourceWhateverTheFlagSays)
+{
+    // Under ASan a source left behind, or deleted twice, fails the test.
+    const auto bytes = sampletest::scramble (sampletest::makeWavBytes (sampletest::makeSine (1, 64, 100.0, 8000.0), 8000.0));
+
+    for (bool deleteIfOpeningFails : { false, true })
+    {
+        ZELVarnockWavFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, true), deleteIfOpeningFails));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, 64);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
