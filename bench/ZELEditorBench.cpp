@@ -1,6 +1,6 @@
 // What the editor's shell costs on the message thread: one step of a corner drag and of a host's
-// resize (the constrainer, the relayout of the scaled main view and the stored scale factor,
-// with or without its settings file), the end of a drag, the settings save alone, the whole editor painted at scale 1 and 2, and an
+// resize (the constrainer, the relayout of the scaled main view and, in a drag, the scale factor
+// kept in memory), the end of a drag, the settings save alone, the whole editor painted at scale 1 and 2, and an
 // opening and closing. Runs under xvfb-run (the editor asks JUCE for the display list).
 
 #include "bench/BenchRoot.h"
@@ -26,9 +26,10 @@ struct EditorBenchRig
 };
 
 /** Resize steps of a pixel each, through the editor's constrainer as JUCE's corner resizer and
-    the hosts use it: the constrainer fits the asked bounds, the editor stores its new factor and
-    rescales the main view. Within a corner drag (between the constrainer's resize start and end)
-    the factor is kept in memory; a host's resize writes the settings file at every step. */
+    the hosts use it: the constrainer fits the asked bounds and the editor rescales the main view.
+    Within a corner drag (between the constrainer's resize start and end) the editor keeps its
+    new factor in memory; a host's resize stores nothing (outside a drag and with no button held,
+    it is not the user's). */
 void resizeSteps (benchmark::State& state, bool asCornerDrag)
 {
     EditorBenchRig rig;

@@ -134,9 +134,10 @@ juce::String getUsageText()
            "screenshot opens the editor at the screen's top-left while IN.wav (looped) or silence plays in\n"
            "real time, lets it run N sixtieths of a second (30), moves the pointer off it and writes what the\n"
            "X server shows of it as a PNG. --scale stores Orvel Filter's editor scale before it opens; --width\n"
-           "asks for that width at the editor's aspect ratio; --open clicks the bell, the settings button or\n"
-           "the mode dropdown and captures the editor with what opened; --reopen opens and closes the editor\n"
-           "N times first, telling the threads left after each close.\n";
+           "asks for that width at the editor's aspect ratio, as a host resizes its window (shown, not\n"
+           "stored); --open clicks the bell, the settings button or the mode dropdown and captures the\n"
+           "editor with what opened; --reopen opens and closes the editor N times first, telling the\n"
+           "threads left after each close.\n";
 }
 
 HostOptions parseHostOptions (const juce::StringArray& arguments)

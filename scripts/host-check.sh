@@ -5,9 +5,11 @@
 #   scripts/host-check.sh [--jalv] [--ardour] [--ardour-gui] [--build DIR]   (none named: every part)
 #
 # --jalv    jalv.gtk3 with the LV2 (CI runs this part): the editor opens in jalv's window; the
-#           Cutoff knob dragged there reaches jalv (its saved control value); the window is
-#           resized; the session is saved (File > Save), closed (File > Quit) and loaded again
-#           (jalv -l), where host and plug-in hold what was saved.
+#           Cutoff knob dragged there reaches jalv (its saved control value); 200 %, 150 % and
+#           100 % are chosen in the editor's settings menu and jalv's window must take each
+#           size; the window is resized (the stored factor stays); the session is saved (File >
+#           Save), closed (File > Quit) and loaded again (jalv -l), where host and plug-in hold
+#           what was saved.
 # --ardour  Ardour 7 (package ardour, scripts/install-deps.sh --hosts) through its session tool
 #           ardour7-lua, no window, with the LV2 and the VST3: the host's controls start at the
 #           plug-in's values, a value set by the host and Dry Wet automation survive a session
@@ -16,14 +18,19 @@
 #           from the mixer strip; while the transport rolls, the Cutoff knob is turned in the
 #           editor over a lane in Touch mode; 50 % is chosen in the editor's settings menu, and
 #           the window must fit the editor, shown at the stored factor; the window is closed
-#           alone (the editor's analyser threads end) and opened again at that size; the editor
-#           window is resized; the session is saved and Ardour closed; the session tool then
-#           finds the knob's movement in the lane and plays it back.
+#           alone (the editor's analyser threads end) and opened again at that size; 150 % is
+#           chosen and the window must fit again; the editor window is resized (the stored
+#           factor stays); the session is saved and Ardour closed; the session tool then finds
+#           the knob's movement in the lane and plays it back. With the LV2, Ardour then starts
+#           twice more: the window saved open comes back with the session, and, saved closed,
+#           is opened from the mixer strip; each time the first editor must open at 150 % in a
+#           window fitted to it.
 #
 # Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
 # server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
 # and stops; no network is used. Logs of a failed run stay in BUILD/host-check/, with a capture of
-# the screen at the failure.
+# the screen at the failure; captures of the window sizes chosen stay in
+# BUILD/host-check-captures/ after every run.
 set -euo pipefail
 
 # JACK keeps every server's registration, memory and sockets in /dev/shm, and its registry holds
@@ -74,8 +81,9 @@ resonance_x=516
 add_preset_dx=549 preset_menu_dx=519 preset_row_dy=17
 
 logs="$(cd "$build" && pwd)/host-check"
-rm -rf "$logs"
-mkdir -p "$logs"
+captures="$(cd "$build" && pwd)/host-check-captures"
+rm -rf "$logs" "$captures"
+mkdir -p "$logs" "$captures"
 work="$(mktemp -d /tmp/orvel-host-check.XXXXXX)"
 check_display=""
 . scripts/lib/hosts.sh
@@ -91,7 +99,7 @@ trap cleanup EXIT
 # A failure leaves what the screen showed beside the logs.
 fail() {
     echo "host-check: FAILED: $*" >&2
-    [ -z "$check_display" ] || import -display "$check_display" -window root "$logs/screen-at-failure.png" 2>/dev/null || true
+    [ -z "$check_display" ] || DISPLAY=$check_display python3 scripts/host-check/capture.py "$logs/screen-at-failure.png" 2>/dev/null || true
     exit 1
 }
 step() { echo "host-check: $*"; }
@@ -131,6 +139,13 @@ find_jalv_editor() {
     find_editor '^Orvel Filter$' && jalv_window="$editor_window_id"
 }
 
+# jalv_editor_is SIZE MENU_HEIGHT: whether the editor has that size and jalv's window fits it
+# under its menu bar.
+jalv_editor_is() {
+    find_jalv_editor && [ "$editor_size_now" = "$1" ] &&
+        [ "$(window_size "$jalv_window")" = "$(echo "$1" | awk -F x -v m="$2" '{ print $1 "x" $2 + m }')" ]
+}
+
 # jalv's menu bar: File at its left; its menu holds Save and Quit, one row (27 px) each.
 jalv_menu() {
     local row=$1
@@ -142,8 +157,8 @@ jalv_menu() {
 jalv_save() {
     local folder="$1"
     jalv_menu 0
-    wait_for 10 xdotool search --name '^Save State$' || fail "jalv's Save State dialog did not open"
-    xdotool windowfocus "$(xdotool search --name '^Save State$' | head -1)"
+    wait_for 10 find_shown_window '^Save State$' || fail "jalv's Save State dialog did not open"
+    xdotool windowfocus "$found_window"
     sleep 0.3
     xdotool type --delay 20 "$folder"
     sleep 0.5
@@ -208,18 +223,46 @@ window_size() {
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# choose_window_size ROW: opens the settings menu of the editor last found (at scale 1) and
-# chooses the Window size submenu's item in that row (0: 50 %), moving along the rows as a
-# user's pointer does, so that the submenu stays open.
+# choose_window_size ROW [FACTOR]: opens the settings menu of the editor last found, which shows
+# its content at FACTOR (1 unless given), centred in the editor, and chooses the Window size
+# submenu's item in that row (0: 50 %, 5: 100 %, 8: 150 %, 10: 200 %), moving along the rows as a
+# user's pointer does, so that the submenu stays open. The menus take the content's scale.
 choose_window_size() {
-    local button_x=$((editor_x + settings_x)) button_y=$((editor_y + settings_y))
-    local row_y=$((button_y + window_size_dy)) size_x=$((button_x + first_size_dx))
-    xdotool mousemove "$button_x" "$button_y" click 1
+    local factor=${2:-1}
+    xdotool mousemove $(menu_point "$factor" 0 0) click 1
     sleep 1.2
-    xdotool mousemove $((button_x + window_size_dx - 10)) "$row_y" sleep 0.3 mousemove $((button_x + window_size_dx)) "$row_y"
+    xdotool mousemove $(menu_point "$factor" $((window_size_dx - 10)) $window_size_dy) sleep 0.3 \
+        mousemove $(menu_point "$factor" $window_size_dx $window_size_dy)
     sleep 1.2
-    xdotool mousemove $((size_x - 75)) "$row_y" sleep 0.3 mousemove "$size_x" "$row_y" sleep 0.3
-    xdotool mousemove "$size_x" $((row_y + 25 * $1)) sleep 0.5 click 1
+    xdotool mousemove $(menu_point "$factor" $((first_size_dx - 75)) $window_size_dy) sleep 0.3 \
+        mousemove $(menu_point "$factor" $first_size_dx $window_size_dy) sleep 0.3
+    xdotool mousemove $(menu_point "$factor" $first_size_dx $((window_size_dy + 25 * $1))) sleep 0.5 click 1
+}
+
+# menu_point FACTOR DX DY: the screen point at an unscaled offset from the settings button of the
+# editor last found, whose content shows at FACTOR centred in it.
+menu_point() {
+    echo "$editor_size_now" | awk -F x -v ex="$editor_x" -v ey="$editor_y" -v f="$1" \
+        -v bx=$settings_x -v by=$settings_y -v dx="$2" -v dy="$3" '{
+        left = int (($1 - 746 * f) / 2); if (left < 0) left = 0
+        top = int (($2 - 431 * f) / 2); if (top < 0) top = 0
+        printf "%d %d\n", ex + left + (bx + dx) * f, ey + top + (by + dy) * f }'
+}
+
+# opening_size FACTOR: the editor's size when it opens at a stored factor (each side truncated).
+opening_size() {
+    awk -v f="$1" 'BEGIN { printf "%dx%d\n", int (746 * f + 1e-6), int (431 * f + 1e-6) }'
+}
+
+# chosen_size FACTOR: the editor's size for a factor chosen in its menu (each side rounded).
+chosen_size() {
+    awk -v f="$1" 'BEGIN { printf "%dx%d\n", int (746 * f + 0.5), int (431 * f + 0.5) }'
+}
+
+# capture NAME [WINDOW]: what the X server shows of a window (the screen without one) as
+# BUILD/host-check-captures/NAME.png, kept after a run to be looked at.
+capture() {
+    python3 scripts/host-check/capture.py "$captures/$1.png" ${2:+"$2"} || echo "host-check: no capture $1" >&2
 }
 
 # analyser_threads PID: how many threads of the process are named like the editor's analysers
@@ -254,13 +297,34 @@ check_jalv() {
     step "jalv: drag the Cutoff knob down ${drag_down} px"
     drag $((editor_x + knob_x)) $((editor_y + knob_y)) "$drag_down"
 
+    # jalv's window holds its menu bar above the editor.
+    local menu_height
+    menu_height="$(echo "$(window_size "$jalv_window") $editor_size_now" | awk '{ split ($1, w, "x"); split ($2, e, "x"); print w[2] - e[2] }')"
+    local choice row chosen shown=1
+    for choice in "10 2" "8 1.5" "5 1"; do
+        read -r row chosen <<<"$choice"
+        step "jalv: choose $(awk -v f="$chosen" 'BEGIN { print f * 100 }') % in the editor's settings menu"
+        choose_window_size "$row" "$shown"
+        local expected
+        expected="$(chosen_size "$chosen")"
+        wait_for 5 jalv_editor_is "$expected" "$menu_height" ||
+            fail "jalv's window is $(window_size "$jalv_window") with the editor at $editor_size_now, not $expected under the menu bar"
+        capture "jalv-$(awk -v f="$chosen" 'BEGIN { print f * 100 }')" "$jalv_window"
+        awk -v a="$(stored_factor)" -v b="$chosen" 'BEGIN { exit !(a == b) }' || fail "the stored factor $(stored_factor) is not the one chosen ($chosen)"
+        step "jalv: editor $editor_size_now in a window of $(window_size "$jalv_window"), stored factor $(stored_factor)"
+        shown=$chosen
+    done
+
     step "jalv: resize the window to 1400 x 900"
     xdotool windowsize "$jalv_window" 1400 900
     sleep 1
     kill -0 "$last_pid" || fail "jalv ended when its window was resized"
     xwininfo -id "$jalv_window" | grep -q "Width: 1400" || fail "jalv's window did not take the new size"
     find_jalv_editor
-    step "jalv: editor $editor_size_now at +$editor_x+$editor_y"
+    capture jalv-resized "$jalv_window"
+    step "jalv: editor $editor_size_now at +$editor_x+$editor_y, stored factor $(stored_factor)"
+    # The window's new size is the host's, not the user's: the editor shows 100 % in it.
+    awk -v a="$(stored_factor)" 'BEGIN { exit !(a == 1) }' || fail "resizing jalv's window stored the factor $(stored_factor)"
 
     step "jalv: save, quit"
     jalv_save "$work/jalv-saved"
@@ -353,7 +417,7 @@ check_vst3_preset() {
 
     step "ardour window: VST3: save a preset with the window's +"
     xdotool mousemove $((wx + add_preset_dx)) $((wy + preset_row_dy)) click 1
-    wait_for 10 find_window '^New Preset$' || fail "Ardour's New Preset dialog did not open"
+    wait_for 10 find_shown_window '^New Preset$' || fail "Ardour's New Preset dialog did not open"
     xdotool windowfocus "$found_window"
     xdotool type --delay 20 "$name"
     xdotool key Return
@@ -471,14 +535,26 @@ check_ardour_gui_format() {
     find_editor "$title"
     step "ardour window: $format: editor $editor_size_now again, stored factor $(stored_factor)"
     [ "$editor_size_now" = "$half_size" ] || fail "the editor opened again at $editor_size_now, not $half_size"
-    # A new editor stores the size the host gives it (Ardour's narrowest window): within a pixel.
-    awk -v a="$factor_now" -v b="$(stored_factor)" 'BEGIN { d = (a - b) * 746; exit !(d <= 1 && d >= -1) }' ||
-        fail "opening again changed the stored factor from $factor_now to $(stored_factor)"
+    # Opening stores nothing, though the host's window is wider than 50 % (its smallest width).
+    awk -v a="$(stored_factor)" 'BEGIN { exit !(a == 0.5) }' ||
+        fail "opening again changed the stored factor from 0.5 to $(stored_factor)"
+
+    step "ardour window: $format: choose 150 % in the editor's settings menu"
+    choose_window_size 8 0.5
+    wait_for 5 editor_in_window_is "$title" "$(chosen_size 1.5)" "$frame_width" "$frame_height" ||
+        fail "150 % gave an editor of $editor_size_now in a window of $(window_size "$plugin_window"), not $(chosen_size 1.5) fitted"
+    awk -v a="$(stored_factor)" 'BEGIN { exit !(a == 1.5) }' || fail "the stored factor $(stored_factor) is not the one chosen (1.5)"
+    # All of the window on the screen for its capture.
+    xdotool windowmove "$plugin_window" 600 100
+    sleep 0.5
+    capture "ardour-$format-150"
 
     step "ardour window: $format: resize the editor's window to 1100 x 700"
     xdotool windowsize "$plugin_window" 1100 700
     sleep 1
     kill -0 "$ardour_pid" || fail "Ardour ended when the editor's window was resized"
+    # The host's size, not the user's: shown, not stored.
+    awk -v a="$(stored_factor)" 'BEGIN { exit !(a == 1.5) }' || fail "resizing the window stored the factor $(stored_factor)"
 
     step "ardour window: $format: save, quit"
     ardour_save "$main" "$session/$name.ardour" || fail "Ardour did not save the session"
@@ -490,6 +566,65 @@ check_ardour_gui_format() {
         timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$format-check.log" 2>&1 || true
     grep -E "^(ardour-check:|Error:)" "$logs/ardour-gui-$format-check.log" || true
     grep -q "^ardour-check: ok" "$logs/ardour-gui-$format-check.log" || fail "Ardour $format: the knob's automation"
+
+    [ "$format" != LV2 ] || check_ardour_first_editor "$session" "$name" "$title" "$frame_width" "$frame_height"
+}
+
+# editor_in_window_is TITLE SIZE FRAME_WIDTH FRAME_HEIGHT: whether the editor in the window of
+# that title has that size and its window fits it (the host's controls add the frame).
+editor_in_window_is() {
+    find_editor "$1" && [ "$editor_size_now" = "$2" ] &&
+        [ "$(window_size "$editor_window_id")" = "$(echo "$2" | awk -F x -v w="$3" -v h="$4" '{ print $1 + w "x" $2 + h }')" ]
+}
+
+# check_ardour_first_editor SESSION NAME TITLE FRAME_WIDTH FRAME_HEIGHT: the editor opened first
+# in a new Ardour on a session saved at 150 % with the plug-in window open at 1100 x 700: Ardour
+# reopens the window at its saved size, then, with the session saved again with the window
+# closed, the editor is opened from the mixer strip. Each time the editor opens at the stored
+# 150 % in a window fitted to it, and opening stores nothing (the first editor in an Ardour once
+# took the host's window, several times too large or its smallest, and stored its size).
+check_ardour_first_editor() {
+    local session=$1 name=$2 title=$3 frame_width=$4 frame_height=$5 expected ardour_pid main how
+    expected="$(opening_size 1.5)"
+
+    for how in "reopened with the session" "opened from the mixer strip"; do
+        step "ardour window: LV2: start Ardour again; the editor $how first"
+        start "ardour-gui-LV2-again-${how// /-}" ardour -a -n "$session/$name.ardour"
+        ardour_pid=$last_pid
+        await_ardour_session "$name" || fail "Ardour showed no session window"
+        main=$found_window
+
+        if [ "$how" = "opened from the mixer strip" ]; then
+            xdotool windowmove "$main" 0 0
+            sleep 1
+            # Ardour shows the page it showed when the session was saved (the mixer, here).
+            grep -q 'current-tab="mixer"' "$session/instant.xml" || xdotool windowfocus "$main" key alt+m
+            sleep 2
+            xdotool mousemove 319 220 click --repeat 2 --delay 80 1
+        fi
+
+        wait_for 30 find_editor "$title" || fail "Ardour showed no editor ($how)"
+        wait_for 10 editor_in_window_is "$title" "$expected" "$frame_width" "$frame_height" ||
+            fail "the first editor ($how) is $editor_size_now in a window of $(window_size "$editor_window_id"), not $expected fitted"
+        # Once fitted, nothing moves on.
+        sleep 1
+        editor_in_window_is "$title" "$expected" "$frame_width" "$frame_height" ||
+            fail "the first editor ($how) went on to $editor_size_now in a window of $(window_size "$editor_window_id")"
+        xdotool windowmove "$editor_window_id" 600 100
+        sleep 0.5
+        capture "ardour-LV2-first-editor-${how// /-}"
+        step "ardour window: LV2: editor $editor_size_now in a window of $(window_size "$editor_window_id"), stored factor $(stored_factor)"
+        awk -v a="$(stored_factor)" 'BEGIN { exit !(a == 1.5) }' || fail "opening the first editor ($how) stored the factor $(stored_factor)"
+
+        if [ "$how" = "reopened with the session" ]; then
+            python3 scripts/host-check/close-window.py "$editor_window_id"
+            wait_for 10 bash -c "xwininfo -id $editor_window_id | grep -q IsUnMapped" || fail "Ardour did not close the editor's window"
+        fi
+
+        ardour_save "$main" "$session/$name.ardour" || fail "Ardour did not save the session"
+        xdotool windowfocus "$main" key ctrl+q
+        wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
+    done
 }
 
 # run_ardour_gui_format FORMAT: the format's part in a subshell that stops what it started. Once in

@@ -99,6 +99,28 @@ std::vector<::Window> hostWindowsAbove (::Display* display, juce::ComponentPeer&
 }
 } // namespace
 
+bool ZELHostWindowFit::fitsWindowsOf (const juce::String& hostFileName)
+{
+    // As JUCE tells Ardour (its file names carry the version: ardour-7.3.0~ds0, Ardour-8.4.0).
+    // jalv.gtk3 was tried; jalv.gtk shows the UI in suil's GTK 2 socket, as Ardour does.
+    // jalv.qt5's socket is Qt's and is left as it is.
+    const struct
+    {
+        const char* name;
+        bool wholeName;
+    } hosts[] = {
+        { "ardour", false },
+        { "jalv.gtk3", true },
+        { "jalv.gtk", true },
+    };
+
+    for (const auto& host : hosts)
+        if (host.wholeName ? hostFileName == host.name : hostFileName.containsIgnoreCase (host.name))
+            return true;
+
+    return false;
+}
+
 void ZELHostWindowFit::idle (juce::ComponentPeer* peer)
 {
     if (mIdleCallsLeft == 0)
@@ -106,27 +128,31 @@ void ZELHostWindowFit::idle (juce::ComponentPeer* peer)
 
     --mIdleCallsLeft;
 
-    if (mIdleCallsLeft >= fitIdleCalls || peer == nullptr)
+    if (mIdleCallsLeft >= maxFitIdleCalls || peer == nullptr)
         return;
 
-    fitToRequest (*peer, mRequested);
+    const auto step = fitToRequest (*peer, mRequested, mAsked);
+    mFittedCalls = step == Step::fitted ? mFittedCalls + 1 : 0;
+
+    if (mFittedCalls >= fittedCallsToEnd)
+        mIdleCallsLeft = 0;
 
     if (mIdleCallsLeft == 0)
         fillContainer (*peer);
 }
 
-bool ZELHostWindowFit::fitToRequest (juce::ComponentPeer& peer, juce::Point<int> requested)
+ZELHostWindowFit::Step ZELHostWindowFit::fitToRequest (juce::ComponentPeer& peer, juce::Point<int> requested, std::optional<Asked>& asked)
 {
     auto* display = displayOfWindows();
 
     if (display == nullptr)
-        return false;
+        return Step::waiting;
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     const auto ancestors = hostWindowsAbove (display, peer);
 
     if (ancestors.empty())
-        return false;
+        return Step::waiting;
 
     // A window manager's frame around the host window carries no WM_STATE; the host window does.
     auto host = ancestors.back();
@@ -144,13 +170,27 @@ bool ZELHostWindowFit::fitToRequest (juce::ComponentPeer& peer, juce::Point<int>
     const auto containerSize = sizeOf (display, ancestors.front());
 
     if (! hostSize.has_value() || ! containerSize.has_value())
-        return false;
+        return Step::waiting;
+
+    // suil's plug inside its socket: GTK gives the plug the socket's size when it lays the window
+    // out, and until its first layout leaves it at GTK's default size.
+    if (ancestors[1] != host && sizeOf (display, ancestors[1]) != containerSize)
+        return Step::waiting;
+
+    // The host has not laid out the size asked last: the socket still holds the old one.
+    if (asked.has_value() && asked->host == *hostSize && asked->container == *containerSize)
+        return Step::waiting;
 
     // The host's controls keep their room: only what the container holds beyond the request goes.
     auto target = *hostSize + requested - *containerSize;
     const auto minimum = ZELWindowMinimumSize::readMinimum (host).value_or (juce::Point<int> (1, 1));
     target = { std::max (target.x, minimum.x), std::max (target.y, minimum.y) };
-    return resizeTo (display, host, target);
+
+    if (! resizeTo (display, host, target))
+        return Step::fitted;
+
+    asked = Asked { target, *containerSize };
+    return Step::asked;
 }
 
 bool ZELHostWindowFit::fillContainer (juce::ComponentPeer& peer)

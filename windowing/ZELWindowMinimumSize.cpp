@@ -134,4 +134,9 @@ void ZELWindowMinimumSize::writeMinimum (unsigned long window, juce::Point<int> 
     juce::X11Symbols::getInstance()->xChangeProperty (display, (::Window) window, XA_WM_NORMAL_HINTS, XA_WM_SIZE_HINTS, 32,
                                                       PropModeReplace, reinterpret_cast<const unsigned char*> (fields.data()),
                                                       (int) fields.size());
+
+    // Reading the hints sent JUCE's own write of the size, which has no minimum, to the server:
+    // a host laying its window out before Xlib sends this one on would take the size written
+    // there as the smallest (suil's GTK 3 socket does).
+    juce::X11Symbols::getInstance()->xFlush (display);
 }

@@ -119,6 +119,19 @@ find_window() {
     [ -n "$found_window" ]
 }
 
+# find_shown_window NAME: found_window, the first window of that name the server shows; false while
+# there is none. A dialog is named before it is mapped, and focusing it then fails (BadMatch).
+find_shown_window() {
+    local window
+    for window in $(xdotool search --name "$1" 2>/dev/null); do
+        if xwininfo -id "$window" 2>/dev/null | grep -q "Map State: IsViewable"; then
+            found_window=$window
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Dismisses a message dialog Ardour may show at start (its default button), if there is one.
 dismiss_ardour_dialogs() {
     local dialog

@@ -2,6 +2,7 @@
 #include "windowing/ZELJuceWindowAtoms.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -91,6 +92,19 @@ void setPointerButtonDown (int button, bool down)
 
     XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, CurrentTime);
     XSync (display, False);
+}
+
+HintedMinimum readMinimumSizeAsAnotherClient (unsigned long window)
+{
+    auto* display = connection();
+    HintedMinimum minimum;
+    XSizeHints hints {};
+    long supplied = 0;
+
+    if (display != nullptr && XGetWMNormalHints (display, (::Window) window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0)
+        minimum = { hints.min_width, hints.min_height };
+
+    return minimum;
 }
 
 bool isDisplayAvailable()

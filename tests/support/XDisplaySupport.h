@@ -33,6 +33,16 @@ void warpPointer (int x, int y);
     state. A test that presses releases before it ends. */
 void setPointerButtonDown (int button, bool down);
 
+/** The smallest size a window's size hints (WM_NORMAL_HINTS) hold, read from this support's own
+    connection as a host reads it: what the server holds now, whatever the window's owner still
+    keeps unsent on its own connection. Width and height are 0 when the hints hold none. */
+struct HintedMinimum
+{
+    int width = 0, height = 0;
+};
+
+HintedMinimum readMinimumSizeAsAnotherClient (unsigned long window);
+
 /** Keeps the OpenGL drivers this process has loaded (Mesa's DRI modules) in memory until it
     exits. Mesa unloads its driver when JUCE closes its display at exit, while some of the
     driver's allocations are still held only by the driver's own static data; LeakSanitizer,

@@ -23,10 +23,14 @@ TEST (WindowMinimumSize, StaysInTheWindowsHintsThroughEveryResize)
     { return (unsigned long) editor.getPeer()->getNativeHandle(); };
     EXPECT_EQ (ZELWindowMinimumSize::readMinimum (window()), minimum);
 
-    // JUCE writes the window's size over the hints at every resize.
+    // JUCE writes the window's size over the hints at every resize. A host reads them on a
+    // connection of its own as soon as it lays its window out, which may come before JUCE next
+    // talks to the server: the minimum must be there already.
     for (const auto& size : { juce::Point<int> (1492, 862), juce::Point<int> (500, 289) })
     {
         editor.setSize (size.x, size.y);
+        const auto seenByHost = orveltest::readMinimumSizeAsAnotherClient (window());
+        EXPECT_EQ (juce::Point<int> (seenByHost.width, seenByHost.height), minimum) << size.toString();
         EXPECT_EQ (ZELWindowMinimumSize::readMinimum (window()), minimum) << size.toString();
     }
 

@@ -87,10 +87,13 @@ juce::Rectangle<float> ZELComponent::getBoundsRelativeToEditor() const
     if (editor == nullptr)
         return {};
 
-    // The editor's rectangle of this widget's size, seen from this widget: its origin lands at
-    // minus the widget's position, its size shrinks by the content's scale.
-    const auto seen = getLocalArea (editor, juce::Rectangle<float> ((float) getWidth(), (float) getHeight()));
-    const auto scale = (float) editor->getScaleFactor();
+    // The editor's content (its child that holds this widget) lies at the base size under a
+    // transform of its own: scaled, and centred where the window has more room than the factor
+    // shown needs. Its coordinates are the editor's unscaled ones.
+    const juce::Component* content = this;
 
-    return { -seen.getX(), -seen.getY(), seen.getWidth() * scale, seen.getHeight() * scale };
+    while (content->getParentComponent() != editor)
+        content = content->getParentComponent();
+
+    return content->getLocalArea (this, getLocalBounds().toFloat());
 }

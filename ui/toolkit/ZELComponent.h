@@ -34,8 +34,8 @@ public:
         taken out of a hidden editor), the hook is called no more until it is in one again. */
     void parentHierarchyChanged() override;
 
-    /** This widget's rectangle in the unscaled coordinates of the editor that holds it (its
-        top-left there and its own size, where the content is scaled uniformly), for popups and
+    /** This widget's rectangle in the unscaled coordinates of the editor that holds it (in the
+        editor's content, whatever its scale and its place in the window), for popups and
         highlights placed by the editor. The empty rectangle outside an editor. */
     juce::Rectangle<float> getBoundsRelativeToEditor() const;
 

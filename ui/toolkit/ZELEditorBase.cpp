@@ -3,7 +3,6 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELProductConstants.h"
-#include "windowing/ZELDisplayConnection.h"
 #include "platform/ZELExternalOpener.h"
 #include "core/ZELGlobalInfo.h"
 #include "parameters/ZELParameter.h"
@@ -75,10 +74,21 @@ void ZELEditorBase::applySizeRules()
 
     mStoresScaleFactor = true;
 
-    const auto size = openingSize (getScaleFactor());
-    setSize (size.x, size.y);
+    const auto factor = getScaleFactor();
+    resizeForFactor (factor, openingSize (factor));
 
     ensureAcceptableDimensionsForScreen();
+}
+
+void ZELEditorBase::resizeForFactor (double factor, juce::Point<int> size)
+{
+    mHeldFactor = factor;
+    const juce::ScopedValueSetter<bool> itself (mResizingItself, true);
+    setSize (size.x, size.y);
+
+    // The size may stay as it was (a host that keeps its window): the content takes the factor
+    // all the same.
+    resized();
 }
 
 const ZELEditorSizes::Display* ZELEditorBase::findDisplayUnderEditor (const ZELEditorSizes::DisplayList& displays) const
@@ -112,8 +122,9 @@ void ZELEditorBase::ensureAcceptableDimensionsForScreen()
     if (display == nullptr || ZELEditorSizes::sizeFits ({ getWidth(), getHeight() }, display))
         return;
 
-    const auto size = ZELEditorSizes::roundedSize (ZELEditorSizes::snapToPreferredFactor (getScaleFactor(), display));
-    setSize (size.x, size.y);
+    // Shown, not stored: on a larger display the editor opens at the stored factor again.
+    const auto fitting = ZELEditorSizes::snapToPreferredFactor (getScaleFactor(), display);
+    resizeForFactor (fitting, ZELEditorSizes::roundedSize (fitting));
 }
 
 void ZELEditorBase::checkRenderEngine()
@@ -175,15 +186,9 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
     }
     else if (id == PRESET_LOAD_FINISHED || id == EDITOR_SCALE_FACTOR_CHANGED)
     {
-        if (id == EDITOR_SCALE_FACTOR_CHANGED)
-            mChosenFactor = getScaleFactor();
-
-        const auto size = ZELEditorSizes::roundedSize (getScaleFactor());
-        setSize (size.x, size.y);
-
-        // The size may stay as it was (a host that kept a larger window): the content takes the
-        // chosen factor all the same.
-        resized();
+        // The settings menu stored the factor chosen before it sent this.
+        const auto factor = getScaleFactor();
+        resizeForFactor (factor, ZELEditorSizes::roundedSize (factor));
     }
     else if (id == ENABLE_OPEN_GL_CHANGED)
     {
@@ -197,10 +202,27 @@ void ZELEditorBase::messageReceived (const ZELMessage* message)
 
 void ZELEditorBase::parentHierarchyChanged()
 {
+    // A button held as the editor comes into a window opened it: no resize of the user's.
+    const auto inWindow = getPeer() != nullptr;
+
+    if (inWindow && ! mInWindow)
+        mHeldButtons.windowShown();
+
+    mInWindow = inWindow;
+
     // A host that embeds the window reads the smallest size it may give it from there.
     mWindowMinimum.windowChanged();
     checkRenderEngine();
     mVisibilityWatch.windowChanged();
+    updateWindowWatches();
+}
+
+void ZELEditorBase::contentShownChanged (bool shown)
+{
+    // A button held as the window shows again (Ardour shows the window it hid) showed it.
+    if (shown)
+        mHeldButtons.windowShown();
+
     updateWindowWatches();
 }
 
@@ -301,19 +323,16 @@ void ZELEditorBase::paintOverChildren (juce::Graphics&) {}
 
 void ZELEditorBase::resized()
 {
-    if (! mStoresScaleFactor)
+    // Only the user's own resize makes a factor to store: every other size shows the held one.
+    if (! mStoresScaleFactor || mResizingItself || ! isUserResizing())
         return;
 
-    // The host's answer to a size chosen in the menu: the choice stays stored and shown.
-    if (mChosenFactor.has_value() && ! isUserResizing())
-        return;
-
-    mChosenFactor.reset();
     auto* global = mProcessorInterface->getGlobalInfo();
-    // The factor shown, kept within the range a stored factor may have: a host's window below
+    // The factor shown, kept within the range a stored factor may have: a window dragged below
     // the smallest size still opens the next editor at the smallest factor.
     const auto factor = juce::jlimit (ZELEditorSizes::minimumFactor, ZELEditorSizes::maximumFactor,
                                       ZELEditorSizes::factorForSize ({ getWidth(), getHeight() }));
+    mHeldFactor = factor;
 
     if (mCornerDragActive)
     {
@@ -326,15 +345,9 @@ void ZELEditorBase::resized()
     }
 }
 
-bool ZELEditorBase::isUserResizing() const
+bool ZELEditorBase::isUserResizing()
 {
-    if (mCornerDragActive)
-        return true;
-
-    // A window manager's drag holds a button while it resizes; a host answering a request does
-    // not. Asking the server needs a window on it (and never opens a display).
-    return getPeer() != nullptr && ZELDisplayConnection::isOpen()
-           && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    return mCornerDragActive || mHeldButtons.isUserPressing();
 }
 
 void ZELEditorBase::cornerDragEnded()

@@ -4,6 +4,7 @@
 #include "core/ZELProcessorInterface.h"
 #include "parameters/ZELPendingListenerCalls.h"
 #include "windowing/ZELFramePoll.h"
+#include "windowing/ZELHeldButtonWatch.h"
 #include "windowing/ZELWindowMinimumSize.h"
 #include "windowing/ZELXEventQueueWatch.h"
 #include "ui/toolkit/ZELEditorSizes.h"
@@ -93,14 +94,15 @@ protected:
 
     /** Called by the subclass once its content exists: fixes the aspect ratio of the base size
         (ZELEditorSizes) and the size limits, then sizes the editor from the stored factor and
-        fits it to its display. From here on every resize stores its factor. */
+        fits it to its display. From here on the user's own resizes store their factor. */
     void applySizeRules();
 
     /** Where the content lies and at which factor: the largest rectangle of the base aspect
         ratio that fits the editor, centred (a host may give the window any shape), but no
-        larger than a size chosen in the settings menu while the host keeps a larger window. */
-    juce::Rectangle<float> getContentArea() const noexcept { return ZELEditorSizes::contentArea ({ getWidth(), getHeight() }, mChosenFactor); }
-    float getContentScale() const noexcept { return (float) ZELEditorSizes::shownFactor ({ getWidth(), getHeight() }, mChosenFactor); }
+        larger than the factor the editor holds (stored, chosen in the settings menu, or last
+        made by the user's resize) while the host keeps a larger window. */
+    juce::Rectangle<float> getContentArea() const noexcept { return ZELEditorSizes::contentArea ({ getWidth(), getHeight() }, mHeldFactor); }
+    float getContentScale() const noexcept { return (float) ZELEditorSizes::shownFactor ({ getWidth(), getHeight() }, mHeldFactor); }
 
     ZELProcessorInterface* const mProcessorInterface;
 
@@ -126,6 +128,9 @@ private:
         (while the window is hidden, until it shows again) instead of a timer of their own. */
     void updateWindowWatches();
 
+    /** The content came back into the editor (its window shows again) or left it. */
+    void contentShownChanged (bool shown);
+
     /** Holds or releases the listener calls of this editor's processor's parameters. */
     void holdParameterCalls (bool shouldHold);
 
@@ -133,8 +138,13 @@ private:
     void cornerDragEnded();
 
     /** Whether a resize now comes from the user: the corner is being dragged, or a mouse button
-        is held (a window manager resizing the host's window by its frame). */
-    bool isUserResizing() const;
+        is held that went down after the window showed (a window manager resizing the host's
+        window by its frame; ZELHeldButtonWatch). */
+    bool isUserResizing();
+
+    /** Sizes the editor for a factor of its own choosing (opening, a menu choice, the display's
+        fit): the factor is held and shown, and the resize is nobody's to store. */
+    void resizeForFactor (double factor, juce::Point<int> size);
 
     const ZELEditorSizes::Display* findDisplayUnderEditor (const ZELEditorSizes::DisplayList& displays) const;
 
@@ -145,8 +155,10 @@ private:
     CornerDragConstrainer mConstrainer { *this };
     ZELXEventQueueWatch mXEventQueueWatch { *this };   // input left in Xlib's queue reaches the editor
     ZELWindowMinimumSize mWindowMinimum { *this, ZELEditorSizes::roundedSize (ZELEditorSizes::minimumFactor) };
-    ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool)
-                                                { updateWindowWatches(); } };
+    ZELHeldButtonWatch mHeldButtons { *this };
+    bool mInWindow = false; // as parentHierarchyChanged last found
+    ZELEditorVisibilityWatch mVisibilityWatch { *this, [this] (bool shown)
+                                                { contentShownChanged (shown); } };
     std::optional<ZELPendingListenerCalls::ExternalClock> mParameterCallClock;   // while the content shows
     // Every frame while the content shows there.
     ZELFramePoll mParameterCallFrames { 0, [this] { mParameterCallClock->deliverPending(); } };
@@ -156,11 +168,15 @@ private:
     // smallest size at once, which is no factor to keep.
     bool mStoresScaleFactor = false;
 
-    // The factor chosen in the settings menu, until the user resizes the window. The host answers
-    // the size asked for it with the size it likes (jalv keeps its larger window, Ardour's VST3
-    // window followed one choice late): those sizes are not stored, and the content stays at the
-    // chosen factor inside a larger window.
-    std::optional<double> mChosenFactor;
+    // On while the editor sizes itself for a factor it holds.
+    bool mResizingItself = false;
+
+    // The factor the content is shown at: the stored one the editor opened at, a factor chosen in
+    // the settings menu, or the one the user's own resize made. A host gives the window sizes of
+    // its own (its answer to the size asked for, a window size saved in a session, its smallest
+    // window): those are never stored, and the content stays at this factor, centred in a larger
+    // window, or all of it in a smaller one.
+    std::optional<double> mHeldFactor;
 
     // Saving the settings file takes several milliseconds, longer than a drag step may: during
     // a corner drag each step keeps its factor in memory and the file is written once at the end.

@@ -1,6 +1,6 @@
 // orvel-host screenshot against our VST3 editor, on X servers of the tests' own: the sizes the
-// stored scale and a host resize give, what --open shows, and that closing the editor leaves no
-// thread behind.
+// stored scale and a host resize give (a host's size is not stored), what --open shows, and that
+// closing the editor leaves no thread behind.
 #include "constants/ZELGlobalInfoDefines.h"
 #include "tests/ui/endtoend/EndToEndTest.h"
 
@@ -53,10 +53,10 @@ TEST_P (ScreenshotSize, TheCaptureHasTheEditorsSize)
 INSTANTIATE_TEST_SUITE_P (Cases, ScreenshotSize, ::testing::Values (
     SizeCase { "Scale1", { "--scale", "1" }, 746, 431, 1.0 },
     SizeCase { "Scale2", { "--scale", "2" }, 1492, 862, 2.0 },
-    SizeCase { "Scale06", { "--scale", "0.6" }, 447, 258, 447.0 / 746.0 },
-    SizeCase { "Scale125", { "--scale", "1.25" }, 932, 538, 932.0 / 746.0 },
+    SizeCase { "Scale06", { "--scale", "0.6" }, 447, 258, 0.6 },
+    SizeCase { "Scale125", { "--scale", "1.25" }, 932, 538, 1.25 },
     SizeCase { "NoStoredFactorFitsTheScreenAtScale1", {}, 746, 431, 1.0 },
-    SizeCase { "HostResizeTo933", { "--width", "933" }, 933, 539, 933.0 / 746.0 }),
+    SizeCase { "HostResizeTo933IsShownNotStored", { "--width", "933" }, 933, 539, 1.0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 /** The share of pixels in the area that differ between the two images. */

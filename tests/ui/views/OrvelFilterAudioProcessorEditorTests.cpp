@@ -164,27 +164,29 @@ TEST (EditorShell, OpensBoundAndOpaqueWithTheMainViewAsItsContent)
                           juce::File (folder).getChildFile ("editor-" + juce::String ((int) scale) + "x.png"));
 }
 
-TEST (EditorShell, OpensAtTheStoredFactorAndStoresItsWidth)
+TEST (EditorShell, OpensAtTheStoredFactorAndLeavesItStored)
 {
     ORVEL_REQUIRE_DISPLAY();
 
     const auto displays = ZELEditorSizes::getDesktopDisplays();
     const auto defaultFactor = ZELEditorSizes::snapToPreferredFactor (1.0, firstDisplay (displays));
 
+    // A stored factor stays as it is; one that is missing or unusable is replaced by the default.
     const struct
     {
         const char* name;
         juce::var stored;
         int width, height;
+        double storedAfter;
     } cases[] = {
-        { "0.6", 0.6, 447, 258 },
-        { "1.25", 1.25, 932, 538 },
-        { "stored by a 447 wide editor", 447.0 / 746.0, 447, 258 },
-        { "0.5", 0.5, 373, 215 },
-        { "missing", juce::var(), ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
-        { "text", "abc", ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
-        { "zero", 0.0, ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
-        { "beyond the limits", 9.0, ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y },
+        { "0.6", 0.6, 447, 258, 0.6 },
+        { "1.25", 1.25, 932, 538, 1.25 },
+        { "stored by a 447 wide editor", 447.0 / 746.0, 447, 258, 447.0 / 746.0 },
+        { "0.5", 0.5, 373, 215, 0.5 },
+        { "missing", juce::var(), ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y, defaultFactor },
+        { "text", "abc", ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y, defaultFactor },
+        { "zero", 0.0, ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y, defaultFactor },
+        { "beyond the limits", 9.0, ZELEditorSizes::openingSize (defaultFactor).x, ZELEditorSizes::openingSize (defaultFactor).y, defaultFactor },
     };
 
     for (const auto& c : cases)
@@ -199,13 +201,14 @@ TEST (EditorShell, OpensAtTheStoredFactorAndStoresItsWidth)
         auto& editor = rig.open();
         EXPECT_EQ (editor.getWidth(), c.width);
         EXPECT_EQ (editor.getHeight(), c.height);
-        EXPECT_EQ (storedFactor (rig), c.width / 746.0);
+        EXPECT_EQ (storedFactor (rig), c.storedAfter);
         expectContentScaledToWidth (editor);
         rig.close();
 
         // Reopening gives the same size: no drift.
         auto& again = rig.open();
         EXPECT_EQ (again.getWidth(), c.width);
+        EXPECT_EQ (storedFactor (rig), c.storedAfter);
     }
 }
 
@@ -241,7 +244,9 @@ TEST (EditorShell, AnEditorTooLargeForItsDisplayShrinksToAFittingFactor)
         EXPECT_EQ (editor.getBounds().withZeroOrigin(), juce::Rectangle<int> (1119, 647));
     }
 
-    EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
+    // Shown, not stored: a larger display shows the stored size again.
+    EXPECT_EQ (storedFactor (rig), 4.0);
+    expectContentScaledToWidth (editor);
 }
 
 TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
@@ -253,7 +258,7 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     auto& editor = rig.openInWindow();
     const auto topLeft = editor.getPosition();
 
-    // A drag or a host stores the width's factor; a menu choice the factor chosen.
+    // A drag stores the width's factor; a menu choice the factor chosen; a host's size nothing.
     const auto check = [&] (const char* what, double stored)
     {
         SCOPED_TRACE (what);
@@ -278,13 +283,15 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
         EXPECT_EQ (editor.getPosition(), topLeft);
     }
 
-    // The host asks for sizes through the editor's constrainer.
+    // The host asks for sizes through the editor's constrainer. The last drag made the largest
+    // size, so each of them shows all of the content.
+    ASSERT_EQ (editor.getWidth(), 2984);
     const juce::Rectangle<int> hostAsks[] = { { 20, 20, 1000, 100 }, { 20, 20, 600, 600 }, { 20, 20, 100, 100 }, { 20, 20, 9000, 9000 }, { 20, 20, 811, 469 } };
 
     for (const auto& asked : hostAsks)
     {
         editor.setBoundsConstrained (asked);
-        check ("host", editor.getWidth() / 746.0);
+        check ("host", 2984 / 746.0);
     }
 
     // The settings menu's "Window size": every preferred factor.
@@ -297,7 +304,7 @@ TEST (EditorShell, CornerHostAndMenuResizesKeepTheRatioAndScaleTheMainView)
     }
 }
 
-TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsFactor)
+TEST (EditorShell, AHostWindowOfAnyShapeShowsTheStoredFactorCentredAndStoresNothing)
 {
     EditorRig rig;
     rig.storeSetting (ZELGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
@@ -308,18 +315,19 @@ TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsF
     {
         int width, height;
         juce::Rectangle<float> content; // where the main view lands in the editor
-        double factor; // stored: the content's width / 746
     };
 
-    // The window sizes of the report (jalv dragged to 1400 x 900, Ardour's VST3 at 1500 x 700)
-    // and other shapes; a host passes its size straight to the editor (VST3 onSize, LV2 resize).
+    // Window sizes hosts gave (jalv dragged to 1400 x 900, Ardour's VST3 at 1500 x 700, a saved
+    // window larger than the editor) and other shapes; a host passes its size straight to the
+    // editor (VST3 onSize, LV2 resize). A window with room for more shows the stored 100 %, a
+    // smaller one all of the content.
     const Case cases[] = {
-        { 1400, 900, { 0.0f, 45.0f, 1400.0f, 808.85f }, 1400 / 746.0 },
-        { 1500, 700, { 144.0f, 0.0f, 1211.6f, 700.0f }, 700 / 431.0 },
-        { 2000, 300, { 740.0f, 0.0f, 519.26f, 300.0f }, 300 / 431.0 },
-        { 600, 1000, { 0.0f, 326.0f, 600.0f, 346.65f }, 600 / 746.0 },
-        { 932, 538, { 0.0f, 0.0f, 932.0f, 538.46f }, 932 / 746.0 },
-        { 300, 100, { 63.0f, 0.0f, 173.09f, 100.0f }, 0.5 }, // below the smallest size: stored as the smallest factor
+        { 1400, 900, { 327.0f, 234.0f, 746.0f, 431.0f } },
+        { 1500, 700, { 377.0f, 134.0f, 746.0f, 431.0f } },
+        { 2000, 300, { 740.0f, 0.0f, 519.26f, 300.0f } },
+        { 600, 1000, { 0.0f, 326.0f, 600.0f, 346.65f } },
+        { 932, 538, { 93.0f, 53.0f, 746.0f, 431.0f } },
+        { 300, 100, { 63.0f, 0.0f, 173.09f, 100.0f } }, // below the smallest size
     };
 
     for (const auto& c : cases)
@@ -333,7 +341,7 @@ TEST (EditorShell, AHostWindowOfAnyShapeShowsAllOfTheContentCentredAndStoresItsF
         EXPECT_NEAR (shown.getWidth(), c.content.getWidth(), 0.01f);
         EXPECT_NEAR (shown.getHeight(), c.content.getHeight(), 0.01f);
         EXPECT_EQ (mainView->getBounds(), juce::Rectangle<int> (0, 0, 746, 431));
-        EXPECT_DOUBLE_EQ (storedFactor (rig), c.factor);
+        EXPECT_DOUBLE_EQ (storedFactor (rig), 1.0);
 
         // The margin is the editor's own fill; the content's edge shows.
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
@@ -501,13 +509,14 @@ TEST (EditorShell, ASizeChosenInTheMenuIsShownAndStoredWhateverTheHostAnswers)
             EXPECT_NEAR (shown.getCentreY(), height / 2.0, 1.0);
         }
 
-        // The user's own resize ends the choice: its factor is stored again.
+        // The user's own resize stores its factor; a host's size after it does not.
         const auto before = editor.getWidth();
         dragCorner (editor, 200, 150);
         ASSERT_NE (editor.getWidth(), before);
-        EXPECT_EQ (storedFactor (rig), editor.getWidth() / 746.0);
+        const auto dragged = editor.getWidth() / 746.0;
+        EXPECT_EQ (storedFactor (rig), dragged);
         editor.setSize (900, 520);
-        EXPECT_EQ (storedFactor (rig), 900 / 746.0);
+        EXPECT_EQ (storedFactor (rig), dragged);
     }
 }
 
@@ -532,9 +541,10 @@ TEST (EditorShell, ACornerDragKeepsTheFactorAtEveryStepAndWritesTheFileAtItsEnd)
     EXPECT_EQ (editor.getWidth(), 866);
     EXPECT_EQ (factorInFile (rig).getDoubleValue(), 866 / 746.0);
 
-    // Other resizes write at once.
+    // A host's resize writes nothing.
     editor.setBoundsConstrained ({ 0, 0, 600, 347 });
-    EXPECT_EQ (factorInFile (rig).getDoubleValue(), editor.getWidth() / 746.0);
+    ASSERT_NE (editor.getWidth(), 866);
+    EXPECT_EQ (factorInFile (rig).getDoubleValue(), 866 / 746.0);
 
     // A drag the editor does not see end is written when the editor closes.
     CornerDrag unfinished (editor);
