@@ -34,6 +34,9 @@ target_compile_definitions(orvel_juce
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        # The tests and orvel-host pump the message thread themselves (runDispatchLoopUntil).
+        # The product's own code calls none of the modal loops this allows: ctest -L checks
+        # (scripts/check-modal-loops.py) reads its objects for them.
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_USE_MP3AUDIOFORMAT=1
         JUCE_USE_FLAC=1

@@ -15,7 +15,9 @@
 #           plug-in's values, a value set by the host and Dry Wet automation survive a session
 #           save and reload, and the automation plays back (scripts/host-check/ardour-session.lua).
 # --ardour-gui  Ardour 7's window on JACK, with the LV2 and the VST3: the plug-in's editor opens
-#           from the mixer strip; while the transport rolls, the Cutoff knob is turned in the
+#           from the mixer strip; while the transport rolls, the editor's Save dialog opens and
+#           Ardour's clock must go on moving and Ctrl+S saving while it is open, then a name typed
+#           into it saves the preset; while the transport rolls, the Cutoff knob is turned in the
 #           editor over a lane in Touch mode; 50 % is chosen in the editor's settings menu, and
 #           the window must fit the editor, shown at the stored factor; the window is closed
 #           alone (the editor's analyser threads end) and opened again at that size; 150 % is
@@ -79,6 +81,11 @@ half_height=216 half_widest=400
 # preset menu just left of it, from the window's top-left.
 resonance_x=516
 add_preset_dx=549 preset_menu_dx=519 preset_row_dy=17
+# The preset bar's save icon (scale 1); the file name's box of the Save dialog it opens, from its
+# bottom edge. Ardour's clocks (bars and beats, timecode) with its main window at the screen's
+# top-left: x y width height.
+save_x=504 save_y=13 dialog_file_dy=66
+clock_area="470 28 340 38"
 
 logs="$(cd "$build" && pwd)/host-check"
 captures="$(cd "$build" && pwd)/host-check-captures"
@@ -450,6 +457,65 @@ check_vst3_preset() {
     same_value "$loaded_host" "$saved" || fail "Ardour holds Resonance $loaded_host after the load, the preset $saved"
 }
 
+# clock_moves: whether Ardour's clocks (bars and beats, timecode) in its main window at the
+# screen's top-left show other digits a second later. Ardour's GUI thread draws them: while a
+# plug-in runs a loop of its own inside that thread, they stand still even though the transport
+# rolls on.
+clock_moves() {
+    python3 scripts/host-check/capture.py "$work/clock-1.png" $clock_area
+    sleep 1
+    python3 scripts/host-check/capture.py "$work/clock-2.png" $clock_area
+    ! cmp -s "$work/clock-1.png" "$work/clock-2.png"
+}
+
+# check_save_dialog_while_rolling MAIN SESSION_FILE: with the transport rolling, the editor's Save
+# dialog opens and, while it stays open, Ardour's clock moves on and Ctrl+S saves the session; a
+# name typed into it then saves the preset and closes it. The dialog ran a modal loop inside
+# Ardour's GUI thread once, which froze Ardour's window until it closed.
+check_save_dialog_while_rolling() {
+    local main=$1 session_file=$2 name=Rolling
+    local preset="$VARNOCK_ROOT/Orvel Filter/SubPresets/Orvel Filter/User/$name.xml"
+
+    step "ardour window: $format: roll, open the editor's Save dialog: Ardour's clock must move on"
+    clock_moves && fail "Ardour's clock changed with the transport stopped: its captures cannot tell a moving clock"
+    cp "$work/clock-1.png" "$logs/clock-stopped.png"
+    xdotool windowfocus "$main" key space
+    wait_for 10 clock_moves || fail "Ardour's clock did not move once the transport rolled"
+    xdotool mousemove $((editor_x + save_x)) $((editor_y + save_y)) click 1
+    wait_for 10 find_window '^Save preset$' || fail "the editor's Save dialog did not open"
+    local dialog=$found_window
+    wait_for 10 bash -c "xwininfo -id $dialog | grep -q IsViewable" || fail "the editor's Save dialog did not show"
+    # Within a few seconds, so that a moment of load on the machine cannot pass for a freeze;
+    # the dialog stays open all that time.
+    wait_for 5 clock_moves || fail "Ardour's clock stood still with the editor's Save dialog open"
+    cp "$work/clock-1.png" "$logs/clock-dialog-1.png"
+    cp "$work/clock-2.png" "$logs/clock-dialog-2.png"
+    ardour_save "$main" "$session_file" || fail "Ardour did not save the session with the editor's Save dialog open"
+    xwininfo -id "$dialog" | grep -q IsViewable || fail "the Save dialog closed by itself"
+
+    step "ardour window: $format: type a name into the Save dialog: the preset is saved"
+    local dx dy dw dh
+    read -r dx dy dw dh < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    python3 scripts/host-check/capture.py "$logs/save-dialog.png" "$dx" "$dy" "$dw" "$dh" || true
+    # The keys go where the X server's focus is: on Ardour's window since Ctrl+S.
+    xdotool windowfocus "$dialog"
+    xdotool mousemove $((dx + dw / 2)) $((dy + dh - dialog_file_dy)) click 1
+    sleep 0.3
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_for 10 test -s "$preset" || fail "the Save dialog saved no preset in $preset"
+    wait_for 10 bash -c "! xwininfo -id $dialog 2>/dev/null | grep -q IsViewable" || fail "the Save dialog did not close"
+
+    # Stopped at the start again: the knob's automation below is recorded from there, where the
+    # session tool plays it back.
+    xdotool windowfocus "$main" key space
+    sleep 1
+    xdotool windowfocus "$main" key Home
+    wait_for 10 bash -c "python3 scripts/host-check/capture.py '$work/clock-start.png' $clock_area && cmp -s '$work/clock-start.png' '$logs/clock-stopped.png'" ||
+        fail "Ardour's clock did not go back to the start"
+}
+
 check_ardour_gui_format() {
     local format=$1 session="$work/ardour-gui-$1" name
     name="orvel-$(echo "$1" | tr '[:upper:]' '[:lower:]')"
@@ -489,6 +555,8 @@ check_ardour_gui_format() {
     # Resonance, not Cutoff: Ardour sends the value of a control whose lane is in Touch mode
     # to the plug-in at every cycle, so a preset could never change Cutoff here.
     [ "$format" != VST3 ] || check_vst3_preset "$plugin_window" "$main" "$session/$name.ardour"
+
+    check_save_dialog_while_rolling "$main" "$session/$name.ardour"
 
     step "ardour window: $format: roll, turn the Cutoff knob down ${drag_down} px, stop"
     xdotool windowfocus "$main" key space

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes what a window of the X display shows as a PNG.
+"""Writes what the screen shows, a rectangle of it or one window, as a PNG file.
 
-    capture.py OUT.png [WINDOW_ID]
+    capture.py OUT.png [X Y WIDTH HEIGHT | WINDOW_ID]
 
-Reads the window (the whole screen without one) on the display named by DISPLAY and writes its
-pixels to OUT.png. Talks to Xlib through ctypes and writes the PNG with zlib, so that a check
-needs neither ImageMagick nor anything built. Only 24- and 32-bit true-colour displays (Xvfb's).
+Reads the root window (or the window named) of the display named by DISPLAY (24 or 32 bits a pixel, as Xvfb's
+screens are). The same pixels always give the same file, so two captures of one rectangle can
+be compared byte for byte. Talks to Xlib through ctypes and writes the PNG with zlib, so that
+nothing needs installing (Debian's Xvfb comes without ImageMagick's import or xwd).
 """
 import ctypes
 import struct
@@ -13,17 +14,30 @@ import sys
 import zlib
 
 Z_PIXMAP = 2
-ALL_PLANES = 0xFFFFFFFF
+ALL_PLANES = 0xFFFFFFFFFFFFFFFF
+
+
+class XWindowAttributes(ctypes.Structure):
+    # The head of Xlib's XWindowAttributes, as far as the size; room for the rest.
+    _fields_ = [
+        ("x", ctypes.c_int),
+        ("y", ctypes.c_int),
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int),
+        ("depth", ctypes.c_int),
+        ("rest", ctypes.c_char * 256),
+    ]
 
 
 class XImage(ctypes.Structure):
-    # Only the fields read here, in Xlib's order; the functions that follow them are not used.
+    # The head of Xlib's XImage, as far as the pixels' layout.
     _fields_ = [
         ("width", ctypes.c_int),
         ("height", ctypes.c_int),
         ("xoffset", ctypes.c_int),
         ("format", ctypes.c_int),
-        ("data", ctypes.c_void_p),
+        ("data", ctypes.POINTER(ctypes.c_ubyte)),
         ("byte_order", ctypes.c_int),
         ("bitmap_unit", ctypes.c_int),
         ("bitmap_bit_order", ctypes.c_int),
@@ -37,74 +51,80 @@ class XImage(ctypes.Structure):
     ]
 
 
-class XWindowAttributes(ctypes.Structure):
-    _fields_ = [
-        ("x", ctypes.c_int),
-        ("y", ctypes.c_int),
-        ("width", ctypes.c_int),
-        ("height", ctypes.c_int),
-        ("border_width", ctypes.c_int),
-        ("depth", ctypes.c_int),
-        ("rest", ctypes.c_char * 256),
-    ]
+def png(width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-
-def png_chunk(kind, data):
-    chunk = kind + data
-    return struct.pack(">I", len(data)) + chunk + struct.pack(">I", zlib.crc32(chunk) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
+    if len(sys.argv) not in (2, 3, 6):
+        print(__doc__, file=sys.stderr)
+        return 2
 
-    x = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
-    x.XGetImage.restype = ctypes.POINTER(XImage)
-    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XGetImage.restype = ctypes.POINTER(XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                               ctypes.c_ulong, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
 
-    display = x.XOpenDisplay(None)
+    display = xlib.XOpenDisplay(None)
     if not display:
-        sys.exit("capture.py: cannot open the display")
+        print("capture.py: no X display", file=sys.stderr)
+        return 1
 
-    window = int(sys.argv[2], 0) if len(sys.argv) == 3 else x.XDefaultRootWindow(display)
-    attributes = XWindowAttributes()
-    if not x.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
-        sys.exit("capture.py: no such window")
+    window = xlib.XDefaultRootWindow(display)
+    if len(sys.argv) == 6:
+        x, y, width, height = (int(v) for v in sys.argv[2:6])
+    elif len(sys.argv) == 3:
+        window = int(sys.argv[2], 0)
+        attributes = XWindowAttributes()
+        if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+            print("capture.py: no such window", file=sys.stderr)
+            return 1
+        x, y, width, height = 0, 0, attributes.width, attributes.height
+    else:
+        x, y, width, height = 0, 0, xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
 
-    image = x.XGetImage(display, window, 0, 0, attributes.width, attributes.height, ALL_PLANES, Z_PIXMAP)
+    image = xlib.XGetImage(display, window, x, y, width, height, ALL_PLANES, Z_PIXMAP)
     if not image:
-        sys.exit("capture.py: the window's pixels cannot be read (is it shown?)")
+        print(f"capture.py: the screen has no rectangle {width}x{height}+{x}+{y}", file=sys.stderr)
+        return 1
 
-    i = image.contents
-    if i.bits_per_pixel != 32 or i.red_mask != 0xFF0000 or i.blue_mask != 0xFF:
-        sys.exit("capture.py: only 32-bit pixels with red above blue are read")
+    head = image.contents
+    if head.bits_per_pixel != 32 or head.byte_order != 0 or head.red_mask != 0xFF0000 or head.blue_mask != 0xFF:
+        print(f"capture.py: {head.bits_per_pixel} bits a pixel with red mask {head.red_mask:#x} is not read here",
+              file=sys.stderr)
+        return 1
 
-    width, height, stride = i.width, i.height, i.bytes_per_line
-    pixels = ctypes.string_at(i.data, stride * height)
+    data = ctypes.string_at(head.data, head.bytes_per_line * height)
+    rows = []
+    for row in range(height):
+        line = data[row * head.bytes_per_line:row * head.bytes_per_line + 4 * width]
+        # Blue, green, red and a spare byte a pixel (least significant byte first).
+        rgb = bytearray(3 * width)
+        rgb[0::3] = line[2::4]
+        rgb[1::3] = line[1::4]
+        rgb[2::3] = line[0::4]
+        rows.append(bytes(rgb))
 
-    # The channels swapped in one pass over the whole image, then each row behind its filter byte.
-    rgb = bytearray(stride // 4 * 3 * height)
-    rgb[0::3] = pixels[2::4]
-    rgb[1::3] = pixels[1::4]
-    rgb[2::3] = pixels[0::4]
-    row_bytes, rgb_stride = width * 3, stride // 4 * 3
-    rows = b"".join(b"\x00" + rgb[y * rgb_stride:y * rgb_stride + row_bytes] for y in range(height))
-
-    x.XCloseDisplay(display)
+    xlib.XCloseDisplay(display)
 
     with open(sys.argv[1], "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(png_chunk(b"IDAT", zlib.compress(rows, 1)))
-        out.write(png_chunk(b"IEND", b""))
+        out.write(png(width, height, rows))
+
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -72,6 +72,27 @@ void mapWindowAsAnotherClient (unsigned long window, bool mapped)
     XSync (display, False);
 }
 
+WindowOfAnotherClient::WindowOfAnotherClient (int x, int y, int width, int height)
+{
+    auto* display = connection();
+
+    if (display == nullptr)
+        return;
+
+    mWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, (unsigned int) width, (unsigned int) height, 0, 0, 0);
+    XMapWindow (display, (::Window) mWindow);
+    XSync (display, False);
+}
+
+WindowOfAnotherClient::~WindowOfAnotherClient()
+{
+    if (auto* display = connection(); display != nullptr && mWindow != 0)
+    {
+        XDestroyWindow (display, (::Window) mWindow);
+        XSync (display, False);
+    }
+}
+
 void warpPointer (int x, int y)
 {
     auto* display = connection();

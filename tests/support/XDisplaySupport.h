@@ -22,6 +22,25 @@ bool isDisplayAvailable();
     server. */
 void mapWindowAsAnotherClient (unsigned long window, bool mapped);
 
+/** A top-level window made on this support's own connection, as a host's plug-in window is made
+    by another toolkit: JUCE knows nothing of it but its handle, and hears of its changes only
+    through its own windows inside it. Mapped from the start; destroyed with this object (after
+    whatever JUCE put inside it is gone). */
+class WindowOfAnotherClient
+{
+public:
+    WindowOfAnotherClient (int x, int y, int width, int height);
+    ~WindowOfAnotherClient();
+
+    unsigned long getHandle() const noexcept { return mWindow; }
+
+private:
+    unsigned long mWindow = 0;
+
+    WindowOfAnotherClient (const WindowOfAnotherClient&) = delete;
+    WindowOfAnotherClient& operator= (const WindowOfAnotherClient&) = delete;
+};
+
 /** Moves the X pointer to a point of the screen from this support's own connection, as a user's
     mouse moves it: the server reports the motion to JUCE's windows at once. JUCE's own
     Desktop::setMousePosition only queues the request on JUCE's connection, where it waits until

@@ -136,25 +136,22 @@ void ZELDropdownBase::showLockMenu (const juce::MouseEvent& e)
     juce::PopupMenu menu;
     menu.addItem (1, locked ? "Unlock" : "Lock");
 
-    // The menu opens at the click, through a child of no size placed there.
-    juce::Component anchor;
-    anchor.setBounds (e.getEventRelativeTo (this).getPosition().x, e.getEventRelativeTo (this).getPosition().y, 0, 0);
-    addChildComponent (anchor);
-
     const SafePointer<ZELDropdownBase> self (this);
-    const auto choice = ZELMenuPresenter::show (menu, &anchor);
 
-    // The menu's modal loop dispatches other messages, which may have deleted this dropdown.
-    if (self == nullptr)
-        return;
-
-    removeChildComponent (&anchor);
-
-    if (choice == 1)
+    // The dropdown may be deleted before the menu closes.
+    auto onChosen = [self, nodeId, property, locked] (int choice)
     {
-        session->setPropertyLocked (nodeId, property, ! locked);
-        repaintWithChildren();   // the text box's lock marker
-    }
+        if (self == nullptr || choice != 1)
+            return;
+
+        if (auto* sessionNow = self->ZELParameterControlBase::mProcessorInterface->getSessionInfo())
+            sessionNow->setPropertyLocked (nodeId, property, ! locked);
+
+        self->repaintWithChildren(); // the text box's lock marker
+    };
+
+    // At the click.
+    ZELMenuPresenter::showAt (menu, *this, e.getEventRelativeTo (this).getPosition(), std::move (onChosen));
 }
 
 void ZELDropdownBase::showPopup()
@@ -167,7 +164,10 @@ void ZELDropdownBase::showPopup()
                 if (auto& item = items.getItem(); item.subMenu != nullptr)
                     item.isTicked = menuContainsId (*item.subMenu, selectedId);
 
+    // JUCE's own menu (asynchronous), which must close with the dropdown like the others.
+    const auto modalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
     juce::ComboBox::showPopup();
+    ZELMenuPresenter::closeWithTarget (*this, modalBefore);
 }
 
 //==============================================================================

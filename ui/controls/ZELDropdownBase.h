@@ -17,8 +17,9 @@
 
     A popup-menu click (ZELMouseHelpers) opens, while mLockable is set, the lock menu of a bound
     property ("Lock" / "Unlock" in the session) or, for a bound parameter, the parameter options
-    menu through parameterMenuHook. Menus are shown through ZELMenuPresenter; the dropdown touches
-    nothing after the menu when it was deleted meanwhile.
+    menu through parameterMenuHook. Menus are shown through ZELMenuPresenter, and the combo box's
+    own list is tied to the dropdown as that does: every one closes when the dropdown is deleted
+    or stops showing, and a choice arriving after the dropdown was deleted touches nothing.
 
     Creators set the public members directly. Message thread only (parameter changes reach it
     there through its listener base). */

@@ -333,13 +333,8 @@ void ZELKnobContainer::mouseDown (const juce::MouseEvent& e)
         if (e.eventComponent->getComponentID() == "ModSlider")
             return;
 
-        const SafePointer<ZELKnobContainer> self (this);
-        ZELParameterOptionsPopupMenu menu (this, true);
-        menu.showAt (this, e);
-
-        if (self != nullptr)
-            repaint();
-
+        ZELParameterOptionsPopupMenu (this, true).show (this, e);
+        repaint();
         return;
     }
 

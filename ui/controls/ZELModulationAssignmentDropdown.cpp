@@ -73,19 +73,25 @@ void ZELModulationAssignmentDropdown::mouseDown (const juce::MouseEvent&)
         return;
 
     const SafePointer<ZELModulationAssignmentDropdown> self (this);
-    const auto choice = ZELMenuPresenter::show (menu, this);
 
-    if (self == nullptr)
-        return;
-
-    if (choice == -1)
+    auto onChosen = [self] (int choice)
     {
-        if (onViewInModMatrix)
-            onViewInModMatrix();
+        if (self == nullptr)
+            return;
 
-        if (auto* bus = mProcessorInterface->getMessageManagerInterface())
-            bus->postMessage ("OPEN_MOD_MATRIX");
-    }
+        if (choice == -1)
+        {
+            if (self->onViewInModMatrix)
+                self->onViewInModMatrix();
 
-    repaint();
+            if (self != nullptr)
+                if (auto* bus = self->mProcessorInterface->getMessageManagerInterface())
+                    bus->postMessage ("OPEN_MOD_MATRIX");
+        }
+
+        if (self != nullptr)
+            self->repaint();
+    };
+
+    ZELMenuPresenter::show (menu, *this, std::move (onChosen));
 }

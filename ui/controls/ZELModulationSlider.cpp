@@ -270,22 +270,25 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
     if (showDepthPanel)
         menu.addItem (9, "Show depth mod panel");
 
-    juce::Component anchor;
-    const auto position = e.getEventRelativeTo (this).getPosition();
-    anchor.setBounds (position.x, position.y, 0, 0);
-    addChildComponent (anchor);
     mIsMenuOpen = true;
 
     const SafePointer<ZELModulationSlider> self (this);
-    const auto choice = ZELMenuPresenter::show (menu, &anchor);
+    auto onChosen = [self] (int choice)
+    {
+        if (self != nullptr)
+            self->menuClosed (choice);
+    };
 
-    if (self == nullptr)
-        return;
+    ZELMenuPresenter::showAt (menu, *this, e.getEventRelativeTo (this).getPosition(), std::move (onChosen));
+}
 
-    removeChildComponent (&anchor);
+void ZELModulationSlider::menuClosed (int choice)
+{
+    auto* modulation = getModulationManager();
     const auto slot = mModulatorSlot;
+    const SafePointer<ZELModulationSlider> self (this);
 
-    switch (choice)
+    switch (modulation != nullptr ? choice : 0)
     {
         case 1:
         case 2:
@@ -318,6 +321,7 @@ void ZELModulationSlider::showMenu (const juce::MouseEvent& e)
             break;
     }
 
+    // A choice's messages may have deleted this slider.
     if (self == nullptr)
         return;
 

@@ -79,6 +79,9 @@ private:
     float readProperty (ZELParamInfo::ModulatorPropertyType type) const;
     void showMenu (const juce::MouseEvent&);
 
+    /** Carries out the right-click menu's choice (0: dismissed) once it has closed. */
+    void menuClosed (int choice);
+
     /** Asks for the panel of a modulator ("SHOW_MODULATOR_QUICK_VIEW") when the graph has the
         modulation source node. */
     void showModulatorPanel (int modulator);

@@ -46,29 +46,26 @@ juce::String ZELParameterOptionsPopupMenu::getParameterID() const
 }
 
 //==============================================================================
-void ZELParameterOptionsPopupMenu::showAt (ZELComponent* component, const juce::MouseEvent& event)
+void ZELParameterOptionsPopupMenu::show (ZELComponent* component, const juce::MouseEvent& event)
 {
     if (component == nullptr || mControl == nullptr)
         return;
 
-    // The menu opens at the press, through a child of no size placed there.
-    juce::Component anchor;
-    const auto position = event.getEventRelativeTo (component).getPosition();
-    anchor.setBounds (position.x, position.y, 0, 0);
-    component->addChildComponent (anchor);
-
-    const juce::Component::SafePointer<juce::Component> safeComponent (component);
+    // A copy of this menu carries out the choice once the menu has closed: this one is gone by
+    // then, and so may be the component or the control.
+    const juce::Component::SafePointer<ZELComponent> safeComponent (component);
     const juce::Component::SafePointer<juce::Component> safeControl (dynamic_cast<juce::Component*> (mControl));
     const auto controlIsComponent = safeControl != nullptr;
 
-    const auto choice = ZELMenuPresenter::show (*this, &anchor);
+    auto onChosen = [performer = *this, safeComponent, safeControl, controlIsComponent] (int choice) mutable
+    {
+        if (safeComponent == nullptr || (controlIsComponent && safeControl == nullptr))
+            return;
 
-    // The modal loop dispatches other messages, which may have deleted either of them.
-    if (safeComponent == nullptr || (controlIsComponent && safeControl == nullptr))
-        return;
+        performer.perform (choice, safeComponent.getComponent());
+    };
 
-    component->removeChildComponent (&anchor);
-    perform (choice, component);
+    ZELMenuPresenter::showAt (*this, *component, event.getEventRelativeTo (component).getPosition(), std::move (onChosen));
 }
 
 void ZELParameterOptionsPopupMenu::perform (int itemId, ZELComponent* component)
@@ -157,7 +154,6 @@ void ZELParameterOptionsPopupMenu::installDropdownHook()
     ZELDropdownBase::parameterMenuHook = [] (ZELDropdownBase& dropdown, const juce::MouseEvent& event)
     {
         // The dropdown's parent shows the menu; the position is the press's in that parent.
-        ZELParameterOptionsPopupMenu menu (&dropdown, false);
-        menu.showAt (dynamic_cast<ZELComponent*> (dropdown.getParentComponent()), event);
+        ZELParameterOptionsPopupMenu (&dropdown, false).show (dynamic_cast<ZELComponent*> (dropdown.getParentComponent()), event);
     };
 }

@@ -12,9 +12,9 @@ class ZELComponent;
     gesture) and, for a lockable control, "Lock" or "Unlock" (the session's "PARAM_LOCK_" mark;
     every control bound to the parameter is told through lockStateChanged).
 
-    The control builds one on its stack for one showing. showAt waits in the menu's modal loop,
-    during which anything may happen, the deletion of the control or of the component included:
-    it touches neither afterwards when one of them has gone. Message thread only. */
+    The control builds one on its stack for one showing; show opens it and returns at once. The
+    choice is carried out when the menu closes, by a copy of the menu, unless the control or the
+    component has been deleted meanwhile. Message thread only. */
 class ZELParameterOptionsPopupMenu : public juce::PopupMenu
 {
 public:
@@ -27,9 +27,9 @@ public:
 
     ZELParameterOptionsPopupMenu (ZELParameterControlBase* control, bool allowModMatrix);
 
-    /** Shows the menu at the event's position in the component (through ZELMenuPresenter),
-        waits for the choice and carries it out. A null component shows nothing. */
-    void showAt (ZELComponent* component, const juce::MouseEvent& event);
+    /** Shows the menu at the event's position in the component (through ZELMenuPresenter); the
+        choice is carried out once the menu closes. A null component shows nothing. */
+    void show (ZELComponent* component, const juce::MouseEvent& event);
 
     /** Carries out a chosen item id (0: the menu was dismissed, nothing happens). */
     void perform (int itemId, ZELComponent* component);
@@ -49,6 +49,4 @@ private:
     void reset();
     void toggleLock();
     void repaintControl();
-
-    JUCE_DECLARE_NON_COPYABLE (ZELParameterOptionsPopupMenu)
 };

@@ -291,14 +291,7 @@ void ZELValueReadoutSlider::mouseDown (const juce::MouseEvent& e)
     if (! isBoundToProperty())
     {
         if (mIsConnected)
-        {
-            // The menu's modal loop may outlive this control.
-            juce::Component::SafePointer<ZELValueReadoutSlider> self (this);
-            ZELParameterOptionsPopupMenu (this, true).showAt (this, e.getEventRelativeTo (this));
-
-            if (self == nullptr)
-                return;
-        }
+            ZELParameterOptionsPopupMenu (this, true).show (this, e.getEventRelativeTo (this));
 
         repaint();
         return;
@@ -322,24 +315,25 @@ void ZELValueReadoutSlider::showPropertyMenu (const juce::MouseEvent& e)
 
     menu.addItem (2, locked ? "Unlock" : "Lock");
 
-    // A zero-size child at the click is the menu's target.
-    juce::Component target;
-    target.setBounds (e.getEventRelativeTo (this).getPosition().x, e.getEventRelativeTo (this).getPosition().y, 0, 0);
-    addChildComponent (target);
     juce::Component::SafePointer<ZELValueReadoutSlider> self (this);
-    const auto result = ZELMenuPresenter::show (menu, &target);
 
-    if (self == nullptr)
-        return;
+    // The control may be deleted before the menu closes.
+    auto onChosen = [self, locked] (int result)
+    {
+        if (self == nullptr)
+            return;
 
-    removeChildComponent (&target);
+        if (result == 1)
+            self->resetToDefault();
+        else if (auto* sessionNow = self->getSessionInfo(); result == 2 && sessionNow != nullptr)
+            sessionNow->setPropertyLocked (self->firstNodeId(), self->mPropertyID, ! locked);
 
-    if (result == 1)
-        resetToDefault();
-    else if (result == 2 && session != nullptr)
-        session->setPropertyLocked (firstNodeId(), mPropertyID, ! locked);
+        if (self != nullptr)
+            self->repaint();
+    };
 
-    repaint();
+    // At the click.
+    ZELMenuPresenter::showAt (menu, *this, e.getEventRelativeTo (this).getPosition(), std::move (onChosen));
 }
 
 void ZELValueReadoutSlider::resetToDefault()

@@ -4,6 +4,7 @@
 #include "constants/ZELInterfaceFonts.h"
 #include "constants/ZELProcessorProfilingStatics.h"
 #include "core/ZELGlobalInfo.h"
+#include "ui/toolkit/ZELMenuPresenter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -130,5 +131,6 @@ void ZELCPUMeter::mouseDown (const juce::MouseEvent&)
     if (! mIsActive)
         return;
 
-    createReadoutMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+    // Read-only rows: nothing to do with a choice.
+    ZELMenuPresenter::show (createReadoutMenu(), *this, {});
 }

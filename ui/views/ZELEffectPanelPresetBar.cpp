@@ -80,6 +80,7 @@ ZELEffectPanelPresetBar::ZELEffectPanelPresetBar (ZELProcessorInterface* process
         addAndMakeVisible (*mSettingsButton);
 
         mSettingsMenu = std::make_unique<ZELGlobalSettingsPopupMenu> (processorInterface);
+        mSettingsMenu->mDialogOwner = this;
         mSettingsMenu->build (group, mPanel->mNodeId, options);
     }
 
@@ -285,28 +286,32 @@ ZELEffectPanelPresetBar::BrowserMenu ZELEffectPanelPresetBar::buildBrowserMenu()
 
 void ZELEffectPanelPresetBar::showBrowser()
 {
-    const auto browser = buildBrowserMenu();
+    auto browser = buildBrowserMenu();
     const juce::Component::SafePointer<ZELEffectPanelPresetBar> self (this);
-    const auto chosen = ZELMenuPresenter::show (browser.menu, mPresetNameButton.get(), mPresetNameButton->getWidth());
 
-    if (self == nullptr)
-        return;
+    auto onChosen = [self, browser] (int chosen)
+    {
+        if (self == nullptr)
+            return;
 
-    if (chosen != 0 && chosen == browser.showUserFolderId)
-    {
-        for (const auto& folder : browser.userFolders)
-            ZELExternalOpener::revealInFileManager (folder);
-    }
-    else if (const auto found = browser.files.find (chosen); found != browser.files.end())
-    {
-        loadFile (found->second);
-    }
+        if (chosen != 0 && chosen == browser.showUserFolderId)
+        {
+            for (const auto& folder : browser.userFolders)
+                ZELExternalOpener::revealInFileManager (folder);
+        }
+        else if (const auto found = browser.files.find (chosen); found != browser.files.end())
+        {
+            self->loadFile (found->second);
+        }
 
-    if (self != nullptr)
-    {
-        mPresetNameButton->setState (juce::Button::buttonNormal);
-        mPresetNameButton->repaint();
-    }
+        if (self != nullptr)
+        {
+            self->mPresetNameButton->setState (juce::Button::buttonNormal);
+            self->mPresetNameButton->repaint();
+        }
+    };
+
+    ZELMenuPresenter::show (browser.menu, *mPresetNameButton, std::move (onChosen), mPresetNameButton->getWidth());
 }
 
 void ZELEffectPanelPresetBar::showSettingsMenu()
@@ -316,8 +321,12 @@ void ZELEffectPanelPresetBar::showSettingsMenu()
 
     mSettingsMenu->refreshTicks();
     const juce::Component::SafePointer<ZELEffectPanelPresetBar> self (this);
-    const auto chosen = ZELMenuPresenter::show (*mSettingsMenu, mSettingsButton.get());
 
-    if (self != nullptr)
-        mSettingsMenu->runItem (chosen);
+    auto onChosen = [self] (int chosen)
+    {
+        if (self != nullptr && self->mSettingsMenu != nullptr)
+            self->mSettingsMenu->runItem (chosen);
+    };
+
+    ZELMenuPresenter::show (*mSettingsMenu, *mSettingsButton, std::move (onChosen));
 }

@@ -45,10 +45,11 @@ public:
 
     BrowserMenu buildBrowserMenu();
 
-    /** Opens the browser on the name button and carries out the choice. */
+    /** Opens the browser on the name button; the choice is carried out when it closes. */
     void showBrowser();
 
-    /** Refreshes the settings menu's ticks, shows it on the settings button and runs the choice. */
+    /** Refreshes the settings menu's ticks and shows it on the settings button; the choice runs
+        when it closes. */
     void showSettingsMenu();
 
     /** Whether a folder name consists only of the letters U, S, E and R (any case). */

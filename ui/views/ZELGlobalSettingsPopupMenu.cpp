@@ -19,7 +19,6 @@
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELIssues.h"
 #include "ui/toolkit/ZELCPUMeter.h"
-#include "ui/views/ZELFileChooserPresenter.h"
 #include "ui/views/ZELSubPresetAccess.h"
 #include "ui/views/ZELSubPresetFileWriter.h"
 
@@ -329,19 +328,25 @@ void ZELGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
 
     addItem (_createRegisteredItem (
         "Dev | Choose standalone test sample",
+        [this]
+        { chooseTestSample(); },
         [this, key]
         {
-            const auto start = getTestSampleStartFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
-            const auto chosen = ZELFileChooserPresenter::choose ("Test Sample choice", start, "*.wav", ZELFileChooserPresenter::Mode::Open);
-
-            if (chosen != juce::File())
-                mProcessorInterface->getGlobalInfo()->setSetting (key, chosen.getFullPathName());
-        },
-        [this, key]
-        {
-            const auto path = mProcessorInterface->getGlobalInfo()->getSetting (key, juce::String()).toString();
-            return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+        const auto path = mProcessorInterface->getGlobalInfo()->getSetting (key, juce::String()).toString();
+        return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
         }));
+}
+
+void ZELGlobalSettingsPopupMenu::chooseTestSample()
+{
+    auto store = [this] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            mProcessorInterface->getGlobalInfo()->setSetting (ZELProcessorTestAudioStatics::STANDALONE_TEST_SAMPLE_PATH_ID, chosen.getFullPathName());
+    };
+
+    const auto start = getTestSampleStartFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    mTestSampleDialog.open (mDialogOwner, { "Test Sample choice", start, "*.wav", ZELFileChooserPresenter::Mode::Open }, std::move (store));
 }
 
 void ZELGlobalSettingsPopupMenu::addDevTakeScreenshotItem()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/views/ZELEffectPanelBase.h"
+#include "ui/views/ZELFileChooserPresenter.h"
 #include "ui/views/ZELGlobalSettingsPopupMenuBase.h"
 
 /** The menu behind the preset bar's settings button: "Initialize preset", "Show user presets",
@@ -50,7 +51,16 @@ public:
 
     static inline const juce::String MANUAL_URL_SUFFIX { "-manual" };
 
+    /** The component the menu's dialogs belong to (the bar that shows it): they close with it.
+        Null: they close with the menu. */
+    juce::Component* mDialogOwner = nullptr;
+
+    /** The developer's test-sample chooser; a chosen file is stored in the global settings. */
+    ZELFileChooserPresenter mTestSampleDialog;
+
 private:
+    /** Opens the test-sample chooser; the file chosen there is stored when it answers. */
+    void chooseTestSample();
     void raiseNotice (const juce::String& message, const juce::String& subMessage, const juce::String& prompt);
     void post (const juce::String& id);
 };

@@ -73,7 +73,7 @@ void ZELGlobalSettingsPopupMenuBase::runItem (int itemId)
     if (itemId <= 0 || itemId > (int) mRegisteredItems.size())
         return;
 
-    // A copy: the action may show a dialog in which this menu is destroyed.
+    // A copy: the action's messages may reach the views at once, and one may delete this menu.
     const auto action = mRegisteredItems[(size_t) itemId - 1].action;
 
     if (action)

@@ -9,7 +9,6 @@
 #include "core/ZELAnalyticsManagerInterface.h"
 #include "core/ZELAnalyticsTypes.h"
 #include "services/ZELIssues.h"
-#include "ui/views/ZELFileChooserPresenter.h"
 #include "ui/views/ZELSubPresetAccess.h"
 #include "ui/views/ZELSubPresetFileWriter.h"
 
@@ -27,19 +26,22 @@ void ZELTopBarSaveButton::mouseDown (const juce::MouseEvent& event)
 
     const juce::Component::SafePointer<ZELTopBarSaveButton> self (this);
 
-    // The save view's request; the native dialog below stands in for that view here.
+    // The save view's request; the dialog below stands in for that view here.
     if (auto* pi = getProcessorInterface(); pi != nullptr && pi->getMessageManagerInterface() != nullptr)
         pi->getMessageManagerInterface()->postMessage (SHOW_SAVE_PRESET_VIEW);
 
     if (self == nullptr)
         return;
 
-    const auto chosen = ZELFileChooserPresenter::choose ("Save preset", ZELFolderManager::getUserSubPresetsFolder (mSubPresetGroupName),
-                                                         "*.xml", ZELFileChooserPresenter::Mode::Save);
+    // The dialog belongs to this button: it never answers once the button has gone.
+    auto onChosen = [this] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            saveTo (chosen);
+    };
 
-    // The dialog runs a modal loop in which the editor may have closed.
-    if (self != nullptr && chosen != juce::File())
-        saveTo (chosen);
+    mSaveDialog.open (this, { "Save preset", ZELFolderManager::getUserSubPresetsFolder (mSubPresetGroupName), "*.xml", ZELFileChooserPresenter::Mode::Save },
+                      std::move (onChosen));
 }
 
 void ZELTopBarSaveButton::raiseNotice (const juce::String& message, const juce::String& subMessage)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "ui/controls/ZELButton.h"
+#include "ui/views/ZELFileChooserPresenter.h"
 
-/** The save icon of the preset bar: a press asks for a file name in the group's User folder,
-    checks the place and the name, writes the node's settings as a sub-preset file and announces
-    it with "SUB_PRESET_SAVED" (the group name). Every refusal raises a notice and changes
-    nothing: the node keeps its name and no file is touched. Message thread only. */
+/** The save icon of the preset bar: a press opens a dialog asking for a file name in the group's
+    User folder and returns; the name chosen there is checked (place and name), the node's
+    settings written as a sub-preset file and announced with "SUB_PRESET_SAVED" (the group name).
+    Every refusal raises a notice and changes nothing: the node keeps its name and no file is
+    touched. The dialog closes unanswered with the button (its editor closed or hidden); a press
+    while it is open opens no second one. Message thread only. */
 class ZELTopBarSaveButton : public ZELButton
 {
 public:
@@ -25,6 +28,8 @@ public:
 
     int mNodeId = -1;
     juce::String mSubPresetGroupName;
+
+    ZELFileChooserPresenter mSaveDialog;
 
 private:
     void raiseNotice (const juce::String& message, const juce::String& subMessage);

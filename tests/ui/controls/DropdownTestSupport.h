@@ -2,7 +2,7 @@
 
 #include "dsp/filter/ZELFilterModes.h"
 #include "ui/controls/ZELDropdownBase.h"
-#include "ui/toolkit/ZELMenuPresenter.h"
+#include "tests/ui/toolkit/MenuPresenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ class MenuSeamTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        ZELMenuPresenter::showSynchronously = nullptr;
+        ZELMenuPresenter::presentForTests = nullptr;
         ZELDropdownBase::parameterMenuHook = nullptr;
     }
 };

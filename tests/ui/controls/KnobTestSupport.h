@@ -7,7 +7,7 @@
 #include "ui/controls/ZELDropdownBase.h"
 #include "ui/controls/ZELKnobContainer.h"
 #include "ui/controls/ZELRotaryKnobLayerGroups.h"
-#include "ui/toolkit/ZELMenuPresenter.h"
+#include "tests/ui/toolkit/MenuPresenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,21 +159,20 @@ class KnobContainerTest : public ::testing::Test
 protected:
     KnobContainerTest()
     {
-        ZELMenuPresenter::showSynchronously = [this] (const juce::PopupMenu& menu, juce::Component*)
-        {
-            juce::StringArray items;
+        answerMenusAtOnce ([this] (const juce::PopupMenu& menu, const ZELMenuPresenter::Placement&)
+                           {
+                               juce::StringArray items;
 
-            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-                items.add (it.getItem().text);
+                               for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                                   items.add (it.getItem().text);
 
-            menus.add (items.joinIntoString ("|"));
-            return choice (items);
-        };
+                               menus.add (items.joinIntoString ("|"));
+                               return choice (items); });
     }
 
     void TearDown() override
     {
-        ZELMenuPresenter::showSynchronously = nullptr;
+        ZELMenuPresenter::presentForTests = nullptr;
         ZELDropdownBase::parameterMenuHook = nullptr;
         juce::ModifierKeys::currentModifiers = {};
     }

@@ -147,7 +147,7 @@ protected:
     {
         choice = [id] (const juce::StringArray&) { return id; };
         ZELParameterOptionsPopupMenu menu (&control, true);
-        menu.showAt (&container, pressOn (container, juce::ModifierKeys::rightButtonModifier));
+        menu.show (&container, pressOn (container, juce::ModifierKeys::rightButtonModifier));
     }
 
     ZELKnobContainer container { &recorded.recorder };
@@ -230,7 +230,7 @@ TEST_F (ContainerLabel, AnUnboundControlsMenuResetsNothingAndLocksNothing)
     {
         choice = [id] (const juce::StringArray&) { return id; };
         ZELParameterOptionsPopupMenu menu (&unbound, true);
-        menu.showAt (&unbound, pressOn (unbound, juce::ModifierKeys::rightButtonModifier));
+        menu.show (&unbound, pressOn (unbound, juce::ModifierKeys::rightButtonModifier));
     }
 
     EXPECT_TRUE (recorded.log.isEmpty());
@@ -363,7 +363,8 @@ TEST (ModulationAssignmentDropdown, APressWithTheMatrixOffOpensNothing)
     ZELModulationAssignmentDropdown dropdown (&recorded.recorder);
     dropdown.setBounds (0, 0, 15, 15);
     auto shown = 0;
-    ZELMenuPresenter::showSynchronously = [&] (const juce::PopupMenu&, juce::Component*) { return ++shown, 0; };
+    orveltest::answerMenusAtOnce ([&] (const juce::PopupMenu&, const ZELMenuPresenter::Placement&)
+                                  { return ++shown, 0; });
     auto viewed = 0;
     dropdown.onViewInModMatrix = [&] { ++viewed; };
 
@@ -371,11 +372,12 @@ TEST (ModulationAssignmentDropdown, APressWithTheMatrixOffOpensNothing)
     EXPECT_EQ (shown, 0);
 
     recorded.processor.getModulationManager()->mModMatrixEnabled = true;
-    ZELMenuPresenter::showSynchronously = [&] (const juce::PopupMenu&, juce::Component*) { return ++shown, -1; };
+    orveltest::answerMenusAtOnce ([&] (const juce::PopupMenu&, const ZELMenuPresenter::Placement&)
+                                  { return ++shown, -1; });
     dropdown.mouseDown (pressOn (dropdown, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (shown, 1);
     EXPECT_EQ (viewed, 1);
-    ZELMenuPresenter::showSynchronously = nullptr;
+    ZELMenuPresenter::presentForTests = nullptr;
 }
 } // namespace
 

@@ -7,7 +7,7 @@
 #include "parameters/ZELTextToValue.h"
 #include "core/ZELSessionInfo.h"
 #include "ui/controls/ZELValueReadoutSlider.h"
-#include "ui/toolkit/ZELMenuPresenter.h"
+#include "tests/ui/toolkit/MenuPresenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +38,24 @@ protected:
         readout.mDefaultValue = 0.25f;
         readout.mHasDefaultValue = true;
         readout.setNodePropertyID (filterNode, releaseId);
-        ZELMenuPresenter::showSynchronously = [this] (const juce::PopupMenu& menu, juce::Component*)
-        {
-            juce::StringArray items;
-            int chosen = 0;
+        orveltest::answerMenusAtOnce ([this] (const juce::PopupMenu& menu, const ZELMenuPresenter::Placement&)
+                                      {
+                                          juce::StringArray items;
+                                          int chosen = 0;
 
-            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-            {
-                items.add (it.getItem().text);
+                                          for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                                          {
+                                              items.add (it.getItem().text);
 
-                if (it.getItem().text == choice)
-                    chosen = it.getItem().itemID;
-            }
+                                              if (it.getItem().text == choice)
+                                                  chosen = it.getItem().itemID;
+                                          }
 
-            menus.add (items.joinIntoString ("|"));
-            return chosen;
-        };
+                                          menus.add (items.joinIntoString ("|"));
+                                          return chosen; });
     }
 
-    ~ValueReadout() override { ZELMenuPresenter::showSynchronously = nullptr; }
+    ~ValueReadout() override { ZELMenuPresenter::presentForTests = nullptr; }
 
     double stored() { return (double) tree().getProperty (releaseId); }
     juce::ValueTree& tree() { return recorded.processor.getParameterManagerInterface()->getNodeValueTree (filterNode); }

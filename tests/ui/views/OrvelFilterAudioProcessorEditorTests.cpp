@@ -16,7 +16,7 @@
 #include "ui/views/ZELOrvelFilterView.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 #include "ui/controls/ZELValueReadoutSlider.h"
-#include "ui/toolkit/ZELMenuPresenter.h"
+#include "tests/ui/toolkit/MenuPresenterTestSupport.h"
 #include "ui/views/ZELTopBarButtons.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/ui/views/EditorTestSupport.h"
@@ -1152,13 +1152,13 @@ TEST (EditorBounds, ModMatrixRectanglesAreTheControlsUnscaledPlacesInTheEditor)
     readout.setBounds (200, 60, 80, 16);
 
     modulation.mModMatrixEnabled = true;
-    ZELMenuPresenter::showSynchronously = [] (const juce::PopupMenu&, juce::Component*)
-    { return (int) ZELParameterOptionsPopupMenu::viewInModMatrixId; };
+    orveltest::answerMenusAtOnce ([] (const juce::PopupMenu&, const ZELMenuPresenter::Placement&)
+                                  { return (int) ZELParameterOptionsPopupMenu::viewInModMatrixId; });
     const auto chooseViewInMatrix = [] (ZELParameterControlBase& control, ZELComponent& shownOn)
     {
         ZELParameterOptionsPopupMenu menu (&control, true);
-        menu.showAt (&shownOn, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::rightButtonModifier,
-                                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &shownOn, &shownOn, juce::Time(), {}, juce::Time(), 1, false));
+        menu.show (&shownOn, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::rightButtonModifier,
+                                               0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &shownOn, &shownOn, juce::Time(), {}, juce::Time(), 1, false));
     };
 
     for (const auto width : { 373, 746, 1492 })
@@ -1186,7 +1186,7 @@ TEST (EditorBounds, ModMatrixRectanglesAreTheControlsUnscaledPlacesInTheEditor)
         EXPECT_EQ (matrix.mSelectionBounds, juce::Rectangle<float> (200.0f, 60.0f, 80.0f, 16.0f));
     }
 
-    ZELMenuPresenter::showSynchronously = nullptr;
+    ZELMenuPresenter::presentForTests = nullptr;
     modulation.mModMatrixEnabled = false;
     filterView->removeChildComponent (&readout);
 }

@@ -81,48 +81,57 @@ struct PanelRig
     OrvelFilterAudioProcessor processor;
     TestEffectPanel panel { &processor };
 };
-/** Answers every menu with a chosen id (0: dismissed) and keeps the last menu shown. */
+/** Answers every menu at once with a chosen id (0: dismissed) and keeps the last menu shown. */
 struct ScopedMenuAnswer
 {
     explicit ScopedMenuAnswer (std::function<int (const juce::PopupMenu&)> answer)
     {
-        ZELMenuPresenter::showSynchronously = [this, answer] (const juce::PopupMenu& menu, juce::Component* target)
+        ZELMenuPresenter::presentForTests = [this, answer] (const juce::PopupMenu& menu, const ZELMenuPresenter::Placement& placement,
+                                                            ZELMenuPresenter::Chosen onChosen)
         {
             shown = menu;
-            shownOn = target;
+            shownOn = placement.target;
             ++count;
-            return answer (menu);
+            onChosen (answer (menu));
         };
     }
 
-    ~ScopedMenuAnswer() { ZELMenuPresenter::showSynchronously = nullptr; }
+    ~ScopedMenuAnswer() { ZELMenuPresenter::presentForTests = nullptr; }
 
     juce::PopupMenu shown;
     juce::Component* shownOn = nullptr;
     int count = 0;
 };
 
-/** Answers every file dialog with a file and records what was asked. */
+/** Records what every file dialog asks and answers it at once with a file (a default File: the
+    user cancelled), or, with answerLater set, keeps the answer's function for the test. */
 struct ScopedFileAnswer
 {
     explicit ScopedFileAnswer (juce::File answerToGive) : answer (std::move (answerToGive))
     {
-        ZELFileChooserPresenter::chooseSynchronously = [this] (const juce::String& t, const juce::File& s, const juce::String& p,
-                                                               ZELFileChooserPresenter::Mode m)
+        ZELFileChooserPresenter::presentForTests = [this] (const ZELFileChooserPresenter::Request& request, ZELFileChooserPresenter::Chosen onChosen)
         {
-            title = t;
-            start = s;
-            patterns = p;
-            mode = m;
-            return answer;
+            title = request.title;
+            start = request.start;
+            patterns = request.patterns;
+            mode = request.mode;
+            ++count;
+
+            if (answerLater)
+                pending = std::move (onChosen);
+            else
+                onChosen (answer);
         };
     }
 
-    ~ScopedFileAnswer() { ZELFileChooserPresenter::chooseSynchronously = nullptr; }
+    ~ScopedFileAnswer() { ZELFileChooserPresenter::presentForTests = nullptr; }
 
     juce::File answer, start;
     juce::String title, patterns;
     ZELFileChooserPresenter::Mode mode = ZELFileChooserPresenter::Mode::Open;
+    int count = 0;
+    bool answerLater = false;
+    ZELFileChooserPresenter::Chosen pending; // the open dialog's answer, with answerLater
 };
 
 /** The queued issues as "message / sub-message", in queue order. */

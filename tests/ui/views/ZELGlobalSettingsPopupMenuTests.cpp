@@ -173,6 +173,43 @@ TEST_F (SettingsMenu, DevFeatureIdsMustBeUpperCaseWithoutBlanks)
     EXPECT_TRUE (global().hasDevFeature ("NEW_SWITCH"));
 }
 
+TEST (SettingsMenuTestSample, TheChosenFileIsStoredWhenTheDialogAnswersAndNeverAfterTheMenuWent)
+{
+    const auto key = ZELProcessorTestAudioStatics::STANDALONE_TEST_SAMPLE_PATH_ID;
+    MenuRig rig (juce::AudioProcessor::wrapperType_Standalone, true);
+    const auto stored = [&]
+    { return rig.processor->getGlobalInfo()->getSetting (key, juce::String()).toString(); };
+    const auto sample = rig.root.getFolder().getChildFile ("sample.wav");
+    ASSERT_TRUE (sample.replaceWithText ("RIFF"));
+
+    orveltest::ScopedFileAnswer dialog (sample);
+    dialog.answerLater = true;
+    ASSERT_EQ (untickedLines (rig.menu)[commonItems.size() + 2], "29 Dev | Choose standalone test sample");
+
+    rig.menu.runItem (29); // returns with the dialog open
+    EXPECT_EQ (dialog.title, "Test Sample choice");
+    EXPECT_EQ (dialog.patterns, "*.wav");
+    EXPECT_EQ (dialog.mode, ZELFileChooserPresenter::Mode::Open);
+    EXPECT_EQ (stored(), "");
+
+    dialog.pending (juce::File()); // cancelled
+    EXPECT_EQ (stored(), "");
+
+    rig.menu.runItem (29);
+    dialog.pending (sample);
+    EXPECT_EQ (stored(), sample.getFullPathName());
+
+    // The editor, and its menu with it, goes while the dialog is open: a late answer stores nothing.
+    auto closing = std::make_unique<ZELGlobalSettingsPopupMenu> (rig.processor.get());
+    closing->build ("Orvel Filter", 3, {});
+    closing->runItem (29);
+    ASSERT_EQ (dialog.count, 3);
+    const auto lateAnswer = dialog.pending;
+    closing.reset();
+    lateAnswer (sample.getSiblingFile ("other.wav"));
+    EXPECT_EQ (stored(), sample.getFullPathName());
+}
+
 /** The menu on a panel's processor (with its sub-preset tree) behind a fade-recording interface. */
 class SubPresetMenu : public ::testing::Test
 {

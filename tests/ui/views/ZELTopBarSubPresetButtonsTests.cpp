@@ -22,6 +22,12 @@ protected:
 
     juce::StringArray issueTexts() { return orveltest::issueTexts (rig.processor); }
 
+    static void press (ZELTopBarSaveButton& button)
+    {
+        button.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                            &button, &button, juce::Time(), {}, juce::Time(), 1, false));
+    }
+
     orveltest::PanelRig rig;
     ZELTopBarSaveButton saver { &rig.processor };
     ZELTopBarRandomPresetButton randomiser { &rig.processor };
@@ -33,8 +39,7 @@ TEST_F (SubPresetButtons, SavedFileIsTheSubPresetTextAndIsAnnounced)
     orveltest::BusRecorder bus (&rig.processor, { ZELTopBarSaveButton::SUB_PRESET_SAVED });
     orveltest::ScopedFileAnswer dialog (userFolder.getChildFile ("Warm Pad"));   // Linux dialogs add no extension
 
-    saver.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                       &saver, &saver, juce::Time(), {}, juce::Time(), 1, false));
+    press (saver);
 
     EXPECT_EQ (dialog.title, "Save preset");
     EXPECT_EQ (dialog.start, userFolder);
@@ -94,27 +99,56 @@ TEST_F (SubPresetButtons, EveryPressAsksForTheSaveViewBeforeTheDialogOpens)
     orveltest::BusRecorder bus (&rig.processor, { ZELTopBarSaveButton::SHOW_SAVE_PRESET_VIEW, ZELTopBarSaveButton::SUB_PRESET_SAVED });
     juce::StringArray seenByTheDialog;
     juce::File answer;
-    ZELFileChooserPresenter::chooseSynchronously = [&] (const juce::String&, const juce::File&, const juce::String&, ZELFileChooserPresenter::Mode)
+    ZELFileChooserPresenter::presentForTests = [&] (const ZELFileChooserPresenter::Request&, ZELFileChooserPresenter::Chosen onChosen)
     {
         seenByTheDialog = bus.received;
-        return answer;
-    };
-    const auto press = [&]
-    {
-        saver.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                           &saver, &saver, juce::Time(), {}, juce::Time(), 1, false));
+        onChosen (answer);
     };
 
-    press(); // cancelled: the request went out all the same, nothing was saved
+    press (saver); // cancelled: the request went out all the same, nothing was saved
     EXPECT_EQ (seenByTheDialog, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW" }));
     EXPECT_EQ (bus.received, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW" }));
     EXPECT_TRUE (bus.firstValues[0].isVoid());
 
     answer = userFolder.getChildFile ("Pad.xml");
-    press();
+    press (saver);
     EXPECT_EQ (seenByTheDialog, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW", "SHOW_SAVE_PRESET_VIEW" }));
     EXPECT_EQ (bus.received, juce::StringArray ({ "SHOW_SAVE_PRESET_VIEW", "SHOW_SAVE_PRESET_VIEW", "SUB_PRESET_SAVED" }));
-    ZELFileChooserPresenter::chooseSynchronously = nullptr;
+    ZELFileChooserPresenter::presentForTests = nullptr;
+}
+
+TEST_F (SubPresetButtons, TheDialogAnswersAfterThePressReturnedAndNeverToADeletedButton)
+{
+    orveltest::BusRecorder bus (&rig.processor, { ZELTopBarSaveButton::SUB_PRESET_SAVED });
+    orveltest::ScopedFileAnswer dialog (userFolder.getChildFile ("Later"));
+    dialog.answerLater = true;
+
+    press (saver); // returns with the dialog open: nothing saved yet
+    ASSERT_TRUE (dialog.pending);
+    EXPECT_TRUE (saver.mSaveDialog.isOpen());
+    EXPECT_FALSE (userFolder.getChildFile ("Later.xml").existsAsFile());
+
+    press (saver); // a press while it is open opens no second dialog
+    EXPECT_EQ (dialog.count, 1);
+
+    dialog.pending (dialog.answer);
+    EXPECT_TRUE (userFolder.getChildFile ("Later.xml").existsAsFile());
+    EXPECT_EQ (bus.received, juce::StringArray ({ "SUB_PRESET_SAVED" }));
+    EXPECT_FALSE (saver.mSaveDialog.isOpen());
+
+    // The editor closes while the dialog is open: the answer that arrives afterwards (a dialog
+    // JUCE closes later) must neither touch the deleted button nor write.
+    auto closing = std::make_unique<ZELTopBarSaveButton> (&rig.processor);
+    closing->mNodeId = 3;
+    closing->mSubPresetGroupName = "Orvel Filter";
+    press (*closing);
+    ASSERT_EQ (dialog.count, 2);
+    const auto answerOfTheClosedDialog = dialog.pending;
+    closing.reset();
+
+    answerOfTheClosedDialog (userFolder.getChildFile ("Gone"));
+    EXPECT_FALSE (userFolder.getChildFile ("Gone.xml").existsAsFile());
+    EXPECT_EQ (bus.received.size(), 1);
 }
 
 TEST_F (SubPresetButtons, RefusedSavesRaiseTheirNoticeInOrderAndChangeNothing)

@@ -26,15 +26,13 @@ protected:
         dropdown->setBounds (0, 0, 174, 22);
         orveltest::addFilterModes (*dropdown->mDropdownBase);
 
-        ZELMenuPresenter::showSynchronously = [this] (const juce::PopupMenu& menu, juce::Component* target)
-        {
-            for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
-                menus.add (items.getItem().text);
+        orveltest::answerMenusAtOnce ([this] (const juce::PopupMenu& menu, const ZELMenuPresenter::Placement& placement)
+                                      {
+                                          for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+                                              menus.add (items.getItem().text);
 
-            // The target is the presenter's for the menu's time only: its width is read here.
-            targetWidths.add (target != nullptr ? target->getWidth() : -1);
-            return choice();
-        };
+                                          placements.add (placement.target == &base() && placement.point ? placement.point->toString() : "elsewhere");
+                                          return choice(); });
     }
 
     ZELDropdownBase& base() { return *dropdown->mDropdownBase; }
@@ -49,7 +47,7 @@ protected:
     std::unique_ptr<ZELDropdown> dropdown = std::make_unique<ZELDropdown> (&recorded.recorder);
     orveltest::PeerMouse mouse;
     juce::StringArray menus;
-    juce::Array<int> targetWidths;
+    juce::StringArray placements; // the click's point in the dropdown, for every menu
     std::function<int()> choice = [] { return 1; };
 };
 
@@ -62,8 +60,7 @@ TEST_F (DropdownRightClick, APropertyOffersLockThenUnlock)
     rightClick();
     EXPECT_EQ (menus, juce::StringArray ("Lock"));
     EXPECT_TRUE (locked());
-    ASSERT_EQ (targetWidths.size(), 1);
-    EXPECT_EQ (targetWidths[0], 0);   // a point at the click
+    EXPECT_EQ (placements, juce::StringArray ("60, 11")); // at the click
     EXPECT_FALSE (base().isPopupActive());
 
     rightClick (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));   // Ctrl + left: the same menu
@@ -117,18 +114,18 @@ TEST_F (DropdownRightClick, ADropdownDeletedWhileItsMenuIsOpenIsNotTouched)
     auto window = std::make_unique<orveltest::TestWindow> (*dropdown, 174, 22);
     base().setNodePropertyID (3, Info::FilterModePropertyIdentifier);
 
-    // The menu's modal loop may run anything, here the deletion of the dropdown and its window.
-    choice = [this, &window]
-    {
-        window.reset();
-        dropdown.reset();
-        return 1;
-    };
+    ZELMenuPresenter::Chosen answer;
+    ZELMenuPresenter::presentForTests = [&] (const juce::PopupMenu&, const ZELMenuPresenter::Placement&, ZELMenuPresenter::Chosen onChosen)
+    { answer = std::move (onChosen); };
 
-    ZELDropdownBase* doomed = &base();
-    mouse.down (*doomed, { 60.0f, 11.0f }, {}, true);
+    mouse.down (base(), { 60.0f, 11.0f }, {}, true); // returns with the menu open
+    ASSERT_TRUE (answer);
 
-    EXPECT_EQ (dropdown, nullptr);
+    // The host's loop deletes the dropdown and its window while the menu is open; the choice
+    // arrives afterwards.
+    window.reset();
+    dropdown.reset();
+    answer (1);
     EXPECT_FALSE (locked());
     juce::ModifierKeys::currentModifiers = {};
 }
@@ -183,7 +180,8 @@ TEST_F (FilterModeDropdown, AfterLockASubPresetLoadKeepsTheMode)
 {
     ORVEL_REQUIRE_DISPLAY();
     const orveltest::TestWindow window (dropdown, 174, 22);
-    ZELMenuPresenter::showSynchronously = [] (const juce::PopupMenu&, juce::Component*) { return 1; };
+    orveltest::answerMenusAtOnce ([] (const juce::PopupMenu&, const ZELMenuPresenter::Placement&)
+                                  { return 1; });
     mouse.click (*dropdown.mDropdownBase, { 60.0f, 11.0f }, {}, true);
     ASSERT_TRUE (recorded.processor.getSessionInfo()->isPropertyLocked (3, Info::FilterModePropertyIdentifier));
 

@@ -179,17 +179,19 @@ TEST_F (KnobInWindow, AContainerDeletedWhileItsMenuIsOpenIsNotTouched)
     ORVEL_REQUIRE_DISPLAY();
     auto doomed = std::make_unique<ZELKnobContainer> (&recorded.recorder);
     bindAndShow (*doomed, cutoffIndex);
-    choice = [&] (const juce::StringArray&)
-    {
-        window.reset();
-        doomed.reset();
-        return (int) ZELParameterOptionsPopupMenu::lockId;
-    };
+    ZELMenuPresenter::Chosen answer;
+    ZELMenuPresenter::presentForTests = [&] (const juce::PopupMenu&, const ZELMenuPresenter::Placement&, ZELMenuPresenter::Chosen onChosen)
+    { answer = std::move (onChosen); };
 
-    auto* knob = &doomed->mKnob;
-    pointer.press (*knob, { 55.0f, 36.0f }, {}, true);
+    pointer.press (doomed->mKnob, { 55.0f, 36.0f }, {}, true); // returns with the menu open
+    ASSERT_TRUE (answer);
 
-    EXPECT_EQ (doomed, nullptr);
+    // The host's loop deletes the container and its window while the menu is open; the choice
+    // arrives afterwards.
+    window.reset();
+    doomed.reset();
+    answer ((int) ZELParameterOptionsPopupMenu::lockId);
+
     EXPECT_FALSE (recorded.processor.getSessionInfo()->isParameterLocked (ZELParameters::StringID[cutoffIndex]));
     juce::ModifierKeys::currentModifiers = {};
 }

@@ -14,8 +14,8 @@
 
 namespace
 {
-/** While a modal loop runs, waits for the menu window JUCE made modal, notes its bounds and a
-    picture of it, then closes every menu. Gives up (closing them all the same) after 5 s. */
+/** Waits for the menu window JUCE made modal, notes its bounds and a picture of it, then closes
+    every menu. Gives up (closing them all the same) after 5 s. */
 class MenuWatcher : private juce::Timer
 {
 public:
@@ -44,9 +44,14 @@ private:
         {
             stopTimer();
             juce::PopupMenu::dismissAllActiveMenus();
+            mDone = true;
         }
     }
 
+public:
+    bool mDone = false;
+
+private:
     juce::Component& mOwner;
     int mTicks = 0;
 };
@@ -86,8 +91,18 @@ TEST_P (PresetBrowserMenu, IsAtLeastAsWideAsTheNameButton)
     auto& nameButton = *bar->mPresetNameButton;
     ASSERT_EQ (nameButton.getWidth(), 746 - 282 - (258 + 24)); // between previous and next
 
+    // JUCE closes a menu of a process that has no window with the keyboard focus as soon as it
+    // looks (a host's window the user clicked has it; a bare X server gives it to nobody).
+    editor.getPeer()->grabFocus();
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([]
+                                               { return juce::Process::isForegroundProcess(); },
+                                               3000));
+
     MenuWatcher watcher (editor);
-    orveltest::PeerMouse().click (nameButton); // returns when the watcher has closed the menu
+    orveltest::PeerMouse().click (nameButton); // returns at once, the menu open
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                               { return watcher.mDone; },
+                                               10000));
 
     ASSERT_TRUE (watcher.mFound) << "no menu opened";
     const auto buttonOnScreen = nameButton.getScreenBounds();
