@@ -38,8 +38,12 @@ juce::String OwnJackServer::listPorts (const juce::StringArray& arguments) const
 
 bool OwnJackServer::record (const juce::StringArray& ports, int seconds, const juce::File& file, juce::String& output) const
 {
-    // jack_rec takes the server from JACK_DEFAULT_SERVER, which the test process set.
-    juce::StringArray command { "jack_rec", "-f", file.getFullPathName(), "-b", "24", "-d", juce::String (seconds) };
+    // jack_rec takes the server from JACK_DEFAULT_SERVER, which the test process set. Its disk
+    // thread writes what its JACK thread hands it through a ring buffer: one of several seconds
+    // (its default holds a third of one) lets the disk thread fall behind on a busy machine
+    // without losing samples, which would break the tones' phase in the recording.
+    juce::StringArray command { "jack_rec", "-f", file.getFullPathName(), "-b", "24", "-B", juce::String (1 << 18),
+                                "-d", juce::String (seconds) };
     command.addArray (ports);
     const auto result = BackgroundProcess::run (command, {}, (seconds + 30) * 1000);
     output = result.output;
