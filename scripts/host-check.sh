@@ -96,7 +96,7 @@ trap cleanup EXIT
 # A failure leaves what the screen showed beside the logs.
 fail() {
     echo "host-check: FAILED: $*" >&2
-    [ -z "$check_display" ] || import -display "$check_display" -window root "$logs/screen-at-failure.png" 2>/dev/null || true
+    [ -z "$check_display" ] || DISPLAY="$check_display" python3 scripts/host-check/capture-screen.py "$logs/screen-at-failure.png" || true
     exit 1
 }
 step() { echo "host-check: $*"; }
