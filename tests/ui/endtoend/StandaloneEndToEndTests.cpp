@@ -16,6 +16,7 @@
 #include "tests/ui/endtoend/EndToEndTest.h"
 #include "tests/ui/endtoend/OwnJackServer.h"
 
+#include <algorithm>
 #include <complex>
 
 namespace
@@ -426,6 +427,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, StandaloneDamagedSettings,
                           ::testing::Values (DamagedSettings { "SavedStateWithANegativeLength", writeStateWithANegativeLength,
                                                                "saved value \"filterState\" was not read" },
                                              DamagedSettings { "UnreadableFile", writeUnreadableFile, "stand-alone's settings file" }));
+
 //==============================================================================
 // The stand-alone on a JACK server (PipeWire's JACK is the same to it), with JACK chosen in its
 // saved audio setup as the Settings dialog saves it. It plays the development test sample in
@@ -458,16 +460,30 @@ juce::File writeTwoTones (const juce::File& file)
     return file;
 }
 
-/** The amplitude of a tone of whole cycles in the last second of a channel. */
+/** The amplitude of a tone in a channel's last two seconds: the median of its amplitudes in each
+    tenth of a second (whole cycles of both tones). On a busy machine a JACK client can miss a
+    cycle (an xrun: the server's log says "was not finished"); the block it missed breaks the
+    tones' phase in the tenth it falls in, and leaves the others as they were. */
 double toneLevel (const float* samples, int numSamples, double frequency)
 {
-    constexpr int rate = orveltest::OwnJackServer::sampleRate;
-    std::complex<double> sum;
+    constexpr int rate = orveltest::OwnJackServer::sampleRate, tenth = rate / 10;
+    std::vector<double> levels;
 
-    for (int i = std::max (0, numSamples - rate); i < numSamples; ++i)
-        sum += (double) samples[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * i / rate);
+    for (int start = std::max (0, numSamples - 2 * rate); start + tenth <= numSamples; start += tenth)
+    {
+        std::complex<double> sum;
 
-    return 2.0 * std::abs (sum) / rate;
+        for (int i = start; i < start + tenth; ++i)
+            sum += (double) samples[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * i / rate);
+
+        levels.push_back (2.0 * std::abs (sum) / tenth);
+    }
+
+    if (levels.empty())
+        return 0.0;
+
+    std::nth_element (levels.begin(), levels.begin() + (std::ptrdiff_t) levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
 }
 
 struct ToneLevels
@@ -479,6 +495,12 @@ ToneLevels toneLevels (const juce::AudioBuffer<float>& audio, int channel)
 {
     const auto* samples = audio.getReadPointer (channel);
     return { toneLevel (samples, audio.getNumSamples(), lowTone), toneLevel (samples, audio.getNumSamples(), highTone) };
+}
+
+/** Whether ALSA has a sound card to open (the stand-alone then opens it when JACK is missing). */
+bool machineHasSoundCard()
+{
+    return ! juce::File ("/dev/snd").findChildFiles (juce::File::findFiles, false, "pcm*").isEmpty();
 }
 
 juce::String toString (const ToneLevels& levels)
@@ -641,11 +663,18 @@ TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSample)
     // The filter must tell the tones apart, or a recording of the unfiltered sample would pass.
     ASSERT_GT (std::abs ((toDb (expected.low) - toDb (expected.high))), 12.0) << toString (expected).toStdString();
 
+    // The clients' missed cycles the server logged, for a failure's message.
+    const auto serverLog = getArtifacts().getChildFile ("jackd.log").loadFileAsString();
+    int xruns = 0;
+
+    for (int at = serverLog.indexOf ("was not finished"); at >= 0; at = serverLog.indexOf (at + 1, "was not finished"))
+        ++xruns;
+
     for (int channel = 0; channel < 2; ++channel)
     {
         const auto levels = toneLevels (recorded, channel);
         SCOPED_TRACE ("channel " + std::to_string (channel + 1) + ": " + toString (levels).toStdString() + ", the filter's own: "
-                      + toString (expected).toStdString());
+                      + toString (expected).toStdString() + "; missed cycles in the server's log: " + std::to_string (xruns));
         EXPECT_NEAR (toDb (levels.low), toDb (expected.low), 0.5);
         EXPECT_NEAR (toDb (levels.high), toDb (expected.high), 0.5);
     }
@@ -658,12 +687,17 @@ TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSample)
 
 TEST_F (StandaloneOnJack, WithoutTheServerItRunsWithoutAudioAndKeepsTheChoice)
 {
-    // No server runs under the test's name: the stand-alone finds no JACK and (on a machine
-    // without a sound card) no ALSA device either.
+    // No server runs under the test's name: the stand-alone finds no JACK, and on a machine
+    // without a sound card (CI's) no ALSA device either.
     ASSERT_NO_FATAL_FAILURE (chooseJack());
     ASSERT_NO_FATAL_FAILURE (start());
-    step ("look for the notice that no audio device is open");
-    EXPECT_GT (noDeviceNoticePixels ("display-top-without-jack"), 100) << "the display does not say why nothing plays";
+
+    if (! machineHasSoundCard())
+    {
+        step ("look for the notice that no audio device is open");
+        EXPECT_GT (noDeviceNoticePixels ("display-top-without-jack"), 100) << "the display does not say why nothing plays";
+    }
+
     ASSERT_NO_FATAL_FAILURE (close());
 
     step ("read the saved audio setup");
