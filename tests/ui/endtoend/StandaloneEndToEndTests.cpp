@@ -618,7 +618,7 @@ protected:
     std::unique_ptr<orveltest::OwnJackServer> mJack;
 };
 
-TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSample)
+TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSampleUntilTheServerStops)
 {
     step ("start a JACK server of the test's own");
     mJack = std::make_unique<orveltest::OwnJackServer> (getArtifacts());
@@ -678,6 +678,12 @@ TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSample)
         EXPECT_NEAR (toDb (levels.low), toDb (expected.low), 0.5);
         EXPECT_NEAR (toDb (levels.high), toDb (expected.high), 0.5);
     }
+
+    // JACK tells its clients on a thread of its own that the server went away; the stand-alone
+    // goes on without audio and still saves its settings.
+    step ("stop the server while the stand-alone runs");
+    mJack.reset();
+    ASSERT_FALSE (mStandalone->waitForExit (2000).has_value()) << "the stand-alone ended with the server: " << mStandalone->getOutput();
 
     ASSERT_NO_FATAL_FAILURE (close());
     step ("read the saved audio setup");
