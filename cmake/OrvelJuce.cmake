@@ -45,7 +45,10 @@ target_compile_definitions(orvel_juce
         JUCE_PLUGINHOST_LV2=1
         JUCE_PLUGINHOST_VST=0
         JUCE_PLUGINHOST_LADSPA=0
-        JUCE_JACK=0
+        # The stand-alone plays through ALSA or JACK (PipeWire's too). Only an AudioDeviceManager
+        # (the stand-alone's) looks for JACK; the plug-ins, the host tool and the tests make none.
+        JUCE_JACK=1
+        "JUCE_JACK_CLIENT_NAME=\"Orvel Filter\""
         JUCE_ALSA=1
         JUCE_VST3_CAN_REPLACE_VST2=0
     INTERFACE
@@ -57,6 +60,7 @@ if(ORVEL_JUCE_ASSERTIONS)
     target_compile_definitions(orvel_juce PRIVATE JUCE_LOG_ASSERTIONS=1)
 endif()
 
+target_include_directories(orvel_juce PRIVATE "${ORVEL_JACK_INCLUDE_DIR}")
 target_include_directories(orvel_juce
     INTERFACE $<TARGET_PROPERTY:orvel_juce,INCLUDE_DIRECTORIES>)
 

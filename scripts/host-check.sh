@@ -27,6 +27,9 @@
 #           twice more: the window saved open comes back with the session, and, saved closed,
 #           is opened from the mixer strip; each time the first editor must open at 150 % in a
 #           window fitted to it.
+#           In a session without automation, a VST3 preset saved from the plug-in window and
+#           loaded again after a knob turned brings the knob back, with Ardour still answering
+#           and the preset not marked as modified.
 #
 # Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
 # server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
@@ -86,6 +89,8 @@ add_preset_dx=549 preset_menu_dx=519 preset_row_dy=17
 # top-left: x y width height.
 save_x=504 save_y=13 dialog_file_dy=66
 clock_area="470 28 340 38"
+# The editor's right mode arrow (scale 1), and the mode a new instance starts in (Morph 24).
+mode_arrow_x=452 mode_arrow_y=46 default_mode=18
 
 logs="$(cd "$build" && pwd)/host-check"
 captures="$(cd "$build" && pwd)/host-check-captures"
@@ -413,48 +418,63 @@ modified_since() {
 # check_vst3_preset PLUGIN_WINDOW MAIN_WINDOW SESSION_FILE: a preset saved with the "+" of the
 # plug-in window, a knob turned, the preset loaded again from the window's preset menu. Ardour 7.3
 # holds its plug-in's process lock while it loads the preset: a plug-in calling back into it from
-# inside the load leaves its GUI thread waiting for ever.
+# inside the load leaves its GUI thread waiting for ever. Values the host learns only after the
+# load count as edits of the preset, which it then marks as modified.
 check_vst3_preset() {
-    # A short name: the preset menu shows it, and a longer one than "(none)" would widen
-    # Ardour's smallest plug-in window, which the 50 % step below measures.
+    # A short name: the preset menu shows it whole.
     local window=$1 main=$2 session_file=$3 name=A
     local preset="$HOME/.vst3/presets/Varnock Audio/Orvel Filter/$name.vstpreset"
     local wx wy
     read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 
-    step "ardour window: VST3: save a preset with the window's +"
+    step "ardour window: preset: the next filter mode (the editor's right arrow), save a preset with the window's +"
+    next_mode
     xdotool mousemove $((wx + add_preset_dx)) $((wy + preset_row_dy)) click 1
     wait_for 10 find_shown_window '^New Preset$' || fail "Ardour's New Preset dialog did not open"
     xdotool windowfocus "$found_window"
     xdotool type --delay 20 "$name"
     xdotool key Return
     wait_for 10 test -s "$preset" || fail "Ardour saved no preset in $preset"
-    local saved
+    local saved saved_mode
     saved="$(plugin_value "$preset" NormResonance)"
+    saved_mode="$(plugin_mode "$preset")"
+    [ "$saved_mode" != "$default_mode" ] || fail "the mode arrow did not change the filter mode ($saved_mode)"
 
-    step "ardour window: VST3: turn the Resonance knob up ${drag_down} px"
+    step "ardour window: preset: the next filter mode again, turn the Resonance knob up ${drag_down} px"
+    next_mode
     drag $((editor_x + resonance_x)) $((editor_y + knob_y)) "-$drag_down"
     ardour_save "$main" "$session_file" || fail "Ardour did not save the session after the knob turned"
-    local turned_host turned_plugin
+    local turned_host turned_plugin turned_mode turned_modified
     turned_host="$(host_value "$session_file" Resonance)"
     turned_plugin="$(plugin_value "$session_file" NormResonance)"
-    step "ardour window: VST3: Resonance in the preset $saved, after the turn: host $turned_host, plug-in $turned_plugin"
-    ! same_value "$turned_plugin" "$saved" && ! same_value "$turned_host" "$saved" ||
-        fail "the knob did not move Resonance away from the preset's value: loading would prove nothing"
+    turned_mode="$(plugin_mode "$session_file")"
+    turned_modified="$(preset_modified "$session_file" "$name")"
+    step "ardour window: preset: in the preset mode $saved_mode, Resonance $saved; after the turn: mode $turned_mode, Resonance host $turned_host, plug-in $turned_plugin; preset modified: ${turned_modified:-?}"
+    ! same_value "$turned_plugin" "$saved" && ! same_value "$turned_host" "$saved" && [ "$turned_mode" != "$saved_mode" ] ||
+        fail "the arrow and the knob did not move the mode and Resonance away from the preset's: loading would prove nothing"
+    [ "$turned_modified" = 1 ] || fail "Ardour does not count the preset as modified after the knob turned"
 
-    step "ardour window: VST3: load the preset from the window's preset menu"
+    step "ardour window: preset: load the preset from the window's preset menu"
     # The menu opens at the preset in use, the one saved; Return loads it.
     xdotool mousemove $((wx + preset_menu_dx)) $((wy + preset_row_dy)) click 1
     sleep 1
     xdotool key Return
+    # What the plug-in tells Ardour after the load arrives meanwhile.
+    sleep 2
     ardour_save "$main" "$session_file" ||
         fail "Ardour no longer answers after loading the preset (its GUI thread waits inside the load)"
-    local loaded_host loaded_plugin
+    local loaded_host loaded_plugin loaded_mode modified
     loaded_host="$(host_value "$session_file" Resonance)"
     loaded_plugin="$(plugin_value "$session_file" NormResonance)"
-    step "ardour window: VST3: Resonance after the load: host $loaded_host, plug-in $loaded_plugin"
+    loaded_mode="$(plugin_mode "$session_file")"
+    modified="$(preset_modified "$session_file" "$name")"
+    step "ardour window: preset: after the load: mode $loaded_mode, Resonance host $loaded_host, plug-in $loaded_plugin; preset modified: ${modified:-?}"
+    [ "$loaded_mode" = "$saved_mode" ] || fail "the plug-in is in mode $loaded_mode after the load, the preset's is $saved_mode"
     same_value "$loaded_plugin" "$saved" || fail "the plug-in holds Resonance $loaded_plugin after the load, the preset $saved"
     same_value "$loaded_host" "$saved" || fail "Ardour holds Resonance $loaded_host after the load, the preset $saved"
+    # Ardour marks a preset modified ("* A" in the window) when the plug-in reports a change of
+    # a parameter or of its state after the load: a preset just loaded is not modified.
+    [ "$modified" = 0 ] || fail "Ardour counts the preset as modified right after loading it (\"*\" beside its name)"
 }
 
 # clock_moves: whether Ardour's clocks (bars and beats, timecode) in its main window at the
@@ -516,47 +536,89 @@ check_save_dialog_while_rolling() {
         fail "Ardour's clock did not go back to the start"
 }
 
-check_ardour_gui_format() {
-    local format=$1 session="$work/ardour-gui-$1" name
-    name="orvel-$(echo "$1" | tr '[:upper:]' '[:lower:]')"
-    # Settings of their own: the other format's resized editor stored its scale there.
-    export VARNOCK_ROOT="$work/root-ardour-$format"
+# next_mode: clicks the editor's right mode arrow (at scale 1): the next filter mode.
+next_mode() {
+    xdotool mousemove $((editor_x + mode_arrow_x)) $((editor_y + mode_arrow_y)) sleep 0.3 click 1
+    sleep 1
+}
 
-    step "ardour window: $format: a session with a Cutoff lane in Touch mode"
-    ORVEL_CHECK_PHASE=touch-setup ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
-        timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$format-setup.log" 2>&1 || true
-    grep -q "^ardour-check: ok" "$logs/ardour-gui-$format-setup.log" || fail "Ardour $format: no session"
+# plugin_mode FILE: the filter mode (its number) in the plug-in's own state inside a saved Ardour
+# session or a .vstpreset.
+plugin_mode() {
+    python3 scripts/host-check/plugin-state.py "$1" ZELOrvelFilterNode_Main FilterMode
+}
 
-    step "ardour window: $format: open the session"
-    start "ardour-gui-$format" ardour -a -n "$session/$name.ardour"
-    local ardour_pid=$last_pid
+# preset_modified SESSION_FILE LABEL: whether Ardour counts the VST3's preset of that name as
+# modified since it was loaded (1 or 0; empty when that preset is not the one in use).
+preset_modified() {
+    sed -n "s/.*<vst3 [^>]*last-preset-label=\"$2\" [^>]*parameter-changed-since-last-preset=\"\([01]\)\".*/\1/p" "$1" | head -1
+}
+
+# open_in_ardour PART FORMAT PHASE WHAT: a session of the part's own made by the session tool's
+# PHASE (WHAT says what it holds), opened in Ardour's window, and the plug-in's editor opened from
+# the mixer strip: ardour_pid, main (Ardour's window), plugin_window, title, session_file,
+# analysers_without_editor, and the editor as find_editor gives it.
+open_in_ardour() {
+    local part=$1 format=$2 phase=$3 what=$4 session="$work/ardour-gui-$1" name
+    name="orvel-$(echo "$format" | tr '[:upper:]' '[:lower:]')"
+    session_file="$session/$name.ardour"
+    # Settings of their own: another part's resized editor stored its scale there.
+    export VARNOCK_ROOT="$work/root-ardour-$part"
+
+    step "ardour window: $part: $what"
+    ORVEL_CHECK_PHASE=$phase ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
+        timeout 120 ardour7-lua scripts/host-check/ardour-session.lua >"$logs/ardour-gui-$part-setup.log" 2>&1 || true
+    grep -q "^ardour-check: ok" "$logs/ardour-gui-$part-setup.log" || fail "Ardour $part: no session"
+
+    step "ardour window: $part: open the session"
+    start "ardour-gui-$part" ardour -a -n "$session_file"
+    ardour_pid=$last_pid
     await_ardour_session "$name" || fail "Ardour showed no session window"
-    local main=$found_window
+    main=$found_window
     xdotool windowmove "$main" 0 0
     sleep 1
 
-    step "ardour window: $format: open the editor from the mixer strip"
-    local analysers_without_editor
+    step "ardour window: $part: open the editor from the mixer strip"
     analysers_without_editor="$(analyser_threads "$ardour_pid")"
     xdotool windowfocus "$main" key alt+m
     sleep 2
     xdotool mousemove 319 220 click --repeat 2 --delay 80 1
-    local title="^Filter: Orvel Filter \\(by Varnock Audio\\) \\[$format\\]\$"
+    title="^Filter: Orvel Filter \\(by Varnock Audio\\) \\[$format\\]\$"
     wait_for 30 find_editor "$title" || fail "Ardour opened no editor for the $format"
-    local plugin_window="$editor_window_id"
+    plugin_window="$editor_window_id"
     # Clear of the mixer strip, and high enough that the settings menu's submenus open downwards
     # (JUCE opens them towards the side of the screen with more room).
     xdotool windowmove "$plugin_window" 900 100
     sleep 1
     find_editor "$title"
-    step "ardour window: $format: editor $editor_size_now at +$editor_x+$editor_y"
+    step "ardour window: $part: editor $editor_size_now at +$editor_x+$editor_y"
     [ "$editor_size_now" = "$editor_size" ] || fail "the editor opened at $editor_size_now, not $editor_size"
+}
 
-    # Resonance, not Cutoff: Ardour sends the value of a control whose lane is in Touch mode
-    # to the plug-in at every cycle, so a preset could never change Cutoff here.
-    [ "$format" != VST3 ] || check_vst3_preset "$plugin_window" "$main" "$session/$name.ardour"
+# save_and_quit_ardour: saves the session open in Ardour's window and closes Ardour.
+save_and_quit_ardour() {
+    ardour_save "$main" "$session_file" || fail "Ardour did not save the session"
+    xdotool windowfocus "$main" key ctrl+q
+    wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
+}
 
-    check_save_dialog_while_rolling "$main" "$session/$name.ardour"
+# check_ardour_gui_preset: the VST3's presets in a session of their own without automation. A lane
+# in a mode that plays it back (Touch, while not touched) has Ardour set its control at every
+# cycle, which Ardour counts as a change of the preset, so the preset would show as modified
+# whatever the plug-in did.
+check_ardour_gui_preset() {
+    open_in_ardour preset VST3 preset-setup "a session with the VST3 and no automation"
+    check_vst3_preset "$plugin_window" "$main" "$session_file"
+    step "ardour window: preset: save, quit"
+    save_and_quit_ardour
+}
+
+check_ardour_gui_format() {
+    local format=$1 session="$work/ardour-gui-$1" name
+    name="orvel-$(echo "$1" | tr '[:upper:]' '[:lower:]')"
+    open_in_ardour "$format" "$format" touch-setup "a session with a Cutoff lane in Touch mode"
+
+    check_save_dialog_while_rolling "$main" "$session_file"
 
     step "ardour window: $format: roll, turn the Cutoff knob down ${drag_down} px, stop"
     xdotool windowfocus "$main" key space
@@ -625,9 +687,7 @@ check_ardour_gui_format() {
     awk -v a="$(stored_factor)" 'BEGIN { exit !(a == 1.5) }' || fail "resizing the window stored the factor $(stored_factor)"
 
     step "ardour window: $format: save, quit"
-    ardour_save "$main" "$session/$name.ardour" || fail "Ardour did not save the session"
-    xdotool windowfocus "$main" key ctrl+q
-    wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
+    save_and_quit_ardour
 
     step "ardour window: $format: the lane plays the knob back"
     ORVEL_CHECK_PHASE=touch-check ORVEL_CHECK_FORMAT=$format ORVEL_CHECK_SESSION_DIR="$session" \
@@ -695,38 +755,40 @@ check_ardour_first_editor() {
     done
 }
 
-# run_ardour_gui_format FORMAT: the format's part in a subshell that stops what it started. Once in
-# a while (2 runs of 30 on a loaded machine) the JACK server misreads one of an Ardour's requests
-# ("CheckSize error" in its log, then the text of a port's pretty-name property read as requests)
-# and drops that Ardour, the window or the session tool, which then says "JACK HALTED" and can no
-# longer roll or open a plug-in: the part runs once more, from its start, on a new JACK server.
-# Any other failure, or a second one, fails the check.
-run_ardour_gui_format() {
-    local format=$1 log
+# run_ardour_gui_part PART COMMAND...: a part (a function and its arguments) in a subshell that
+# stops what it started. Once in a while (2 runs of 30 on a loaded machine) the JACK server
+# misreads one of an Ardour's requests ("CheckSize error" in its log, then the text of a port's
+# pretty-name property read as requests) and drops that Ardour, the window or the session tool,
+# which then says "JACK HALTED" and can no longer roll or open a plug-in: the part runs once more,
+# from its start, on a new JACK server. Any other failure, or a second one, fails the check.
+run_ardour_gui_part() {
+    local part=$1 log
+    shift
     (
         pids=()
         trap stop_started EXIT
-        check_ardour_gui_format "$format"
+        "$@"
     ) && return 0
-    grep -q "JACK HALTED" "$logs/ardour-gui-$format"*.log || exit 1
+    grep -q "JACK HALTED" "$logs/ardour-gui-$part"*.log || exit 1
 
-    step "ardour window: $format: JACK dropped Ardour (\"JACK HALTED\" in its log): the part once more, on a new JACK server"
-    for log in "$logs/ardour-gui-$format"*.log; do
+    step "ardour window: $part: JACK dropped Ardour (\"JACK HALTED\" in its log): the part once more, on a new JACK server"
+    for log in "$logs/ardour-gui-$part"*.log; do
         mv "$log" "${log%.log}.dropped"
     done
     kill "$jack_pid" 2>/dev/null || true
     wait "$jack_pid" 2>/dev/null || true
-    start_check_jack "$format"
-    rm -rf "$work/ardour-gui-$format" "$work/root-ardour-$format" "$HOME/.vst3/presets"
-    check_ardour_gui_format "$format"
+    start_check_jack "$part"
+    rm -rf "$work/ardour-gui-$part" "$work/root-ardour-$part" "$HOME/.vst3/presets"
+    "$@"
 }
 
 check_ardour_gui() {
     command -v ardour >/dev/null || fail "ardour is missing (scripts/install-deps.sh --hosts)"
     prepare_ardour_vst3
     prepare_ardour_on_jack
-    run_ardour_gui_format LV2
-    run_ardour_gui_format VST3
+    run_ardour_gui_part LV2 check_ardour_gui_format LV2
+    run_ardour_gui_part VST3 check_ardour_gui_format VST3
+    run_ardour_gui_part preset check_ardour_gui_preset
     step "ardour window: ok"
 }
 

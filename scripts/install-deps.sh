@@ -10,7 +10,7 @@ packages=(
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libfreetype-dev
-    libfontconfig1-dev libasound2-dev libgl-dev libglu1-mesa-dev libxtst-dev
+    libfontconfig1-dev libasound2-dev libjack-jackd2-dev libgl-dev libglu1-mesa-dev libxtst-dev
     nlohmann-json3-dev libfftw3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils libgl1-mesa-dri lilv-utils liblilv-dev lv2-dev sordi sox valgrind jalv jackd2

@@ -7,7 +7,8 @@
 -- "touch-setup": a new session with the plug-in whose Cutoff lane is in Touch mode, saved, for
 -- Ardour's window to open (the engine: JACK). "touch-check": that session after the Cutoff knob
 -- was turned in the editor while the transport rolled; the lane must hold the movement and play
--- it back. Prints "ardour-check: ok" at the end.
+-- it back. "preset-setup": a new session with the plug-in and no automation, saved, for Ardour's
+-- window (JACK). Prints "ardour-check: ok" at the end.
 local phase = os.getenv ("ORVEL_CHECK_PHASE")
 local format = os.getenv ("ORVEL_CHECK_FORMAT")
 local folder = os.getenv ("ORVEL_CHECK_SESSION_DIR")
@@ -39,11 +40,12 @@ end
 
 local function near (a, b) return math.abs (a - b) < 1e-4 * math.max (1, math.abs (b)) end
 
-local touch = phase == "touch-setup" or phase == "touch-check"
-AudioEngine:set_backend (touch and "JACK" or "None (Dummy)", "", "")
+local forWindow = phase == "touch-setup" or phase == "touch-check" or phase == "preset-setup"
+AudioEngine:set_backend (forWindow and "JACK" or "None (Dummy)", "", "")
 
+local created = phase == "create" or phase == "touch-setup" or phase == "preset-setup"
 local session
-if phase == "create" or phase == "touch-setup" then
+if created then
 	session = create_session (folder, name, 48000)
 else
 	session = load_session (folder, name)
@@ -51,7 +53,7 @@ end
 if not session then fail ("no session " .. folder) end
 
 local insert
-if phase == "create" or phase == "touch-setup" then
+if created then
 	local tracks = Session:new_audio_track (2, 2, nil, 1, "Filter", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 	local plugin = ARDOUR.LuaAPI.new_plugin (Session, "Orvel Filter", types[format], "")
 	if plugin:isnil () then fail ("Ardour does not know the " .. format .. " plug-in") end
@@ -111,9 +113,11 @@ local function playBack (control, count)
 	return values
 end
 
-if phase == "touch-setup" then
-	cutoff:alist ():add (Temporal.timepos_t (0), cutoff:get_value (), false, true)
-	cutoff:set_automation_state (ARDOUR.AutoState.Touch)
+if phase == "touch-setup" or phase == "preset-setup" then
+	if phase == "touch-setup" then
+		cutoff:alist ():add (Temporal.timepos_t (0), cutoff:get_value (), false, true)
+		cutoff:set_automation_state (ARDOUR.AutoState.Touch)
+	end
 	Session:save_state ("", false, false, false, false, false)
 	close_session ()
 	print ("ardour-check: ok")

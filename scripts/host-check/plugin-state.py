@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Prints a parameter of Orvel Filter's own state as a host saved it.
+"""Prints a parameter (or another element's attribute) of Orvel Filter's own state as a host
+saved it.
 
     plugin-state.py FILE PARAMETER_ID [ATTRIBUTE]
+    plugin-state.py FILE ZELOrvelFilterNode_Main FilterMode      (the filter mode)
 
 FILE is a state.ttl of jalv (the LV2 state: one string property, JUCE's base-64 text of the
 binary chunk), an Ardour session (the VST3 state: standard base 64 in its <chunk>) or a

@@ -19,6 +19,9 @@
                            got on this thread from inside either ("inside: none" when none)
      await FLAGS MS        runs the host's loop until the handler has had restartComponent with
                            all of FLAGS (hexadecimal) since the last setstate, at most MS ms
+     after MS              runs the host's loop for MS ms, then names every call the handler got
+                           since the last setstate began but those from inside its state calls
+                           ("none" when none): what a host sees of a load once it has returned
 
    A host that holds a lock around its state calls and takes it again in restartComponent
    (Ardour 7.3) waits for ever on a call made from inside them; this host records it instead. */
@@ -70,9 +73,9 @@ public:
     }
     ORVEL_UNCOUNTED_REFERENCES
 
-    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return record ("beginEdit"); }
-    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return record ("performEdit"); }
-    tresult PLUGIN_API endEdit (Vst::ParamID) override { return record ("endEdit"); }
+    tresult PLUGIN_API beginEdit (Vst::ParamID id) override { return record ("beginEdit(" + std::to_string (id) + ")"); }
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue) override { return record ("performEdit(" + std::to_string (id) + ")"); }
+    tresult PLUGIN_API endEdit (Vst::ParamID id) override { return record ("endEdit(" + std::to_string (id) + ")"); }
 
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
@@ -95,6 +98,13 @@ public:
         restartFlags = 0;
     }
 
+    /** A load begins: the calls after it are recorded anew. */
+    void beginLoad()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        callsAfter.clear();
+    }
+
     /** The calls made from inside, on the host's thread, each followed by the state call. */
     std::string leaveStateCall()
     {
@@ -114,6 +124,19 @@ public:
         return restartFlags;
     }
 
+    /** The calls made since the last load began, on any thread, but those from inside its state
+        calls. */
+    std::string callsSinceStateCall()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        std::string text;
+
+        for (const auto& call : callsAfter)
+            text += (text.empty() ? "" : " ") + call;
+
+        return text.empty() ? "none" : text;
+    }
+
 private:
     tresult record (const std::string& call)
     {
@@ -125,6 +148,8 @@ private:
     {
         if (stateCall != nullptr && std::this_thread::get_id() == hostThread)
             callsInside.push_back (call + "@" + stateCall);
+        else
+            callsAfter.push_back (call);
 
         return kResultOk;
     }
@@ -132,7 +157,7 @@ private:
     const std::thread::id hostThread = std::this_thread::get_id();
     std::mutex mutex;
     const char* stateCall = nullptr;
-    std::vector<std::string> callsInside;
+    std::vector<std::string> callsInside, callsAfter;
     int32 restartFlags = 0;
 };
 
@@ -310,6 +335,7 @@ public:
             const auto bytes = readFile (argv[1]);
             Stream forComponent (Stream::Mode::whole, bytes), forController (Stream::Mode::whole, bytes);
 
+            handler.beginLoad();
             handler.enterStateCall ("setState");
             const auto result = component.setState (&forComponent);
             const auto insideSetState = handler.leaveStateCall();
@@ -333,6 +359,16 @@ public:
 
             const auto flags = handler.getRestartFlags();
             return print (step, ((flags & wanted) == wanted ? "arrived " : "missing ") + hex (flags)), 3;
+        }
+
+        if (step == "after" && needs (1))
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (std::atoi (argv[1]));
+
+            while (std::chrono::steady_clock::now() < deadline)
+                runLoopOnce();
+
+            return print (step, handler.callsSinceStateCall()), 2;
         }
 
         return 0;

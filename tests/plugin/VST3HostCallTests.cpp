@@ -3,7 +3,10 @@
 // process lock while it loads a preset, and its restartComponent waits on it): the plug-in must
 // not call the host's component handler from inside IComponent::setState or
 // IEditController::setComponentState, and the restored values must still reach the host once
-// the message thread runs. A small host on the SDK's interface headers
+// the message thread runs. Both state calls must answer ok: Ardour reads the controller's values
+// within its preset load only when setComponentState does, and counts values that reach it after
+// the load as edits (the preset then shows as modified), as it does any edit, gesture or "dirty"
+// call the plug-in makes after it. A small host on the SDK's interface headers
 // (tests/plugin/VST3HandlerHost.cpp) records the calls, with the editor attached to its run loop
 // (its thread is then JUCE's message thread, as Ardour's GUI thread is once a plug-in window has
 // opened) and without one (the plug-in's own message thread, from which nothing may reach the
@@ -60,7 +63,8 @@ TEST_P (VST3HostCalls, ARestoredStateReachesTheHostAfterTheStateCallsNotFromInsi
     // own state call instead, so nothing comes (a second is long enough for the plug-in's thread).
     const auto withEditor = GetParam().withEditor;
     steps.addArray ({ "control", "Cutoff", "0.25", "getstate", state.getFullPathName(), "control", "Cutoff", "0.75",
-                      "setstate", state.getFullPathName(), "await", "4", withEditor ? "10000" : "1000", "value", "Cutoff" });
+                      "setstate", state.getFullPathName(), "await", "4", withEditor ? "10000" : "1000", "after", "500",
+                      "value", "Cutoff" });
 
     const auto run = orveltest::runHost (ORVEL_VST3_HANDLER_HOST, steps, 60000);
     SCOPED_TRACE (run.output);
@@ -74,12 +78,15 @@ TEST_P (VST3HostCalls, ARestoredStateReachesTheHostAfterTheStateCallsNotFromInsi
 
     const auto restore = answerOf (run.output, "setstate");
     EXPECT_TRUE (restore.startsWith ("ok ")) << "the component refused the state";
+    EXPECT_TRUE (restore.startsWith ("ok ok ")) << "the controller did not answer ok: a host takes its values only after the load";
     EXPECT_TRUE (restore.endsWith ("inside: none"))
         << "the plug-in called the host from inside a state call: a host holding a lock there waits for ever";
     if (withEditor)
         EXPECT_TRUE (answerOf (run.output, "await").startsWith ("arrived")) << "the host never learnt that the parameters' values changed";
     else
         EXPECT_TRUE (answerOf (run.output, "await").startsWith ("missing")) << "the plug-in called the host from its own thread";
+    EXPECT_EQ (answerOf (run.output, "after"), withEditor ? "restartComponent(0x4)" : "none")
+        << "after the load the host heard more than that the values changed: it counts an edit there as a change of the preset";
     EXPECT_NEAR (answerOf (run.output, "value").getDoubleValue(), 0.25, 1.0e-6) << "the controller does not hold the restored value";
 }
 

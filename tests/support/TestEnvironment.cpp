@@ -3,6 +3,7 @@
 #include "platform/ZELServiceVariables.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace orveltest
 {
@@ -57,6 +58,19 @@ void clearServiceAddresses()
 {
     for (const char* name : ZELServiceVariables::All)
         unsetenv (name);
+}
+
+juce::String getJackServerName()
+{
+    return "orvel-test-" + juce::String ((int) ::getpid());
+}
+
+void useOwnJackServerName()
+{
+    const auto name = getJackServerName();
+    ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+    ::setenv ("PIPEWIRE_REMOTE", name.toRawUTF8(), 1);
+    ::setenv ("JACK_NO_START_SERVER", "1", 1);
 }
 
 bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMs)

@@ -46,6 +46,15 @@ juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
 /** Unsets every service address variable, so services start offline. */
 void clearServiceAddresses();
 
+/** Gives every JACK client of this process and of the programs it starts a server name of the
+    process's own (JACK_DEFAULT_SERVER; PIPEWIRE_REMOTE for PipeWire's JACK library) and lets no
+    client start a server: no test reaches a JACK server (a user's, another test's) that it did
+    not start itself, under getJackServerName(). */
+void useOwnJackServerName();
+
+/** The server name useOwnJackServerName gave this process. */
+juce::String getJackServerName();
+
 /** Runs the message loop until the predicate holds or the time-out passes; returns whether it
     held. Must be called on the message thread. */
 bool pumpMessagesUntil (const std::function<bool()>& predicate, int timeoutMs = 2000);

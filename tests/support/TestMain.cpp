@@ -1,7 +1,8 @@
-// Every test process runs with its own empty folder root and with no service address, so no
-// test writes outside a temporary folder or reaches a network. The main thread is JUCE's
-// message thread; tests that need deliveries pump it. Where there is an X display it is made
-// ready for windows before JUCE can open it.
+// Every test process runs with its own empty folder root, with no service address and with a JACK
+// server name of its own, so no test writes outside a temporary folder, reaches a network or plays
+// into an audio server it did not start. The main thread is JUCE's message thread; tests that
+// need deliveries pump it. Where there is an X display it is made ready for windows before JUCE
+// can open it.
 #include "core/ZELFolderManager.h"
 #include "core/ZELProductFolder.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,6 +37,7 @@ int main (int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append (new GraphicsDriverKeeper);
 
     orveltest::clearServiceAddresses();
+    orveltest::useOwnJackServerName();
     orveltest::prepareDisplayForWindows();
     orveltest::ScopedVarnockRoot root;
 

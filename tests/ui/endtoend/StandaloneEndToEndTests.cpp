@@ -3,14 +3,21 @@
 #include "constants/ZELGlobalInfoDefines.h"
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
+#include "constants/ZELProcessorTestAudioStatics.h"
 #include "core/ZELFileReplacement.h"
+#include "core/ZELGlobalInfo.h"
 #include "nodes/ZELOrvelFilterNode.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "processor/ZELStandaloneSettings.h"
+#include "tests/support/GoldenImages.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/endtoend/EndToEndTest.h"
+#include "tests/ui/endtoend/OwnJackServer.h"
+
+#include <algorithm>
+#include <complex>
 
 namespace
 {
@@ -63,8 +70,10 @@ protected:
                        values["HEIGHT"].getIntValue() } };
     }
 
-    /** Starts the stand-alone and waits until its editor is shown and painted. */
-    void start()
+    /** Starts the stand-alone and waits until its editor is shown and painted and, unless told
+        otherwise, until it stands still (a case that plays audio has moving spectra, and no
+        clicks to make). */
+    void start (bool untilStill = true)
     {
         step ("start the stand-alone");
         mStandalone = std::make_unique<orveltest::BackgroundProcess> (juce::StringArray { ORVEL_STANDALONE_BINARY },
@@ -92,6 +101,9 @@ protected:
                                           ZELInterfaceDefines::Colors::MONO_900, 3);
         }, 60000));
         mWindow = findWindow();
+
+        if (! untilStill)
+            return;
 
         // A click that comes while the editor is still being set up may be lost: wait until
         // two looks at it a moment apart find the same picture.
@@ -415,4 +427,287 @@ INSTANTIATE_TEST_SUITE_P (Cases, StandaloneDamagedSettings,
                           ::testing::Values (DamagedSettings { "SavedStateWithANegativeLength", writeStateWithANegativeLength,
                                                                "saved value \"filterState\" was not read" },
                                              DamagedSettings { "UnreadableFile", writeUnreadableFile, "stand-alone's settings file" }));
+
+//==============================================================================
+// The stand-alone on a JACK server (PipeWire's JACK is the same to it), with JACK chosen in its
+// saved audio setup as the Settings dialog saves it. It plays the development test sample in
+// place of its (muted) input, so what it sends out is known: its output ports must carry what
+// the filter makes of that sample, not silence, and the choice must outlive a start without the
+// server.
+constexpr double lowTone = 200.0, highTone = 8000.0, toneAmplitude = 0.25;
+
+/** A second of two tones of whole cycles at the server's rate (the loop has no seam), the same
+    in both channels. */
+juce::File writeTwoTones (const juce::File& file)
+{
+    constexpr int rate = orveltest::OwnJackServer::sampleRate;
+    juce::AudioBuffer<float> tones (2, rate);
+
+    for (int i = 0; i < rate; ++i)
+    {
+        const auto radians = juce::MathConstants<double>::twoPi * i / rate; // a 1 Hz tone's phase
+        const auto value = (float) (toneAmplitude * (std::sin (lowTone * radians) + std::sin (highTone * radians)));
+        tones.setSample (0, i, value);
+        tones.setSample (1, i, value);
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 32, {}, 0));
+
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (tones, 0, tones.getNumSamples()))
+        ADD_FAILURE() << "could not write " << file.getFullPathName();
+
+    return file;
+}
+
+/** The amplitude of a tone in a channel's last two seconds: the median of its amplitudes in each
+    tenth of a second (whole cycles of both tones). On a busy machine a JACK client can miss a
+    cycle (an xrun: the server's log says "was not finished"); the block it missed breaks the
+    tones' phase in the tenth it falls in, and leaves the others as they were. */
+double toneLevel (const float* samples, int numSamples, double frequency)
+{
+    constexpr int rate = orveltest::OwnJackServer::sampleRate, tenth = rate / 10;
+    std::vector<double> levels;
+
+    for (int start = std::max (0, numSamples - 2 * rate); start + tenth <= numSamples; start += tenth)
+    {
+        std::complex<double> sum;
+
+        for (int i = start; i < start + tenth; ++i)
+            sum += (double) samples[i] * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * i / rate);
+
+        levels.push_back (2.0 * std::abs (sum) / tenth);
+    }
+
+    if (levels.empty())
+        return 0.0;
+
+    std::nth_element (levels.begin(), levels.begin() + (std::ptrdiff_t) levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
+
+struct ToneLevels
+{
+    double low = 0.0, high = 0.0;
+};
+
+ToneLevels toneLevels (const juce::AudioBuffer<float>& audio, int channel)
+{
+    const auto* samples = audio.getReadPointer (channel);
+    return { toneLevel (samples, audio.getNumSamples(), lowTone), toneLevel (samples, audio.getNumSamples(), highTone) };
+}
+
+/** Whether ALSA has a sound card to open (the stand-alone then opens it when JACK is missing). */
+bool machineHasSoundCard()
+{
+    return ! juce::File ("/dev/snd").findChildFiles (juce::File::findFiles, false, "pcm*").isEmpty();
+}
+
+juce::String toString (const ToneLevels& levels)
+{
+    return juce::String (juce::Decibels::gainToDecibels (levels.low), 2) + " dB at " + juce::String (lowTone) + " Hz, "
+           + juce::String (juce::Decibels::gainToDecibels (levels.high), 2) + " dB at " + juce::String (highTone) + " Hz";
+}
+
+/** What the filter makes of the tones with its default state, as the stand-alone runs it: a
+    processor of our own fed them in blocks of the server's size for about three seconds. */
+ToneLevels filteredToneLevels (const juce::File& tonesFile)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (tonesFile), true));
+    juce::AudioBuffer<float> tones (2, (int) reader->lengthInSamples);
+    reader->read (&tones, 0, tones.getNumSamples(), 0, true, true);
+
+    constexpr int rate = orveltest::OwnJackServer::sampleRate, block = orveltest::OwnJackServer::blockSize;
+    OrvelFilterAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> output (2, 3 * rate / block * block), buffer (2, block);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < output.getNumSamples(); start += block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (channel, i, tones.getSample (channel, (start + i) % tones.getNumSamples()));
+
+        processor.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, start, buffer, channel, 0, block);
+    }
+
+    processor.releaseResources();
+    return toneLevels (output, 0);
+}
+
+class StandaloneOnJack : public StandaloneEndToEnd
+{
+protected:
+    /** The server outlives the stand-alone, which a failure leaves running until here. */
+    void endPrograms() override
+    {
+        StandaloneEndToEnd::endPrograms();
+        mJack.reset();
+    }
+
+    juce::File getSettingsFile() const { return getHome().getChildFile (".config/Orvel Filter.settings"); }
+
+    /** JACK in the stand-alone's saved audio setup, the server's own ports for its input and
+        output, as the Settings dialog leaves it. */
+    void chooseJack()
+    {
+        ASSERT_TRUE (getSettingsFile().getParentDirectory().createDirectory());
+        juce::PropertiesFile settings (getSettingsFile(), {});
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", "system");
+        setup.setAttribute ("audioInputDeviceName", "system");
+        setup.setAttribute ("audioDeviceRate", (double) orveltest::OwnJackServer::sampleRate);
+        settings.setValue ("audioSetup", &setup);
+        ASSERT_TRUE (settings.save());
+    }
+
+    /** The development switch that plays the sample file in place of the input, on, with the
+        file named, in the global settings. */
+    void playTestSample (const juce::File& sample)
+    {
+        juce::ValueTree globalSettings (ZELGlobalInfo::GLOBAL_INFO);
+        globalSettings.setProperty (ZELGlobalInfoDefines::DEV_FEATURES_MODE, true, nullptr);
+        globalSettings.setProperty (ZELProcessorTestAudioStatics::STANDALONE_TEST_SAMPLE_PATH_ID, sample.getFullPathName(), nullptr);
+        juce::ValueTree devFeatures (ZELGlobalInfoDefines::DEV_FEATURES_VALUE_TREE);
+        devFeatures.setProperty (ZELProcessorTestAudioStatics::PLAY_STANDALONE_TEST_SAMPLE_ID, true, nullptr);
+        globalSettings.appendChild (devFeatures, nullptr);
+
+        const auto file = getRoot().getChildFile ("Orvel Filter/global.settings");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (globalSettings.toXmlString()));
+    }
+
+    /** The device type of the audio setup the stand-alone saved when it closed. */
+    juce::String savedDeviceType() const
+    {
+        juce::PropertiesFile settings (getSettingsFile(), {});
+        const auto setup = settings.getXmlValue ("audioSetup");
+        return setup != nullptr ? setup->getStringAttribute ("deviceType") : juce::String();
+    }
+
+    void expectNothingKeptAside() const
+    {
+        EXPECT_FALSE (ZELFileReplacement::keptAsideFile (getSettingsFile()).exists()) << "the settings were refused";
+    }
+
+    /** How many pixels of the notice's colour the band at the top of the response display holds,
+        where it says that no audio device is open (none without the notice); the band is kept
+        with the test's captures. */
+    int noDeviceNoticePixels (const juce::String& captureName)
+    {
+        const juce::Rectangle<int> band (editorPoint (190, 56), editorPoint (560, 78));
+        const auto picture = getServer().getScreen().capture (band);
+        orveltest::writePng (picture, getArtifacts().getChildFile (captureName + ".png"));
+        int count = 0;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                count += orveltest::colourNear (picture.getPixelAt (x, y), ZELInterfaceDefines::Colors::MONO_300, 6) ? 1 : 0;
+
+        return count;
+    }
+
+    std::unique_ptr<orveltest::OwnJackServer> mJack;
+};
+
+TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSampleUntilTheServerStops)
+{
+    step ("start a JACK server of the test's own");
+    mJack = std::make_unique<orveltest::OwnJackServer> (getArtifacts());
+    const auto& jack = *mJack;
+    ASSERT_TRUE (jack.getFailure().isEmpty()) << jack.getFailure();
+
+    const auto tones = writeTwoTones (getHome().getChildFile ("two-tones.wav"));
+    ASSERT_NO_FATAL_FAILURE (playTestSample (tones));
+    ASSERT_NO_FATAL_FAILURE (chooseJack());
+    ASSERT_NO_FATAL_FAILURE (start (false));
+
+    step ("wait for its ports, played into the server's outputs");
+    const juce::StringArray outputs { "Orvel Filter:out_1", "Orvel Filter:out_2" };
+    auto connected = [&]
+    {
+        // jack_lsp -c lists each port with the ports it is connected to below it, indented.
+        const auto listing = jack.listPorts ({ "-c" });
+        return listing.contains (outputs[0] + "\n   system:playback_1") && listing.contains (outputs[1] + "\n   system:playback_2");
+    };
+    ASSERT_TRUE (waitUntil (connected, 30000)) << jack.listPorts ({ "-c" });
+    EXPECT_EQ (noDeviceNoticePixels ("display-top-with-jack"), 0) << "the display says that no audio device is open";
+
+    step ("record its outputs for 3 s");
+    const auto capture = getArtifacts().getChildFile ("capture.wav");
+    juce::String recorderOutput;
+    ASSERT_TRUE (jack.record (outputs, 3, capture, recorderOutput)) << recorderOutput;
+
+    step ("compare the recording with the filter's own output");
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (capture), true));
+    ASSERT_NE (reader, nullptr);
+    ASSERT_EQ (reader->numChannels, 2u);
+    ASSERT_EQ (reader->sampleRate, (double) orveltest::OwnJackServer::sampleRate);
+    juce::AudioBuffer<float> recorded (2, (int) reader->lengthInSamples);
+    reader->read (&recorded, 0, recorded.getNumSamples(), 0, true, true);
+    ASSERT_GE (recorded.getNumSamples(), 2 * orveltest::OwnJackServer::sampleRate);
+
+    const auto expected = filteredToneLevels (tones);
+    const auto toDb = [] (double gain)
+    { return juce::Decibels::gainToDecibels (gain, -200.0); };
+
+    // The filter must tell the tones apart, or a recording of the unfiltered sample would pass.
+    ASSERT_GT (std::abs ((toDb (expected.low) - toDb (expected.high))), 12.0) << toString (expected).toStdString();
+
+    // The clients' missed cycles the server logged, for a failure's message.
+    const auto serverLog = getArtifacts().getChildFile ("jackd.log").loadFileAsString();
+    int xruns = 0;
+
+    for (int at = serverLog.indexOf ("was not finished"); at >= 0; at = serverLog.indexOf (at + 1, "was not finished"))
+        ++xruns;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto levels = toneLevels (recorded, channel);
+        SCOPED_TRACE ("channel " + std::to_string (channel + 1) + ": " + toString (levels).toStdString() + ", the filter's own: "
+                      + toString (expected).toStdString() + "; missed cycles in the server's log: " + std::to_string (xruns));
+        EXPECT_NEAR (toDb (levels.low), toDb (expected.low), 0.5);
+        EXPECT_NEAR (toDb (levels.high), toDb (expected.high), 0.5);
+    }
+
+    // JACK tells its clients on a thread of its own that the server went away; the stand-alone
+    // goes on without audio and still saves its settings.
+    step ("stop the server while the stand-alone runs");
+    mJack.reset();
+    ASSERT_FALSE (mStandalone->waitForExit (2000).has_value()) << "the stand-alone ended with the server: " << mStandalone->getOutput();
+
+    ASSERT_NO_FATAL_FAILURE (close());
+    step ("read the saved audio setup");
+    EXPECT_EQ (savedDeviceType(), "JACK");
+    expectNothingKeptAside();
+}
+
+TEST_F (StandaloneOnJack, WithoutTheServerItRunsWithoutAudioAndKeepsTheChoice)
+{
+    // No server runs under the test's name: the stand-alone finds no JACK, and on a machine
+    // without a sound card (CI's) no ALSA device either.
+    ASSERT_NO_FATAL_FAILURE (chooseJack());
+    ASSERT_NO_FATAL_FAILURE (start());
+
+    if (! machineHasSoundCard())
+    {
+        step ("look for the notice that no audio device is open");
+        EXPECT_GT (noDeviceNoticePixels ("display-top-without-jack"), 100) << "the display does not say why nothing plays";
+    }
+
+    ASSERT_NO_FATAL_FAILURE (close());
+
+    step ("read the saved audio setup");
+    EXPECT_EQ (savedDeviceType(), "JACK") << "the choice is kept for a start with the server";
+    expectNothingKeptAside();
+}
 } // namespace
