@@ -4,7 +4,7 @@
 #include "core/ZELFileReplacement.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLinkSafeFile.h"
-#include "processor/ZELWrapperStateReader.h"
+#include "processor/ZELWrapperStateIntake.h"
 
 #include <climits>
 #include <cstdlib>
@@ -22,7 +22,7 @@ std::string pathOf (const juce::File& file)
 
 juce::int64 HostFiles::maxStateFileSize()
 {
-    return 2 * (juce::int64) ZELWrapperStateReader::Limits::maxStateTextLength;
+    return 2 * (juce::int64) ZELWrapperStateIntake::Limits::maxStateTextLength;
 }
 
 juce::MemoryBlock HostFiles::readStateFile (const juce::File& file)

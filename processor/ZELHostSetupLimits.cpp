@@ -1,6 +1,6 @@
 #include "processor/ZELHostSetupLimits.h"
 
-#include "processor/ZELWrapperStateReader.h"
+#include "processor/ZELHostCallLog.h"
 
 #include <cmath>
 
@@ -11,22 +11,22 @@ std::optional<int> ZELHostSetupLimits::check (juce::AudioProcessor* processor, c
     // thread, which must not allocate.
     if (! std::isfinite (sampleRate) || sampleRate < minSampleRate || sampleRate > maxSampleRate)
     {
-        ZELWrapperStateReader::logRefusedCall (processor, callName, "a sample rate of " + juce::String (sampleRate) + " Hz is outside 1000 to 3072000 Hz");
+        ZELHostCallLog::logRefusedCall (processor, callName, "a sample rate of " + juce::String (sampleRate) + " Hz is outside 1000 to 3072000 Hz");
         return std::nullopt;
     }
 
     if (maxBlockLength <= 0)
     {
-        ZELWrapperStateReader::logRefusedCall (processor, callName, "a largest block of " + juce::String (maxBlockLength) + " samples holds no audio");
+        ZELHostCallLog::logRefusedCall (processor, callName, "a largest block of " + juce::String (maxBlockLength) + " samples holds no audio");
         return std::nullopt;
     }
 
     if (maxBlockLength > maxPreparedBlockLength)
     {
-        ZELWrapperStateReader::logLine (processor, ZELLogLevel::INFO,
-                                        juce::String ("The host's call ") + callName + " announced blocks of up to "
-                                            + juce::String (maxBlockLength) + " samples: the plug-in prepares for "
-                                            + juce::String (maxPreparedBlockLength) + " and runs longer blocks in slices of that length");
+        ZELHostCallLog::logLine (processor, ZELLogLevel::INFO,
+                                 juce::String ("The host's call ") + callName + " announced blocks of up to "
+                                     + juce::String (maxBlockLength) + " samples: the plug-in prepares for "
+                                     + juce::String (maxPreparedBlockLength) + " and runs longer blocks in slices of that length");
         return maxPreparedBlockLength;
     }
 

@@ -1,5 +1,5 @@
 #include "processor/ZELProcessorStateChunk.h"
-#include "processor/ZELWrapperStateReader.h"
+#include "processor/ZELHostCallLog.h"
 
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELPresetSections.h"
@@ -52,7 +52,7 @@ void takeReportedActivity (ZELProcessorInterface& processor)
         analytics->processPendingActivity();
 }
 
-using ZELWrapperStateReader::logRefusal;
+using ZELHostCallLog::logRefusal;
 } // namespace
 
 juce::String ZELProcessorStateChunk::getRootTag()

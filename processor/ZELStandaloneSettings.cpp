@@ -2,7 +2,7 @@
 
 #include "core/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
-#include "processor/ZELWrapperStateReader.h"
+#include "processor/ZELWrapperStateIntake.h"
 #include "core/ZELFileReplacement.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"
@@ -59,7 +59,7 @@ bool ZELStandaloneSettings::takeState (juce::PropertySet& settings, juce::Memory
     const auto text = settings.getValue (stateKey);
     juce::String reason;
 
-    if (ZELWrapperStateReader::decodeText (text.toRawUTF8(), text.getNumBytesAsUTF8(), state, reason))
+    if (ZELWrapperStateIntake::decodeText (text.toRawUTF8(), text.getNumBytesAsUTF8(), state, reason))
     {
         if (state.isEmpty())
             return false;
@@ -93,7 +93,7 @@ bool ZELStandaloneSettings::readStateFile (const juce::File& file, juce::MemoryB
 {
     juce::String reason;
 
-    if (ZELGuardedReader::readFile (file, (juce::int64) ZELWrapperStateReader::Limits::maxStateBytes, state, reason))
+    if (ZELGuardedReader::readFile (file, (juce::int64) ZELWrapperStateIntake::Limits::maxStateBytes, state, reason))
         return true;
 
     ZELLogger::writeToLogStatic ("The state file " + file.getFullPathName().quoted() + " was not loaded: " + reason + ".",

@@ -3,7 +3,7 @@
 // instead of stopping at every start.
 #include "core/ZELFileReplacement.h"
 #include "processor/ZELStandaloneSettings.h"
-#include "processor/ZELWrapperStateReader.h"
+#include "processor/ZELWrapperStateIntake.h"
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LogFileReader.h"
@@ -210,7 +210,7 @@ TEST_F (StandaloneSettings, AStateFileIsReadOnlyWithinTheStateLimit)
     const auto file = folder.getChildFile ("state.bin");
     juce::MemoryBlock state;
 
-    ASSERT_TRUE (orveltest::makeFileOfSize (file, (juce::int64) ZELWrapperStateReader::Limits::maxStateBytes + 1));
+    ASSERT_TRUE (orveltest::makeFileOfSize (file, (juce::int64) ZELWrapperStateIntake::Limits::maxStateBytes + 1));
     EXPECT_FALSE (ZELStandaloneSettings::readStateFile (file, state));
 
     ASSERT_TRUE (file.replaceWithText ("VC2!"));

@@ -2,8 +2,7 @@
 // length prefix and count is checked against the bytes present, and whatever is refused reads
 // nothing outside the state (each case holds its bytes in a heap block of exactly their size, so
 // the sanitizer stage sees a read past them).
-#include "processor/ZELWrapperStateReader.h"
-#include "tests/support/LogFileReader.h"
+#include "processor/ZELWrapperStateIntake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,11 +12,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace
 {
-using Reader = ZELWrapperStateReader::Limits;
+using IntakeLimits = ZELWrapperStateIntake::Limits;
 
 /** Bytes in a heap block of exactly their size. */
 struct ExactBytes
@@ -94,7 +92,7 @@ TEST (WrapperStateText, DecodesWhatJuceEncodesForEverySizeUpToAFewBlocks)
             juce::MemoryBlock decoded;
             juce::String reason;
 
-            ASSERT_TRUE (ZELWrapperStateReader::decodeText (input.bytes.get(), input.size, decoded, reason)) << size << ": " << reason;
+            ASSERT_TRUE (ZELWrapperStateIntake::decodeText (input.bytes.get(), input.size, decoded, reason)) << size << ": " << reason;
             EXPECT_EQ (decoded, original) << size;
         }
     }
@@ -118,14 +116,14 @@ TEST_P (WrapperStateTextRefusal, IsRefusedWithAReasonAndDecodesNothing)
     juce::MemoryBlock decoded ("left over", 9);
     juce::String reason;
 
-    EXPECT_FALSE (ZELWrapperStateReader::decodeText (input.bytes.get(), input.size, decoded, reason));
+    EXPECT_FALSE (ZELWrapperStateIntake::decodeText (input.bytes.get(), input.size, decoded, reason));
     EXPECT_TRUE (decoded.isEmpty());
     EXPECT_TRUE (reason.isNotEmpty());
 }
 
 const juce::String sixBytes = juce::MemoryBlock ("abcdef", 6).toBase64Encoding(); // "6.<8 characters>"
 
-INSTANTIATE_TEST_SUITE_P (Damage, WrapperStateTextRefusal, ::testing::Values (TextCase { "Empty", "" }, TextCase { "NoDot", "12" }, TextCase { "NoCount", sixBytes.fromFirstOccurrenceOf (".", true, false) }, TextCase { "MinusOne", "-1." }, TextCase { "MinusOneWithText", "-1." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "PlusSign", "+" + sixBytes }, TextCase { "BlankBeforeCount", " " + sixBytes }, TextCase { "HexCount", "0x6." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "CountBeyondEveryLimit", "99999999999999999999999." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "CountBeyondTheStateLimit", juce::String ((juce::uint64) Reader::maxStateBytes + 1) + ".AAAA" }, TextCase { "CountAboveItsCharacters", "7." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "CountBelowItsCharacters", "5." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "Truncated", sixBytes.dropLastCharacters (1) }, TextCase { "OneCharacterMore", sixBytes + "A" }, TextCase { "BlankInside", sixBytes.replaceSection (4, 1, " ") }, TextCase { "LineBreakInside", sixBytes.replaceSection (4, 1, "\n") }, TextCase { "CharacterOutsideTheAlphabet", sixBytes.replaceSection (4, 1, "-") }, TextCase { "StandardBase64Padding", sixBytes.replaceSection (sixBytes.length() - 1, 1, "=") }, TextCase { "TextBeyondTheLimit", juce::String::repeatedString ("A", (int) Reader::maxStateTextLength + 1) }));
+INSTANTIATE_TEST_SUITE_P (Damage, WrapperStateTextRefusal, ::testing::Values (TextCase { "Empty", "" }, TextCase { "NoDot", "12" }, TextCase { "NoCount", sixBytes.fromFirstOccurrenceOf (".", true, false) }, TextCase { "MinusOne", "-1." }, TextCase { "MinusOneWithText", "-1." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "PlusSign", "+" + sixBytes }, TextCase { "BlankBeforeCount", " " + sixBytes }, TextCase { "HexCount", "0x6." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "CountBeyondEveryLimit", "99999999999999999999999." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "CountBeyondTheStateLimit", juce::String ((juce::uint64) IntakeLimits::maxStateBytes + 1) + ".AAAA" }, TextCase { "CountAboveItsCharacters", "7." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "CountBelowItsCharacters", "5." + sixBytes.fromFirstOccurrenceOf (".", false, false) }, TextCase { "Truncated", sixBytes.dropLastCharacters (1) }, TextCase { "OneCharacterMore", sixBytes + "A" }, TextCase { "BlankInside", sixBytes.replaceSection (4, 1, " ") }, TextCase { "LineBreakInside", sixBytes.replaceSection (4, 1, "\n") }, TextCase { "CharacterOutsideTheAlphabet", sixBytes.replaceSection (4, 1, "-") }, TextCase { "StandardBase64Padding", sixBytes.replaceSection (sixBytes.length() - 1, 1, "=") }, TextCase { "TextBeyondTheLimit", juce::String::repeatedString ("A", (int) IntakeLimits::maxStateTextLength + 1) }));
 
 TEST (WrapperStateText, ReadsNoFurtherThanTheLengthItIsGiven)
 {
@@ -134,8 +132,8 @@ TEST (WrapperStateText, ReadsNoFurtherThanTheLengthItIsGiven)
     juce::MemoryBlock decoded;
     juce::String reason;
 
-    EXPECT_TRUE (ZELWrapperStateReader::decodeText (text.toRawUTF8(), (size_t) sixBytes.length(), decoded, reason)) << reason;
-    EXPECT_FALSE (ZELWrapperStateReader::decodeText (text.toRawUTF8(), (size_t) sixBytes.length() - 1, decoded, reason));
+    EXPECT_TRUE (ZELWrapperStateIntake::decodeText (text.toRawUTF8(), (size_t) sixBytes.length(), decoded, reason)) << reason;
+    EXPECT_FALSE (ZELWrapperStateIntake::decodeText (text.toRawUTF8(), (size_t) sixBytes.length() - 1, decoded, reason));
 }
 
 //==============================================================================
@@ -145,9 +143,9 @@ TEST (WrapperComponentState, SplitsAStateOfTheWrapperIntoChunkAndPrivateData)
     const auto privateData = treeBytes (wrapperPrivateData());
     const ExactBytes state (componentState (chunk, privateData));
 
-    ZELWrapperStateReader::ComponentState parts;
+    ZELWrapperStateIntake::ComponentState parts;
     juce::String reason;
-    ASSERT_TRUE (ZELWrapperStateReader::splitComponentState (state.bytes.get(), state.size, parts, reason)) << reason;
+    ASSERT_TRUE (ZELWrapperStateIntake::splitComponentState (state.bytes.get(), state.size, parts, reason)) << reason;
 
     EXPECT_EQ (parts.chunkSize, chunk.getSize());
     ASSERT_EQ (parts.privateDataSize, privateData.getSize());
@@ -159,19 +157,19 @@ TEST (WrapperComponentState, AStateWithoutPrivateDataIsAllChunk)
     for (const auto& chunk : { someChunk(), juce::MemoryBlock ("VC2!", 4), juce::MemoryBlock() })
     {
         const ExactBytes state (chunk);
-        ZELWrapperStateReader::ComponentState parts;
+        ZELWrapperStateIntake::ComponentState parts;
         juce::String reason;
 
-        ASSERT_TRUE (ZELWrapperStateReader::splitComponentState (state.bytes.get(), state.size, parts, reason)) << reason;
+        ASSERT_TRUE (ZELWrapperStateIntake::splitComponentState (state.bytes.get(), state.size, parts, reason)) << reason;
         EXPECT_EQ (parts.chunkSize, chunk.getSize());
         EXPECT_EQ (parts.privateDataSize, 0u);
     }
 
     // Empty private data, as the wrapper writes it for a plug-in with a bypass parameter of its own.
     const ExactBytes state (componentState (someChunk(), {}));
-    ZELWrapperStateReader::ComponentState parts;
+    ZELWrapperStateIntake::ComponentState parts;
     juce::String reason;
-    ASSERT_TRUE (ZELWrapperStateReader::splitComponentState (state.bytes.get(), state.size, parts, reason)) << reason;
+    ASSERT_TRUE (ZELWrapperStateIntake::splitComponentState (state.bytes.get(), state.size, parts, reason)) << reason;
     EXPECT_EQ (parts.chunkSize, someChunk().getSize());
     EXPECT_EQ (parts.privateDataSize, 0u);
 }
@@ -194,9 +192,9 @@ TEST_P (WrapperComponentStateSizeField, ThatDoesNotFitTheBytesIsRefused)
     const auto stateSize = (juce::uint64) componentState (chunk, privateData).getSize();
     const ExactBytes state (componentState (chunk, privateData, GetParam().sizeField (privateData.getSize(), stateSize)));
 
-    ZELWrapperStateReader::ComponentState parts;
+    ZELWrapperStateIntake::ComponentState parts;
     juce::String reason;
-    EXPECT_FALSE (ZELWrapperStateReader::splitComponentState (state.bytes.get(), state.size, parts, reason));
+    EXPECT_FALSE (ZELWrapperStateIntake::splitComponentState (state.bytes.get(), state.size, parts, reason));
     EXPECT_TRUE (reason.isNotEmpty());
 }
 
@@ -219,10 +217,10 @@ INSTANTIATE_TEST_SUITE_P (Damage, WrapperComponentStateSizeField, ::testing::Val
 
 TEST (WrapperComponentState, AStateBeyondTheLimitIsRefused)
 {
-    juce::MemoryBlock big (Reader::maxStateBytes + 1, true);
-    ZELWrapperStateReader::ComponentState parts;
+    juce::MemoryBlock big (IntakeLimits::maxStateBytes + 1, true);
+    ZELWrapperStateIntake::ComponentState parts;
     juce::String reason;
-    EXPECT_FALSE (ZELWrapperStateReader::splitComponentState (big.getData(), big.getSize(), parts, reason));
+    EXPECT_FALSE (ZELWrapperStateIntake::splitComponentState (big.getData(), big.getSize(), parts, reason));
 }
 
 TEST (WrapperComponentState, MarkerWithoutRoomForTheZeroBytesIsRefused)
@@ -232,9 +230,9 @@ TEST (WrapperComponentState, MarkerWithoutRoomForTheZeroBytesIsRefused)
     out << "JUCEPrivateData";
     const ExactBytes state (out.getMemoryBlock());
 
-    ZELWrapperStateReader::ComponentState parts;
+    ZELWrapperStateIntake::ComponentState parts;
     juce::String reason;
-    EXPECT_FALSE (ZELWrapperStateReader::splitComponentState (state.bytes.get(), state.size, parts, reason));
+    EXPECT_FALSE (ZELWrapperStateIntake::splitComponentState (state.bytes.get(), state.size, parts, reason));
 }
 
 // Random damage anywhere: whatever is accepted lies inside the state, and nothing is read
@@ -256,10 +254,10 @@ TEST (WrapperComponentState, RandomDamageIsRefusedOrSplitsWithinTheState)
             damaged.removeSection (0, (size_t) random.nextInt ((int) damaged.getSize()));
 
         const ExactBytes state (damaged);
-        ZELWrapperStateReader::ComponentState parts;
+        ZELWrapperStateIntake::ComponentState parts;
         juce::String reason;
 
-        if (ZELWrapperStateReader::splitComponentState (state.bytes.get(), state.size, parts, reason))
+        if (ZELWrapperStateIntake::splitComponentState (state.bytes.get(), state.size, parts, reason))
         {
             ASSERT_LE (parts.chunkSize + parts.privateDataSize, state.size);
 
@@ -296,7 +294,7 @@ TEST (WrapperBinaryTree, AcceptsWhatValueTreeWritesAndJuceReadsTheSameTree)
         const ExactBytes bytes (treeBytes (tree));
         juce::String reason;
 
-        ASSERT_TRUE (ZELWrapperStateReader::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason)) << reason;
+        ASSERT_TRUE (ZELWrapperStateIntake::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason)) << reason;
         EXPECT_TRUE (juce::ValueTree::readFromData (bytes.bytes.get(), bytes.size).isEquivalentTo (tree));
     }
 }
@@ -309,7 +307,7 @@ TEST (WrapperBinaryTree, RefusesEveryCutTree)
     {
         const ExactBytes bytes (whole.getData(), size);
         juce::String reason;
-        EXPECT_FALSE (ZELWrapperStateReader::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason)) << size;
+        EXPECT_FALSE (ZELWrapperStateIntake::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason)) << size;
     }
 }
 
@@ -339,7 +337,7 @@ TEST_P (WrapperBinaryTreeRefusal, IsRefused)
 {
     const ExactBytes bytes (GetParam().bytes);
     juce::String reason;
-    EXPECT_FALSE (ZELWrapperStateReader::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason));
+    EXPECT_FALSE (ZELWrapperStateIntake::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason));
 }
 
 /** Trees named "T" without properties, each the only child of the one before. */
@@ -359,62 +357,12 @@ INSTANTIATE_TEST_SUITE_P (Damage, WrapperBinaryTreeRefusal, ::testing::Values (
                                                                 // Name "T", no properties, then a child count JUCE would reserve room for:
                                                                 TreeCase { "HugeChildCount", rawTree ({ 'T', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f }) }, TreeCase { "NegativeChildCount", rawTree ({ 'T', 0, 0, 0x81, 1 }) }, TreeCase { "ChildCountWiderThanFourBytes", rawTree ({ 'T', 0, 0, 5, 1, 0, 0, 0, 0 }) }, TreeCase { "PropertyCountBeyondTheBytes", rawTree ({ 'T', 0, 4, 0xff, 0xff, 0xff, 0x7f, 0 }) }, TreeCase { "EmptyTypeName", rawTree ({ 0, 0, 0 }) }, TreeCase { "EmptyPropertyName", rawTree ({ 'T', 0, 1, 1, 0, 1, 1, 2, 0 }) }, TreeCase { "NameWithoutItsEnd", rawTree ({ 'T', 'T', 'T' }) },
                                                                 // One property "p": its value's byte count, its kind, its bytes; then no children.
-                                                                TreeCase { "BinaryLongerThanTheBytes", rawTree ({ 'T', 0, 1, 1, 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }) }, TreeCase { "IntOfTheWrongLength", rawTree ({ 'T', 0, 1, 1, 'p', 0, 1, 3, 1, 1, 2, 0 }) }, TreeCase { "ArrayValue", rawTree ({ 'T', 0, 1, 1, 'p', 0, 1, 2, 7, 0, 0 }) }, TreeCase { "UnknownValueKind", rawTree ({ 'T', 0, 1, 1, 'p', 0, 1, 1, 42, 0 }) }, TreeCase { "NestedBeyondTheLimit", nestedTrees (ZELWrapperStateReader::Limits::maxTreeDepth + 1) }));
+                                                                TreeCase { "BinaryLongerThanTheBytes", rawTree ({ 'T', 0, 1, 1, 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }) }, TreeCase { "IntOfTheWrongLength", rawTree ({ 'T', 0, 1, 1, 'p', 0, 1, 3, 1, 1, 2, 0 }) }, TreeCase { "ArrayValue", rawTree ({ 'T', 0, 1, 1, 'p', 0, 1, 2, 7, 0, 0 }) }, TreeCase { "UnknownValueKind", rawTree ({ 'T', 0, 1, 1, 'p', 0, 1, 1, 42, 0 }) }, TreeCase { "NestedBeyondTheLimit", nestedTrees (ZELWrapperStateIntake::Limits::maxTreeDepth + 1) }));
 
 TEST (WrapperBinaryTree, AcceptsNestingUpToTheLimit)
 {
-    const ExactBytes bytes (nestedTrees (ZELWrapperStateReader::Limits::maxTreeDepth));
+    const ExactBytes bytes (nestedTrees (ZELWrapperStateIntake::Limits::maxTreeDepth));
     juce::String reason;
-    EXPECT_TRUE (ZELWrapperStateReader::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason)) << reason;
-}
-
-//==============================================================================
-// The wrappers' entry points are function-try-blocks whose handler gives the refusal.
-int entryPointThatThrows (bool standardException)
-try
-{
-    if (standardException)
-        throw std::runtime_error ("a broken promise");
-
-    throw 42;
-}
-catch (...)
-{
-    return ZELWrapperStateReader::refuseThrown (nullptr, "the entry point", -2);
-}
-
-TEST (WrapperEdge, AnEntryPointsHandlerLogsWhatWasThrownAndGivesTheRefusal)
-{
-    for (const auto standardException : { true, false })
-    {
-        EXPECT_EQ (entryPointThatThrows (standardException), -2);
-        const auto lines = orveltest::staticLogTexts ("ERROR");
-        ASSERT_FALSE (lines.isEmpty());
-        EXPECT_EQ (lines[lines.size() - 1], juce::String ("The host's call the entry point was refused: it ended in ")
-                                                 + (standardException ? "a broken promise" : "an exception of unknown type"));
-    }
-}
-
-TEST (WrapperEdge, AnExceptionInsideAHostCallBecomesTheRefusalAndOneLogLine)
-{
-    const auto before = orveltest::staticLogTexts ("ERROR").size();
-
-    const auto result = ZELWrapperStateReader::callGuarded (nullptr, "test call", -1, []() -> int
-                                                            { throw std::bad_alloc(); });
-
-    EXPECT_EQ (result, -1);
-    const auto lines = orveltest::staticLogTexts ("ERROR");
-    ASSERT_EQ (lines.size(), before + 1);
-    EXPECT_TRUE (lines[lines.size() - 1].contains ("test call")) << lines[lines.size() - 1];
-
-    EXPECT_EQ (ZELWrapperStateReader::callGuarded (nullptr, "test call", -1, []
-                                                   { return 5; }),
-               5);
-
-    bool ran = false;
-    ZELWrapperStateReader::callGuarded (nullptr, "test call", [&]
-                                        { ran = true; throw std::runtime_error ("x"); });
-    EXPECT_TRUE (ran);
-    EXPECT_EQ (orveltest::staticLogTexts ("ERROR").size(), before + 2);
+    EXPECT_TRUE (ZELWrapperStateIntake::isReadableBinaryTree (bytes.bytes.get(), bytes.size, reason)) << reason;
 }
 } // namespace

@@ -1,11 +1,4 @@
-#include "processor/ZELWrapperStateReader.h"
-
-#include "core/ZELLogger.h"
-#include "core/ZELProcessorInterface.h"
-#include "core/ZELProductFolder.h"
-#include "core/ZELFolderManager.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/ZELWrapperStateIntake.h"
 
 #include <cstring>
 
@@ -122,7 +115,7 @@ bool skipValue (ByteCursor& cursor)
 
 bool skipTree (ByteCursor& cursor, int depth)
 {
-    if (depth > ZELWrapperStateReader::Limits::maxTreeDepth || ! cursor.skipName())
+    if (depth > ZELWrapperStateIntake::Limits::maxTreeDepth || ! cursor.skipName())
         return false;
 
     size_t numProperties = 0;
@@ -154,7 +147,7 @@ int valueOfTextCharacter (char c)
 }
 } // namespace
 
-bool ZELWrapperStateReader::splitComponentState (const void* data, size_t size, ComponentState& parts, juce::String& reason)
+bool ZELWrapperStateIntake::splitComponentState (const void* data, size_t size, ComponentState& parts, juce::String& reason)
 {
     parts = {};
 
@@ -204,7 +197,7 @@ bool ZELWrapperStateReader::splitComponentState (const void* data, size_t size, 
     return true;
 }
 
-bool ZELWrapperStateReader::isReadableBinaryTree (const void* data, size_t size, juce::String& reason)
+bool ZELWrapperStateIntake::isReadableBinaryTree (const void* data, size_t size, juce::String& reason)
 {
     ByteCursor cursor (data, data != nullptr ? size : 0);
 
@@ -215,7 +208,7 @@ bool ZELWrapperStateReader::isReadableBinaryTree (const void* data, size_t size,
     return false;
 }
 
-bool ZELWrapperStateReader::decodeText (const char* text, size_t maxLength, juce::MemoryBlock& bytes, juce::String& reason)
+bool ZELWrapperStateIntake::decodeText (const char* text, size_t maxLength, juce::MemoryBlock& bytes, juce::String& reason)
 {
     bytes.reset();
 
@@ -282,72 +275,4 @@ bool ZELWrapperStateReader::decodeText (const char* text, size_t maxLength, juce
     }
 
     return true;
-}
-
-void ZELWrapperStateReader::logRefusal (ZELProcessorInterface& processor, const juce::String& reason)
-{
-    processor.getLogStream() << ZELLog::warn << "The saved plug-in state was not restored: " << reason
-                             << ". The instance keeps its present state." << ZELLog::flush;
-}
-
-void ZELWrapperStateReader::logRefusal (juce::AudioProcessor* processor, const juce::String& reason)
-{
-    if (auto* ours = dynamic_cast<ZELProcessorInterface*> (processor))
-        logRefusal (*ours, reason);
-    else
-        logLine (nullptr, ZELLogLevel::WARN, "The saved plug-in state was not restored: " + reason + ".");
-}
-
-void ZELWrapperStateReader::logLine (juce::AudioProcessor* processor, ZELLogLevel level, const juce::String& text)
-{
-    if (auto* ours = dynamic_cast<ZELProcessorInterface*> (processor))
-    {
-        const auto withLevel = level == ZELLogLevel::ERROR ? ZELLog::error : (level == ZELLogLevel::WARN ? ZELLog::warn : ZELLog::info);
-        ours->getLogStream() << withLevel << text << ZELLog::flush;
-    }
-    else
-    {
-        // A call refused before any instance exists (an LV2 instantiation) finds the product
-        // folder as an instance would.
-        ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
-        ZELLogger::writeToLogStatic (text, level);
-    }
-}
-
-void ZELWrapperStateReader::logRefusedCall (juce::AudioProcessor* processor, const char* callName, const juce::String& reason)
-{
-    logLine (processor, ZELLogLevel::WARN, juce::String ("The host's call ") + callName + " was refused: " + reason);
-}
-
-void ZELWrapperStateReader::logSaveFailure (juce::AudioProcessor* processor, const juce::String& reason)
-{
-    logLine (processor, ZELLogLevel::WARN, "The plug-in state was not saved: " + reason + ".");
-}
-
-void ZELWrapperStateReader::logCurrentException (juce::AudioProcessor* processor, const char* callbackName) noexcept
-{
-    try
-    {
-        throw;
-    }
-    catch (const std::exception& e)
-    {
-        logStoppedException (processor, callbackName, e.what());
-    }
-    catch (...)
-    {
-        logStoppedException (processor, callbackName, "an exception of unknown type");
-    }
-}
-
-void ZELWrapperStateReader::logStoppedException (juce::AudioProcessor* processor, const char* callbackName, const char* what) noexcept
-{
-    try
-    {
-        logLine (processor, ZELLogLevel::ERROR, juce::String ("The host's call ") + callbackName + " was refused: it ended in " + what);
-    }
-    catch (...)
-    {
-        // Out of memory even for the log line: the refusal itself still reaches the host.
-    }
 }
