@@ -48,7 +48,7 @@ orvel_add_source_warnings("${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp" AS_ERRORS
 target_compile_definitions(OrvelFilter PUBLIC
     "JucePlugin_LV2URI=\"${ORVEL_LV2_URI}\"")
 
-target_link_libraries(OrvelFilter PUBLIC orvel_core)
+target_link_libraries(OrvelFilter PUBLIC orvel_formats)
 
 foreach(target IN ITEMS OrvelFilter OrvelFilter_VST3 OrvelFilter_LV2 OrvelFilter_Standalone)
     orvel_add_patched_juce_includes(${target})

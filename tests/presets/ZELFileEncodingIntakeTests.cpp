@@ -10,7 +10,7 @@
 #include "presets/ZELDiskPresetTags.h"
 #include "presets/ZELPresetActions.h"
 #include "presets/ZELSubPresetActions.h"
-#include "processor/ZELStandaloneSettings.h"
+#include "plugin/standalone/ZELStandaloneSettings.h"
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"

@@ -8,7 +8,7 @@
 #include "core/ZELGlobalInfo.h"
 #include "nodes/ZELOrvelFilterNode.h"
 #include "processor/ZELProcessorStateChunk.h"
-#include "processor/ZELStandaloneSettings.h"
+#include "plugin/standalone/ZELStandaloneSettings.h"
 #include "tests/support/GoldenImages.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/PixelProbes.h"

@@ -2,7 +2,7 @@
 // once, kept aside as "<file>.bad" and left out, so the stand-alone opens with its defaults
 // instead of stopping at every start.
 #include "core/ZELFileReplacement.h"
-#include "processor/ZELStandaloneSettings.h"
+#include "plugin/standalone/ZELStandaloneSettings.h"
 #include "processor/ZELWrapperStateIntake.h"
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/HostileFiles.h"

@@ -1,4 +1,4 @@
-#include "processor/ZELStandaloneSettings.h"
+#include "plugin/standalone/ZELStandaloneSettings.h"
 
 #include "core/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
