@@ -4,7 +4,7 @@
 #include "core/ZELFileReplacement.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLinkSafeFile.h"
-#include "processor/ZELWrapperStateIntake.h"
+#include "plugin/shared/ZELWrapperStateIntake.h"
 
 #include <climits>
 #include <cstdlib>

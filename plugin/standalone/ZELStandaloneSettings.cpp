@@ -2,7 +2,7 @@
 
 #include "core/ZELFolderManager.h"
 #include "processor/ZELProcessorStateChunk.h"
-#include "processor/ZELWrapperStateIntake.h"
+#include "plugin/shared/ZELWrapperStateIntake.h"
 #include "core/ZELFileReplacement.h"
 #include "core/ZELGuardedReader.h"
 #include "core/ZELLogger.h"

@@ -3,7 +3,7 @@
 // instead of stopping at every start.
 #include "core/ZELFileReplacement.h"
 #include "plugin/standalone/ZELStandaloneSettings.h"
-#include "processor/ZELWrapperStateIntake.h"
+#include "plugin/shared/ZELWrapperStateIntake.h"
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LogFileReader.h"

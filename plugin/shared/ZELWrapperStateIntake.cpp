@@ -1,4 +1,4 @@
-#include "processor/ZELWrapperStateIntake.h"
+#include "plugin/shared/ZELWrapperStateIntake.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // length prefix and count is checked against the bytes present, and whatever is refused reads
 // nothing outside the state (each case holds its bytes in a heap block of exactly their size, so
 // the sanitizer stage sees a read past them).
-#include "processor/ZELWrapperStateIntake.h"
+#include "plugin/shared/ZELWrapperStateIntake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

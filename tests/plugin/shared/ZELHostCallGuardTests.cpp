@@ -1,6 +1,6 @@
 // The wrappers' edge: whatever a call from a host throws inside the plug-in becomes the call's
 // refusal and one log line, and never reaches the host.
-#include "processor/ZELHostCallGuard.h"
+#include "plugin/shared/ZELHostCallGuard.h"
 #include "tests/support/LogFileReader.h"
 
 #include <gtest/gtest.h>

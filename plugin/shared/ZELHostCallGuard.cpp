@@ -1,4 +1,4 @@
-#include "processor/ZELHostCallGuard.h"
+#include "plugin/shared/ZELHostCallGuard.h"
 
 #include "processor/ZELHostCallLog.h"
 
