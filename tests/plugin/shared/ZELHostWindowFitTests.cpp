@@ -8,7 +8,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "windowing/ZELHostWindowFit.h"
+#include "plugin/shared/ZELHostWindowFit.h"
 #include "windowing/ZELXEventQueueWatch.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XDisplaySupport.h"
