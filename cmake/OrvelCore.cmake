@@ -1,5 +1,5 @@
 # The product's own code as one static library. The plug-in, the tests, the benchmarks and the
-# host tool all link it; only the plug-in entry point lives outside it (plugin/).
+# host tool all link it; plugin/ lives outside it (orvel_formats, cmake/OrvelFormats.cmake).
 set(ORVEL_SOURCE_FOLDERS
     constants
     platform

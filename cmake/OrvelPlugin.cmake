@@ -39,10 +39,10 @@ juce_add_plugin(OrvelFilter
     VST3_CATEGORIES Fx Filter
     LV2URI "${ORVEL_LV2_URI}")
 
-target_sources(OrvelFilter PRIVATE "${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp")
+target_sources(OrvelFilter PRIVATE "${CMAKE_SOURCE_DIR}/plugin/shared/PluginEntry.cpp")
 
 # The shared-code target also compiles JUCE's plug-in client: only our entry point gets our warnings.
-orvel_add_source_warnings("${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp" AS_ERRORS)
+orvel_add_source_warnings("${CMAKE_SOURCE_DIR}/plugin/shared/PluginEntry.cpp" AS_ERRORS)
 
 # Debian's JUCE drops the LV2URI argument; the wrapper reads this definition instead.
 target_compile_definitions(OrvelFilter PUBLIC
