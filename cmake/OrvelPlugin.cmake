@@ -7,7 +7,7 @@ set(ORVEL_LV2_URI "https://varnock.audio/plugins/orvel-filter")
 # target of this name instead of making its own.
 set(ORVEL_LV2_HELPER_ROOT "${CMAKE_BINARY_DIR}/lv2-helper-root")
 get_target_property(orvel_juce_module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-add_executable(juce_lv2_helper "${CMAKE_SOURCE_DIR}/plugin/LV2ManifestHelper.cpp")
+add_executable(juce_lv2_helper "${CMAKE_SOURCE_DIR}/plugin/lv2/LV2ManifestHelper.cpp")
 target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
 target_compile_definitions(juce_lv2_helper PRIVATE
     ORVEL_LV2_HELPER_ROOT="${ORVEL_LV2_HELPER_ROOT}"

@@ -2,7 +2,7 @@
 // address cleared, then mends what JUCE 7.0.5 writes so that the bundle validates (lv2_validate).
 // The writer loads the plug-in, which builds its settings, log and folders as an instance does;
 // the environment keeps that inside the build and off the network.
-#include "../platform/ZELServiceVariables.h"
+#include "../../platform/ZELServiceVariables.h"
 
 #include <cstdio>
 #include <cstdlib>
