@@ -5,9 +5,9 @@ cycle.
 LAYERS below is the allowed order, lowest first; README.md's "Layout" section shows it as a table
 and must list the same folders in the same order. A file may include files of its own layer and of
 the layers before it, never of one after it. A row is a top-level folder, or a sub-folder where a
-folder's sub-folders are layers of their own (dsp/, samples/, ui/); a folder belongs to the longest
+folder's sub-folders are layers of their own (dsp/, samples/, ui/, plugin/); a folder belongs to the longest
 row that is it or contains it. Inside one layer no two folders may include each other, directly
-or through others (dspfunctions/ and its sub-folders, plugin/ and plugin/juce/).
+or through others (dspfunctions/ and its sub-folders, plugin/'s format folders).
 
 Every folder inside a row's top-level folder is read, and every folder in cmake/OrvelCore.cmake's ORVEL_SOURCE_FOLDERS
 (the folders orvel_core is built from) must have a row: a new folder fails until it is given a
@@ -50,7 +50,8 @@ LAYERS = [
     'ui/controls',
     'ui/views',
     'processor',
-    'plugin',
+    'plugin/shared',      # what more than one format uses; no format folder below it
+    'plugin',             # one folder a format: vst3/, lv2/, standalone/
     'host',
 ]
 
