@@ -621,7 +621,7 @@ bool ZELGuardedReader::read (const juce::File& file, juce::int64 maxSize, bool k
     // Nothing but a regular file is opened: opening a device can have effects of its own.
     if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
     {
-        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? "no such file" : "cannot be read";
+        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? noSuchFile : "cannot be read";
         return false;
     }
 
@@ -643,7 +643,7 @@ bool ZELGuardedReader::read (const juce::File& file, juce::int64 maxSize, bool k
 
     if (opened.descriptor < 0)
     {
-        reason = errno == ENOENT ? "no such file" : "cannot be read";
+        reason = errno == ENOENT ? noSuchFile : "cannot be read";
         return false;
     }
 

@@ -27,7 +27,8 @@ void ZELDiskPresetFavorites::loadFromDisk()
     // bytes that are not text would name no file.
     if (! ZELGuardedReader::readText (file, Limits::maxFavoritesFileSize, text, reason))
     {
-        if (file.exists() && mProcessorInterface != nullptr)
+        // A file that is not there (nearly always) is not asked for again.
+        if (reason != ZELGuardedReader::noSuchFile && file.exists() && mProcessorInterface != nullptr)
             mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites file not read: " << reason << ZELLog::flush;
 
         return;

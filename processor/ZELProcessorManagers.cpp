@@ -24,7 +24,7 @@ ZELProcessorManagers::ZELProcessorManagers()
 {
     // The logger and the global settings find the product folder through the folder layout,
     // which sits above them.
-    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess, &ZELFolderManager::getAppFolderPath);
 
     // The product folder must be usable; a failure is only logged.
     ZELFolderManager::verifyReadWriteAccess (ZELFolderManager::getAppFolder());
@@ -68,10 +68,12 @@ ZELProcessorManagers::ZELProcessorManagers()
 void ZELProcessorManagers::checkRootFolderAccess()
 {
     // Asking for the root folder creates it when it is missing; it is missing now only when it
-    // could not be created.
-    const auto root = ZELFolderManager::getRootFolder();
+    // could not be created. The getter's own question tells that it was there: it is not asked
+    // twice.
+    bool existed = false;
+    const auto root = ZELFolderManager::getRootFolder (&existed);
 
-    if (root.getFullPathName().isEmpty() || ! root.exists())
+    if (root.getFullPathName().isEmpty() || (! existed && ! root.exists()))
         mActionableIssueManager->addActionableIssue (std::make_shared<ZELIssues::NoDiskAccess> (this), true, true);
 }
 
