@@ -6,8 +6,8 @@
 // a processor saw a playing transport for one block and then none at all. The client now keeps
 // the last position and moves it on with the transport between objects, as the host's own
 // transport moves. Hosts that write an object into every block (JUCE's own host) write the same
-// bytes again while the transport stands: an object equal to the last one read is not read
-// again.
+// bytes again while the transport stands: such an object, equal to the last one read, is not
+// read again.
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
-/** The last time:Position object the client read, byte for byte, with what it read from it.
+/** The last time:Position object the client read while the transport stood, byte for byte. A
+    standing transport's position does not move between blocks, so the same object again gives
+    what the client holds already. A rolling transport's objects differ in every block (the
+    frame moves): they are not kept, which costs nothing to compare.
 
     Threads: the audio thread (the LV2 run call) only; allocates nothing. */
 class LV2PositionMemo
@@ -28,25 +31,22 @@ public:
         bytes), Ardour eight, jalv seven. A larger object is read every time. */
     static constexpr uint32_t capacity = 256;
 
-    /** The position read from the object (its body, of size bytes) when it is the one read
-        last; nullptr when it has to be read. */
-    const PositionInfo* find (const void* body, uint32_t size) const noexcept
+    /** Whether the object (its body, of size bytes) is the standing one kept. */
+    bool isSameAs (const void* body, uint32_t size) const noexcept
     {
-        return mSize != 0 && size == mSize && std::memcmp (body, mBytes, size) == 0 ? &mRead : nullptr;
+        return mSize != 0 && size == mSize && std::memcmp (body, mBytes, size) == 0;
     }
 
-    /** Keeps the object just read and what was read from it; one that does not fit is
-        forgotten, so the next one is read. */
-    void remember (const void* body, uint32_t size, const PositionInfo& read) noexcept
+    /** Keeps the object just read, of a standing transport; one that does not fit is not kept. */
+    void remember (const void* body, uint32_t size) noexcept
     {
         mSize = size <= capacity ? size : 0;
 
         if (mSize != 0)
-        {
             std::memcpy (mBytes, body, size);
-            mRead = read;
-        }
     }
+
+    void forget() noexcept { mSize = 0; }
 
     /** Moves a position on by a block of frames at the speed the host gave (0 while the
         transport stands): the frame, the time and the beat. The bar count is left out, as the
@@ -75,5 +75,4 @@ public:
 private:
     uint32_t mSize = 0;
     alignas (8) unsigned char mBytes[capacity] {};
-    PositionInfo mRead;
 };
