@@ -16,8 +16,9 @@
 # Usage: scripts/instance-counts.sh [ADDED] [NAME]...
 #   ADDED  instances added (default 16); NAME  plug-ins as the program knows them
 #   (default "Orvel Filter" and "Calf Filter"). ORVEL_BUILD=DIR measures another build folder;
-#   ORVEL_COUNTS_KEEP=DIR keeps the strace logs. ORVEL_BENCH_CORE pins the runs to one core
-#   (default the last one).
+#   ORVEL_BEFORE=DIR adds the LV2 bundle of another build folder as "Orvel Filter before" (run by
+#   this build's program); ORVEL_COUNTS_KEEP=DIR keeps the strace logs. ORVEL_BENCH_CORE pins the
+#   runs to one core (default the last one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,16 +36,27 @@ command -v strace > /dev/null || { echo "missing: strace" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+uri=https://varnock.audio/plugins/orvel-filter
+plugins=()
+if [[ -n "${ORVEL_BEFORE:-}" ]]; then
+    plugins=(--plugin "Orvel Filter before=$ORVEL_BEFORE/plugins/LV2/Orvel Filter.lv2|$uri")
+    [[ " ${names[*]} " == *" Orvel Filter before "* ]] || names=("${names[0]}" "Orvel Filter before" "${names[@]:1}")
+fi
+
 for name in "${names[@]}"; do
     tag=${name// /_}
+    # A plug-in given by its bundle is the only one its process knows; the others are the
+    # program's own choice (this build's Orvel Filter, Calf Filter).
+    chosen=()
+    [[ "$name" == "Orvel Filter before" ]] && chosen=("${plugins[@]}")
 
     for count in 0 "$added"; do
         # A fresh folder root each run: the first instance of a process finds what a host's
         # first instance finds on a machine where the product ran before.
         export VARNOCK_ROOT="$work/root-$tag-$count"
         mkdir -p "$VARNOCK_ROOT"
-        taskset -c "$core" "$bench" --counts "$name" --added "$count" > "$work/$tag-$count.rusage"
-        taskset -c "$core" strace -f -qq -o "$work/$tag-$count.strace" "$bench" --counts "$name" --added "$count" > /dev/null
+        taskset -c "$core" "$bench" "${chosen[@]}" --counts "$name" --added "$count" > "$work/$tag-$count.rusage"
+        taskset -c "$core" strace -f -qq -o "$work/$tag-$count.strace" "$bench" "${chosen[@]}" --counts "$name" --added "$count" > /dev/null
     done
 done
 
