@@ -89,6 +89,17 @@ juce::File ZELFolderManager::getAppFolder()
     return existingOrMade (appFolderPath(), &getRootFolder);
 }
 
+juce::File ZELFolderManager::getAppFolder (bool* existed)
+{
+    const auto folder = appFolderPath();
+    const bool there = folder.getFullPathName().isNotEmpty() && ZELFileAccess::get().exists (folder);
+
+    if (existed != nullptr)
+        *existed = there;
+
+    return there ? folder : existingOrMade (folder, &getRootFolder);
+}
+
 juce::File ZELFolderManager::getPresetsFolder()
 {
     return existingOrMade (appFolderPath().getChildFile ("Presets"), &getAppFolder);

@@ -37,6 +37,9 @@ public:
 
     static juce::File getAppFolder();
 
+    /** The same, telling whether the folder was there already when asked (then so is the root). */
+    static juce::File getAppFolder (bool* existed);
+
     /** Where the product folder is (the root's child "Orvel Filter"), without asking the file
         system or creating anything. */
     static juce::File getAppFolderPath();
