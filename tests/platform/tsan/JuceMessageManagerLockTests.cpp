@@ -5,53 +5,16 @@
 // build's test run checks the lock's hand-over without a ThreadSanitizer build of everything.
 // The message thread is held up inside each hand-over (tests/support/stall): a lock destroyed
 // while the message thread still signals it is then reported every time.
-#include "tests/support/stall/MessageThreadStall.h"
+#include "tests/support/stall/StalledMessageThreadRun.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
-
-namespace juce
-{
-// One round of JUCE's Linux event loop (juce_linux_Messaging.cpp; the plug-in client's message
-// thread declares it the same way): it waits for an event unless told to return without one.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
-/** Runs work on a thread of its own as the stall's maker, while this thread, the message thread,
-    waits for messages and runs each as it comes, as the plug-ins' message thread does. Returns
-    how many notifications the stall held up, -1 when it could not start. */
-int runAsTheStallsMaker (const std::function<void()>& work)
-{
-    std::atomic<bool> done { false };
-    std::atomic<int> stalled { -1 };
-
-    std::thread maker ([&]
-    {
-        if (orvelStallBegin() == 0)
-        {
-            work();
-            stalled = orvelStallEnd();
-        }
-
-        done = true;
-        juce::MessageManager::callAsync ([] {});   // wakes the message thread to see it
-    });
-
-    while (! done.load())
-        juce::dispatchNextMessageOnSystemQueue (false);
-
-    maker.join();
-    return stalled.load();
-}
-
 /** Where the lock lives: JUCE's VST3 wrapper keeps one on the stack for a scope, the processor
     one on the heap, released by a reset. */
 struct LockPlace
@@ -85,7 +48,7 @@ TEST_P (MessageManagerLockOffTheMessageThread, OutlivesTheMessageThreadsHandOver
     constexpr int locks = 8;
     int gained = 0;
 
-    const auto stalled = runAsTheStallsMaker ([&]
+    const auto stalled = orveltest::runWithTheMessageThreadStalled ([&]
     {
         for (int i = 0; i < locks; ++i)
             gained += GetParam().takeAndRelease() ? 1 : 0;

@@ -5,20 +5,11 @@
 // message thread still signals it is a use after free: ThreadSanitizer and AddressSanitizer
 // report it every time.
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "tests/support/stall/MessageThreadStall.h"
+#include "tests/support/stall/StalledMessageThreadRun.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
-
-namespace juce
-{
-// One round of JUCE's Linux event loop (juce_linux_Messaging.cpp; the plug-in client's message
-// thread declares it the same way): it waits for an event unless told to return without one.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -29,32 +20,17 @@ TEST (ProcessorLifecycle, MadeAndDestroyedOffTheMessageThreadWhileItRuns)
     std::make_unique<OrvelFilterAudioProcessor>().reset();
 
     constexpr int processors = 2;
-    std::atomic<bool> done { false };
-    std::atomic<int> stalled { -1 };
 
-    // This thread, JUCE's message thread, waits for messages and runs each as it comes, as the
-    // plug-ins' message thread does; the processors come and go on a host's thread.
-    std::thread host ([&]
+    // The processors come and go on a host's thread.
+    const auto stalled = orveltest::runWithTheMessageThreadStalled ([]
     {
-        if (orvelStallBegin() == 0)
-        {
-            for (int i = 0; i < processors; ++i)
-                std::make_unique<OrvelFilterAudioProcessor>().reset();
-
-            stalled = orvelStallEnd();
-        }
-
-        done = true;
-        juce::MessageManager::callAsync ([] {});   // wakes the message thread to see it
+        for (int i = 0; i < processors; ++i)
+            std::make_unique<OrvelFilterAudioProcessor>().reset();
     });
 
-    while (! done.load())
-        juce::dispatchNextMessageOnSystemQueue (false);
-
-    host.join();
-    ASSERT_GE (stalled.load(), 0) << "the threads could not be arranged";
+    ASSERT_GE (stalled, 0) << "the threads could not be arranged";
 
     // The hand-overs of the lock while each processor is built and destroyed were held up.
-    EXPECT_GE (stalled.load(), 2 * processors);
+    EXPECT_GE (stalled, 2 * processors);
 }
 } // namespace
