@@ -2,6 +2,7 @@
 // thread's notifications held up until the maker can go no further alone.
 #include "MessageThreadStall.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -12,10 +13,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <string>
 #include <sys/syscall.h>
 #include <time.h>
-#include <algorithm>
-#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -59,13 +59,15 @@ std::string readTaskFile (pid_t thread, const char* file)
     return std::string (text, (size_t) std::max<ssize_t> (0, length));
 }
 
-/** Whether the thread is running or ready to (R in /proc), rather than blocked or gone. */
-bool isRunnable (pid_t thread)
+/** Whether the thread waits for another one or for time to pass (S in /proc), or is gone; not
+    while it runs, is ready to, or waits for the disk or a page (R, D), which it gets without
+    help from another thread. */
+bool isBlocked (pid_t thread)
 {
     // "tid (name) state ...": the name may hold spaces and parentheses, the state follows the last ')'.
     const auto stat = readTaskFile (thread, "stat");
     const auto nameEnd = stat.rfind (')');
-    return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'R';
+    return nameEnd == std::string::npos || nameEnd + 2 >= stat.size() || stat[nameEnd + 2] == 'S';
 }
 
 /** Whether the thread waits in poll or ppoll (the system call /proc shows it in). */
@@ -83,7 +85,7 @@ void waitUntilTheMakerIsBlocked (pid_t makerThread)
     for (int waited = 0; waited < longestMilliseconds && quiet < quietMilliseconds && maker.load() == makerThread; ++waited)
     {
         nanosleep (&oneMillisecond, nullptr);
-        quiet = isRunnable (makerThread) ? 0 : quiet + 1;
+        quiet = isBlocked (makerThread) ? quiet + 1 : 0;
     }
 }
 
@@ -131,9 +133,9 @@ pid_t findTheMessageThread()
 }
 } // namespace
 
-// Defined here, a program's own definition comes before the C++ runtime's: the program's calls
-// and those of the libraries it loads (they find it in the program's exported symbols) reach
-// this one, which hands on to the runtime's.
+// A program's own definition comes before the C++ runtime's: the program's calls, and those of
+// the libraries it loads (they find it among the program's exported symbols), reach this one,
+// which hands on to the runtime's.
 void std::condition_variable::notify_all() noexcept
 {
     using NotifyAll = void (*) (std::condition_variable*);
@@ -189,13 +191,21 @@ extern "C" int orvelStallBegin (void)
         if (sched_getaffinity (thread, sizeof saved.cores, &saved.cores) == 0 && sched_setaffinity (thread, sizeof one, &one) == 0)
             savedCores.push_back (saved);
         else if (thread == currentThread())
-            return std::fprintf (stderr, "the stall cannot move its thread to core %d: %s\n", core, std::strerror (errno)), -1;
+        {
+            std::fprintf (stderr, "the stall cannot move its thread to core %d: %s\n", core, std::strerror (errno));
+            orvelStallEnd();
+            return -1;
+        }
     }
 
     const sched_param parameters {};
 
     if (sched_setscheduler (0, SCHED_IDLE, &parameters) != 0)
-        return std::fprintf (stderr, "the stall cannot give its thread idle priority: %s\n", std::strerror (errno)), -1;
+    {
+        std::fprintf (stderr, "the stall cannot give its thread idle priority: %s\n", std::strerror (errno));
+        orvelStallEnd();
+        return -1;
+    }
 
     stalledNotifications = 0;
     messageThread = foundMessageThread;
