@@ -38,6 +38,11 @@ struct SavedCores
 /** The cores each thread had before the stall (the maker's only). */
 std::vector<SavedCores> savedCores;
 
+/** The message thread while it runs at real-time priority, with the policy it had before. */
+pid_t raisedThread = 0;
+int raisedPolicy = SCHED_OTHER;
+sched_param raisedParameters {};
+
 pid_t currentThread()
 {
     return (pid_t) syscall (SYS_gettid);
@@ -70,23 +75,19 @@ bool isBlocked (pid_t thread)
     return nameEnd == std::string::npos || nameEnd + 2 >= stat.size() || stat[nameEnd + 2] == 'S';
 }
 
+/** Whether the thread runs or is ready to (R in /proc). */
+bool isRunnable (pid_t thread)
+{
+    const auto stat = readTaskFile (thread, "stat");
+    const auto nameEnd = stat.rfind (')');
+    return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'R';
+}
+
 /** Whether the thread waits in poll or ppoll (the system call /proc shows it in). */
 bool waitsInPoll (pid_t thread)
 {
     const auto call = std::atoi (readTaskFile (thread, "syscall").c_str());
     return call == SYS_poll || call == SYS_ppoll;
-}
-
-void waitUntilTheMakerIsBlocked (pid_t makerThread)
-{
-    const timespec oneMillisecond { 0, 1000000 };
-    int quiet = 0;
-
-    for (int waited = 0; waited < longestMilliseconds && quiet < quietMilliseconds && maker.load() == makerThread; ++waited)
-    {
-        nanosleep (&oneMillisecond, nullptr);
-        quiet = isBlocked (makerThread) ? quiet + 1 : 0;
-    }
 }
 
 /** Every thread of the process, as /proc lists them. */
@@ -105,14 +106,40 @@ std::vector<pid_t> threadsOfThisProcess()
 
     return threads;
 }
+
+/** Whether every thread but this one waits for another: the maker, and any thread it might wait
+    for, can go no further without this one. */
+bool nothingButThisThreadCouldGoOn()
+{
+    const auto self = currentThread();
+    const auto threads = threadsOfThisProcess();
+    return std::all_of (threads.begin(), threads.end(), [self] (pid_t thread)
+                        { return thread == self || isBlocked (thread); });
+}
+
+void waitUntilTheMakerCanGoNoFurther (pid_t makerThread)
+{
+    const timespec oneMillisecond { 0, 1000000 };
+    int quiet = 0;
+
+    for (int waited = 0; waited < longestMilliseconds && quiet < quietMilliseconds && maker.load() == makerThread; ++waited)
+    {
+        nanosleep (&oneMillisecond, nullptr);
+        quiet = nothingButThisThreadCouldGoOn() ? quiet + 1 : 0;
+    }
+}
+
 /** JUCE's message thread: on Linux it waits in poll for its messages and events, and no other
-    thread of a test or a small host does. The one thread that waits in poll, looked for during at
-    most 5 s (the message thread may be busy at first); 0 when there is none or more than one. */
+    thread of a test or a small host does. The one thread that waits in poll, once it has waited
+    there for 100 ms on end (what it still had to do, such as an instance's start, is done),
+    looked for during at most 10 s; 0 when there is none or more than one. */
 pid_t findTheMessageThread()
 {
     const timespec oneMillisecond { 0, 1000000 };
+    pid_t idle = 0;
+    int idleFor = 0;
 
-    for (int waited = 0; waited < 5000; ++waited)
+    for (int waited = 0; waited < 10000 && idleFor < 100; ++waited)
     {
         std::vector<pid_t> polling;
 
@@ -120,16 +147,18 @@ pid_t findTheMessageThread()
             if (waitsInPoll (thread))
                 polling.push_back (thread);
 
-        if (polling.size() == 1)
-            return polling.front();
-
         if (polling.size() > 1)
             return std::fprintf (stderr, "the stall finds %zu threads waiting in poll, not one message thread\n", polling.size()), 0;
 
+        idleFor = polling.size() == 1 && polling.front() == idle ? idleFor + 1 : 0;
+        idle = polling.size() == 1 ? polling.front() : 0;
         nanosleep (&oneMillisecond, nullptr);
     }
 
-    return std::fprintf (stderr, "the stall finds no message thread waiting in poll\n"), 0;
+    if (idleFor < 100)
+        return std::fprintf (stderr, "the stall finds no message thread waiting in poll for 100 ms\n"), 0;
+
+    return idle;
 }
 } // namespace
 
@@ -147,10 +176,12 @@ void std::condition_variable::notify_all() noexcept
         std::abort();
     }
 
-    if (const auto makerThread = maker.load(); makerThread != 0 && currentThread() == messageThread.load())
+    // The message thread took the core from the maker (which is ready to go on): as it does when
+    // the maker's message woke it, and the notification is the hand-over's.
+    if (const auto makerThread = maker.load(); makerThread != 0 && currentThread() == messageThread.load() && isRunnable (makerThread))
     {
         ++stalledNotifications;
-        waitUntilTheMakerIsBlocked (makerThread);
+        waitUntilTheMakerCanGoNoFurther (makerThread);
 
         // What the runtime does next with the condition variable, seen by a sanitizer.
         [[maybe_unused]] const auto firstByte = *reinterpret_cast<const volatile unsigned char*> (this);
@@ -207,6 +238,21 @@ extern "C" int orvelStallBegin (void)
         return -1;
     }
 
+    // Idle priority alone lets the scheduler run the maker first now and then when other
+    // processes' threads crowd the core; a real-time message thread always runs first.
+    raisedPolicy = sched_getscheduler (foundMessageThread);
+    const sched_param realTime { sched_get_priority_min (SCHED_FIFO) };
+
+    if (raisedPolicy < 0 || sched_getparam (foundMessageThread, &raisedParameters) != 0
+        || sched_setscheduler (foundMessageThread, SCHED_FIFO, &realTime) != 0)
+    {
+        std::fprintf (stderr, "the stall cannot give the message thread real-time priority (it needs CAP_SYS_NICE or an RLIMIT_RTPRIO): %s\n",
+                      std::strerror (errno));
+        orvelStallEnd();
+        return -1;
+    }
+
+    raisedThread = foundMessageThread;
     stalledNotifications = 0;
     messageThread = foundMessageThread;
     maker = currentThread();
@@ -217,6 +263,11 @@ extern "C" int orvelStallEnd (void)
 {
     maker = 0;
     messageThread = 0;
+
+    if (raisedThread != 0)
+        sched_setscheduler (raisedThread, raisedPolicy, &raisedParameters);
+
+    raisedThread = 0;
 
     // A thread that ended meanwhile is no longer there to move back.
     for (const auto& saved : savedCores)

@@ -9,19 +9,23 @@
    thread still signals it shows only when the message thread is held up right there. While the
    stall is on:
 
-   - every thread of the process runs on one core, and the maker (the thread that called
-     orvelStallBegin, which then makes and destroys what takes the lock) runs at idle priority:
-     the message thread, woken by the maker's message, takes the core at once and runs the
-     hand-over before the maker looks at the flag;
-   - every condition-variable notification (std::condition_variable::notify_all, which JUCE's
-     WaitableEvent::signal makes) on the message thread first waits until the maker has gone as
-     far as it can alone: until it has been blocked for 20 ms, or the stall ends (at most 10 s).
+   - every thread of the process runs on one core, the maker (the thread that called
+     orvelStallBegin, which then makes and destroys what takes the lock) at idle priority and the
+     message thread at real-time priority (SCHED_FIFO: root or CAP_SYS_NICE): the message thread,
+     woken by the maker's message, takes the core at once and runs the hand-over before the maker
+     looks at the flag, however many other processes crowd that core;
+   - a condition-variable notification (std::condition_variable::notify_all, which JUCE's
+     WaitableEvent::signal makes) on the message thread while the maker is ready to run (the
+     message thread took the core from it, as its message does) first waits until the maker has
+     gone as far as it can without the message thread: until every other thread of the process
+     has been waiting for another one for 20 ms, or the stall ends (at most 10 s).
      Then it reads the condition variable from instrumented code, so that AddressSanitizer sees a
      freed one (the C and C++ runtimes' own code it does not see), as ThreadSanitizer does.
 
-   The message thread is the one thread of the process that waits in poll when the stall begins
-   (JUCE's message thread on Linux waits there for its messages; the plug-ins' own, or a test's
-   main thread that runs JUCE's event loop with juce::dispatchNextMessageOnSystemQueue (false)).
+   The message thread is the one thread of the process that waits in poll (JUCE's message thread
+   on Linux waits there for its messages: the plug-ins' own, or a test's main thread that runs
+   JUCE's event loop with juce::dispatchNextMessageOnSystemQueue (false)); the stall begins once
+   it has waited there for 100 ms on end, its work before the maker's done.
 
    A program that links this library (orvel_message_thread_stall) has its notifications pass
    through it, the plug-in bundles it loads too (it exports the function); while the stall is off
@@ -36,11 +40,12 @@ extern "C" {
 #endif
 
 /** Starts the stall with the calling thread as its maker. 0 when the threads are arranged; -1
-    when there is no one message thread waiting in poll within 5 s, or the system refused (a
-    message on stderr says what). */
+    when no one message thread has waited in poll for 100 ms on end within 10 s, or the system
+    refused (a message on stderr says what). */
 int orvelStallBegin (void);
 
-/** Ends the stall: every thread gets its cores back. Returns how many notifications it held up. */
+/** Ends the stall: every thread gets its cores back, the message thread its priority. Returns
+    how many notifications it held up. */
 int orvelStallEnd (void);
 
 #ifdef __cplusplus
