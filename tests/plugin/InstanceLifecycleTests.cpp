@@ -21,7 +21,7 @@ struct LifecycleHost
     friend void PrintTo (const LifecycleHost& h, std::ostream* os) { *os << h.format; }
 };
 
-constexpr int instances = 2;
+constexpr int instances = 4;
 
 // A few seconds under a sanitizer; a host whose message thread was left inside a freed lock may
 // hang instead of crashing (broadcasting a condition variable made anew at the same address).
