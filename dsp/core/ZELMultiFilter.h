@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 
 /** Number of biquads per channel in a ZELMultiFilter: one, or two in series sharing the
     channel's coefficients (the Linkwitz-Riley crossover flavour). */
@@ -37,6 +38,50 @@ struct ZELStereoCoefficients
     }
 };
 
+/** One sample's coefficient set where a run's designs hold it (ZELRunColumn): the five terms two
+    vectors apart, a1, a2, b1, b2 and b0 at 0, 2, 4, 6 and 8 (the neighbouring sample's set lies
+    between them). */
+struct ZELRunCoefficients
+{
+    const __m128d* terms;
+};
+
+/** Where a run's coefficient sets of one stage go (ZELStageRunDesigner): samples 2i and 2i + 1
+    share a block of ten vectors in which each term's two sets lie side by side, sample 2i's
+    first, so that the loops that design two samples per AVX register store a term with one
+    store. */
+struct ZELRunColumn
+{
+    static constexpr int vectorsPerPair = 10;
+
+    __m128d* first; // the block of samples 0 and 1
+    int pairStride; // vectors from one block of the column to the next
+
+    __m128d* at (int j) const noexcept { return first + (j >> 1) * pairStride + (j & 1); }
+
+    void set (int j, const ZELStereoCoefficients& c) const noexcept
+    {
+        __m128d* t = at (j);
+        t[0] = c.a1;
+        t[2] = c.a2;
+        t[4] = c.b1;
+        t[6] = c.b2;
+        t[8] = c.b0;
+    }
+
+    ZELStereoCoefficients get (int j) const noexcept
+    {
+        const __m128d* t = at (j);
+        ZELStereoCoefficients c;
+        c.a1 = t[0];
+        c.a2 = t[2];
+        c.b1 = t[4];
+        c.b2 = t[6];
+        c.b0 = t[8];
+        return c;
+    }
+};
+
 /** The biquad kernel of both channels: transposed direct form II with double states, one lane
     per channel, each lane computing exactly what a channel's scalar kernel computes. Also
     remembers the coefficient order it last ran with, so a switch between a biquad kind and a
@@ -54,6 +99,16 @@ struct ZELStereoBiquad
         const __m128d y = _mm_add_pd (_mm_mul_pd (c.b0, x), s1);
         s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (c.b1, x), s2), _mm_mul_pd (c.a1, y));
         s2 = _mm_sub_pd (_mm_mul_pd (c.b2, x), _mm_mul_pd (c.a2, y));
+        return y;
+    }
+
+    /** The same with a set where a run's designs hold it. */
+    inline __m128d process (ZELRunCoefficients c, __m128d x) noexcept
+    {
+        const __m128d* t = c.terms;
+        const __m128d y = _mm_add_pd (_mm_mul_pd (t[8], x), s1);
+        s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (t[4], x), s2), _mm_mul_pd (t[0], y));
+        s2 = _mm_sub_pd (_mm_mul_pd (t[6], x), _mm_mul_pd (t[2], y));
         return y;
     }
 
@@ -80,15 +135,29 @@ struct ZELStereoBiquad
 
 /** The design inputs of a run of coefficient updates (see ZELStageRunDesigner), widened to
     double as the designs take them: per update both channels' frequencies (after spread and
-    clamping), the Q and the linear gain. */
+    clamping), the Q and the linear gain. A run of an odd number of updates holds its last
+    one twice, so that the loops that take two updates at once find whole pairs. */
 struct ZELStageRunInputs
 {
     static constexpr int maxUpdates = 16;
+    static_assert (maxUpdates % 2 == 0);
 
     ZELStereoSimd::D2 sampleRate;
     ZELStereoSimd::D2 frequency[maxUpdates];
     ZELStereoSimd::D2 q[maxUpdates];
     ZELStereoSimd::D2 gain[maxUpdates];
+};
+
+/** What a run's plan reads of a stage (ZELStageRunDesigner), as bytes: its four ramps, its
+    kind, sample rate and highest frequency. A copy kept after a run that still matches before
+    the next says that nothing but the run changed them since. */
+struct ZELRampKey
+{
+    static constexpr int rampBytes = 4 * (int) sizeof (ZELSmoothedValue);
+    static_assert (rampBytes % 16 == 0);
+
+    alignas (16) unsigned char ramps[rampBytes];
+    alignas (16) std::uint32_t others[4]; // kind, sample rate and highest frequency bits, 0
 };
 
 /** One channel's view of a kernel's states. */
@@ -247,17 +316,49 @@ public:
             mSmoothed[cutoffIndex].advance (updates, f);
             mSmoothed[spreadIndex].advance (updates, s);
             spreadAndClamp (updates, f, s, in.frequency);
+
+            if ((updates & 1) != 0)
+                in.frequency[updates] = in.frequency[updates - 1];
         }
     }
 
-    /** Takes the ramps of a stage whose ramps glided alike over the run (and were advanced). */
-    void followRampsOf (const ZELMultiFilter& other) noexcept { mSmoothed = other.mSmoothed; }
+    /** Takes the ramps of a stage whose ramps glided alike until the run advanced them (which
+        moved only their values and countdowns). */
+    void followRampsOf (const ZELMultiFilter& other) noexcept
+    {
+        for (size_t v = 0; v < mSmoothed.size(); ++v)
+            mSmoothed[v].followStepsOf (other.mSmoothed[v]);
+    }
 
     /** Takes the cutoff and spread ramps of a stage whose frequencies glided alike. */
     void followFrequencyRampsOf (const ZELMultiFilter& other) noexcept
     {
-        mSmoothed[cutoffIndex] = other.mSmoothed[cutoffIndex];
-        mSmoothed[spreadIndex] = other.mSmoothed[spreadIndex];
+        mSmoothed[cutoffIndex].followStepsOf (other.mSmoothed[cutoffIndex]);
+        mSmoothed[spreadIndex].followStepsOf (other.mSmoothed[spreadIndex]);
+    }
+
+    /** Keeps what the likeness of this stage to others depends on (likeness, dueUpdates aside). */
+    void keepRampKey (ZELRampKey& key) const noexcept
+    {
+        static_assert (sizeof (mSmoothed) == (size_t) ZELRampKey::rampBytes);
+        std::memcpy (key.ramps, mSmoothed.data(), sizeof key.ramps);
+        rampKeyOthers (key.others);
+    }
+
+    /** True when the stage holds what a key kept (a spare byte that differs only says false). */
+    bool rampKeyHolds (const ZELRampKey& key) const noexcept
+    {
+        const auto* ramps = reinterpret_cast<const unsigned char*> (mSmoothed.data());
+        alignas (16) std::uint32_t others[4];
+        rampKeyOthers (others);
+        __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (others)),
+                                        _mm_load_si128 (reinterpret_cast<const __m128i*> (key.others)));
+
+        for (int i = 0; i < ZELRampKey::rampBytes; i += 16)
+            same = _mm_and_si128 (same, _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (ramps + i)),
+                                                        _mm_load_si128 (reinterpret_cast<const __m128i*> (key.ramps + i))));
+
+        return _mm_movemask_epi8 (same) == 0xffff;
     }
 
     /** Ends a run in which this stage updated: the state its last update leaves, with the
@@ -447,14 +548,25 @@ private:
         updated();
     }
 
-    /** A ramp's next values, widened to both channels (a ramp at rest gives its target). */
+    void rampKeyOthers (std::uint32_t* others) const noexcept
+    {
+        others[0] = (std::uint32_t) mKind;
+        std::memcpy (others + 1, &mSampleRate, sizeof (float));
+        std::memcpy (others + 2, &mHighestFrequency, sizeof (float));
+        others[3] = 0;
+    }
+
+    /** A ramp's next values, widened to both channels (a ramp at rest gives its target), the
+        last twice after an odd number. */
     static void widenRamp (ZELSmoothedValue& value, int updates, ZELStereoSimd::D2* out) noexcept
     {
+        const int whole = updates + (updates & 1);
+
         if (! value.isSmoothing())
         {
             const ZELStereoSimd::D2 target ((double) value.getTargetValue());
 
-            for (int j = 0; j < updates; ++j)
+            for (int j = 0; j < whole; ++j)
                 out[j] = target;
 
             return;
@@ -462,8 +574,9 @@ private:
 
         float x[ZELStageRunInputs::maxUpdates];
         value.advance (updates, x);
+        x[whole - 1] = x[updates - 1];
 
-        for (int j = 0; j < updates; ++j)
+        for (int j = 0; j < whole; ++j)
             out[j] = ZELStereoSimd::D2 ((double) x[j]);
     }
 

@@ -712,7 +712,7 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     {
         const int count = std::min (designRun, numSamples - i);
         ZELStageRunDesigner::Designs<designRun, numStages> designs;
-        mRunDesigner.design (mStages.data(), Topology::stageMask, count, &designs.at[0][0], numStages);
+        mRunDesigner.design (mStages.data(), Topology::stageMask, count, designs);
 
         ZELStereoBiquad f[numStages];
 
@@ -721,9 +721,12 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
 
         for (int j = 0; j < count; ++j)
         {
-            const ZELStereoCoefficients* c = designs.at[j];
+            const __m128d* c = designs.of (j, 0).terms;
             auto designed = [c, &f] (int k, Frame x) noexcept
-            { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
+            {
+                const ZELRunCoefficients at { c + (k - 1) * ZELRunColumn::vectorsPerPair };
+                return Frame (_mm_cvtpd_ps (f[k - 1].process (at, _mm_cvtps_pd (x.v))));
+            };
             runSample (i + j, designed);
         }
 

@@ -103,11 +103,10 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
             ZELStageRunDesigner::Designs<run, numStages> designs;
             const __m128d poison = _mm_set1_pd (std::numeric_limits<double>::quiet_NaN());
 
-            for (auto& row : designs.at)
-                for (auto& slot : row)
-                    slot.a1 = slot.a2 = slot.b1 = slot.b2 = slot.b0 = poison;
+            for (auto& slot : designs.room)
+                slot = poison;
 
-            designer.design (designed.data(), c.mask, count, &designs.at[0][0], numStages);
+            designer.design (designed.data(), c.mask, count, designs);
 
             for (int j = 0; j < count; ++j)
             {
@@ -117,7 +116,7 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
                         continue;
 
                     ticked[(size_t) k].tick();
-                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs.at[j][k]))
+                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs.get (j, k)))
                         << "block " << b << ", sample " << start + j << ", stage " << k;
                 }
             }
