@@ -8,7 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
 
 /** Number of biquads per channel in a ZELMultiFilter: one, or two in series sharing the
     channel's coefficients (the Linkwitz-Riley crossover flavour). */
@@ -148,18 +147,6 @@ struct ZELStageRunInputs
     ZELStereoSimd::D2 gain[maxUpdates];
 };
 
-/** What a run's plan reads of a stage (ZELStageRunDesigner), as bytes: its four ramps, its
-    kind, sample rate and highest frequency. A copy kept after a run that still matches before
-    the next says that nothing but the run changed them since. */
-struct ZELRampKey
-{
-    static constexpr int rampBytes = 4 * (int) sizeof (ZELSmoothedValue);
-    static_assert (rampBytes % 16 == 0);
-
-    alignas (16) unsigned char ramps[rampBytes];
-    alignas (16) std::uint32_t others[4]; // kind, sample rate and highest frequency bits, 0
-};
-
 /** One channel's view of a kernel's states. */
 struct ZELBiquadStates
 {
@@ -200,6 +187,7 @@ public:
         mSmoothed[gainIndex].setCurrentAndTargetValue (1.0f);
         mSmoothed[spreadIndex].setCurrentAndTargetValue (0.0f);
         mUpdateNeeded = true;
+        rampsChanged();
     }
 
     /** Sets kind, cutoff (Hz), Q, spread (-1..1) and gain (dB). With immediate the values jump,
@@ -232,6 +220,10 @@ public:
             mKind = kind;
             changed = true;
         }
+
+        // Values set at once may move a value or end a ramp without a new target.
+        if (changed || immediate || ! mSmoothingOn)
+            rampsChanged();
 
         if (changed || isRamping())
             mUpdateNeeded = true;
@@ -337,29 +329,15 @@ public:
         mSmoothed[spreadIndex].followStepsOf (other.mSmoothed[spreadIndex]);
     }
 
-    /** Keeps what the likeness of this stage to others depends on (likeness, dueUpdates aside). */
-    void keepRampKey (ZELRampKey& key) const noexcept
-    {
-        static_assert (sizeof (mSmoothed) == (size_t) ZELRampKey::rampBytes);
-        std::memcpy (key.ramps, mSmoothed.data(), sizeof key.ramps);
-        rampKeyOthers (key.others);
-    }
+    /** The mark of the state of the ramps a run's plan saw (ZELStageRunDesigner): the designer
+        gives the stages it plans odd numbers no other plan uses, every change of the ramps, the
+        kind or the format outside the runs makes the number even, and a copy of a stage starts
+        at 0. So a stage that still carries a plan's number is as that plan's runs left it. */
+    std::uint64_t getRampMark() const noexcept { return mRampMark.value; }
+    void setRampMark (std::uint64_t oddMark) noexcept { mRampMark.value = oddMark; }
 
-    /** True when the stage holds what a key kept (a spare byte that differs only says false). */
-    bool rampKeyHolds (const ZELRampKey& key) const noexcept
-    {
-        const auto* ramps = reinterpret_cast<const unsigned char*> (mSmoothed.data());
-        alignas (16) std::uint32_t others[4];
-        rampKeyOthers (others);
-        __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (others)),
-                                        _mm_load_si128 (reinterpret_cast<const __m128i*> (key.others)));
-
-        for (int i = 0; i < ZELRampKey::rampBytes; i += 16)
-            same = _mm_and_si128 (same, _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (ramps + i)),
-                                                        _mm_load_si128 (reinterpret_cast<const __m128i*> (key.ramps + i))));
-
-        return _mm_movemask_epi8 (same) == 0xffff;
-    }
+    /** Read only: the ramps change through the set-ups, which tell the run designer so. */
+    const ZELSmoothedValue& getSmoothedValue (int index) const noexcept { return mSmoothed[(size_t) index]; }
 
     /** Ends a run in which this stage updated: the state its last update leaves, with the
         last coefficients. */
@@ -482,6 +460,7 @@ public:
     void copyFilterState (const ZELMultiFilter& other) noexcept
     {
         prepareBase (other.mSampleRate, other.mMaxBlockSize);
+        rampsChanged();
         mCoefficients = other.mCoefficients;
         mOrder = other.mOrder;
 
@@ -533,6 +512,7 @@ private:
         const float q = mSmoothed[qIndex].getNextValue();
         const float g = mSmoothed[gainIndex].getNextValue();
         const float s = mSmoothed[spreadIndex].getNextValue();
+        rampsChanged();
 
         float left, right;
         spreadAndClamp (f, s, left, right);
@@ -548,13 +528,8 @@ private:
         updated();
     }
 
-    void rampKeyOthers (std::uint32_t* others) const noexcept
-    {
-        others[0] = (std::uint32_t) mKind;
-        std::memcpy (others + 1, &mSampleRate, sizeof (float));
-        std::memcpy (others + 2, &mHighestFrequency, sizeof (float));
-        others[3] = 0;
-    }
+    /** Every change of the ramps, kind or format outside a run's: no plan's mark holds after it. */
+    void rampsChanged() noexcept { mRampMark.value = (mRampMark.value | 1u) + 1u; }
 
     /** A ramp's next values, widened to both channels (a ramp at rest gives its target), the
         last twice after an odd number. */
@@ -664,6 +639,23 @@ private:
     bool mCoefficientsChanged = false;
     int mTickState = 2;
     float mHighestFrequency = 0.999f * 22050.0f;
+
+    /** getRampMark's number; 0 in a copy. */
+    struct RampMark
+    {
+        std::uint64_t value = 0;
+
+        RampMark() = default;
+        RampMark (const RampMark&) noexcept {}
+
+        RampMark& operator= (const RampMark&) noexcept
+        {
+            value = 0;
+            return *this;
+        }
+    };
+
+    RampMark mRampMark;
 };
 
 using ZELBiquadStage = ZELMultiFilter<ZELStagesSingle>;

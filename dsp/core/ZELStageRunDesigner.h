@@ -3,6 +3,9 @@
 #include "dsp/core/ZELMultiFilter.h"
 #include "dsp/core/ZELRunDesignKernels.h"
 
+#include <atomic>
+#include <cstdint>
+
 /** Designs the coefficients of an engine's stages for a run of samples at once, while values
     glide: exactly the coefficients each stage's tick would design sample by sample, with what
     the stages share found once per run instead of once per stage and sample.
@@ -14,8 +17,9 @@
     or same frequencies and Q) and the peak designs' sine and cosine terms (same frequencies).
     Each stage then adds only its own numerator terms. Stages alike stay alike while nothing but
     the runs moves them, so a plan holds from run to run until a stage's ramps, kind or format
-    differ from what the last run left (a key kept per stage) or the stages' counts of updates
-    no longer pair as planned: a plan is made when ramps start, not for every run. The
+    change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no longer the plan's) or
+    the stages' counts of updates no longer pair as planned: a plan is made when ramps start,
+    not for every run. The
     arithmetic is that of ZELBiquadDesign throughout, so the coefficients are bit for bit those
     of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
     per vector where the processor has AVX).
@@ -194,7 +198,6 @@ public:
                 column.set (j, last);
 
             stage.finishUpdates (last);
-            stage.keepRampKey (mKeys[k]);
         }
     }
 
@@ -212,7 +215,7 @@ private:
     };
 
     /** True when the plan of the last run holds for this one: the same stages of the same mask
-        update, each is as the last run left it, and stages that share anything update alike. */
+        update, each is as the runs left it, and stages that share anything update alike. */
     template <typename Stage>
     bool planHolds (const Stage* stages, unsigned mask, unsigned ticking, const int* updates) const noexcept
     {
@@ -228,7 +231,7 @@ private:
             const int n = updates[k];
 
             if (n != updates[p.rampOwner] || n != updates[p.frequencyOwner] || n != updates[p.coreOwner]
-                || (p.shareFrom >= 0 && n != updates[p.shareFrom]) || ! stages[k].rampKeyHolds (mKeys[k]))
+                || (p.shareFrom >= 0 && n != updates[p.shareFrom]) || stages[k].getRampMark() != mMarks[k])
                 return false;
         }
 
@@ -237,7 +240,7 @@ private:
 
     /** Finds what the stages of a run share, from their states before it. */
     template <typename Stage>
-    void makePlan (const Stage* stages, unsigned mask, unsigned ticking, const int* updates) noexcept
+    void makePlan (Stage* stages, unsigned mask, unsigned ticking, const int* updates) noexcept
     {
         constexpr int allAlike = Stage::frequenciesAlike | Stage::qAlike | Stage::gainAlike;
         const bool lone = (mask & (mask - 1u)) == 0;
@@ -290,13 +293,25 @@ private:
             p.lone = lone && p.shareFrom < 0;
         }
 
+        // Numbers no other plan gives (see ZELMultiFilter::getRampMark).
+        static std::atomic<std::uint64_t> plans { 0 };
+        const std::uint64_t plan = plans.fetch_add (1, std::memory_order_relaxed);
+
+        for (int k = 0; k < maxStages; ++k)
+        {
+            mMarks[k] = (plan * maxStages + (std::uint64_t) k) * 2u + 1u;
+
+            if ((ticking & (1u << k)) != 0)
+                stages[k].setRampMark (mMarks[k]);
+        }
+
         mPlanned = true;
         mPlanMask = mask;
         mPlanTicking = ticking;
     }
 
     Plan mPlan[maxStages];
-    ZELRampKey mKeys[maxStages];
+    std::uint64_t mMarks[maxStages];
     bool mPlanned = false;
     unsigned mPlanMask = 0;
     unsigned mPlanTicking = 0;

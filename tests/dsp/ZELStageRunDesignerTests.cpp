@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -31,13 +33,15 @@ struct Setting
 };
 
 /** A history: the settings of every stage at the start of each block (a stage missing from a
-    block keeps its settings, so its ramp may end while others start). */
+    block keeps its settings, so its ramp may end while others start), and what else happens
+    to the stages before a run of a block (to both sets alike). */
 struct Case
 {
     std::string name;
     unsigned mask;
     std::vector<std::vector<std::pair<int, Setting>>> blocks;
     int blockSize = 40; // runs of 16, 16 and 8, ramps of 278 samples ending inside runs
+    std::function<void (Stages&, int block, int run)> beforeRun = {};
 };
 
 void PrintTo (const Case& c, std::ostream* os)
@@ -98,6 +102,10 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 
         for (int start = 0; start < blockSize; start += run)
         {
+            if (c.beforeRun)
+                for (auto* stages : { &ticked, &designed })
+                    c.beforeRun (*stages, (int) b, start / run);
+
             const int count = std::min (run, blockSize - start);
             // The engines leave this room unset: a slot the designer skipped would hold NaN here.
             ZELStageRunDesigner::Designs<run, numStages> designs;
@@ -231,6 +239,61 @@ std::vector<Case> cases()
         s.gainDb *= b % 3 == 0 ? 1.0f : -0.5f;
         return s;
     }), 37 });
+
+    // Stages changed between two runs otherwise than by new settings: what a plan found alike
+    // may be alike no more. Stages 0 to 3 glide alike, stage 4 elsewhere.
+    auto alikeAndApart = [] (int b, int k)
+    {
+        return k < 4 ? at ((ZELFilterMode) k, 300.0f * (float) (b + 2), 0.8f, 0.2f) : at (LowPass, 5000.0f / (float) (b + 1), 2.0f);
+    };
+
+    {
+        Case c { "StageTakesACopyOfAnotherBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        c.beforeRun = [] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+                stages[2] = stages[4];
+        };
+        list.push_back (c);
+    }
+
+    {
+        // Back to the state of an earlier run of the same plan.
+        Case c { "StageRestoredFromAnEarlierCopyBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        auto saved = std::make_shared<std::map<const Stages*, ZELBiquadStage>>();
+        c.beforeRun = [saved] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+                (*saved)[&stages] = stages[1];
+
+            if (b == 1 && r == 2)
+                stages[1] = saved->at (&stages);
+        };
+        list.push_back (c);
+    }
+
+    {
+        Case c { "StageTicksOnItsOwnBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        c.beforeRun = [] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+                stages[1].tick();
+        };
+        list.push_back (c);
+    }
+
+    {
+        Case c { "StagePreparedAgainBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        c.beforeRun = [] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+            {
+                stages[3].prepareToPlay (44100.0f, 64.0f);
+                stages[3].setParameters (Notch, 900.0f, 0.8f, 0.2f, 0.0f, false);
+            }
+        };
+        list.push_back (c);
+    }
 
     return list;
 }
