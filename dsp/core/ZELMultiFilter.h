@@ -138,7 +138,7 @@ struct ZELStereoBiquad
     one twice, so that the loops that take two updates at once find whole pairs. */
 struct ZELStageRunInputs
 {
-    static constexpr int maxUpdates = 16;
+    static constexpr int maxUpdates = 32;
     static_assert (maxUpdates % 2 == 0);
 
     ZELStereoSimd::D2 sampleRate;

@@ -17,7 +17,7 @@
 namespace
 {
 constexpr int numStages = ZELStageRunDesigner::maxStages;
-constexpr int run = ZELStageRunDesigner::maxRun;
+constexpr int longestRun = ZELStageRunDesigner::maxRun;
 using Stages = std::array<ZELBiquadStage, numStages>;
 
 bool sameBits (const ZELStereoCoefficients& a, const ZELStereoCoefficients& b)
@@ -40,7 +40,7 @@ struct Case
     std::string name;
     unsigned mask;
     std::vector<std::vector<std::pair<int, Setting>>> blocks;
-    int blockSize = 40; // runs of 16, 16 and 8, ramps of 278 samples ending inside runs
+    int blockSize = 40; // runs of 16, 16 and 8 (or 32 and 8), ramps of 278 samples ending inside runs
     std::function<void (Stages&, int block, int run)> beforeRun = {};
 };
 
@@ -69,7 +69,7 @@ void apply (Stages& stages, const std::vector<std::pair<int, Setting>>& block)
         stages[(size_t) k].setParameters (s.kind, s.cutoff, s.q, s.spread, s.gainDb, false);
 }
 
-class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops>>
+class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops, int>>
 {
 };
 
@@ -79,7 +79,7 @@ class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops>
     mask is written. */
 TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 {
-    const auto& [c, loops] = GetParam();
+    const auto& [c, loops, run] = GetParam();
 
     if (loops == Loops::avx && ! ZELRunDesignKernels::wideAvailable())
         GTEST_SKIP() << "the processor has no AVX";
@@ -108,7 +108,7 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 
             const int count = std::min (run, blockSize - start);
             // The engines leave this room unset: a slot the designer skipped would hold NaN here.
-            ZELStageRunDesigner::Designs<run, numStages> designs;
+            ZELStageRunDesigner::Designs<longestRun, numStages> designs;
             const __m128d poison = _mm_set1_pd (std::numeric_limits<double>::quiet_NaN());
 
             for (auto& slot : designs.room)
@@ -221,10 +221,10 @@ std::vector<Case> cases()
     };
     list.push_back ({ "LoneStage", 0x01, everyStageEachBlock (9, 0x01, lone) });
 
-    // Blocks of 37: runs of 16, 16 and 5, and ramps ending at odd counts, so that runs of odd
-    // length reach every design (own, shared and re-used tangent cores, peaks, shelves, one-poles,
-    // a lone stage) and the last update of a run sits alone in its vector. Gains glide in stages
-    // whose designs do not take them.
+    // Blocks of 37: runs of 16, 16 and 5 (or 32 and 5), and ramps ending at odd counts, so that
+    // runs of odd length reach every design (own, shared and re-used tangent cores, peaks,
+    // shelves, one-poles, a lone stage) and the last update of a run sits alone in its vector.
+    // Gains glide in stages whose designs do not take them.
     list.push_back ({ "LoneStageInOddRuns", 0x01, everyStageEachBlock (9, 0x01, lone), 37 });
     list.push_back ({ "EveryDesignInOddRuns", 0xff, everyStageEachBlock (10, 0xff, [] (int b, int k)
     {
@@ -241,14 +241,15 @@ std::vector<Case> cases()
     }), 37 });
 
     // Stages changed between two runs otherwise than by new settings: what a plan found alike
-    // may be alike no more. Stages 0 to 3 glide alike, stage 4 elsewhere.
+    // may be alike no more. Stages 0 to 3 glide alike, stage 4 elsewhere; blocks of 100, so
+    // that a block has a third run.
     auto alikeAndApart = [] (int b, int k)
     {
         return k < 4 ? at ((ZELFilterMode) k, 300.0f * (float) (b + 2), 0.8f, 0.2f) : at (LowPass, 5000.0f / (float) (b + 1), 2.0f);
     };
 
     {
-        Case c { "StageTakesACopyOfAnotherBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        Case c { "StageTakesACopyOfAnotherBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
         c.beforeRun = [] (Stages& stages, int b, int r)
         {
             if (b == 1 && r == 1)
@@ -259,7 +260,7 @@ std::vector<Case> cases()
 
     {
         // Back to the state of an earlier run of the same plan.
-        Case c { "StageRestoredFromAnEarlierCopyBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        Case c { "StageRestoredFromAnEarlierCopyBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
         auto saved = std::make_shared<std::map<const Stages*, ZELBiquadStage>>();
         c.beforeRun = [saved] (Stages& stages, int b, int r)
         {
@@ -273,7 +274,7 @@ std::vector<Case> cases()
     }
 
     {
-        Case c { "StageTicksOnItsOwnBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        Case c { "StageTicksOnItsOwnBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
         c.beforeRun = [] (Stages& stages, int b, int r)
         {
             if (b == 1 && r == 1)
@@ -283,7 +284,7 @@ std::vector<Case> cases()
     }
 
     {
-        Case c { "StagePreparedAgainBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart) };
+        Case c { "StagePreparedAgainBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
         c.beforeRun = [] (Stages& stages, int b, int r)
         {
             if (b == 1 && r == 1)
@@ -298,7 +299,13 @@ std::vector<Case> cases()
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner, ::testing::Combine (::testing::ValuesIn (cases()), ::testing::Values (Loops::sse2, Loops::avx)),
-                          [] (const ::testing::TestParamInfo<std::tuple<Case, Loops>>& info)
-                          { return std::get<0> (info.param).name + (std::get<1> (info.param) == Loops::avx ? "_Avx" : "_Sse2"); });
+// Runs of 16 samples, and of the longest the designer takes (what the engines run).
+INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner,
+                          ::testing::Combine (::testing::ValuesIn (cases()), ::testing::Values (Loops::sse2, Loops::avx),
+                                              ::testing::Values (16, longestRun)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Case, Loops, int>>& info)
+                          {
+                              return std::get<0> (info.param).name + (std::get<1> (info.param) == Loops::avx ? "_Avx" : "_Sse2")
+                                     + "_RunsOf" + std::to_string (std::get<2> (info.param));
+                          });
 } // namespace
