@@ -68,6 +68,17 @@ struct ZELRunColumn
         t[8] = c.b0;
     }
 
+    /** Sample j's set becomes the set at from (another sample's of the column). */
+    void copy (int j, const __m128d* from) const noexcept
+    {
+        __m128d* t = at (j);
+        t[0] = from[0];
+        t[2] = from[2];
+        t[4] = from[4];
+        t[6] = from[6];
+        t[8] = from[8];
+    }
+
     ZELStereoCoefficients get (int j) const noexcept
     {
         const __m128d* t = at (j);
@@ -304,10 +315,21 @@ public:
 
         if (frequencies)
         {
-            float f[ZELStageRunInputs::maxUpdates], s[ZELStageRunInputs::maxUpdates];
+            float f[ZELStageRunInputs::maxUpdates];
             mSmoothed[cutoffIndex].advance (updates, f);
-            mSmoothed[spreadIndex].advance (updates, s);
-            spreadAndClamp (updates, f, s, in.frequency);
+            const auto& spread = mSmoothed[spreadIndex];
+
+            // No spread (at rest at 0, the usual case): both channels at the clamped cutoff.
+            if (! spread.isSmoothing() && ! (spread.getTargetValue() > 0.0f) && ! (spread.getTargetValue() < 0.0f))
+            {
+                clampUnspread (updates, f, in.frequency);
+            }
+            else
+            {
+                float s[ZELStageRunInputs::maxUpdates];
+                mSmoothed[spreadIndex].advance (updates, s);
+                spreadAndClamp (updates, f, s, in.frequency);
+            }
 
             if ((updates & 1) != 0)
                 in.frequency[updates] = in.frequency[updates - 1];
@@ -341,10 +363,14 @@ public:
 
     /** Ends a run in which this stage updated: the state its last update leaves, with the
         last coefficients. */
-    void finishUpdates (const ZELStereoCoefficients& last) noexcept
+    void finishUpdates (ZELRunCoefficients last) noexcept
     {
         mTickState = 1;
-        mCoefficients = last;
+        mCoefficients.a1 = last.terms[0];
+        mCoefficients.a2 = last.terms[2];
+        mCoefficients.b1 = last.terms[4];
+        mCoefficients.b2 = last.terms[6];
+        mCoefficients.b0 = last.terms[8];
         updated();
     }
 
@@ -561,6 +587,29 @@ private:
         ZELFilterLaws::applySpread (f, s, left, right);
         left = std::clamp (left, 2.5f, mHighestFrequency);
         right = std::clamp (right, 2.5f, mHighestFrequency);
+    }
+
+    /** spreadAndClamp of n cutoffs without spread (both channels at the clamped cutoff), four
+        at a time in the lanes of an SSE register (the clamp as spreadAndClamp's vector form). */
+    void clampUnspread (int n, const float* f, ZELStereoSimd::D2* frequencies) const noexcept
+    {
+        const __m128 lowest = _mm_set1_ps (2.5f);
+        const __m128 highest = _mm_set1_ps (mHighestFrequency);
+        int j = 0;
+
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 c = _mm_min_ps (highest, _mm_max_ps (lowest, _mm_loadu_ps (f + j)));
+            const __m128 first = _mm_unpacklo_ps (c, c);
+            const __m128 second = _mm_unpackhi_ps (c, c);
+            frequencies[j] = _mm_cvtps_pd (first);
+            frequencies[j + 1] = _mm_cvtps_pd (_mm_movehl_ps (first, first));
+            frequencies[j + 2] = _mm_cvtps_pd (second);
+            frequencies[j + 3] = _mm_cvtps_pd (_mm_movehl_ps (second, second));
+        }
+
+        for (; j < n; ++j)
+            frequencies[j] = ZELStereoSimd::D2 ((double) std::clamp (f[j], 2.5f, mHighestFrequency));
     }
 
     /** spreadAndClamp of n cutoffs and spreads, four at a time in the lanes of SSE registers

@@ -192,12 +192,12 @@ public:
                 }
             }
 
-            const ZELStereoCoefficients last = column.get (n - 1);
+            const __m128d* last = column.at (n - 1);
 
             for (int j = n; j < count; ++j)
-                column.set (j, last);
+                column.copy (j, last);
 
-            stage.finishUpdates (last);
+            stage.finishUpdates ({ last });
         }
     }
 

@@ -240,6 +240,19 @@ std::vector<Case> cases()
         return s;
     }), 37 });
 
+    // No spread, as 0, NaN (which moves no channel) and -0 at rest, while the cutoffs glide
+    // below 2.5 Hz and above the highest frequency: the clamp of unspread cutoffs at both ends.
+    // Cutoffs change every 8 blocks, so their ramps end; the glide from 23 kHz up to the Nyquist
+    // frequency spends many updates above the highest.
+    list.push_back ({ "UnspreadCutoffsClampedAtBothEnds", 0x07, everyStageEachBlock (40, 0x07, [] (int b, int k)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float spreads[3] = { 0.0f, b < 2 ? 0.0f : nan, b < 2 ? 0.0f : (b < 12 ? nan : -0.0f) };
+        const float cutoffs[4] = { 1.0f, 30000.0f, 23000.0f, 30000.0f };
+        const ZELFilterMode kinds[3] = { LowPass, BandPass, Peak };
+        return at (kinds[k], cutoffs[(b / 8) % 4], 0.8f, spreads[k], k == 2 ? 6.0f : 0.0f);
+    }) });
+
     // Stages changed between two runs otherwise than by new settings: what a plan found alike
     // may be alike no more. Stages 0 to 3 glide alike, stage 4 elsewhere; blocks of 100, so
     // that a block has a third run.
