@@ -31,7 +31,7 @@ void ZELHostCallLog::logLine (juce::AudioProcessor* processor, ZELLogLevel level
     {
         // A call refused before any instance exists (an LV2 instantiation) finds the product
         // folder as an instance would.
-        ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+        ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess, &ZELFolderManager::getAppFolderPath);
         ZELLogger::writeToLogStatic (text, level);
     }
 }

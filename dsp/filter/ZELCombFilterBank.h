@@ -24,10 +24,13 @@ public:
         numFilters
     };
 
-    static constexpr int designRun = 16;
+    static constexpr int designRun = 32;
     static_assert (designRun <= ZELStageRunDesigner::maxRun && filter6 < ZELStageRunDesigner::maxStages);
 
     ZELCombFilterBank() = default;
+
+    /** A bank that designs its runs with a designer lent by its owner (see ZELRunDesignerOf). */
+    explicit ZELCombFilterBank (ZELStageRunDesigner& runDesigner) noexcept : mRunDesigner (runDesigner) {}
 
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
@@ -100,7 +103,7 @@ private:
     ZELSimpleCombFilter mCombA;
     ZELSimpleCombFilter mCombB;
     std::array<ZELBiquadStage, numFilters> mFilters;
-    ZELStageRunDesigner mRunDesigner;
+    ZELRunDesignerOf mRunDesigner;
     bool mBlockerOn = false;
     float mBankFeedback = 0.0f;
     float mOutputGain = 1.0f;

@@ -23,7 +23,7 @@ public:
     static constexpr int noMode = ZELMorphModes::noMode;
 
     /** Samples whose stage designs run ahead of their audio while coefficients glide. */
-    static constexpr int designRun = 16;
+    static constexpr int designRun = 32;
     static_assert (designRun <= ZELStageRunDesigner::maxRun && numStages <= ZELStageRunDesigner::maxStages);
 
     /** A stereo sample as it flows between stages: the two channels' floats in the low lanes of
@@ -48,6 +48,9 @@ public:
     };
 
     ZELMorphFilter() = default;
+
+    /** An engine that designs its runs with a designer lent by its owner (see ZELRunDesignerOf). */
+    explicit ZELMorphFilter (ZELStageRunDesigner& runDesigner) noexcept : mRunDesigner (runDesigner) {}
 
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
@@ -201,7 +204,7 @@ private:
     float setPairBankStages (int mode, float c, float q, float m) noexcept;
 
     std::array<Stage, numStages> mStages;
-    ZELStageRunDesigner mRunDesigner;
+    ZELRunDesignerOf mRunDesigner;
     int mMode = noMode;
     float mLastMorph = 0.0f;
     std::array<float, numStages> mSectionQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
