@@ -1,7 +1,7 @@
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "ui/views/response/ZELOrvelFilterResponse_XOverHandle.h"
 
 #include "ui/controls/ZELXYPad.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 
 ZELOrvelFilterResponse_XOverHandle::ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface,
                                                                         ZELOrvelFilterResponse& owner)

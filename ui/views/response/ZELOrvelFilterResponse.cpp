@@ -1,4 +1,4 @@
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
@@ -6,9 +6,9 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "ui/controls/ZELControlValues.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
-#include "ui/views/ZELOrvelFilterResponseXYPad.h"
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
+#include "ui/views/response/ZELOrvelFilterResponse_XOverHandle.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
 #include "dsp/filter/ZELOutlineChanges.h"
 #include "ui/toolkit/ZELComponent.h"
-#include "ui/views/ZELOrvelFilterResponseCurves.h"
-#include "ui/views/ZELOrvelFilterResponseSpectra.h"
+#include "ui/views/response/ZELOrvelFilterResponseCurves.h"
+#include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
 
 class ZELOrvelFilterNode;
 class ZELParameter;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <functional>
 

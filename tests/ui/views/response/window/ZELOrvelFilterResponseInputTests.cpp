@@ -5,9 +5,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XDisplaySupport.h"
 #include "tests/ui/controls/KnobTestSupport.h"
-#include "tests/ui/views/ResponseTestSupport.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "tests/ui/views/response/ResponseTestSupport.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponse_XOverHandle.h"
 
 #include <cmath>
 
