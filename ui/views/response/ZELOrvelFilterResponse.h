@@ -9,6 +9,7 @@
 class ZELOrvelFilterNode;
 class ZELParameter;
 class ZELOrvelFilterResponse_XOverHandle;
+struct ZELResponseLook;
 
 /** The live frequency response of the filter node, with the node's input and output spectra
     behind it, an XY pad over it (cutoff, resonance, morph) and a handle on the crossover line.
@@ -68,8 +69,6 @@ private:
     /** Whether a paint reaches the rounded corners, where its clip must be the outline. */
     bool touchesRoundedCorners (juce::Graphics& g) const;
 
-    static constexpr float cornerRadius = 7.0f;
-
     /** The areas where either analyser's outline changed since the last frame. */
     juce::RectangleList<int> takeSpectrumChanges();
     void leaveAnalysers();
@@ -120,6 +119,7 @@ private:
 
     void paintLowBandShade (juce::Graphics& g);
 
+    const ZELResponseLook& mLook;
     juce::Path mOutlinePath;
     juce::Path mCrossoverLinePath;
     juce::ColourGradient mCurveFillGradient;
