@@ -5,9 +5,9 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "ui/controls/ZELControlValues.h"
+#include "ui/views/response/ZELCrossoverHandle.h"
 #include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 #include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
-#include "ui/views/response/ZELOrvelFilterResponse_XOverHandle.h"
 #include "ui/views/response/ZELResponseLook.h"
 
 #include <utility>
@@ -28,7 +28,7 @@ ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processor
     mXYPad = std::make_unique<XYPad> (processorInterface);
     addAndMakeVisible (*mXYPad);
 
-    mCrossoverHandle = std::make_unique<ZELOrvelFilterResponse_XOverHandle> (processorInterface, *this);
+    mCrossoverHandle = std::make_unique<ZELCrossoverHandle> (processorInterface, *this);
     addAndMakeVisible (*mCrossoverHandle);
 
     mCrossoverLinePath.setUsingNonZeroWinding (true);
@@ -483,7 +483,7 @@ void ZELOrvelFilterResponse::resized()
 
     mCurveFillGradient = juce::ColourGradient (mLook.curveFillTop, 0.0f, 0.0f, mLook.curveFillBottom, 0.0f, h, false);
 
-    mCrossoverHandle->setBounds (mCrossoverHandle->getX(), 0, ZELOrvelFilterResponse_XOverHandle::stripWidth, getHeight());
+    mCrossoverHandle->setBounds (mCrossoverHandle->getX(), 0, ZELCrossoverHandle::stripWidth, getHeight());
 
     mXYPad->setBounds (getLocalBounds());
     mXYPad->mClipPath = mOutlinePath;

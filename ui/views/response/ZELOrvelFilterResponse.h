@@ -8,7 +8,7 @@
 
 class ZELOrvelFilterNode;
 class ZELParameter;
-class ZELOrvelFilterResponse_XOverHandle;
+class ZELCrossoverHandle;
 struct ZELResponseLook;
 
 /** The live frequency response of the filter node, with the node's input and output spectra
@@ -34,7 +34,7 @@ public:
     ZELOrvelFilterNode* getNode() const noexcept { return mNode; }
     ZELParameter* getCrossoverParameter() const noexcept { return mCrossoverParameter; }
     XYPad* getXYPad() const noexcept { return mXYPad.get(); }
-    ZELOrvelFilterResponse_XOverHandle* getCrossoverHandle() const noexcept { return mCrossoverHandle.get(); }
+    ZELCrossoverHandle* getCrossoverHandle() const noexcept { return mCrossoverHandle.get(); }
 
     /** The frame update: analysers, curves (on a change), crossover line, repaint. */
     void onVBlankCallback() override;
@@ -127,7 +127,7 @@ private:
     bool mShowCrossover = false;
     bool mShowsNoDeviceNotice = false;
     ZELOrvelFilterNode* mNode = nullptr;
-    std::unique_ptr<ZELOrvelFilterResponse_XOverHandle> mCrossoverHandle;
+    std::unique_ptr<ZELCrossoverHandle> mCrossoverHandle;
     std::unique_ptr<XYPad> mXYPad;
     ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
     ZELOrvelFilterResponseCurves mCurves;

@@ -5,10 +5,10 @@
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/XDisplaySupport.h"
+#include "ui/views/response/ZELCrossoverHandle.h"
 #include "ui/views/response/ZELOrvelFilterResponse.h"
 #include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 #include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
-#include "ui/views/response/ZELOrvelFilterResponse_XOverHandle.h"
 
 #include <gtest/gtest.h>
 
