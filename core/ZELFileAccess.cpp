@@ -11,15 +11,24 @@ namespace
 // Null stands for the plain file system, which is built on first use.
 std::atomic<const ZELFileAccess*> installedReplacement { nullptr };
 
-const ZELFileAccess& plainFileSystem()
-{
-    static const ZELFileAccess instance;
-    return instance;
-}
-
 const char* pathOf (const juce::File& file)
 {
     return file.getFullPathName().toRawUTF8();
+}
+
+class PlainFileSystem : public ZELFileAccess
+{
+public:
+    bool canReadAndWrite (const juce::File& file) const override
+    {
+        return file.getFullPathName().isNotEmpty() && ::access (pathOf (file), R_OK | W_OK) == 0;
+    }
+};
+
+const ZELFileAccess& plainFileSystem()
+{
+    static const PlainFileSystem instance;
+    return instance;
 }
 } // namespace
 

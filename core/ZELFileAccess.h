@@ -16,6 +16,10 @@ public:
     virtual bool canRead (const juce::File& file) const;
     virtual bool canWrite (const juce::File& file) const;
 
+    /** canRead and canWrite together; the plain file system asks both in one call (the checks
+        every new instance makes), a replacement answers from its own two. */
+    virtual bool canReadAndWrite (const juce::File& file) const { return canRead (file) && canWrite (file); }
+
     /** Adds the owner's write bit to the file's mode and keeps every other bit. */
     virtual bool addOwnerWritePermission (const juce::File& file) const;
 

@@ -8,6 +8,8 @@
 #include "core/ZELVersionHelpers.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -28,29 +30,89 @@ juce::File ZELFolderManager::val (const juce::File& file, bool createIfMissing)
     return file;
 }
 
+namespace
+{
+/** The folder, made (with its parent's chain, by getParent) when nothing exists at its path.
+    When something does, its parents exist as well: they are not asked again, which spares every
+    new instance a question per level for each folder it uses. */
+juce::File existingOrMade (const juce::File& folder, juce::File (*getParent)())
+{
+    if (folder.getFullPathName().isNotEmpty() && ZELFileAccess::get().exists (folder))
+        return folder;
+
+    getParent();
+    return ZELFolderManager::val (folder, true);
+}
+
+juce::File appFolderPath()
+{
+    return ZELFolderManager::getAppFolderPath();
+}
+} // namespace
+
+juce::File ZELFolderManager::getAppFolderPath()
+{
+    // Made again only for another root: every new instance asks for it many times.
+    static std::mutex lock;
+    static juce::File root, app;
+
+    const auto now = ZELPlatformPaths::getVarnockRootFolder();
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (now != root || app == juce::File())
+    {
+        root = now;
+        app = now.getChildFile (ZELProduct::PRODUCT_NAME);
+    }
+
+    return app;
+}
+
 juce::File ZELFolderManager::getRootFolder()
 {
     return val (ZELPlatformPaths::getVarnockRootFolder(), true);
 }
 
+juce::File ZELFolderManager::getRootFolder (bool* existed)
+{
+    const auto root = ZELPlatformPaths::getVarnockRootFolder();
+    const bool there = root.getFullPathName().isNotEmpty() && ZELFileAccess::get().exists (root);
+
+    if (existed != nullptr)
+        *existed = there;
+
+    return there ? root : val (root, true);
+}
+
 juce::File ZELFolderManager::getAppFolder()
 {
-    return val (getRootFolder().getChildFile (ZELProduct::PRODUCT_NAME), true);
+    return existingOrMade (appFolderPath(), &getRootFolder);
+}
+
+juce::File ZELFolderManager::getAppFolder (bool* existed)
+{
+    const auto folder = appFolderPath();
+    const bool there = folder.getFullPathName().isNotEmpty() && ZELFileAccess::get().exists (folder);
+
+    if (existed != nullptr)
+        *existed = there;
+
+    return there ? folder : existingOrMade (folder, &getRootFolder);
 }
 
 juce::File ZELFolderManager::getPresetsFolder()
 {
-    return val (getAppFolder().getChildFile ("Presets"), true);
+    return existingOrMade (appFolderPath().getChildFile ("Presets"), &getAppFolder);
 }
 
 juce::File ZELFolderManager::getUpdatesFolder()
 {
-    return val (getAppFolder().getChildFile ("Updates"), true);
+    return existingOrMade (appFolderPath().getChildFile ("Updates"), &getAppFolder);
 }
 
 juce::File ZELFolderManager::getSubPresetsRootFolder()
 {
-    return val (getAppFolder().getChildFile ("SubPresets"), true);
+    return existingOrMade (appFolderPath().getChildFile ("SubPresets"), &getAppFolder);
 }
 
 juce::File ZELFolderManager::getSubPresetsFolder (const juce::String& groupName)
@@ -193,22 +255,30 @@ bool ZELFolderManager::verifyReadWriteAccess (const juce::File& file)
         return false;
     }
 
-    if (! access.canRead (parent))
+    // Every instance checks its files here: both rights are asked at once, and one at a time
+    // only when they are not both there, to tell which is missing.
+    if (! access.canReadAndWrite (parent))
     {
-        _logReadWriteError (parent, MissingReadAccess, true);
-        return false;
-    }
-
-    if (! access.canWrite (parent))
-    {
-        _logReadWriteError (parent, MissingWriteAccess, true);
-
-        if (! addWriteAccess (parent))
+        if (! access.canRead (parent))
         {
-            _logReadWriteError (parent, FailedToAddWriteAccess, true);
+            _logReadWriteError (parent, MissingReadAccess, true);
             return false;
         }
+
+        if (! access.canWrite (parent))
+        {
+            _logReadWriteError (parent, MissingWriteAccess, true);
+
+            if (! addWriteAccess (parent))
+            {
+                _logReadWriteError (parent, FailedToAddWriteAccess, true);
+                return false;
+            }
+        }
     }
+
+    if (access.canReadAndWrite (file))
+        return true;
 
     if (! access.exists (file))
         return true;
@@ -245,15 +315,81 @@ void ZELFolderManager::sortByName (juce::Array<juce::File>& files)
     });
 }
 
+bool ZELFolderManager::isBelowRootWithoutLinks (const juce::File& file)
+{
+    // Every part of the path below the root is asked whether it is a link; the root itself may
+    // be one (it is resolved for the others too). Paths with "." or ".." parts are left to
+    // the full resolution.
+    const auto root = ZELPlatformPaths::getVarnockRootFolder();
+
+    if (root.getFullPathName().isEmpty() || ! file.isAChildOf (root))
+        return false;
+
+    for (auto part = file; part != root; part = part.getParentDirectory())
+    {
+        const auto name = part.getFileName();
+        struct stat info {};
+
+        if (name.isEmpty() || name.containsOnly (".") || ::lstat (part.getFullPathName().toRawUTF8(), &info) != 0
+            || S_ISLNK (info.st_mode))
+            return false;
+    }
+
+    return true;
+}
+
 juce::Array<juce::File> ZELFolderManager::getChildFolders (const juce::File& folder)
 {
-    const auto root = getCanonicalRootFolder();
     juce::Array<juce::File> folders;
 
-    if (isWithinContent (folder, root, false))
-        for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*"))
-            if (isWithinContent (child, root, true))
+    // The canonical root costs a question per part of its path: it is asked for only when a
+    // link has to be followed. A folder whose path below the root holds no link lies inside.
+    juce::File root;
+    bool rootKnown = false;
+    const auto canonicalRoot = [&]() -> const juce::File&
+    {
+        if (! std::exchange (rootKnown, true))
+            root = getCanonicalRootFolder();
+
+        return root;
+    };
+
+    if (! isBelowRootWithoutLinks (folder) && ! isWithinContent (folder, canonicalRoot(), false))
+    {
+        sortByName (folders);
+        return folders;
+    }
+
+    // The entries' types come with the listing; only links (and file systems that do not tell)
+    // are asked what they are. Names of dots alone are not listed, as JUCE's listing does not.
+    if (auto* directory = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (directory))
+        {
+            const auto name = juce::String::fromUTF8 (entry->d_name);
+
+            if (name.containsOnly ("."))
+                continue;
+
+            const auto child = folder.getChildFile (name);
+            const bool isLink = entry->d_type == DT_LNK;
+
+            if (entry->d_type == DT_DIR)
+            {
                 folders.add (child);
+            }
+            else if (isLink || entry->d_type == DT_UNKNOWN)
+            {
+                struct stat info {};
+
+                if (::stat (child.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+                    && isWithinContent (child, canonicalRoot(), true))
+                    folders.add (child);
+            }
+        }
+
+        ::closedir (directory);
+    }
 
     sortByName (folders);
     return folders;

@@ -31,7 +31,18 @@ public:
     static juce::File val (const juce::File& file, bool createIfMissing);
 
     static juce::File getRootFolder();
+
+    /** The same, telling whether the folder was there already when asked. */
+    static juce::File getRootFolder (bool* existed);
+
     static juce::File getAppFolder();
+
+    /** The same, telling whether the folder was there already when asked (then so is the root). */
+    static juce::File getAppFolder (bool* existed);
+
+    /** Where the product folder is (the root's child "Orvel Filter"), without asking the file
+        system or creating anything. */
+    static juce::File getAppFolderPath();
     static juce::File getPresetsFolder();
     static juce::File getUpdatesFolder();
     static juce::File getSubPresetsRootFolder();
@@ -94,6 +105,10 @@ private:
     static void logLinkOutOfRoot (const juce::File& file);
     static bool addWriteAccess (const juce::File& file);
     static juce::Array<juce::File> getChildFolders (const juce::File& folder);
+
+    /** Whether file lies below the root folder through no link: each part of its path below
+        the root is asked, instead of resolving the whole path (and the root's). */
+    static bool isBelowRootWithoutLinks (const juce::File& file);
     static void walkBelow (const juce::File& folder, juce::Array<juce::File>* folders, juce::Array<juce::File>* xmlFiles);
     static void sortByName (juce::Array<juce::File>& files);
 };

@@ -41,6 +41,48 @@ bool moveRefusedFileAside (const juce::File& file)
     ZELLogger::writeToLogStatic ("The unreadable global.settings file is kept as " + kept.getFullPathName(), ZELLogLevel::WARN);
     return true;
 }
+
+/** The settings file as this process read it last, and which version of the file that was:
+    every instance reads the file when it starts (the settings are shared through it), and one
+    that finds the version read last takes a copy of that tree instead of reading and parsing
+    the file again. A version is its device, inode, size and modification and change times: a
+    save replaces the file by another (a new inode), and any change in place moves its times. */
+class LastReadSettings
+{
+public:
+    juce::ValueTree find (const juce::String& path, const struct stat& info)
+    {
+        const std::lock_guard<std::mutex> guard (mLock);
+        return path == mPath && sameVersion (info, mInfo) ? mTree.createCopy() : juce::ValueTree();
+    }
+
+    void keep (const juce::String& path, const struct stat& info, const juce::ValueTree& tree)
+    {
+        const std::lock_guard<std::mutex> guard (mLock);
+        mPath = path;
+        mInfo = info;
+        mTree = tree.createCopy();
+    }
+
+private:
+    static bool sameVersion (const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+               && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+               && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    std::mutex mLock;
+    juce::String mPath;
+    struct stat mInfo {};
+    juce::ValueTree mTree;
+};
+
+LastReadSettings& lastReadSettings()
+{
+    static LastReadSettings settings;
+    return settings;
+}
 } // namespace
 
 ZELGlobalInfo::ZELGlobalInfo (ZELProcessorInterface* processorInterface)
@@ -119,14 +161,34 @@ void ZELGlobalInfo::loadFromDisk()
 
 void ZELGlobalInfo::loadFromDiskNow()
 {
-    const auto file = getGlobalSettingsFile();
+    // The file is asked where it is; only when it is not there is the product folder asked for
+    // (and made when missing), as the settings file's getter always does.
+    const auto located = ZELProductFolder::locate();
+    auto file = located == juce::File() ? juce::File() : located.getChildFile (settingsFileName);
+    struct stat info {};
+    bool exists = file.getFullPathName().isNotEmpty() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0;
 
-    if (file.getFullPathName().isNotEmpty() && file.exists())
+    if (! exists)
+    {
+        file = getGlobalSettingsFile();
+        exists = file.getFullPathName().isNotEmpty() && file.exists()
+                 && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    }
+
+    if (exists)
     {
         // A file that is refused counts as missing: the defaults apply, and the next save keeps
         // it aside as global.settings.bad.
         juce::String reason;
-        const auto loaded = ZELGuardedReader::readTree (file, reason);
+        auto loaded = lastReadSettings().find (file.getFullPathName(), info);
+
+        if (! loaded.isValid())
+        {
+            loaded = ZELGuardedReader::readTree (file, reason);
+
+            if (loaded.isValid())
+                lastReadSettings().keep (file.getFullPathName(), info, loaded);
+        }
 
         if (loaded.isValid())
         {
@@ -355,7 +417,7 @@ void ZELGlobalInfo::setDevFeatureValue (const juce::Identifier& feature, bool va
 juce::File ZELGlobalInfo::getGlobalSettingsFile()
 {
     const auto productFolder = ZELProductFolder::get();
-    return productFolder == juce::File() ? juce::File() : productFolder.getChildFile ("global.settings");
+    return productFolder == juce::File() ? juce::File() : productFolder.getChildFile (settingsFileName);
 }
 
 //==============================================================================

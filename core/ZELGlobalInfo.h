@@ -72,6 +72,9 @@ public:
 
     static inline const juce::Identifier GLOBAL_INFO { "GLOBAL_INFO" };
 
+    /** The settings file's name in the product folder. */
+    static constexpr const char* settingsFileName = "global.settings";
+
 private:
     /** Whether the tree may be touched on this thread: the message thread (or a thread holding
         its lock), any thread while there is no message thread at all, or the destructor's

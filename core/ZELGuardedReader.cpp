@@ -614,7 +614,7 @@ int openRegularFile (const juce::File& file, juce::int64 maxSize, bool anySize, 
 
     if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
     {
-        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? "no such file" : "cannot be read";
+        reason = (path.isEmpty() || errno == ENOENT || errno == ENOTDIR) ? ZELGuardedReader::noSuchFile : "cannot be read";
         return -1;
     }
 
@@ -634,7 +634,7 @@ int openRegularFile (const juce::File& file, juce::int64 maxSize, bool anySize, 
 
     if (descriptor < 0)
     {
-        reason = errno == ENOENT ? "no such file" : "cannot be read";
+        reason = errno == ENOENT ? ZELGuardedReader::noSuchFile : "cannot be read";
         return -1;
     }
 

@@ -74,6 +74,9 @@ public:
         static constexpr int maxTagLength = 48;
     };
 
+    /** The reason a read gives for a file that is not there. */
+    static constexpr const char* noSuchFile = "no such file";
+
     /** Reads a regular file whole into content, when it holds at most maxSize bytes. A missing
         file gives the reason "no such file", a FIFO, device or folder "not a regular file". */
     static bool readFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& content, juce::String& reason);

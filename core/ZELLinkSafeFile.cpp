@@ -24,13 +24,23 @@ int ZELLinkSafeFile::openForAppending (const juce::File& file)
         return -1;
     }
 
-    const auto folder = file.getParentDirectory();
-
-    if (! folder.isDirectory())
-        folder.createDirectory();
-
     // O_NONBLOCK: a FIFO without a reader fails at once instead of blocking the open.
-    const int descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const auto openNow = [&path]
+    { return ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644); };
+
+    int descriptor = openNow();
+
+    // The folder is made (with its parents) only when the opening says it is missing: a log
+    // line then costs one call of the file system, not three.
+    if (descriptor < 0 && errno == ENOENT)
+    {
+        const auto folder = file.getParentDirectory();
+
+        if (! folder.isDirectory())
+            folder.createDirectory();
+
+        descriptor = openNow();
+    }
 
     if (descriptor < 0)
         return -1;

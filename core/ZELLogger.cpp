@@ -16,6 +16,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -66,6 +69,11 @@ private:
     }
 };
 
+juce::File logFileIn (const juce::File& productFolder)
+{
+    return productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
+}
+
 bool writeAll (int descriptor, const char* data, size_t size)
 {
     while (size > 0)
@@ -114,10 +122,14 @@ ZELLogger::ZELLogger (ZELProcessorInterface* processorInterface)
     const int storedLevel = globalInfo != nullptr ? (int) globalInfo->getSetting (ZELGlobalInfoDefines::LOG_LEVEL, 2) : 2;
     setLogLevel ((ZELLogLevel) storedLevel);
 
-    const auto logFile = getLogFile();
+    // Where the file is, without asking: the file itself is asked next, and the folders are
+    // made only when it is missing.
+    const auto productFolder = ZELProductFolder::locate();
 
-    if (logFile != juce::File())
+    if (productFolder != juce::File())
     {
+        const auto logFile = logFileIn (productFolder);
+
         {
             const juce::ScopedLock sl (mFileLock);
 
@@ -192,12 +204,12 @@ void ZELLogger::writeToLog (const juce::String& text, ZELLogLevel level)
     if ((int) level < current || ((current == focus) != ((int) level == focus)))
         return;
 
-    _writeStringToLogFile (_getFormattedLogMessage (text, level, mInstanceId));
+    writeEntry (formatEntry (ZELLogTimeStamp::now(), text, level, &mInstanceId));
 }
 
 void ZELLogger::writeToLogStatic (const juce::String& text, ZELLogLevel level)
 {
-    _writeStringToLogFile (_getFormattedLogMessage (text, level, std::nullopt));
+    writeEntry (formatEntry (ZELLogTimeStamp::now(), text, level, nullptr));
 }
 
 void ZELLogger::setLogLevel (ZELLogLevel level)
@@ -236,7 +248,7 @@ juce::File ZELLogger::getLogFile()
     if (productFolder == juce::File())
         return {};
 
-    return productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
+    return logFileIn (productFolder);
 }
 
 //==============================================================================
@@ -249,51 +261,104 @@ juce::String ZELLogger::_getFormattedLogMessage (const juce::String& text, ZELLo
 juce::String ZELLogger::_getFormattedLogMessageAt (juce::int64 millisecondsSinceEpoch, const juce::String& text,
                                                    ZELLogLevel level, std::optional<const juce::String> instanceId)
 {
+    const auto entry = formatEntry (millisecondsSinceEpoch, text, level, instanceId.has_value() ? &*instanceId : nullptr);
+    return juce::String::fromUTF8 (entry.data(), (int) entry.size());
+}
+
+std::string ZELLogger::formatEntry (juce::int64 millisecondsSinceEpoch, const juce::String& text, ZELLogLevel level,
+                                    const juce::String* instanceId)
+{
     // Broken down in UTC directly: subtracting the UTC offset and breaking down in local time
     // is an hour off next to a daylight-saving change.
     char stamp[ZELLogTimeStamp::length + 1];
     ZELLogTimeStamp::format (millisecondsSinceEpoch, stamp);
 
-    juce::String prefix;
-    prefix << "[" << stamp << "]";
+    std::string head = "[";
+    head += stamp;
+    head += "]";
 
-    if (instanceId.has_value())
-        prefix << "[" << *instanceId << "]";
-
-    prefix << "[" << getLogLevelName (level) << "]";
-
-    // Line breaks at the end of a message add no empty lines.
-    auto normalised = text.replace ("\r\n", "\n");
-
-    while (normalised.endsWithChar ('\n'))
-        normalised = normalised.dropLastCharacters (1);
-
-    const auto pieces = juce::StringArray::fromTokens (normalised, "\n", "");
-    juce::String result;
-
-    for (int i = 0; i < pieces.size(); ++i)
+    if (instanceId != nullptr)
     {
-        result << prefix << " " << pieces[i];
-
-        if (i < pieces.size() - 1)
-            result << "\n";
+        head += "[";
+        head += instanceId->toRawUTF8();
+        head += "]";
     }
 
-    result = result.trim();
-    return result.isEmpty() ? prefix : result;
+    head += "[";
+    head += getLogLevelName (level).toRawUTF8();
+    head += "]";
+
+    // The text's bytes once, as UTF-8 (line breaks are single bytes in it; a juce::String holds
+    // its text as UTF-8 and never a NUL): "\r\n" read as "\n", and line breaks at the end of a
+    // message add no empty lines. Every line gets the prefix and a blank; the end of the whole is
+    // trimmed. (A banner is eighteen lines: joining juce::Strings line by line cost more than the
+    // rest of a new instance's logger.)
+    const auto* bytes = text.toRawUTF8();
+    const auto size = std::strlen (bytes);
+    std::string normalised;
+    normalised.reserve (size);
+
+    for (size_t i = 0; i < size; ++i)
+        if (! (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n'))
+            normalised.push_back (bytes[i]);
+
+    while (! normalised.empty() && normalised.back() == '\n')
+        normalised.pop_back();
+
+    if (normalised.empty())
+        return head;
+
+    std::string entry;
+    entry.reserve (normalised.size() + 20 * (head.size() + 2));
+
+    for (size_t start = 0;;)
+    {
+        const auto end = normalised.find ('\n', start);
+        entry += head;
+        entry += ' ';
+        entry.append (normalised, start, end == std::string::npos ? std::string::npos : end - start);
+
+        if (end == std::string::npos)
+            break;
+
+        entry += '\n';
+        start = end + 1;
+    }
+
+    // Trimmed at its end as juce::String::trim does: ASCII white space here; a last character
+    // outside ASCII is left to JUCE's own test (it asks the locale). The head starts the entry,
+    // so its start needs nothing.
+    const auto isAsciiSpace = [] (char c) { return c == ' ' || (c >= 9 && c <= 13); };
+
+    while (! entry.empty() && isAsciiSpace (entry.back()))
+        entry.pop_back();
+
+    if (! entry.empty() && (unsigned char) entry.back() >= 0x80)
+        entry = juce::String::fromUTF8 (entry.data(), (int) entry.size()).trimEnd().toStdString();
+
+    return entry;
 }
 
 void ZELLogger::_writeStringToLogFile (const juce::String& entry)
 {
+    const auto* bytes = entry.toRawUTF8();
+    writeEntry (std::string (bytes, std::strlen (bytes)));
+}
+
+void ZELLogger::writeEntry (std::string entry)
+{
     const juce::ScopedLock sl (mFileLock);
 
-    const auto logFile = getLogFile();
+    // The file is opened where it is; only when it or a folder on its way is missing does the
+    // opening make them (as the product folder's getter and the log file's creation would):
+    // lines logged before the first logger was built (a settings file that fails to parse)
+    // need the folders too.
+    const auto productFolder = ZELProductFolder::locate();
 
-    if (logFile == juce::File())
+    if (productFolder == juce::File())
         return;
 
-    // Lines logged before the first logger was built (a settings file that fails to parse)
-    // need the folder too; the opening makes it.
+    const auto logFile = logFileIn (productFolder);
     const int descriptor = ZELLinkSafeFile::openForAppending (logFile);
 
     if (descriptor < 0)
@@ -304,8 +369,9 @@ void ZELLogger::_writeStringToLogFile (const juce::String& entry)
         return;
     }
 
-    const auto line = entry + "\n";
-    writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8());
+    // One write: an entry of one instance never interleaves with another's.
+    entry += '\n';
+    writeAll (descriptor, entry.data(), entry.size());
     ::close (descriptor);
 }
 
@@ -313,13 +379,17 @@ bool ZELLogger::_createOrTrimLogFile (const juce::File& logFile)
 {
     const juce::ScopedLock sl (mFileLock);
 
-    if (ZELLinkSafeFile::isLink (logFile))
+    // One question answers them all: a link, missing, a folder, the size.
+    struct stat info {};
+    const bool found = ::lstat (logFile.getFullPathName().toRawUTF8(), &info) == 0;
+
+    if (found && S_ISLNK (info.st_mode))
     {
         reportLinkedLogFile (logFile);
         return false;
     }
 
-    if (! logFile.existsAsFile())
+    if (! found || S_ISDIR (info.st_mode))
     {
         const int descriptor = ZELLinkSafeFile::openForAppending (logFile);
 
@@ -329,7 +399,7 @@ bool ZELLogger::_createOrTrimLogFile (const juce::File& logFile)
         return false;
     }
 
-    const auto size = logFile.getSize();
+    const auto size = (juce::int64) info.st_size;
 
     if (size <= trimThreshold)
         return false;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -81,6 +82,13 @@ public:
 
 private:
     juce::String buildStartBanner();
+
+    /** An entry as _getFormattedLogMessageAt gives it, as UTF-8 (instanceId null: none). */
+    static std::string formatEntry (juce::int64 millisecondsSinceEpoch, const juce::String& text, ZELLogLevel level,
+                                    const juce::String* instanceId);
+
+    /** Appends the entry (UTF-8) and a line break with one write, under the file lock. */
+    static void writeEntry (std::string entry);
 
     juce::CriticalSection mLock;
     bool mCrashHandlerInstalled = false;

@@ -21,11 +21,17 @@ public:
 
     /** getFolder returns the product folder (creating it when missing); verifyAccess tells
         whether a file in the tree may be created or rewritten, repairing and logging as the
-        layout does. */
-    static void install (FolderGetter getFolder, AccessCheck verifyAccess) noexcept;
+        layout does; locateFolder returns the folder's path without asking the file system
+        (without it, locate() is get()). */
+    static void install (FolderGetter getFolder, AccessCheck verifyAccess, FolderGetter locateFolder = nullptr) noexcept;
 
     /** The product folder; empty while nothing is installed. */
     static juce::File get();
+
+    /** Where the product folder is, not asked of the file system and not created: for readers
+        that open a file in it at once and make the folder only when the file is not there. Empty
+        while nothing is installed. */
+    static juce::File locate();
 
     /** The installed access check of file; false while nothing is installed. */
     static bool verifyReadWriteAccess (const juce::File& file);

@@ -65,6 +65,17 @@ juce::String parseOpenTarget (const juce::String& option, const juce::String& te
     return text;
 }
 
+PositionUpdates parsePositionUpdates (const juce::String& option, const juce::String& text)
+{
+    if (text == "changes")
+        return PositionUpdates::onChange;
+
+    if (text == "every-block")
+        return PositionUpdates::everyBlock;
+
+    throw HostError (option.toStdString() + " takes changes or every-block, not \"" + text.toStdString() + "\"");
+}
+
 juce::File fileFromArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
@@ -106,10 +117,11 @@ juce::String getUsageText()
            "                    [--mode NAME] [--oversampling K] [--property KEY=VALUE]...\n"
            "                    [--param KEY=TEXT]... [--automate KEY=TEXT,TEXT,...]...\n"
            "                    [--state-in FILE] [--state-out FILE] [--state-at SECONDS:FILE] [--block N]\n"
+           "                    [--position changes|every-block]\n"
            "  orvel-host bench  [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
-           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]... [--position changes|every-block]\n"
            "  orvel-host play   [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
-           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]...\n"
+           "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]... [--position changes|every-block]\n"
            "  orvel-host restore --states DIR [--plugin PATH] [--plugin-name NAME] [--rate R] [--block N]\n"
            "  orvel-host gallery --out DIR\n"
            "  orvel-host screenshot --out F.png [--plugin PATH] [--plugin-name NAME] [--state-in FILE]\n"
@@ -129,7 +141,10 @@ juce::String getUsageText()
            "\"FILE: unchanged\" as the instance's whole state changed with it or not. gallery paints the widget sheets off screen and\n"
            "writes each as DIR/<sheet>-1x.png and DIR/<sheet>-2x.png (twice the size).\n"
            "bench times the plug-in's process calls on noise and reports the output level, which tells\n"
-           "whether the plug-in runs the settings asked for. play plays noise in real time, as a host\n"
+           "whether the plug-in runs the settings asked for. --position tells when an LV2 plug-in gets the\n"
+           "transport's position (time:Position): only when the transport changes, so in the first block\n"
+           "of a steady one, as Ardour and jalv write it (changes, the default), or in every block, as\n"
+           "JUCE's own LV2 host does (every-block); VST3 plug-ins get it in every block either way. play plays noise in real time, as a host\n"
            "with no editor open, and reports the share of a core each thread of the process used.\n"
            "screenshot opens the editor at the screen's top-left while IN.wav (looped) or silence plays in\n"
            "real time, lets it run N sixtieths of a second (30), moves the pointer off it and writes what the\n"
@@ -183,6 +198,7 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--frames")         options.frames = parsePositiveInt (option, value, maximumFrames);
         else if (option == "--reopen")         options.reopenCount = parsePositiveInt (option, value, maximumReopenCount);
         else if (option == "--open")           options.openTarget = parseOpenTarget (option, value);
+        else if (option == "--position")       options.positionUpdates = parsePositionUpdates (option, value);
         else throw HostError ("unknown option: " + option.toStdString());
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/HostedPlugin.h"
+#include "host/Renderer.h"
 
 namespace orvelhost
 {
@@ -19,6 +20,7 @@ struct HostOptions
     juce::String filterMode;        // a filter mode by its menu name; empty: keep the plug-in's
     int oversampling = -1;          // 2x stages 0..2; -1: keep the plug-in's
     int blockSize = 512;
+    PositionUpdates positionUpdates = PositionUpdates::onChange;   // --position
     static constexpr int maximumBlockSize = 1 << 20;   // a host block of about 22 s at 48 kHz
     double seconds = 10.0;
     double sampleRate = 48000.0;

@@ -242,7 +242,7 @@ int runRender (const HostOptions& options)
     applyParameters (binding, options);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    Renderer renderer (instance, input.sampleRate, options.blockSize);
+    Renderer renderer (instance, input.sampleRate, options.blockSize, options.positionUpdates);
     automate (renderer, binding, options);
 
     const auto output = options.stateDuringRender != juce::File()
@@ -303,7 +303,7 @@ int runPlay (const HostOptions& options)
     prepareForPlaying (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
-    Renderer renderer (instance, options.sampleRate, options.blockSize);
+    Renderer renderer (instance, options.sampleRate, options.blockSize, options.positionUpdates);
     juce::AudioBuffer<float> input (2, (int) std::ceil (options.seconds * options.sampleRate));
     juce::Random random (1234);
     fillWithNoise (input, random);
@@ -348,7 +348,7 @@ int runBench (const HostOptions& options)
     prepareForPlaying (plugin, binding, options);
 
     auto& instance = plugin.getInstance();
-    Renderer renderer (instance, options.sampleRate, options.blockSize);
+    Renderer renderer (instance, options.sampleRate, options.blockSize, options.positionUpdates);
     automate (renderer, binding, options);
     juce::AudioBuffer<float> block (2, options.blockSize);
     juce::Random random (1234);

@@ -5,6 +5,9 @@ namespace orvelhost
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> SteadyPlayHead::getPosition() const
 {
+    if (! mReporting)
+        return {};
+
     PositionInfo info;
     info.setIsPlaying (true);
     info.setBpm (120.0);
@@ -15,8 +18,10 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SteadyPlayHead::getPosition() 
     return info;
 }
 
-Renderer::Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
-    : mInstance (instance), mPlayHead (sampleRate), mBlockSize (blockSize)
+Renderer::Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, PositionUpdates positionUpdates)
+    : mInstance (instance), mPlayHead (sampleRate), mBlockSize (blockSize),
+      mPositionInEveryBlock (positionUpdates == PositionUpdates::everyBlock
+                             || instance.getPluginDescription().pluginFormatName != "LV2")
 {
     const int channels = juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     mWorkBuffer.setSize (channels, blockSize);
@@ -38,6 +43,9 @@ void Renderer::processBlock (juce::AudioBuffer<float>& block)
     if (beforeBlock)
         beforeBlock (mBlockIndex);
 
+    // The transport never changes here: after the first block, a host that writes the position
+    // only on a change writes none.
+    mPlayHead.setReporting (mPositionInEveryBlock || mBlockIndex == 0);
     ++mBlockIndex;
     mMidi.clear();
     mInstance.processBlock (mWorkBuffer, mMidi);

@@ -6,8 +6,20 @@
 
 namespace orvelhost
 {
+/** When the host hands an LV2 plug-in the transport's position (a time:Position object in its
+    input sequence). Ardour and jalv write one only in a block where the transport changed
+    (started, stopped, jumped, or changed tempo), so with a steady transport only the first
+    block carries one; JUCE's LV2 host writes one in every block. VST3 plug-ins get the position
+    in every block either way: VST3 hosts fill the process context of every call. */
+enum class PositionUpdates
+{
+    onChange,
+    everyBlock
+};
+
 /** A play head that reports a playing transport at a steady tempo, advanced block by block, as
-    a host's timeline would during a bounce. */
+    a host's timeline would during a bounce. While told not to report, it has no position to
+    give, so JUCE's LV2 host writes none into that block. */
 class SteadyPlayHead : public juce::AudioPlayHead
 {
 public:
@@ -15,10 +27,12 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override;
     void advance (int numSamples) { mSamplePosition += numSamples; }
+    void setReporting (bool shouldReport) { mReporting = shouldReport; }
 
 private:
     double mSampleRate;
     juce::int64 mSamplePosition = 0;
+    bool mReporting = true;
 };
 
 /** Runs audio through a prepared plug-in as a host does: blocks of at most blockSize samples,
@@ -26,7 +40,8 @@ private:
 class Renderer
 {
 public:
-    Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
+    Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+              PositionUpdates positionUpdates = PositionUpdates::onChange);
 
     /** Processes the whole of input; the result has two channels and the input's length. A
         stop asked for by a signal (StopSignals) ends it early. */
@@ -45,6 +60,7 @@ private:
     juce::AudioPluginInstance& mInstance;
     SteadyPlayHead mPlayHead;
     int mBlockSize;
+    bool mPositionInEveryBlock;
     juce::AudioBuffer<float> mWorkBuffer;
     juce::MidiBuffer mMidi;
     juce::int64 mBlockIndex = 0;

@@ -4,6 +4,7 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "dsp/filter/ZELFilterModeValue.h"
+#include "platform/ZELMemoryPages.h"
 #include "platform/ZELNonFiniteSamples.h"
 #include "platform/ZELSafeNumbers.h"
 #include "platform/ZELVectorOps.h"
@@ -203,6 +204,45 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
     }
 }
 
+ZELOrvelFilterNode::CombLinePages::CombLinePages (juce::ValueTree& tree)
+    : mTree (tree)
+{
+    mTree.addListener (this);
+}
+
+ZELOrvelFilterNode::CombLinePages::~CombLinePages()
+{
+    mTree.removeListener (this);
+}
+
+void ZELOrvelFilterNode::CombLinePages::publish (const ZELOrvelFilter* filter, int mode) noexcept
+{
+    const ZELSimpleCombFilter* combs[2] = { filter != nullptr ? &filter->getCombFilter().getCombA() : nullptr,
+                                            filter != nullptr ? &filter->getCombFilter().getCombB() : nullptr };
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        mStart[i].store (combs[i] != nullptr ? combs[i]->getLineMemory() : nullptr, std::memory_order_relaxed);
+        mBytes[i].store (combs[i] != nullptr ? combs[i]->getLineBytes() : 0, std::memory_order_relaxed);
+    }
+
+    if (ZELFilterModes::familyOf (mode) == ZELFilterModes::Family::Comb)
+        prefault();
+}
+
+void ZELOrvelFilterNode::CombLinePages::prefault() const noexcept
+{
+    for (size_t i = 0; i < 2; ++i)
+        ZELMemoryPages::prefaultForWriting (mStart[i].load (std::memory_order_relaxed), mBytes[i].load (std::memory_order_relaxed));
+}
+
+void ZELOrvelFilterNode::CombLinePages::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == Info::FilterModePropertyIdentifier && tree == mTree
+        && ZELFilterModes::familyOf ((int) tree.getProperty (property, -1)) == ZELFilterModes::Family::Comb)
+        prefault();
+}
+
 void ZELOrvelFilterNode::selectFilterMode (int mode)
 {
     mode = ZELFilterModes::clampMode (mode);
@@ -361,12 +401,14 @@ void ZELOrvelFilterNode::prepareToPlay (double sampleRate, int maximumBlock)
     mAmpModAmount.setCurrentAndTargetValue (0.0f);
 
     mPreparedBlockSize = juce::jmax (1, maximumBlock);
+    mCombLinePages.publish (mFilter.get(), mLiveProperties.filterMode.get());
     setPrepared (true);
 }
 
 void ZELOrvelFilterNode::releaseResources()
 {
     setPrepared (false);
+    mCombLinePages.publish (nullptr, 0);
     mFilter.reset();
     mCrossoverBank.reset();
     mFollower.reset();

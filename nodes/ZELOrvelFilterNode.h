@@ -239,6 +239,33 @@ private:
     /** The host position in samples, fetched once per block for the sync hooks. */
     juce::int64 getHostPositionInSamples();
 
+    /** The comb modes' delay lines are made untouched (ZELSimpleCombFilter::prefaultLine): an
+        instance that never runs a comb mode holds none of their pages. Their pages are made
+        when a comb mode is chosen, on the thread that chooses it (never the audio thread), and
+        by a preparation in a comb mode, so that the audio thread does not wait for them.
+
+        Threads: publish on the thread that prepares or releases the node; the listener on the
+        thread that sets the mode. It reads only the lines' place, from atomics: making the
+        pages of memory that a preparation has just given back does nothing harmful. */
+    class CombLinePages : private juce::ValueTree::Listener
+    {
+    public:
+        explicit CombLinePages (juce::ValueTree& tree);
+        ~CombLinePages() override;
+
+        /** The filter's lines from now on (nullptr: none); makes their pages when the mode is
+            a comb mode. */
+        void publish (const ZELOrvelFilter* filter, int mode) noexcept;
+
+    private:
+        void prefault() const noexcept;
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+        juce::ValueTree& mTree;
+        std::array<std::atomic<const void*>, 2> mStart {};
+        std::array<std::atomic<size_t>, 2> mBytes {};
+    };
+
     ZELDryWet mDryWet;
     ZELGain mInputGain { -60.0f, 12.0f, -48.0f };
     ZELGain mOutputGain { -60.0f, 12.0f, -48.0f };
@@ -259,6 +286,7 @@ private:
     std::array<float, NumSlots> mBlockValues {};
     LivePropertyCache mLiveProperties;
     ZELOrvelFilterDisplayHandover mDisplayHandover;
+    CombLinePages mCombLinePages { getPropertyTree() };
 
     int mPreparedBlockSize = 0;
     juce::AudioBuffer<float> mChunkView;

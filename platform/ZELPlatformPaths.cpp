@@ -1,7 +1,10 @@
 #include "platform/ZELPlatformPaths.h"
 
+#include <array>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace
@@ -49,9 +52,9 @@ juce::File resolveRelativeRoot (const juce::String& text)
 
     return folder;
 }
-} // namespace
 
-juce::File ZELPlatformPaths::getVarnockRootFolder()
+/** The root folder as the environment names it now. */
+juce::File findVarnockRootFolder()
 {
     const auto root = environmentValue ("VARNOCK_ROOT");
 
@@ -65,6 +68,37 @@ juce::File ZELPlatformPaths::getVarnockRootFolder()
         return juce::File (dataHome).getChildFile ("Varnock");
 
     return homeFolder().getChildFile (".local/share/Varnock");
+}
+} // namespace
+
+juce::File ZELPlatformPaths::getVarnockRootFolder()
+{
+    // The environment is read on every call (a test or a host may change it); the folder is
+    // made again only when what names it changed: every new instance asks for it many times.
+    struct Named
+    {
+        std::mutex lock;
+        std::optional<std::array<std::string, 3>> by;
+        juce::File folder;
+    };
+
+    static Named named;
+    std::array<std::string, 3> now;
+    const char* const names[3] = { "VARNOCK_ROOT", "XDG_DATA_HOME", "HOME" };
+
+    for (size_t i = 0; i < now.size(); ++i)
+        if (const char* value = std::getenv (names[i]))
+            now[i] = value;
+
+    const std::lock_guard<std::mutex> guard (named.lock);
+
+    if (named.by != now)
+    {
+        named.folder = findVarnockRootFolder();
+        named.by = std::move (now);
+    }
+
+    return named.folder;
 }
 
 juce::String ZELPlatformPaths::takeRootResolutionNote()

@@ -6,7 +6,7 @@ namespace ZELPlatformPaths
 {
 /** The root of the machine-wide folder tree (where macOS keeps "/Library/Application Support/
     Varnock/"): $VARNOCK_ROOT when set, else $XDG_DATA_HOME/Varnock, else ~/.local/share/Varnock.
-    Read anew on every call, so a changed environment takes effect at once.
+    The environment is read anew on every call, so a change takes effect at once.
 
     A relative $VARNOCK_ROOT is taken from the user's home folder (as one starting with "~/"
     is), never from the working folder, which a host sets to wherever it likes (a VST3 host

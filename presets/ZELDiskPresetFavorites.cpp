@@ -9,9 +9,14 @@ ZELDiskPresetFavorites::ZELDiskPresetFavorites (ZELProcessorInterface* processor
 {
 }
 
+namespace
+{
+const char* const favoritesFileName = "Favorites";
+}
+
 juce::File ZELDiskPresetFavorites::getFavoritesFile()
 {
-    return ZELFolderManager::getAppFolder().getChildFile ("Favorites");
+    return ZELFolderManager::getAppFolder().getChildFile (favoritesFileName);
 }
 
 void ZELDiskPresetFavorites::loadFromDisk()
@@ -20,14 +25,16 @@ void ZELDiskPresetFavorites::loadFromDisk()
 
     mFavorites.clear();
 
-    const auto file = getFavoritesFile();
+    // Reading needs no folder made: a missing one holds no file (the writer makes it).
+    const auto file = ZELFolderManager::getAppFolderPath().getChildFile (favoritesFileName);
     juce::String text, reason;
 
     // A FIFO or device in its place could block the instance's start; a huge file is not ours;
     // bytes that are not text would name no file.
     if (! ZELGuardedReader::readText (file, Limits::maxFavoritesFileSize, text, reason))
     {
-        if (file.exists() && mProcessorInterface != nullptr)
+        // A file that is not there (nearly always) is not asked for again.
+        if (reason != ZELGuardedReader::noSuchFile && file.exists() && mProcessorInterface != nullptr)
             mProcessorInterface->getLogStream() << ZELLog::warn << "Favorites file not read: " << reason << ZELLog::flush;
 
         return;

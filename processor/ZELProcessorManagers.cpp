@@ -24,10 +24,12 @@ ZELProcessorManagers::ZELProcessorManagers()
 {
     // The logger and the global settings find the product folder through the folder layout,
     // which sits above them.
-    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess, &ZELFolderManager::getAppFolderPath);
 
-    // The product folder must be usable; a failure is only logged.
-    ZELFolderManager::verifyReadWriteAccess (ZELFolderManager::getAppFolder());
+    // The product folder must be usable; a failure is only logged. Found there, it tells that
+    // the root folder is there too (checkRootFolderAccess).
+    bool appFolderExisted = false;
+    ZELFolderManager::verifyReadWriteAccess (ZELFolderManager::getAppFolder (&appFolderExisted));
 
     mProcessorSettings = std::make_unique<ZELProcessorSettings> (this);
 
@@ -62,16 +64,22 @@ ZELProcessorManagers::ZELProcessorManagers()
     mAnalyticsManager = std::make_unique<ZELAnalyticsManager> (this);
 
     // No network work starts here (see performGlobalSessionStartActions).
-    checkRootFolderAccess();
+    checkRootFolderAccess (appFolderExisted);
 }
 
-void ZELProcessorManagers::checkRootFolderAccess()
+void ZELProcessorManagers::checkRootFolderAccess (bool appFolderExisted)
 {
-    // Asking for the root folder creates it when it is missing; it is missing now only when it
-    // could not be created.
-    const auto root = ZELFolderManager::getRootFolder();
+    // The product folder lies in the root: found at the start, it needs no further question.
+    if (appFolderExisted)
+        return;
 
-    if (root.getFullPathName().isEmpty() || ! root.exists())
+    // Asking for the root folder creates it when it is missing; it is missing now only when it
+    // could not be created. The getter's own question tells that it was there: it is not asked
+    // twice.
+    bool existed = false;
+    const auto root = ZELFolderManager::getRootFolder (&existed);
+
+    if (root.getFullPathName().isEmpty() || (! existed && ! root.exists()))
         mActionableIssueManager->addActionableIssue (std::make_shared<ZELIssues::NoDiskAccess> (this), true, true);
 }
 

@@ -81,7 +81,7 @@ protected:
 
     /** Queues the no-disk-access issue when the machine-wide root folder is missing and cannot
         be created. */
-    void checkRootFolderAccess();
+    void checkRootFolderAccess (bool appFolderExisted);
 
     // In declaration order. The destructor deletes them in the order of its own list.
     std::unique_ptr<ZELGlobalInfo> mGlobalInfo;

@@ -16,7 +16,7 @@ void logSetAside (const juce::String& what, const juce::String& reason, const ju
 {
     // The settings file is checked before the stand-alone makes its instance: the log finds the
     // product folder as an instance would.
-    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess, &ZELFolderManager::getAppFolderPath);
 
     ZELLogger::writeToLogStatic ("The stand-alone's " + what + " was not read: " + reason + ". "
                                      + (keptOk ? "It is kept in " + kept.getFullPathName() : juce::String ("It could not be kept"))

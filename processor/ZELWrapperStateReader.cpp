@@ -309,7 +309,7 @@ void ZELWrapperStateReader::logLine (juce::AudioProcessor* processor, ZELLogLeve
     {
         // A call refused before any instance exists (an LV2 instantiation) finds the product
         // folder as an instance would.
-        ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+        ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess, &ZELFolderManager::getAppFolderPath);
         ZELLogger::writeToLogStatic (text, level);
     }
 }

@@ -30,6 +30,11 @@
 # saw the same conditions. Single runs on a loaded machine fall into a fast and a slow group
 # (about 1.6 times apart, whichever build); the minimum is then the steadier figure.
 #
+# The host writes an LV2 plug-in's transport position (time:Position) as Ardour and jalv do: in the
+# first block only, as the transport never changes here (orvel-host's --position changes).
+# ORVEL_BENCH_POSITION=every-block writes it into every block instead, as JUCE's own host does
+# (rows of this build's host only: an earlier build's host always writes it into every block).
+#
 # Other vendors' plug-ins that are not installed are left out (with a note), so the script
 # still measures Orvel Filter's own rows. ORVEL_BUILD names the build folder to measure
 # (default build); ORVEL_BEFORE_BUILD names a second one (e.g. a copy of an earlier build) whose
@@ -155,7 +160,9 @@ for config in "${configs[@]}"; do
     fi
 
     names[$count]=${parts[0]}
-    plugin_args[$count]=$(printf '%q ' "$rowHost" bench "${args[@]}")
+    position=()
+    [[ -n "${ORVEL_BENCH_POSITION:-}" && "$rowHost" == "$host" ]] && position=(--position "$ORVEL_BENCH_POSITION")
+    plugin_args[$count]=$(printf '%q ' "$rowHost" bench "${args[@]}" "${position[@]}")
     automation[$count]=${parts[3]}
     state_files[$count]=$state
     levels[$count]=${restored% dBFS}

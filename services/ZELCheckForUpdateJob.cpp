@@ -32,6 +32,12 @@ juce::File ZELCheckForUpdateJob::getInstallerFile (const juce::String& version)
                                 + version + ZELOnlineServicesDefines::INSTALLER_EXTENSION);
 }
 
+bool ZELCheckForUpdateJob::completesAtOnce() const
+{
+    // What its request's check says, without making the request.
+    return ZELRequestBase::isOfflineAddress (ZELCheckForUpdateRequest::getAddress (mProcessorInterface));
+}
+
 juce::ThreadPoolJob::JobStatus ZELCheckForUpdateJob::runJob()
 {
     return runLoggingExceptions ("update check failed: ", [this] { performCheck(); });

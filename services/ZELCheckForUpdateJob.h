@@ -9,7 +9,7 @@
     download issue, or an install issue when the installer is already on disk.
 
     Threads: made on any thread, run on a pool thread (PrimaryAction), where it performs its
-    request synchronously. It reaches the instance through the processor interface only, so
+    request synchronously; offline, it runs on the thread that submits it. It reaches the instance through the processor interface only, so
     the instance stops it (and waits) before destroying anything; asked to exit, it leaves the
     settings and the issue queue alone. Settings are written through the message thread. */
 class ZELCheckForUpdateJob : public ZELThreadPoolJobBase,
@@ -20,6 +20,10 @@ public:
     ~ZELCheckForUpdateJob() override;
 
     JobStatus runJob() override;
+
+    /** With no address for the update service the check ends at once (its request fails as
+        offline), so it runs on the submitting thread. */
+    bool completesAtOnce() const override;
 
     /** Updates/<version>/"Orvel Filter v<version>.pkg"; an empty file when the version is not
         safe to name a folder. */

@@ -11,13 +11,18 @@
 ZELCheckForUpdateRequest::ZELCheckForUpdateRequest (ZELProcessorInterface* processorInterface)
     : ZELRequestBase ("Update Request", processorInterface)
 {
-    mUrl = getServiceBaseUrl (processorInterface, ZELServiceAddresses::Service::api)
-           + ZELOnlineServicesDefines::PRODUCTS_PATH + ZELOnlineServicesDefines::PRODUCT_ID
-           + ZELOnlineServicesDefines::LATEST_VERSION_PATH;
+    mUrl = getAddress (processorInterface);
     mUsePost = false;
     mRequestType = ZELRequestType::StringResponse;
     mParameters.set (ZELOnlineServicesDefines::PRODUCT_VERSION_PARAMETER, ZELVersion::PRODUCT_VERSION);
     mRaisesNoConnectionIssue = true;
+}
+
+juce::String ZELCheckForUpdateRequest::getAddress (ZELProcessorInterface* processorInterface)
+{
+    return getServiceBaseUrl (processorInterface, ZELServiceAddresses::Service::api)
+           + ZELOnlineServicesDefines::PRODUCTS_PATH + ZELOnlineServicesDefines::PRODUCT_ID
+           + ZELOnlineServicesDefines::LATEST_VERSION_PATH;
 }
 
 std::optional<ZELUpdateAnswer> ZELCheckForUpdateRequest::fetchLatest (ZELProcessorInterface* processorInterface)

@@ -29,6 +29,9 @@ class ZELCheckForUpdateRequest : public ZELRequestBase
 public:
     explicit ZELCheckForUpdateRequest (ZELProcessorInterface* processorInterface);
 
+    /** The address the request asks (without its query parameters). */
+    static juce::String getAddress (ZELProcessorInterface* processorInterface);
+
     /** Asks on the calling thread. The parsed answer when the service answered 200 with a
         usable one; nothing otherwise, or when the job running it has been asked to exit. */
     static std::optional<ZELUpdateAnswer> fetchLatest (ZELProcessorInterface* processorInterface);

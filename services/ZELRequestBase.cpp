@@ -138,7 +138,12 @@ bool ZELRequestBase::isOffline() const
 {
     // Downloads check their address themselves and custom requests make their own exchange.
     return mRequestType.value_or (ZELRequestType::StringResponse) == ZELRequestType::StringResponse
-           && ! ZELHttpTransport::isNetworkAddress (mUrl);
+           && isOfflineAddress (mUrl);
+}
+
+bool ZELRequestBase::isOfflineAddress (const juce::String& address)
+{
+    return ! ZELHttpTransport::isNetworkAddress (address);
 }
 
 ZELRequestResponse ZELRequestBase::processBlocking()

@@ -49,6 +49,12 @@ public:
 
     JobStatus runJob() override;
 
+    /** Offline (no service address): the request completes at once, on the submitting thread. */
+    bool completesAtOnce() const override { return isOffline(); }
+
+    /** Whether a text request to this address is offline (the address names no host). */
+    static bool isOfflineAddress (const juce::String& address);
+
     /** Whether a failed exchange is tried once more; base: never. */
     virtual bool shouldRetry (const ZELRequestResponse& response);
 

@@ -7,6 +7,10 @@
 #include "services/ZELActionableIssueManager.h"
 #include "services/ZELIssues.h"
 #include "services/ZELThreadPoolManager.h"
+#include "core/ZELProductFolder.h"
+
+#include <mutex>
+#include <set>
 
 ZELRequestManager::ZELRequestManager (ZELProcessorInterface* processorInterface)
     : ZELProcessorAccess (processorInterface)
@@ -68,13 +72,20 @@ void ZELRequestManager::_processRequest (std::shared_ptr<ZELRequestBase> request
 void ZELRequestManager::noteServiceOffline (ZELServiceAddresses::Service service)
 {
     const bool events = service == ZELServiceAddresses::Service::events;
-
-    if (mOfflineNoted[events ? 1 : 0].exchange (true))
-        return;
-
     const bool staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
     const char* variable = events ? (staging ? ZELServiceVariables::StagingEventsUrl : ZELServiceVariables::EventsUrl)
                                   : (staging ? ZELServiceVariables::StagingApiUrl : ZELServiceVariables::ApiUrl);
+
+    // Once per variable and log: the product folder (where the log is) is the process's one
+    // folder tree, so this is once per process for a host.
+    {
+        static std::mutex lock;
+        static std::set<juce::String> noted;
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (! noted.insert (juce::String (variable) + "@" + ZELProductFolder::locate().getFullPathName()).second)
+            return;
+    }
 
     mProcessorInterface->getLogStream() << ZELLog::info << (events ? "analytics" : "online services")
                                         << " offline: no service address (" << variable << "); nothing is sent";

@@ -28,7 +28,9 @@ public:
     virtual void notifyOfConnectionStatus (ZELRequestBase* request, const ZELRequestResponse& response) = 0;
 
     /** A service without an address is the product's normal offline state, not a failure: its
-        requests are not sent, and the log says so once per service and instance. Any thread. */
+        requests are not sent, and the log says so once per service and log file: once in the
+        process (the address comes from the process's environment, so every instance would say
+        the same). Any thread. */
     virtual void noteServiceOffline (ZELServiceAddresses::Service service) = 0;
 
 protected:
@@ -84,8 +86,6 @@ private:
     // nothing else is locked while waiting for it.
     std::mutex mReportLock;
 
-    // Whether the API and the events service have said they are offline.
-    std::array<std::atomic<bool>, 2> mOfflineNoted {};
 
     JUCE_DECLARE_NON_COPYABLE (ZELRequestManager)
 };

@@ -36,6 +36,11 @@ public:
     /** The pool the job runs on; fixed by the subclass's constructor. */
     ZELThreadPoolType getThreadPoolType() const noexcept { return mThreadPoolType; }
 
+    /** Whether the job's outcome is known without waiting for anything (a request with no
+        service address completes at once as a network failure). Such a job runs on the thread
+        that submits it: a pool's threads would cost a new instance far more than the job. */
+    virtual bool completesAtOnce() const { return false; }
+
     /** Registers the stream this job is about to read, so that a request to exit cancels it.
         Returns false (and registers nothing) when the job has already been asked to exit. */
     bool attachStream (juce::WebInputStream* stream);

@@ -81,18 +81,28 @@ void ZELThreadPoolManager::processJob (std::shared_ptr<ZELThreadPoolJobBase> job
     if (job == nullptr)
         return;
 
-    const juce::ScopedLock sl (mLock);
+    {
+        const juce::ScopedLock sl (mLock);
 
-    mJobs.add ({ job, endMessage });
-    postOnBus (startMessage);
+        mJobs.add ({ job, endMessage });
+        postOnBus (startMessage);
 
-    if ((size_t) job->getThreadPoolType() >= (size_t) ZELNumThreadPoolTypes)
-        return;
+        if ((size_t) job->getThreadPoolType() >= (size_t) ZELNumThreadPoolTypes)
+            return;
 
-    // A job submitted twice is tracked twice but runs once.
-    mThreadPools->addJob (*job, getNumThreadsForNewPool (job->getThreadPoolType(), juce::SystemStats::getNumCpus()));
+        // Its end message goes out at the next poll either way, as for a job that left its pool.
+        startTimer (pollIntervalMs);
 
-    startTimer (pollIntervalMs);
+        if (! job->completesAtOnce())
+        {
+            // A job submitted twice is tracked twice but runs once.
+            mThreadPools->addJob (*job, getNumThreadsForNewPool (job->getThreadPoolType(), juce::SystemStats::getNumCpus()));
+            return;
+        }
+    }
+
+    // Outside the lock, as a pool thread would run it: no pool, no thread started.
+    job->runJob();
 }
 
 void ZELThreadPoolManager::timerCallback()

@@ -16,7 +16,9 @@ public:
     virtual ~ZELThreadPoolManagerInterface() = default;
 
     /** Submits a job; a non-empty start message is posted on the bus at once, a non-empty end
-        message at the first poll that finds the job gone from its pool. */
+        message at the first poll that finds the job gone from its pool. A job that completes
+        at once (ZELThreadPoolJobBase::completesAtOnce) runs before this returns, on the
+        calling thread, and no pool is made for it. */
     virtual void processJob (std::shared_ptr<ZELThreadPoolJobBase> job, juce::String startMessage, juce::String endMessage) = 0;
 
     /** Drops every queued job, asks every running job to exit, waits a short while for them
@@ -53,7 +55,8 @@ protected:
 };
 
 /** The instance's jobs, on the pools every instance of the process shares (ZELSharedThreadPools):
-    a pool is created when the first job of its type arrives, the instance's jobs are polled
+    a pool is created when the first job of its type that must wait for something arrives (an
+    offline request does not: it runs on the submitting thread), the instance's jobs are polled
     every 100 ms on the message thread while there is anything to watch, and a pool is deleted at
     the first poll that finds it without jobs, so an idle process runs no pool thread and an idle
     instance no timer. Stopping and removing touch this instance's jobs only.

@@ -5,9 +5,17 @@
 // one run under the same conditions.
 //
 //   orvel_instance_bench [--plugin NAME=BUNDLE_OR_SYSTEM|URI]... [Google Benchmark options]
+//   orvel_instance_bench [--plugin ...]... --counts NAME --added N
 //
 // Without --plugin: Orvel Filter from the build and Calf Filter from the system, when installed.
 // scripts/instance-bench.sh runs it in interleaved rounds pinned to one core.
+//
+// --counts makes one instance of the plug-in NAME, runs a block and lets it settle, then makes
+// N more (each runs one block) and lets them settle, and prints what the process did meanwhile:
+// page faults, context switches, CPU time in user and kernel mode, heap and resident memory,
+// threads. The window is marked for strace by the calling thread's name (prctl PR_SET_NAME
+// "orvel-begin" and "orvel-end"), so scripts/instance-counts.sh can count the system calls made
+// in it; comparing N = 0 with N > 0 takes out what the process does meanwhile anyway.
 #include <benchmark/benchmark.h>
 #include <lilv/lilv.h>
 
@@ -23,10 +31,13 @@
 
 #include <dirent.h>
 #include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -286,6 +297,22 @@ int threadCount()
     return count;
 }
 
+/** Resident memory of the process, in bytes (the second field of /proc/self/statm). */
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* file = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+
+        std::fclose (file);
+    }
+
+    return (double) resident * (double) sysconf (_SC_PAGESIZE);
+}
+
 std::vector<float> noise()
 {
     std::vector<float> samples (block);
@@ -409,6 +436,57 @@ void ManyInstancesRunning (benchmark::State& state, const LilvPlugin* plugin)
     state.counters["instances"] = count;
 }
 
+/** What the process does while `added` instances of the plug-in are made beside a first one that
+    runs (see --counts at the top), one line of figures per run. */
+int countAddedInstances (const LilvPlugin* plugin, int added)
+{
+    const auto input = noise();
+    Instance first (plugin);
+
+    if (! first.isValid())
+    {
+        std::fprintf (stderr, "the plug-in did not instantiate\n");
+        return 1;
+    }
+
+    first.run (input.data());
+    settle();
+
+    std::vector<std::unique_ptr<Instance>> instances;
+    instances.reserve ((size_t) added);
+    double hostBytes = 0.0;
+
+    rusage before {}, after {};
+    const double heap0 = heapBytes(), resident0 = residentBytes();
+    const int threads0 = threadCount();
+    getrusage (RUSAGE_SELF, &before);
+    prctl (PR_SET_NAME, "orvel-begin");
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < added; ++i)
+    {
+        instances.push_back (std::make_unique<Instance> (plugin));
+        instances.back()->run (input.data());
+        hostBytes += instances.back()->getHostBytes();
+    }
+
+    const double made = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+    const int threadsRightAfter = threadCount();
+    settle();
+    prctl (PR_SET_NAME, "orvel-end");
+    getrusage (RUSAGE_SELF, &after);
+
+    const auto us = [] (const timeval& t) { return (double) t.tv_sec * 1e6 + (double) t.tv_usec; };
+    std::printf ("added %d made_us %.0f minflt %ld majflt %ld nvcsw %ld nivcsw %ld utime_us %.0f stime_us %.0f "
+                 "heap_bytes %.0f resident_bytes %.0f threads_right_after %d threads_held %d\n",
+                 added, made, after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt,
+                 after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw,
+                 us (after.ru_utime) - us (before.ru_utime), us (after.ru_stime) - us (before.ru_stime),
+                 heapBytes() - heap0 - hostBytes, residentBytes() - resident0,
+                 threadsRightAfter - threads0, threadCount() - threads0);
+    return 0;
+}
+
 std::vector<PluginChoice> defaultPlugins()
 {
     return { { "Orvel Filter", ORVEL_LV2_BUNDLE, ORVEL_LV2_URI },
@@ -420,10 +498,20 @@ int main (int argc, char** argv)
 {
     std::vector<PluginChoice> choices;
     std::vector<char*> rest { argv[0] };
+    std::string countsOf;
+    int added = 16;
 
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp (argv[i], "--plugin") == 0 && i + 1 < argc)
+        if (std::strcmp (argv[i], "--counts") == 0 && i + 1 < argc)
+        {
+            countsOf = argv[++i];
+        }
+        else if (std::strcmp (argv[i], "--added") == 0 && i + 1 < argc)
+        {
+            added = std::atoi (argv[++i]);
+        }
+        else if (std::strcmp (argv[i], "--plugin") == 0 && i + 1 < argc)
         {
             // NAME=BUNDLE|URI, or NAME=URI for an installed plug-in.
             const std::string text = argv[++i];
@@ -446,6 +534,17 @@ int main (int argc, char** argv)
 
     if (choices.empty())
         choices = defaultPlugins();
+
+    if (! countsOf.empty())
+    {
+        for (const auto& choice : choices)
+            if (choice.name == countsOf)
+                if (const auto* plugin = host().find (choice))
+                    return countAddedInstances (plugin, added);
+
+        std::fprintf (stderr, "not found: %s\n", countsOf.c_str());
+        return 1;
+    }
 
     for (const auto& choice : choices)
     {

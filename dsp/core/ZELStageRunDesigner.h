@@ -3,6 +3,8 @@
 #include "dsp/core/ZELMultiFilter.h"
 #include "dsp/core/ZELRunDesignKernels.h"
 
+#include <memory>
+
 /** Designs the coefficients of an engine's stages for a run of samples at once, while values
     glide: exactly the coefficients each stage's tick would design sample by sample, with what
     the stages share found once per run instead of once per stage and sample.
@@ -207,4 +209,27 @@ private:
     ZELStageRunInputs mInputs[maxStages];
     ZELRunDesignKernels::TangentCores mTangent[maxStages];
     ZELRunDesignKernels::PeakCores mPeak[maxStages];
+};
+
+/** The designer an engine uses: the one its owner lends it, or one of its own for an engine
+    used alone. The designer's arrays are scratch (about 31 kB), and the engines of one filter
+    object run one after another on one thread, so they share their filter's: each of them
+    would otherwise make every instance hold three. */
+class ZELRunDesignerOf
+{
+public:
+    ZELRunDesignerOf() : mOwn (std::make_unique<ZELStageRunDesigner>()), mDesigner (mOwn.get()) {}
+    explicit ZELRunDesignerOf (ZELStageRunDesigner& lent) noexcept : mDesigner (&lent) {}
+
+    /** A copy of an engine designs with one of its own (it may run on another thread than the
+        original); an engine assigned another's state keeps its designer. Neither copies the
+        scratch. */
+    ZELRunDesignerOf (const ZELRunDesignerOf&) : ZELRunDesignerOf() {}
+    ZELRunDesignerOf& operator= (const ZELRunDesignerOf&) noexcept { return *this; }
+
+    ZELStageRunDesigner* operator->() const noexcept { return mDesigner; }
+
+private:
+    std::unique_ptr<ZELStageRunDesigner> mOwn;
+    ZELStageRunDesigner* mDesigner;
 };

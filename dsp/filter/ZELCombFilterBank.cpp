@@ -396,7 +396,7 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
         {
             const int count = std::min (designRun, numSamples - i);
             ZELStageRunDesigner::Designs<designRun, filter6 + 1> designs;
-            mRunDesigner.design (mFilters.data(), stageMask, count, &designs.at[0][0], filter6 + 1);
+            mRunDesigner->design (mFilters.data(), stageMask, count, &designs.at[0][0], filter6 + 1);
 
             for (int j = 0; j < count; ++j)
             {

@@ -29,6 +29,9 @@ public:
 
     ZELCombFilterBank() = default;
 
+    /** A bank that designs its runs with a designer lent by its owner (see ZELRunDesignerOf). */
+    explicit ZELCombFilterBank (ZELStageRunDesigner& runDesigner) noexcept : mRunDesigner (runDesigner) {}
+
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
     /** Clears both delay lines and every biquad state (the write positions stay). */
@@ -100,7 +103,7 @@ private:
     ZELSimpleCombFilter mCombA;
     ZELSimpleCombFilter mCombB;
     std::array<ZELBiquadStage, numFilters> mFilters;
-    ZELStageRunDesigner mRunDesigner;
+    ZELRunDesignerOf mRunDesigner;
     bool mBlockerOn = false;
     float mBankFeedback = 0.0f;
     float mOutputGain = 1.0f;

@@ -122,9 +122,9 @@ private:
     std::array<float, numBasicStages> mBasicStageQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,
                                                      ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ };
     std::array<ZELBiquadStage, numBasicStages> mBasicStages;
-    ZELStageRunDesigner mRunDesigner;
-    ZELMorphFilter mMorph;
-    ZELCombFilterBank mComb;
+    ZELStageRunDesigner mRunDesigner; // also the morph engine's and the comb bank's
+    ZELMorphFilter mMorph { mRunDesigner };
+    ZELCombFilterBank mComb { mRunDesigner };
     ZELPhaserFilter mPhaser;
     EngineState mEngineState;
 

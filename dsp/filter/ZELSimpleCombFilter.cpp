@@ -16,15 +16,23 @@ void ZELSimpleCombFilter::prepareToPlay (float sampleRate, float maxBlockSize)
     mDelayLength = (int) (sampleRate / lowestFrequency * 1.125f) + 1;
 
     // One more value than the delay: index n mirrors index 0, so the interpolation reads two
-    // neighbours without wrapping.
-    if (mDelayLine.getNumChannels() != 2 || mDelayLine.getNumSamples() != mDelayLength + 1)
-        mDelayLine.setSize (2, mDelayLength + 1);
+    // neighbours without wrapping. Both channels' lines in one block of fresh zero pages, none
+    // of them made until a comb mode writes them (see prefaultLine).
+    const auto lineValues = (size_t) (mDelayLength + 1);
 
-    mKernel.leftLine = mDelayLine.getWritePointer (0);
-    mKernel.rightLine = mDelayLine.getWritePointer (1);
+    // The same lines again are cleared only where a block wrote them since.
+    if (mLineValues != lineValues)
+    {
+        mLines = ZELZeroPages (2 * lineValues * sizeof (float));
+        mLineValues = lineValues;
+        mLineClear = true;
+    }
+
+    auto* const lines = static_cast<float*> (mLines.get());
+    mKernel.leftLine = lines;
+    mKernel.rightLine = lines + lineValues;
     mKernel.length = mDelayLength;
     mKernel.writeIndex = 0;
-    mLineClear = false;
     clearDelayLine();
 
     mSmoothed[0].setCurrentAndTargetValue (20000.0f);
@@ -97,6 +105,11 @@ bool ZELSimpleCombFilter::isRampingAny() const noexcept
 {
     return mSmoothed[0].isSmoothing() || mSmoothed[1].isSmoothing()
         || mSmoothed[2].isSmoothing() || mSmoothed[3].isSmoothing();
+}
+
+void ZELSimpleCombFilter::prefaultLine() const noexcept
+{
+    ZELMemoryPages::prefaultForWriting (mLines.get(), 2 * mLineValues * sizeof (float));
 }
 
 void ZELSimpleCombFilter::clearDelayLine() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ZELSmoothedDSPBase.h"
+#include "platform/ZELMemoryPages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -311,6 +312,16 @@ public:
     /** Clears the delay line unless it is already clear; the write position stays. */
     void clearDelayLine() noexcept;
 
+    /** The lines are fresh pages of the system's (ZELZeroPages), so an instance that never runs
+        a comb mode holds none of them (about 53 kB a comb at 48 kHz). This makes the pages
+        before a comb mode first writes them, so that the audio thread does not wait for them.
+        Not on the audio thread. */
+    void prefaultLine() const noexcept;
+
+    /** Where the lines' memory is, and its size in bytes (both lines). */
+    const void* getLineMemory() const noexcept { return mLines.get(); }
+    size_t getLineBytes() const noexcept { return 2 * mLineValues * sizeof (float); }
+
     /** The comb's own factor at a frequency for a delay of d samples and a loop response. */
     std::complex<float> getCombTerm (float frequency, float delaySamples, std::complex<float> loopResponse) const noexcept;
 
@@ -350,7 +361,8 @@ private:
 
     bool mSmoothingOn = true;
     bool mChanged = true;
-    juce::AudioBuffer<float> mDelayLine;
+    ZELZeroPages mLines; // left line, then right line, mLineValues each
+    size_t mLineValues = 0;
     Kernel mKernel;
     int mDelayLength = 0;
     float mFeedback = 0.0f;

@@ -712,7 +712,7 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     {
         const int count = std::min (designRun, numSamples - i);
         ZELStageRunDesigner::Designs<designRun, numStages> designs;
-        mRunDesigner.design (mStages.data(), Topology::stageMask, count, &designs.at[0][0], numStages);
+        mRunDesigner->design (mStages.data(), Topology::stageMask, count, &designs.at[0][0], numStages);
 
         ZELStereoBiquad f[numStages];
 

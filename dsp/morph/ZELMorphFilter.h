@@ -49,6 +49,9 @@ public:
 
     ZELMorphFilter() = default;
 
+    /** An engine that designs its runs with a designer lent by its owner (see ZELRunDesignerOf). */
+    explicit ZELMorphFilter (ZELStageRunDesigner& runDesigner) noexcept : mRunDesigner (runDesigner) {}
+
     void prepareToPlay (float sampleRate, float maxBlockSize) override;
 
     /** Stores the mode (clearing every stage state when it changes), sets the stages the mode
@@ -201,7 +204,7 @@ private:
     float setPairBankStages (int mode, float c, float q, float m) noexcept;
 
     std::array<Stage, numStages> mStages;
-    ZELStageRunDesigner mRunDesigner;
+    ZELRunDesignerOf mRunDesigner;
     int mMode = noMode;
     float mLastMorph = 0.0f;
     std::array<float, numStages> mSectionQ { ZELFilterLaws::butterworthQ, ZELFilterLaws::butterworthQ,

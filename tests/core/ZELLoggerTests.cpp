@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, LogLineFormatTest, ::testing::Values (
     FormatCase { "CR LF splits like LF", "a\r\nb\nc", ZELLogLevel::DEBUG, "1f0c9a7e",
                  "[2025-03-07T14:05:09.042Z][1f0c9a7e][DEBUG] a\n[2025-03-07T14:05:09.042Z][1f0c9a7e][DEBUG] b\n"
                  "[2025-03-07T14:05:09.042Z][1f0c9a7e][DEBUG] c" },
+    FormatCase { "a CR not before LF stays in its line", "a\rb\r\r\nc", ZELLogLevel::DEBUG, "1f0c9a7e",
+                 "[2025-03-07T14:05:09.042Z][1f0c9a7e][DEBUG] a\rb\r\n[2025-03-07T14:05:09.042Z][1f0c9a7e][DEBUG] c" },
     FormatCase { "trailing breaks vanish", "a\n\n", ZELLogLevel::TRACE, "1f0c9a7e",
                  "[2025-03-07T14:05:09.042Z][1f0c9a7e][TRACE] a" },
     FormatCase { "an inner empty line keeps its prefix", "a\n\nb", ZELLogLevel::FOCUS, "1f0c9a7e",

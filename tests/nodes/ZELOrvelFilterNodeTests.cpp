@@ -3,7 +3,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -44,6 +49,26 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
             largest = juce::jmax (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
 
     return largest;
+}
+
+/** How many of the comb's line pages the system has made (present in memory). */
+size_t presentPages (const ZELSimpleCombFilter& comb)
+{
+    const auto page = (size_t) ::sysconf (_SC_PAGESIZE);
+    const auto start = (uintptr_t) comb.getLineMemory() & ~(uintptr_t) (page - 1);
+    const auto end = (uintptr_t) comb.getLineMemory() + comb.getLineBytes();
+    std::vector<unsigned char> present ((end - start + page - 1) / page);
+
+    if (::mincore (reinterpret_cast<void*> (start), end - start, present.data()) != 0)
+        return 0;
+
+    return (size_t) std::count_if (present.begin(), present.end(), [] (unsigned char p) { return (p & 1) != 0; });
+}
+
+size_t allPages (const ZELSimpleCombFilter& comb)
+{
+    const auto page = (size_t) ::sysconf (_SC_PAGESIZE);
+    return (comb.getLineBytes() + page - 1) / page;
 }
 
 //==============================================================================
@@ -580,5 +605,34 @@ TEST (FilterNodeAnalyzers, LiveAsLongAsTheNodeAndAreFedOnlyWhileShown)
 
     input->removeRequester (&display);
     EXPECT_FALSE (input->isProcessActive());
+}
+//==============================================================================
+// The comb modes' delay lines (about 106 kB at 48 kHz) are pages the system makes only when they
+// are written: an instance that plays other modes holds none of them. Choosing a comb mode makes
+// them at once, on the thread that chooses it, so that the audio thread's first comb block does
+// not wait for the system; a preparation in a comb mode makes them too.
+TEST (FilterNode, TheCombLinesHoldMemoryOnlyWhileACombModeIsChosen)
+{
+    // Kernels before 5.14 cannot make pages ahead (the first writes then make them).
+    ZELZeroPages probe (4096);
+    if (! ZELMemoryPages::prefaultForWriting (probe.get(), probe.getSize()))
+        GTEST_SKIP() << "this kernel cannot make pages ahead of their first write";
+
+    NodeRig rig;
+    rig.runConstant (0.25f, 4096);
+    const auto& bank = rig.node->getFilter()->getCombFilter();
+    ASSERT_GT (allPages (bank.getCombA()), 10u);
+    EXPECT_EQ (presentPages (bank.getCombA()), 0u);
+    EXPECT_EQ (presentPages (bank.getCombB()), 0u);
+
+    rig.setProperty (Info::FilterModePropertyIdentifier, ZELFilterModes::modeNamed ("Comb +"));
+    EXPECT_EQ (presentPages (bank.getCombA()), allPages (bank.getCombA()));
+    EXPECT_EQ (presentPages (bank.getCombB()), allPages (bank.getCombB()));
+
+    // A preparation in a comb mode gets lines that are made already.
+    rig.prepare (rate, block);
+    const auto& prepared = rig.node->getFilter()->getCombFilter();
+    EXPECT_EQ (presentPages (prepared.getCombA()), allPages (prepared.getCombA()));
+    EXPECT_EQ (presentPages (prepared.getCombB()), allPages (prepared.getCombB()));
 }
 } // namespace

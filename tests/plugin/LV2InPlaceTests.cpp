@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 namespace LV2InPlaceTests
 {
 using Buffers = orveltest::LV2TestInstance::AudioBuffers;
@@ -129,4 +132,59 @@ TEST (LV2TimePosition, PlaybackStartingAtAPositionReachesTheProcessor)
 
     EXPECT_TRUE (differed) << "the start at 12345 made no difference: the position did not reach the processor";
 }
+
+// Ardour and jalv write the position only when the transport changes (it starts, stops, jumps
+// or changes tempo); JUCE's own host writes it into every block. The processor must see the same
+// transport either way: between objects the position moves on with the transport. A jump shows
+// it: an instance that had lost the transport after its start takes the jump for a new start
+// and sets the modulator's phase again, one that followed it does not.
+TEST (LV2TimePosition, ATransportWrittenOnlyWhenItChangesPlaysAsOneWrittenInEveryBlock)
+{
+    orveltest::LV2TestHost host { ORVEL_LV2_BUNDLE, ORVEL_LV2_URI };
+    ASSERT_TRUE (host.hasPlugin()) << ORVEL_LV2_BUNDLE;
+    const auto everyBlock = host.instantiate (48000.0);
+    const auto onChange = host.instantiate (48000.0);
+    ASSERT_NE (everyBlock, nullptr);
+    ASSERT_NE (onChange, nullptr);
+
+    for (auto* instance : { everyBlock.get(), onChange.get() })
+        instance->run ({ { "ZELOrvelFilterNode_Main_AmpMod", 1.0f } });
+
+    constexpr int length = 256;
+    juce::Random random (11);
+    int64_t frame = 0;
+    float speed = 0.0f;
+
+    for (int block = 0; block < 24; ++block)
+    {
+        // Standing for four blocks, then playing from 5000, then a jump to 90000 at block 14.
+        const bool changed = block == 0 || block == 4 || block == 14;
+
+        if (block == 4)
+            std::tie (speed, frame) = std::make_tuple (1.0f, (int64_t) 5000);
+
+        if (block == 14)
+            frame = 90000;
+
+        everyBlock->sendTimePosition ({ speed, 120.0f, frame });
+
+        if (changed)
+            onChange->sendTimePosition ({ speed, 120.0f, frame });
+        else
+            onChange->stopSendingTimePosition();
+
+        std::vector<std::vector<float>> input (2, std::vector<float> (length));
+
+        for (auto& channel : input)
+            for (auto& sample : channel)
+                sample = random.nextFloat() - 0.5f;
+
+        const auto expected = everyBlock->runAudio (input, LV2TestInstance::AudioBuffers::separate);
+        const auto got = onChange->runAudio (input, LV2TestInstance::AudioBuffers::separate);
+        ASSERT_EQ (got, expected) << "block " << block;
+
+        frame += (int64_t) (speed * (float) length);
+    }
+}
+
 } // namespace LV2TimePositionTests

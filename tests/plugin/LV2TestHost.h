@@ -134,7 +134,11 @@ public:
         int64_t frame = 0;
     };
 
+    /** From the next block on, every block carries this time:Position object. */
     void sendTimePosition (const TimePosition& position) { mTimePosition = position; mSendsTimePosition = true; }
+
+    /** From the next block on, blocks carry no time:Position object. */
+    void stopSendingTimePosition() { mSendsTimePosition = false; }
 
     /** The host's value of every input control port, by symbol. */
     const std::map<std::string, float>& getControls() const { return mControls; }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 namespace
 {
 using orveltest::HttpReply;
@@ -112,6 +114,44 @@ TEST_F (ProcessorServices, OfflineByDefaultNoConnectionAndNoSocketIsOpened)
 
     EXPECT_EQ (ZELHttpTransport::getNumConnectionsOpened(), connections);
     EXPECT_EQ (orveltest::countOpenSockets(), sockets);
+}
+
+/** The threads of this process now. */
+int countThreads()
+{
+    int count = 0;
+
+    if (auto* folder = ::opendir ("/proc/self/task"))
+    {
+        while (const auto* entry = ::readdir (folder))
+            count += entry->d_name[0] != '.' ? 1 : 0;
+
+        ::closedir (folder);
+    }
+
+    return count;
+}
+
+// Offline, the probe and the update check complete at once: a new instance that prepares (and
+// so starts its session) starts no thread, neither a pool nor one of its own. The threads a
+// process starts once (JUCE's timer thread) start with the first instance.
+TEST_F (ProcessorServices, AnotherOfflineInstanceStartsNoThread)
+{
+    OrvelFilterAudioProcessor first;
+    first.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (waitUntilIdle (first));
+
+    const int before = countThreads();
+    OrvelFilterAudioProcessor another;
+    another.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (countThreads(), before);
+    EXPECT_FALSE (poolsOf (another).hasPool (ZELThreadPoolType::PrimaryAction));
+
+    // Its jobs still end as jobs do: the polls find them done and stop.
+    ASSERT_TRUE (waitUntilIdle (another));
+    EXPECT_TRUE (requestsOf (another).connectionStatusInitialized());
+    EXPECT_FALSE (requestsOf (another).hasNetworkConnection());
+    EXPECT_EQ (countThreads(), before);
 }
 
 TEST_F (ProcessorServices, AudibleBlocksAreBookedForTheSessionAndSilentOnesAreNot)

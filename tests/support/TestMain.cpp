@@ -42,7 +42,7 @@ int main (int argc, char** argv)
     orveltest::ScopedVarnockRoot root;
 
     // As the manager container does: tests build loggers and settings without one.
-    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess);
+    ZELProductFolder::install (&ZELFolderManager::getAppFolder, &ZELFolderManager::verifyReadWriteAccess, &ZELFolderManager::getAppFolderPath);
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     return RUN_ALL_TESTS();

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstddef>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace
 {
 std::atomic<long> allocations { 0 };
@@ -72,6 +76,23 @@ int posix_memalign (void** result, size_t alignment, size_t size)
     noteAllocation();
     *result = refused (size) ? nullptr : __libc_memalign (alignment, size);
     return *result != nullptr ? 0 : ENOMEM;
+}
+
+// Memory straight from the system (the product maps fresh pages for buffers it may never use)
+// is an allocation too; files mapped are not. The C library's own mappings (its heap, thread
+// stacks) do not come through here.
+void* mmap (void* address, size_t length, int protection, int flags, int descriptor, off_t offset)
+{
+    if ((flags & MAP_ANONYMOUS) != 0)
+    {
+        noteAllocation();
+
+        if (refused (length))
+            return MAP_FAILED;
+    }
+
+    const long result = ::syscall (SYS_mmap, address, length, protection, flags, descriptor, offset);
+    return result < 0 && result > -4096 ? MAP_FAILED : reinterpret_cast<void*> (result);
 }
 }
 #endif

@@ -2,7 +2,8 @@
 
 // Counting of heap allocations by thread. Only executables that link orvel_counting_allocator may
 // include this: the library replaces malloc and its relatives for the whole process (operator
-// new, JUCE's heap blocks and FFTW all end there), so it must never reach orvel_test_support.
+// new, JUCE's heap blocks and FFTW all end there), and mmap for memory taken straight from the
+// system, so it must never reach orvel_test_support.
 #include <cstddef>
 #include <functional>
 
