@@ -1,7 +1,8 @@
 // Cost of the filter engines: one stereo block of 512 samples at 48 kHz through the filter
 // object, per filter mode, in steady state and while cutoff and morph sweep (new targets every
 // 256 samples, so every stage recomputes its coefficients on every sample; the biquad modes also
-// with the designs' SSE2 loops forced); and, in the same
+// with the designs' SSE2 loops forced), with only the cutoff automated as a host moves it; and,
+// in the same
 // run, the floors they are measured against: N double biquads in series with both channels in
 // the lanes of one SSE2 register, the phaser's feedback loop of N all-pass stages, and the comb
 // modes' two delay lines with their loop sections.
@@ -113,6 +114,46 @@ void FilterSweep (benchmark::State& state)
                             signal.right.data() + half * 256, 256);
         }
 
+        benchmark::DoNotOptimize (signal.left.data());
+        benchmark::ClobberMemory();
+    }
+
+    setCounters (state);
+}
+
+/** A host's automation of the cutoff at the other settings' defaults (resonance 0.25, no spread,
+    morph 0): a new cutoff every host block of 512 samples (500 Hz and 2 kHz in turn), which
+    reaches the engine as a target in each of the graph's internal blocks of 278 and 234 samples
+    (halfway along the parameter's ramp over the host block, then the new value), so every
+    block starts new ramps. Mode 18 (Morph 24) is the default sound. */
+void FilterCutoffAutomated (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int mode = (int) state.range (0);
+    ZELOrvelFilter filter;
+    filter.prepareToPlay (sampleRate, (float) blockSize);
+    Signal signal;
+    const float cutoffs[2] = { 500.0f, 2000.0f };
+    constexpr int firstPart = 278;
+    int block = 0;
+
+    auto runBlock = [&]
+    {
+        signal.refill();
+        const float from = cutoffs[block & 1];
+        const float to = cutoffs[++block & 1];
+        const float halfway = from * std::pow (to / from, (float) firstPart / (float) blockSize);
+        filter.process (mode, halfway, 0.25f, 0.0f, 0.0f, signal.left.data(), signal.right.data(), firstPart);
+        filter.process (mode, to, 0.25f, 0.0f, 0.0f, signal.left.data() + firstPart, signal.right.data() + firstPart,
+                        blockSize - firstPart);
+    };
+
+    for (int i = 0; i < 20; ++i)
+        runBlock();
+
+    for (auto _ : state)
+    {
+        runBlock();
         benchmark::DoNotOptimize (signal.left.data());
         benchmark::ClobberMemory();
     }
@@ -391,6 +432,7 @@ BENCHMARK (CombLoopFloor)->DenseRange (0, 4);
 BENCHMARK (FilterSteady)->Apply (allModes);
 BENCHMARK (FilterSweep)->Apply (allModes);
 BENCHMARK (FilterSweepSse2)->Apply (biquadModes);
+BENCHMARK (FilterCutoffAutomated)->Apply (allModes);
 BENCHMARK (MorphEngineSteady)->DenseRange (0, ZELMorphFilter::numModes - 1);
 } // namespace
 } // namespace bench_zel_filter

@@ -12,7 +12,9 @@
 #
 # The crash-report tests raise SIGSEGV on purpose and expect the default action, so they run
 # apart, in one process, with CRASH_REPORTS_ASAN_OPTIONS as ASAN_OPTIONS when set (a sanitizer
-# build switches its own SEGV handler off there).
+# build switches its own SEGV handler off there). Those labelled tsan carry ThreadSanitizer in
+# every build and run without address randomisation: some kernels place mappings where its
+# shadow memory must go (scripts/tsan-tests.sh runs its executables the same way).
 set -uo pipefail
 
 build=$1
@@ -38,7 +40,10 @@ for line in "${executables[@]}"; do
     shards=$jobs
     [[ "$split" == one ]] && shards=1
 
-    xvfb-run -a "$run" "$shards" "$executable" --gtest_filter='-CrashReports.*' "$@" || status=1
+    launcher=()
+    [[ ",${labels:-}," == *,tsan,* ]] && launcher=(setarch "$(uname -m)" -R)
+
+    xvfb-run -a "${launcher[@]}" "$run" "$shards" "$executable" --gtest_filter='-CrashReports.*' "$@" || status=1
 
     if { "$executable" --gtest_list_tests --gtest_filter='CrashReports.*' || true; } \
         | grep -q '^CrashReports\.'; then

@@ -23,9 +23,9 @@ scripts/run-test-executables.sh build "${ORVEL_JOBS:-$(nproc)}"
 
 # The end-to-end cases drive a real stand-alone through X servers of their own; they run after the
 # rest, at most two at a time, so a loaded machine does not starve them (four at once beside a
-# build once lost a click of a 33-click burst twice running), and a case may try once more (its
-# first failure stays in the log and its captures in build/ui-artifacts).
-(cd build && xvfb-run -a ctest --output-on-failure -j 2 --timeout 600 -L endtoend --repeat until-pass:2)
+# build once lost a click of a 33-click burst twice running). A case runs once: a failure is a
+# fault to find, and its captures stay in build/ui-artifacts.
+(cd build && xvfb-run -a ctest --output-on-failure -j 2 --timeout 600 -L endtoend)
 
 # The LV2 in a real host: jalv.gtk3 under an X server and a JACK server of the check's own.
 scripts/host-check.sh --jalv

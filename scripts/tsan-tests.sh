@@ -12,9 +12,15 @@
 #   handovers  parameters, fade, analyser,        values handed to the audio thread through
 #              graph, message-thread calls,       atomics; the response display's frames
 #              the display handover               while another thread renders
+#   lifecycle  JUCE's message-thread lock alone   locks, processors and instances made and
+#              (orvel_juce_lock_tsan_tests), the  destroyed on a host's thread while the
+#              processor (stress), instances      message thread runs, held up inside each
+#              through the VST3 and LV2 wrappers  hand-over of the lock
+#              (orvel_plugin_tests, the bundles
+#              and small hosts built here too)
 #
 #   scripts/tsan-tests.sh                  the groups above
-#   scripts/tsan-tests.sh --all            every unit and stress test (slow)
+#   scripts/tsan-tests.sh --all            every unit and stress test, and the lifecycle group (slow)
 #   scripts/tsan-tests.sh -- <test args>   to the test executables instead of the groups, e.g.
 #                                          -- --gtest_filter='HostStress.*'
 #
@@ -22,7 +28,8 @@
 # (scripts/run-sharded.sh). A report fails the shard that made it (TSan exits with
 # 66). Races inside JUCE or the system libraries that are not ours to fix are listed, with the
 # reason, in scripts/sanitizers/tsan.supp. Not part of .ci/run: the build and the runs take long
-# on two cores. Run it after changing anything that more than one thread touches.
+# on two cores (CI's Release build runs orvel_juce_lock_tsan_tests, which carries ThreadSanitizer in
+# every build). Run it after changing anything that more than one thread touches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,8 +53,8 @@ run="$PWD/scripts/run-sharded.sh"
 # -Werror is the main build's check.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEL_WARNINGS_AS_ERRORS=OFF \
-    -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=OFF -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
-cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests
+    -DORVEL_SANITIZERS=thread -DORVEL_BUILD_PLUGINS=ON -DORVEL_BUILD_BENCH=OFF -DORVEL_BUILD_UNIT_TESTS=ON
+cmake --build "$build" -j "$jobs" --target orvel_tests orvel_stress_tests orvel_juce_lock_tsan_tests orvel_plugin_tests
 
 # A GoogleTest filter for the suites of the chosen test files ("Suite.Test", "Prefix/Suite.Test/x").
 filter_of() {
@@ -85,6 +92,13 @@ norandom=(setarch "$(uname -m)" -R)
 
 xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_tests "${unit_args[@]}" || status=1
 xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_stress_tests "${test_args[@]}" || status=1
+
+# The lifecycle group's own executable, and its cases among the plug-in tests (which hold the X
+# display's lock: one process).
+lifecycle_args=("${test_args[@]}")
+[[ ${#test_args[@]} -eq 0 ]] && lifecycle_args=("--gtest_filter=*InstanceLifecycle.*")
+xvfb-run -a "${norandom[@]}" "$run" "$jobs" tests/orvel_juce_lock_tsan_tests "${test_args[@]}" || status=1
+xvfb-run -a "${norandom[@]}" "$run" 1 tests/orvel_plugin_tests "${lifecycle_args[@]}" || status=1
 
 if [[ "$all" == true && ${#test_args[@]} -eq 0 ]]; then
     TSAN_OPTIONS="$TSAN_OPTIONS:handle_segv=0" SHARD_LOG_NAME=tests/orvel_tests.crash-reports \

@@ -37,6 +37,61 @@ struct ZELStereoCoefficients
     }
 };
 
+/** One sample's coefficient set where a run's designs hold it (ZELRunColumn): the five terms two
+    vectors apart, a1, a2, b1, b2 and b0 at 0, 2, 4, 6 and 8 (the neighbouring sample's set lies
+    between them). */
+struct ZELRunCoefficients
+{
+    const __m128d* terms;
+};
+
+/** Where a run's coefficient sets of one stage go (ZELStageRunDesigner): samples 2i and 2i + 1
+    share a block of ten vectors in which each term's two sets lie side by side, sample 2i's
+    first, so that the loops that design two samples per AVX register store a term with one
+    store. */
+struct ZELRunColumn
+{
+    static constexpr int vectorsPerPair = 10;
+
+    __m128d* first; // the block of samples 0 and 1
+    int pairStride; // vectors from one block of the column to the next
+
+    __m128d* at (int j) const noexcept { return first + (j >> 1) * pairStride + (j & 1); }
+
+    void set (int j, const ZELStereoCoefficients& c) const noexcept
+    {
+        __m128d* t = at (j);
+        t[0] = c.a1;
+        t[2] = c.a2;
+        t[4] = c.b1;
+        t[6] = c.b2;
+        t[8] = c.b0;
+    }
+
+    /** Sample j's set becomes the set at from (another sample's of the column). */
+    void copy (int j, const __m128d* from) const noexcept
+    {
+        __m128d* t = at (j);
+        t[0] = from[0];
+        t[2] = from[2];
+        t[4] = from[4];
+        t[6] = from[6];
+        t[8] = from[8];
+    }
+
+    ZELStereoCoefficients get (int j) const noexcept
+    {
+        const __m128d* t = at (j);
+        ZELStereoCoefficients c;
+        c.a1 = t[0];
+        c.a2 = t[2];
+        c.b1 = t[4];
+        c.b2 = t[6];
+        c.b0 = t[8];
+        return c;
+    }
+};
+
 /** The biquad kernel of both channels: transposed direct form II with double states, one lane
     per channel, each lane computing exactly what a channel's scalar kernel computes. Also
     remembers the coefficient order it last ran with, so a switch between a biquad kind and a
@@ -54,6 +109,16 @@ struct ZELStereoBiquad
         const __m128d y = _mm_add_pd (_mm_mul_pd (c.b0, x), s1);
         s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (c.b1, x), s2), _mm_mul_pd (c.a1, y));
         s2 = _mm_sub_pd (_mm_mul_pd (c.b2, x), _mm_mul_pd (c.a2, y));
+        return y;
+    }
+
+    /** The same with a set where a run's designs hold it. */
+    inline __m128d process (ZELRunCoefficients c, __m128d x) noexcept
+    {
+        const __m128d* t = c.terms;
+        const __m128d y = _mm_add_pd (_mm_mul_pd (t[8], x), s1);
+        s1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (t[4], x), s2), _mm_mul_pd (t[0], y));
+        s2 = _mm_sub_pd (_mm_mul_pd (t[6], x), _mm_mul_pd (t[2], y));
         return y;
     }
 
@@ -80,10 +145,12 @@ struct ZELStereoBiquad
 
 /** The design inputs of a run of coefficient updates (see ZELStageRunDesigner), widened to
     double as the designs take them: per update both channels' frequencies (after spread and
-    clamping), the Q and the linear gain. */
+    clamping), the Q and the linear gain. A run of an odd number of updates holds its last
+    one twice, so that the loops that take two updates at once find whole pairs. */
 struct ZELStageRunInputs
 {
-    static constexpr int maxUpdates = 16;
+    static constexpr int maxUpdates = 32;
+    static_assert (maxUpdates % 2 == 0);
 
     ZELStereoSimd::D2 sampleRate;
     ZELStereoSimd::D2 frequency[maxUpdates];
@@ -131,6 +198,7 @@ public:
         mSmoothed[gainIndex].setCurrentAndTargetValue (1.0f);
         mSmoothed[spreadIndex].setCurrentAndTargetValue (0.0f);
         mUpdateNeeded = true;
+        rampsChanged();
     }
 
     /** Sets kind, cutoff (Hz), Q, spread (-1..1) and gain (dB). With immediate the values jump,
@@ -163,6 +231,10 @@ public:
             mKind = kind;
             changed = true;
         }
+
+        // Values set at once may move a value or end a ramp without a new target.
+        if (changed || immediate || ! mSmoothingOn)
+            rampsChanged();
 
         if (changed || isRamping())
             mUpdateNeeded = true;
@@ -243,29 +315,62 @@ public:
 
         if (frequencies)
         {
-            float f[ZELStageRunInputs::maxUpdates], s[ZELStageRunInputs::maxUpdates];
+            float f[ZELStageRunInputs::maxUpdates];
             mSmoothed[cutoffIndex].advance (updates, f);
-            mSmoothed[spreadIndex].advance (updates, s);
-            spreadAndClamp (updates, f, s, in.frequency);
+            const auto& spread = mSmoothed[spreadIndex];
+
+            // No spread (at rest at 0, the usual case): both channels at the clamped cutoff.
+            if (! spread.isSmoothing() && ! (spread.getTargetValue() > 0.0f) && ! (spread.getTargetValue() < 0.0f))
+            {
+                clampUnspread (updates, f, in.frequency);
+            }
+            else
+            {
+                float s[ZELStageRunInputs::maxUpdates];
+                mSmoothed[spreadIndex].advance (updates, s);
+                spreadAndClamp (updates, f, s, in.frequency);
+            }
+
+            if ((updates & 1) != 0)
+                in.frequency[updates] = in.frequency[updates - 1];
         }
     }
 
-    /** Takes the ramps of a stage whose ramps glided alike over the run (and were advanced). */
-    void followRampsOf (const ZELMultiFilter& other) noexcept { mSmoothed = other.mSmoothed; }
+    /** Takes the ramps of a stage whose ramps glided alike until the run advanced them (which
+        moved only their values and countdowns). */
+    void followRampsOf (const ZELMultiFilter& other) noexcept
+    {
+        for (size_t v = 0; v < mSmoothed.size(); ++v)
+            mSmoothed[v].followStepsOf (other.mSmoothed[v]);
+    }
 
     /** Takes the cutoff and spread ramps of a stage whose frequencies glided alike. */
     void followFrequencyRampsOf (const ZELMultiFilter& other) noexcept
     {
-        mSmoothed[cutoffIndex] = other.mSmoothed[cutoffIndex];
-        mSmoothed[spreadIndex] = other.mSmoothed[spreadIndex];
+        mSmoothed[cutoffIndex].followStepsOf (other.mSmoothed[cutoffIndex]);
+        mSmoothed[spreadIndex].followStepsOf (other.mSmoothed[spreadIndex]);
     }
+
+    /** The mark of the state of the ramps a run's plan saw (ZELStageRunDesigner): the designer
+        gives the stages it plans odd numbers no other plan uses, every change of the ramps, the
+        kind or the format outside the runs makes the number even, and a copy of a stage starts
+        at 0. So a stage that still carries a plan's number is as that plan's runs left it. */
+    std::uint64_t getRampMark() const noexcept { return mRampMark.value; }
+    void setRampMark (std::uint64_t oddMark) noexcept { mRampMark.value = oddMark; }
+
+    /** Read only: the ramps change through the set-ups, which tell the run designer so. */
+    const ZELSmoothedValue& getSmoothedValue (int index) const noexcept { return mSmoothed[(size_t) index]; }
 
     /** Ends a run in which this stage updated: the state its last update leaves, with the
         last coefficients. */
-    void finishUpdates (const ZELStereoCoefficients& last) noexcept
+    void finishUpdates (ZELRunCoefficients last) noexcept
     {
         mTickState = 1;
-        mCoefficients = last;
+        mCoefficients.a1 = last.terms[0];
+        mCoefficients.a2 = last.terms[2];
+        mCoefficients.b1 = last.terms[4];
+        mCoefficients.b2 = last.terms[6];
+        mCoefficients.b0 = last.terms[8];
         updated();
     }
 
@@ -381,6 +486,7 @@ public:
     void copyFilterState (const ZELMultiFilter& other) noexcept
     {
         prepareBase (other.mSampleRate, other.mMaxBlockSize);
+        rampsChanged();
         mCoefficients = other.mCoefficients;
         mOrder = other.mOrder;
 
@@ -432,6 +538,7 @@ private:
         const float q = mSmoothed[qIndex].getNextValue();
         const float g = mSmoothed[gainIndex].getNextValue();
         const float s = mSmoothed[spreadIndex].getNextValue();
+        rampsChanged();
 
         float left, right;
         spreadAndClamp (f, s, left, right);
@@ -447,14 +554,20 @@ private:
         updated();
     }
 
-    /** A ramp's next values, widened to both channels (a ramp at rest gives its target). */
+    /** Every change of the ramps, kind or format outside a run's: no plan's mark holds after it. */
+    void rampsChanged() noexcept { mRampMark.value = (mRampMark.value | 1u) + 1u; }
+
+    /** A ramp's next values, widened to both channels (a ramp at rest gives its target), the
+        last twice after an odd number. */
     static void widenRamp (ZELSmoothedValue& value, int updates, ZELStereoSimd::D2* out) noexcept
     {
+        const int whole = updates + (updates & 1);
+
         if (! value.isSmoothing())
         {
             const ZELStereoSimd::D2 target ((double) value.getTargetValue());
 
-            for (int j = 0; j < updates; ++j)
+            for (int j = 0; j < whole; ++j)
                 out[j] = target;
 
             return;
@@ -462,8 +575,9 @@ private:
 
         float x[ZELStageRunInputs::maxUpdates];
         value.advance (updates, x);
+        x[whole - 1] = x[updates - 1];
 
-        for (int j = 0; j < updates; ++j)
+        for (int j = 0; j < whole; ++j)
             out[j] = ZELStereoSimd::D2 ((double) x[j]);
     }
 
@@ -473,6 +587,29 @@ private:
         ZELFilterLaws::applySpread (f, s, left, right);
         left = std::clamp (left, 2.5f, mHighestFrequency);
         right = std::clamp (right, 2.5f, mHighestFrequency);
+    }
+
+    /** spreadAndClamp of n cutoffs without spread (both channels at the clamped cutoff), four
+        at a time in the lanes of an SSE register (the clamp as spreadAndClamp's vector form). */
+    void clampUnspread (int n, const float* f, ZELStereoSimd::D2* frequencies) const noexcept
+    {
+        const __m128 lowest = _mm_set1_ps (2.5f);
+        const __m128 highest = _mm_set1_ps (mHighestFrequency);
+        int j = 0;
+
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 c = _mm_min_ps (highest, _mm_max_ps (lowest, _mm_loadu_ps (f + j)));
+            const __m128 first = _mm_unpacklo_ps (c, c);
+            const __m128 second = _mm_unpackhi_ps (c, c);
+            frequencies[j] = _mm_cvtps_pd (first);
+            frequencies[j + 1] = _mm_cvtps_pd (_mm_movehl_ps (first, first));
+            frequencies[j + 2] = _mm_cvtps_pd (second);
+            frequencies[j + 3] = _mm_cvtps_pd (_mm_movehl_ps (second, second));
+        }
+
+        for (; j < n; ++j)
+            frequencies[j] = ZELStereoSimd::D2 ((double) std::clamp (f[j], 2.5f, mHighestFrequency));
     }
 
     /** spreadAndClamp of n cutoffs and spreads, four at a time in the lanes of SSE registers
@@ -551,6 +688,23 @@ private:
     bool mCoefficientsChanged = false;
     int mTickState = 2;
     float mHighestFrequency = 0.999f * 22050.0f;
+
+    /** getRampMark's number; 0 in a copy. */
+    struct RampMark
+    {
+        std::uint64_t value = 0;
+
+        RampMark() = default;
+        RampMark (const RampMark&) noexcept {}
+
+        RampMark& operator= (const RampMark&) noexcept
+        {
+            value = 0;
+            return *this;
+        }
+    };
+
+    RampMark mRampMark;
 };
 
 using ZELBiquadStage = ZELMultiFilter<ZELStagesSingle>;

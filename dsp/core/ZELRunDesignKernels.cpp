@@ -10,13 +10,20 @@ struct OneUpdate
     using V = ZELStereoSimd::D2;
     static constexpr int updates = 1;
 
-    static V load (const V* x, int j, int) noexcept { return x[j]; }
+    static V load (const V* x) noexcept { return *x; }
     static V broadcast (const V& x) noexcept { return x; }
 
-    static void store (const ZELBiquadTerms<V>& terms, ZELStereoCoefficients* column, int j, int stride, int) noexcept
+    static void store (const ZELBiquadTerms<V>& terms, __m128d* at) noexcept
     {
-        column[j * stride].setTerms (terms);
+        at[0] = terms.a1.v;
+        at[2] = terms.a2.v;
+        at[4] = terms.b1.v;
+        at[6] = terms.b2.v;
+        at[8] = terms.b0.v;
     }
+
+    /** The first set of a pair is followed by the second, the second by the next pair's first. */
+    static __m128d* next (__m128d* at, int j, int pairStride) noexcept { return at + ((j & 1) != 0 ? pairStride - 1 : 1); }
 };
 
 std::atomic<bool> wideAllowed { true };

@@ -31,7 +31,9 @@ struct ZELRunDesignKernels
     using PeakCores = Cores<8>;     // ZELBiquadDesign::PeakCore of both channels
 
     // Each loop covers updates 0 .. n - 1 of a run: the frequencies come from at, the sample
-    // rate, Q and gain from in; update j's coefficients go to column[j * stride].
+    // rate, Q and gain from in; update j's coefficients go to column.at (j). (The AVX loops
+    // store an odd run's last update in both sets of its pair: the set after the run's last
+    // gets a copy of it.)
 
     /** The tangent cores at the frequencies and Q. */
     void (*tangentCores) (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, TangentCores& out) noexcept;
@@ -41,22 +43,22 @@ struct ZELRunDesignKernels
 
     /** A tangent kind's coefficients from its cores. */
     void (*tangentDesigns) (ZELFilterMode kind, const TangentCores& cores, const ZELStageRunInputs& in, int n,
-                            ZELStereoCoefficients* column, int stride) noexcept;
+                            ZELRunColumn column) noexcept;
 
     /** A tangent kind's coefficients straight from the inputs (a lone stage: no cores kept). */
     void (*loneTangentDesigns) (ZELFilterMode kind, const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n,
-                                ZELStereoCoefficients* column, int stride) noexcept;
+                                ZELRunColumn column) noexcept;
 
     /** The peak designs' sine and cosine terms at the frequencies. */
     void (*peakCores) (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, PeakCores& out) noexcept;
 
     /** Peak or a shelf from its cores, at the Q and gain. */
     void (*peakDesigns) (ZELFilterMode kind, const PeakCores& cores, const ZELStageRunInputs& in, int n,
-                         ZELStereoCoefficients* column, int stride) noexcept;
+                         ZELRunColumn column) noexcept;
 
     /** A one-pole kind at the frequencies. */
     void (*onePoleDesigns) (ZELFilterMode kind, const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n,
-                            ZELStereoCoefficients* column, int stride) noexcept;
+                            ZELRunColumn column) noexcept;
 
     /** The loops the designers use: the AVX ones when the processor has AVX and they are
         allowed, else the SSE2 ones. */

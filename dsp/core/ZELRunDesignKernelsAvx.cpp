@@ -13,7 +13,7 @@ namespace
 using ZELStereoSimd::D4;
 
 /** Two consecutive updates per AVX vector; an odd run's last vector holds its last update
-    twice, and only one is stored. */
+    twice (the column's set after the run's last gets a copy of it). */
 struct TwoUpdates
 {
     using V = D4;
@@ -21,33 +21,25 @@ struct TwoUpdates
 
     // The inputs were just stored a sample at a time: two loads of the halves, which the
     // stores can forward (one load across both stores could not be forwarded and would wait).
-    static V load (const ZELStereoSimd::D2* x, int j, int n) noexcept
+    static V load (const ZELStereoSimd::D2* x) noexcept
     {
-        const __m128d first = x[j].v;
-        return _mm256_insertf128_pd (_mm256_castpd128_pd256 (first), j + 1 < n ? x[j + 1].v : first, 1);
+        return _mm256_insertf128_pd (_mm256_castpd128_pd256 (x[0].v), x[1].v, 1);
     }
 
     static V broadcast (const ZELStereoSimd::D2& x) noexcept { return _mm256_broadcast_pd (&x.v); }
 
-    static void store (const ZELBiquadTerms<V>& terms, ZELStereoCoefficients* column, int j, int stride, int n) noexcept
+    /** Both updates' sets, side by side in the column: one store a term. */
+    static void store (const ZELBiquadTerms<V>& terms, __m128d* at) noexcept
     {
-        ZELStereoCoefficients& first = column[j * stride];
-        first.a1 = _mm256_castpd256_pd128 (terms.a1.v);
-        first.a2 = _mm256_castpd256_pd128 (terms.a2.v);
-        first.b1 = _mm256_castpd256_pd128 (terms.b1.v);
-        first.b2 = _mm256_castpd256_pd128 (terms.b2.v);
-        first.b0 = _mm256_castpd256_pd128 (terms.b0.v);
-
-        if (j + 1 < n)
-        {
-            ZELStereoCoefficients& second = column[(j + 1) * stride];
-            second.a1 = _mm256_extractf128_pd (terms.a1.v, 1);
-            second.a2 = _mm256_extractf128_pd (terms.a2.v, 1);
-            second.b1 = _mm256_extractf128_pd (terms.b1.v, 1);
-            second.b2 = _mm256_extractf128_pd (terms.b2.v, 1);
-            second.b0 = _mm256_extractf128_pd (terms.b0.v, 1);
-        }
+        double* t = reinterpret_cast<double*> (at);
+        _mm256_storeu_pd (t, terms.a1.v);
+        _mm256_storeu_pd (t + 4, terms.a2.v);
+        _mm256_storeu_pd (t + 8, terms.b1.v);
+        _mm256_storeu_pd (t + 12, terms.b2.v);
+        _mm256_storeu_pd (t + 16, terms.b0.v);
     }
+
+    static __m128d* next (__m128d* at, int, int pairStride) noexcept { return at + pairStride; }
 };
 } // namespace
 

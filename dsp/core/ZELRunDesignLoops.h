@@ -8,11 +8,15 @@
 /** The loops of ZELRunDesignKernels, written once over a lane pack that holds one or more
     consecutive updates per vector:
 
-        using V = ...;                                 // the vector type of the designs
-        static constexpr int updates = ...;            // consecutive updates per vector
-        static V load (const D2* x, int j, int n);     // updates j, j + 1 ... of x (below n)
-        static V broadcast (const D2& x);              // x for every update
-        static void store (const ZELBiquadTerms<V>&, ZELStereoCoefficients* column, int j, int stride, int n);
+        using V = ...;                                   // the vector type of the designs
+        static constexpr int updates = ...;              // consecutive updates per vector
+        static V load (const D2* x);                     // the updates at x[0], x[1] ...
+        static V broadcast (const D2& x);                // x for every update
+        static void store (const ZELBiquadTerms<V>&, __m128d* at); // at: the first update's set
+        static __m128d* next (__m128d* at, int j, int pairStride); // update j + updates's set
+
+    The inputs hold an odd run's last update twice (ZELStageRunInputs), so a vector of updates
+    is always whole.
 
     The cores are constructed in the scratch in place (the loops that read them back are the
     same pack's). Each vector's lanes go through exactly the operations ZELBiquadDesign defines, so the
@@ -47,9 +51,23 @@ struct ZELRunDesignLoops
     }
 
     /** Update j's x = pi f / fs. */
-    static V bilinearX (const ZELStageRunInputs& at, V sampleRate, int j, int n) noexcept
+    static V bilinearX (const ZELStageRunInputs& at, V sampleRate, int j) noexcept
     {
-        return ZELBiquadDesign::DirectTerms<V> { sampleRate, Pack::load (at.frequency, j, n), V() }.bilinearX();
+        return ZELBiquadDesign::DirectTerms<V> { sampleRate, Pack::load (at.frequency + j), V() }.bilinearX();
+    }
+
+    /** Calls body (i, j, set) for the updates 0 .. n - 1, a vector of them at a time: the
+        vector's index i, its first update j and the column's set of update j. */
+    template <typename Body>
+    static void forEachUpdate (int n, ZELRunColumn column, Body&& body) noexcept
+    {
+        __m128d* set = column.first;
+
+        for (int i = 0, j = 0; j < n; ++i, j += step)
+        {
+            body (i, j, set);
+            set = Pack::next (set, j, column.pairStride);
+        }
     }
 
     /** Calls body with the kind as a constant, so that each kind's loop has no switch inside. */
@@ -73,8 +91,8 @@ struct ZELRunDesignLoops
         TangentCore<V>* cores = tangentArray (out);
         const V sampleRate = Pack::broadcast (in.sampleRate);
 
-        for (int j = 0; j < n; j += step)
-            ::new (cores + j / step) TangentCore<V> (TangentTerms<V> (bilinearX (at, sampleRate, j, n)), Pack::load (in.q, j, n));
+        for (int i = 0, j = 0; j < n; ++i, j += step)
+            ::new (cores + i) TangentCore<V> (TangentTerms<V> (bilinearX (at, sampleRate, j)), Pack::load (in.q + j));
     }
 
     static void tangentCoresAtQ (const Kernels::TangentCores& source, const ZELStageRunInputs& in, int n, Kernels::TangentCores& out) noexcept
@@ -83,44 +101,42 @@ struct ZELRunDesignLoops
         const TangentCore<V>* from = tangentArray (source);
         TangentCore<V>* cores = tangentArray (out);
 
-        for (int j = 0; j < n; j += step)
-            ::new (cores + j / step) TangentCore<V> (from[j / step].t, Pack::load (in.q, j, n));
+        for (int i = 0, j = 0; j < n; ++i, j += step)
+            ::new (cores + i) TangentCore<V> (from[i].t, Pack::load (in.q + j));
     }
 
     static void tangentDesigns (ZELFilterMode kind, const Kernels::TangentCores& cores, const ZELStageRunInputs& in, int n,
-                                ZELStereoCoefficients* column, int stride) noexcept
+                                ZELRunColumn column) noexcept
     {
         const ZELBiquadDesign::TangentCore<V>* own = tangentArray (cores);
 
         withTangentKind (kind, [&] (auto k)
         {
-            ZELBiquadTerms<V> terms;
-
-            for (int j = 0; j < n; j += step)
+            forEachUpdate (n, column, [&] (int i, int j, __m128d* set)
             {
-                ZELBiquadDesign::tangentKind (k, own[j / step], Pack::load (in.q, j, n), terms);
-                Pack::store (terms, column, j, stride, n);
-            }
+                ZELBiquadTerms<V> terms;
+                ZELBiquadDesign::tangentKind (k, own[i], Pack::load (in.q + j), terms);
+                Pack::store (terms, set);
+            });
         });
     }
 
     static void loneTangentDesigns (ZELFilterMode kind, const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n,
-                                    ZELStereoCoefficients* column, int stride) noexcept
+                                    ZELRunColumn column) noexcept
     {
         using namespace ZELBiquadDesign;
         const V sampleRate = Pack::broadcast (in.sampleRate);
 
         withTangentKind (kind, [&] (auto k)
         {
-            ZELBiquadTerms<V> terms;
-
-            for (int j = 0; j < n; j += step)
+            forEachUpdate (n, column, [&] (int, int j, __m128d* set)
             {
-                const V q = Pack::load (in.q, j, n);
-                const TangentCore<V> core (TangentTerms<V> (bilinearX (at, sampleRate, j, n)), q);
+                const V q = Pack::load (in.q + j);
+                const TangentCore<V> core (TangentTerms<V> (bilinearX (at, sampleRate, j)), q);
+                ZELBiquadTerms<V> terms;
                 tangentKind (k, core, q, terms);
-                Pack::store (terms, column, j, stride, n);
-            }
+                Pack::store (terms, set);
+            });
         });
     }
 
@@ -130,44 +146,44 @@ struct ZELRunDesignLoops
         PeakCore<V>* cores = peakArray (out);
         const V sampleRate = Pack::broadcast (in.sampleRate);
 
-        for (int j = 0; j < n; j += step)
-            ::new (cores + j / step) PeakCore<V> (DirectTerms<V> { sampleRate, Pack::load (at.frequency, j, n), V() }.peakCore());
+        for (int i = 0, j = 0; j < n; ++i, j += step)
+            ::new (cores + i) PeakCore<V> (DirectTerms<V> { sampleRate, Pack::load (at.frequency + j), V() }.peakCore());
     }
 
     static void peakDesigns (ZELFilterMode kind, const Kernels::PeakCores& cores, const ZELStageRunInputs& in, int n,
-                             ZELStereoCoefficients* column, int stride) noexcept
+                             ZELRunColumn column) noexcept
     {
         using namespace ZELBiquadDesign;
         using ZELStereoSimd::positiveOrZero;
         using ZELStereoSimd::squareRoot;
         const PeakCore<V>* own = peakArray (cores);
-        ZELBiquadTerms<V> terms;
 
-        for (int j = 0; j < n; j += step)
+        forEachUpdate (n, column, [&] (int i, int j, __m128d* set)
         {
-            const V q = Pack::load (in.q, j, n);
-            const V a = positiveOrZero (squareRoot (Pack::load (in.gain, j, n)));
+            const V q = Pack::load (in.q + j);
+            const V a = positiveOrZero (squareRoot (Pack::load (in.gain + j)));
+            ZELBiquadTerms<V> terms;
 
             if (kind == Peak)
-                peak (own[j / step], q, a, terms);
+                peak (own[i], q, a, terms);
             else
-                shelf (kind == LowShelf, own[j / step], q, a, terms);
+                shelf (kind == LowShelf, own[i], q, a, terms);
 
-            Pack::store (terms, column, j, stride, n);
-        }
+            Pack::store (terms, set);
+        });
     }
 
     static void onePoleDesigns (ZELFilterMode kind, const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n,
-                                ZELStereoCoefficients* column, int stride) noexcept
+                                ZELRunColumn column) noexcept
     {
         const V sampleRate = Pack::broadcast (in.sampleRate);
-        ZELBiquadTerms<V> terms;
 
-        for (int j = 0; j < n; j += step)
+        forEachUpdate (n, column, [&] (int, int j, __m128d* set)
         {
-            ZELBiquadDesign::onePole (kind, bilinearX (at, sampleRate, j, n), terms);
-            Pack::store (terms, column, j, stride, n);
-        }
+            ZELBiquadTerms<V> terms;
+            ZELBiquadDesign::onePole (kind, bilinearX (at, sampleRate, j), terms);
+            Pack::store (terms, set);
+        });
     }
 
     static constexpr ZELRunDesignKernels kernels { &tangentCores, &tangentCoresAtQ, &tangentDesigns, &loneTangentDesigns,

@@ -186,6 +186,15 @@ public:
             && mMultiplicative == other.mMultiplicative && mRampLength == other.mRampLength;
     }
 
+    /** Takes the other value's position on its ramp (its value and countdown) and nothing else:
+        for a value that glided as the other (glidesAs) until the other stepped on, which changes
+        nothing but those two. */
+    void followStepsOf (const ZELSmoothedValue& other) noexcept
+    {
+        mCurrent = other.mCurrent;
+        mCountdown = other.mCountdown;
+    }
+
     bool isSmoothing() const noexcept { return mCountdown > 0; }
     float getCurrentValue() const noexcept { return mCurrent; }
     float getTargetValue() const noexcept { return mTarget; }

@@ -3,18 +3,24 @@
 #include "dsp/core/ZELMultiFilter.h"
 #include "dsp/core/ZELRunDesignKernels.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 /** Designs the coefficients of an engine's stages for a run of samples at once, while values
     glide: exactly the coefficients each stage's tick would design sample by sample, with what
     the stages share found once per run instead of once per stage and sample.
 
-    Before the run, stages whose ramps are bit-identical (ZELSmoothedValue::glidesAs) are
-    found: such stages receive the same design inputs on every sample of the run, so the inputs
-    are stepped once (the others take a copy of the ramps afterwards), and the design terms that
-    depend only on those inputs are computed once: the tangent's terms and the common
-    denominator (same frequencies, or same frequencies and Q) and the peak designs' sine and
-    cosine terms (same frequencies). Each stage then adds only its own numerator terms. The
+    A plan finds the stages whose ramps are bit-identical (ZELSmoothedValue::glidesAs): such
+    stages receive the same design inputs on every sample of the run, so the inputs are stepped
+    once (the others take the steps afterwards), and the design terms that depend only on those
+    inputs are computed once: the tangent's terms and the common denominator (same frequencies,
+    or same frequencies and Q) and the peak designs' sine and cosine terms (same frequencies).
+    Each stage then adds only its own numerator terms. Stages alike stay alike while nothing but
+    the runs moves them, so a plan holds from run to run until a stage's ramps, kind or format
+    change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no longer the plan's) or
+    the stages' counts of updates no longer pair as planned: a plan is made when ramps start,
+    not for every run. The
     arithmetic is that of ZELBiquadDesign throughout, so the coefficients are bit for bit those
     of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
     per vector where the processor has AVX).
@@ -31,54 +37,221 @@ public:
     static constexpr int maxStages = 8;
     static constexpr int maxRun = ZELStageRunInputs::maxUpdates;
 
-    /** Room for a run's coefficients, [sample][stage], left unset on purpose: design() writes
-        every stage of its mask for every sample of the run, and setting the whole array first
-        (to identity filters, once per run) cost about a sixth of a swept morph frame. Only the
+    /** Room for a run's coefficients of every stage, in the layout of ZELRunColumn (the pairs'
+        blocks of all stages one after another), left unset on purpose: design() writes every
+        stage of its mask for every sample of the run, and setting the whole room first (to
+        identity filters, once per run) cost about a sixth of a swept morph frame. Only the
         stages of the mask may be read. */
     template <int Samples, int Stages>
     struct Designs
     {
+        static constexpr int pairStride = Stages * ZELRunColumn::vectorsPerPair;
+
         Designs() noexcept {}
+
+        /** Where design() writes: stage k's column is first + k * ZELRunColumn::vectorsPerPair. */
+        __m128d* first() noexcept { return room; }
+
+        /** Sample j's set of stage k, as the kernels read it. */
+        ZELRunCoefficients of (int j, int k) const noexcept
+        {
+            return { room + (j >> 1) * pairStride + k * ZELRunColumn::vectorsPerPair + (j & 1) };
+        }
+
+        ZELStereoCoefficients get (int j, int k) const noexcept
+        {
+            return ZELRunColumn { const_cast<__m128d*> (room) + k * ZELRunColumn::vectorsPerPair, pairStride }.get (j);
+        }
+
+        void set (int j, int k, const ZELStereoCoefficients& c) noexcept
+        {
+            ZELRunColumn { room + k * ZELRunColumn::vectorsPerPair, pairStride }.set (j, c);
+        }
+
         union
         {
-            ZELStereoCoefficients at[Samples][Stages];
+            alignas (32) __m128d room[(Samples + 1) / 2 * pairStride];
         };
     };
 
     ZELStageRunDesigner() = default;
     ZELStageRunDesigner (const ZELStageRunDesigner&) noexcept {}
-    ZELStageRunDesigner& operator= (const ZELStageRunDesigner&) noexcept { return *this; }
+    ZELStageRunDesigner& operator= (const ZELStageRunDesigner&) noexcept
+    {
+        mPlanned = false;
+        return *this;
+    }
+
+    /** design() into a room for the run. */
+    template <typename Stage, int Samples, int Stages>
+    void design (Stage* stages, unsigned mask, int count, Designs<Samples, Stages>& designs) noexcept
+    {
+        static_assert (Samples <= maxRun && Stages <= maxStages);
+        design (stages, mask, count, designs.first(), Designs<Samples, Stages>::pairStride);
+    }
 
     /** For the stages of mask (bit k: stages[k]) over count samples (at most maxRun): sample
-        j's coefficients of stage k go to designs[j * stride + k], each stage's ramps advance
-        and its state is left as count ticks would leave it. */
+        j's coefficients of stage k go to the column first + k * ZELRunColumn::vectorsPerPair
+        (blocks pairStride vectors apart), each stage's ramps advance and its state is left as
+        count ticks would leave it. */
     template <typename Stage>
-    void design (Stage* stages, unsigned mask, int count, ZELStereoCoefficients* designs, int stride) noexcept
+    void design (Stage* stages, unsigned mask, int count, __m128d* first, int pairStride) noexcept
     {
-        constexpr int allAlike = Stage::frequenciesAlike | Stage::qAlike | Stage::gainAlike;
-
         int updates[maxStages];
-        int rampOwner[maxStages];
-        int frequencyOwner[maxStages];
-        int shareFrom[maxStages]; // an earlier stage of the same design at the same frequencies
-        bool shareCore[maxStages]; // ... and the same Q: its tangent core as it is
-        int coreOwner[maxStages];  // the stage whose arrays hold a stage's cores
-        bool gainUsed[maxStages];  // a stage's ramps feed a design that takes the gain
-        const bool lone = (mask & (mask - 1u)) == 0;
-        const ZELRunDesignKernels& loops = ZELRunDesignKernels::active();
+        unsigned ticking = 0;
 
-        // The plan, from the states before the run.
         for (int k = 0; k < maxStages; ++k)
         {
             updates[k] = (mask & (1u << k)) != 0 ? stages[k].dueUpdates (count) : 0;
-            rampOwner[k] = k;
-            frequencyOwner[k] = k;
-            shareFrom[k] = -1;
-            shareCore[k] = false;
-            coreOwner[k] = k;
-            gainUsed[k] = false;
 
-            if (updates[k] == 0)
+            if (updates[k] != 0)
+                ticking |= 1u << k;
+        }
+
+        if (! planHolds (stages, mask, ticking, updates))
+            makePlan (stages, mask, ticking, updates);
+
+        const ZELRunDesignKernels& loops = ZELRunDesignKernels::active();
+
+        for (int k = 0; k < maxStages; ++k)
+        {
+            if ((mask & (1u << k)) == 0)
+                continue;
+
+            Stage& stage = stages[k];
+            const ZELRunColumn column { first + k * ZELRunColumn::vectorsPerPair, pairStride };
+            const int n = updates[k];
+
+            if (n == 0)
+            {
+                const ZELStereoCoefficients c = stage.getStereoCoefficients();
+
+                for (int j = 0; j < count; ++j)
+                    column.set (j, c);
+
+                continue;
+            }
+
+            const Plan& p = mPlan[k];
+
+            if (p.rampOwner != k)
+            {
+                stage.followRampsOf (stages[p.rampOwner]);
+            }
+            else
+            {
+                stage.rampInto (n, mInputs[k], p.frequencyOwner == k, p.gainUsed);
+
+                if (p.frequencyOwner != k)
+                    stage.followFrequencyRampsOf (stages[p.frequencyOwner]);
+            }
+
+            const ZELStageRunInputs& in = mInputs[p.rampOwner];
+            const ZELStageRunInputs& at = mInputs[p.frequencyOwner];
+            const ZELFilterMode kind = stage.getKind();
+
+            switch (ZELBiquadDesign::familyOf (kind))
+            {
+                case Family::Tangent:
+                    if (p.shareCore)
+                        loops.tangentDesigns (kind, mTangent[p.coreOwner], in, n, column);
+                    else if (p.lone)
+                        // A lone stage: each core goes straight into the numerators. (With
+                        // several stages, small loops of cores overlap their divisions better.)
+                        loops.loneTangentDesigns (kind, at, in, n, column);
+                    else
+                    {
+                        if (p.shareFrom >= 0)
+                            loops.tangentCoresAtQ (mTangent[mPlan[p.shareFrom].coreOwner], in, n, mTangent[k]);
+                        else
+                            loops.tangentCores (at, in, n, mTangent[k]);
+
+                        loops.tangentDesigns (kind, mTangent[k], in, n, column);
+                    }
+                    break;
+
+                case Family::Peak:
+                    if (p.coreOwner == k)
+                        loops.peakCores (at, in, n, mPeak[k]);
+
+                    loops.peakDesigns (kind, mPeak[p.coreOwner], in, n, column);
+                    break;
+
+                case Family::OnePole:
+                    loops.onePoleDesigns (kind, at, in, n, column);
+                    break;
+
+                case Family::None:
+                {
+                    // No design: the update takes zero terms, as ZELMultiFilter's does.
+                    ZELStereoCoefficients zero;
+                    zero.setTerms (ZELBiquadTerms<D2> {});
+
+                    for (int j = 0; j < n; ++j)
+                        column.set (j, zero);
+                    break;
+                }
+            }
+
+            const __m128d* last = column.at (n - 1);
+
+            for (int j = n; j < count; ++j)
+                column.copy (j, last);
+
+            stage.finishUpdates ({ last });
+        }
+    }
+
+private:
+    /** How a stage takes part in a run: whose ramps and frequencies it takes, and whose terms. */
+    struct Plan
+    {
+        int rampOwner;      // the stage whose ramps are this one's (itself, or an earlier one)
+        int frequencyOwner; // the stage whose frequencies are this one's
+        int shareFrom;      // an earlier stage of the same design at the same frequencies
+        int coreOwner;      // the stage whose arrays hold this one's cores
+        bool shareCore;     // ... and the same Q: the tangent core as it is
+        bool gainUsed;      // the stage's ramps feed a design that takes the gain
+        bool lone;          // a tangent stage alone in the mask, sharing nothing
+    };
+
+    /** True when the plan of the last run holds for this one: the same stages of the same mask
+        update, each is as the runs left it, and stages that share anything update alike. */
+    template <typename Stage>
+    bool planHolds (const Stage* stages, unsigned mask, unsigned ticking, const int* updates) const noexcept
+    {
+        if (! mPlanned || mask != mPlanMask || ticking != mPlanTicking)
+            return false;
+
+        for (int k = 0; k < maxStages; ++k)
+        {
+            if ((ticking & (1u << k)) == 0)
+                continue;
+
+            const Plan& p = mPlan[k];
+            const int n = updates[k];
+
+            if (n != updates[p.rampOwner] || n != updates[p.frequencyOwner] || n != updates[p.coreOwner]
+                || (p.shareFrom >= 0 && n != updates[p.shareFrom]) || stages[k].getRampMark() != mMarks[k])
+                return false;
+        }
+
+        return true;
+    }
+
+    /** Finds what the stages of a run share, from their states before it. */
+    template <typename Stage>
+    void makePlan (Stage* stages, unsigned mask, unsigned ticking, const int* updates) noexcept
+    {
+        constexpr int allAlike = Stage::frequenciesAlike | Stage::qAlike | Stage::gainAlike;
+        const bool lone = (mask & (mask - 1u)) == 0;
+
+        for (int k = 0; k < maxStages; ++k)
+        {
+            Plan& p = mPlan[k];
+            p = { k, k, -1, k, false, false, false };
+
+            if ((ticking & (1u << k)) == 0)
                 continue;
 
             const auto own = ZELBiquadDesign::familyOf (stages[k].getKind());
@@ -91,121 +264,58 @@ public:
 
                 const int alike = stages[k].likeness (stages[i]);
 
-                if (rampOwner[k] == k && alike == allAlike)
-                    rampOwner[k] = rampOwner[i];
+                if (p.rampOwner == k && alike == allAlike)
+                    p.rampOwner = mPlan[i].rampOwner;
 
-                if (frequencyOwner[k] == k && (alike & Stage::frequenciesAlike) != 0)
-                    frequencyOwner[k] = frequencyOwner[i];
+                if (p.frequencyOwner == k && (alike & Stage::frequenciesAlike) != 0)
+                    p.frequencyOwner = mPlan[i].frequencyOwner;
 
-                if (shares && (alike & Stage::frequenciesAlike) != 0 && ! shareCore[k] && ZELBiquadDesign::familyOf (stages[i].getKind()) == own)
+                if (shares && (alike & Stage::frequenciesAlike) != 0 && ! p.shareCore && ZELBiquadDesign::familyOf (stages[i].getKind()) == own)
                 {
-                    shareFrom[k] = i;
-                    shareCore[k] = (alike & Stage::qAlike) != 0;
+                    p.shareFrom = i;
+                    p.shareCore = (alike & Stage::qAlike) != 0;
                 }
 
-                if (rampOwner[k] != k && (shareCore[k] || own != Family::Tangent))
+                if (p.rampOwner != k && (p.shareCore || own != Family::Tangent))
                     break;
             }
 
             if (own == Family::Peak)
-                gainUsed[rampOwner[k]] = true;
+                mPlan[p.rampOwner].gainUsed = true;
 
-            if (shareFrom[k] >= 0)
+            if (p.shareFrom >= 0)
             {
-                const int source = coreOwner[shareFrom[k]];
+                const int source = mPlan[p.shareFrom].coreOwner;
 
-                if (shareCore[k] || own == Family::Peak)
-                    coreOwner[k] = source;
+                if (p.shareCore || own == Family::Peak)
+                    p.coreOwner = source;
             }
+
+            p.lone = lone && p.shareFrom < 0;
         }
+
+        // Numbers no other plan gives (see ZELMultiFilter::getRampMark).
+        static std::atomic<std::uint64_t> plans { 0 };
+        const std::uint64_t plan = plans.fetch_add (1, std::memory_order_relaxed);
 
         for (int k = 0; k < maxStages; ++k)
         {
-            if ((mask & (1u << k)) == 0)
-                continue;
+            mMarks[k] = (plan * maxStages + (std::uint64_t) k) * 2u + 1u;
 
-            Stage& stage = stages[k];
-            ZELStereoCoefficients* column = designs + k;
-            const int n = updates[k];
-
-            if (n == 0)
-            {
-                const ZELStereoCoefficients c = stage.getStereoCoefficients();
-
-                for (int j = 0; j < count; ++j)
-                    column[j * stride] = c;
-
-                continue;
-            }
-
-            if (rampOwner[k] != k)
-            {
-                stage.followRampsOf (stages[rampOwner[k]]);
-            }
-            else
-            {
-                stage.rampInto (n, mInputs[k], frequencyOwner[k] == k, gainUsed[k]);
-
-                if (frequencyOwner[k] != k)
-                    stage.followFrequencyRampsOf (stages[frequencyOwner[k]]);
-            }
-
-            const ZELStageRunInputs& in = mInputs[rampOwner[k]];
-            const ZELStageRunInputs& at = mInputs[frequencyOwner[k]];
-            const ZELFilterMode kind = stage.getKind();
-
-            switch (ZELBiquadDesign::familyOf (kind))
-            {
-                case Family::Tangent:
-                    if (shareCore[k])
-                        loops.tangentDesigns (kind, mTangent[coreOwner[k]], in, n, column, stride);
-                    else if (lone && shareFrom[k] < 0)
-                        // A lone stage: each core goes straight into the numerators. (With
-                        // several stages, small loops of cores overlap their divisions better.)
-                        loops.loneTangentDesigns (kind, at, in, n, column, stride);
-                    else
-                    {
-                        if (shareFrom[k] >= 0)
-                            loops.tangentCoresAtQ (mTangent[coreOwner[shareFrom[k]]], in, n, mTangent[k]);
-                        else
-                            loops.tangentCores (at, in, n, mTangent[k]);
-
-                        loops.tangentDesigns (kind, mTangent[k], in, n, column, stride);
-                    }
-                    break;
-
-                case Family::Peak:
-                    if (coreOwner[k] == k)
-                        loops.peakCores (at, in, n, mPeak[k]);
-
-                    loops.peakDesigns (kind, mPeak[coreOwner[k]], in, n, column, stride);
-                    break;
-
-                case Family::OnePole:
-                    loops.onePoleDesigns (kind, at, in, n, column, stride);
-                    break;
-
-                case Family::None:
-                {
-                    // No design: the update takes zero terms, as ZELMultiFilter's does.
-                    const ZELBiquadTerms<D2> zero {};
-
-                    for (int j = 0; j < n; ++j)
-                        column[j * stride].setTerms (zero);
-                    break;
-                }
-            }
-
-            const ZELStereoCoefficients last = column[(n - 1) * stride];
-
-            for (int j = n; j < count; ++j)
-                column[j * stride] = last;
-
-            stage.finishUpdates (last);
+            if ((ticking & (1u << k)) != 0)
+                stages[k].setRampMark (mMarks[k]);
         }
+
+        mPlanned = true;
+        mPlanMask = mask;
+        mPlanTicking = ticking;
     }
 
-private:
+    Plan mPlan[maxStages];
+    std::uint64_t mMarks[maxStages];
+    bool mPlanned = false;
+    unsigned mPlanMask = 0;
+    unsigned mPlanTicking = 0;
     ZELStageRunInputs mInputs[maxStages];
     ZELRunDesignKernels::TangentCores mTangent[maxStages];
     ZELRunDesignKernels::PeakCores mPeak[maxStages];

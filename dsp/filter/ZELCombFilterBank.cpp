@@ -324,14 +324,15 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
 
     // A loop filter's value: while a run's designs are at hand, the stage takes this sample's
     // designed coefficients; otherwise it ticks.
-    const ZELStereoCoefficients* designed = nullptr;
+    const ZELStageRunDesigner::Designs<designRun, filter6 + 1>* designed = nullptr;
+    int designedSample = 0;
 
     auto value = [&] (ZELBiquadStage& f, int index, __m128 x) noexcept
     {
         if (designed == nullptr)
             return filterLoopValue (f, x);
 
-        return _mm_cvtpd_ps (f.getStereoKernel().process (designed[index], _mm_cvtps_pd (x)));
+        return _mm_cvtpd_ps (f.getStereoKernel().process (designed->of (designedSample, index), _mm_cvtps_pd (x)));
     };
 
     auto loopA = [&] (__m128 x) noexcept
@@ -396,11 +397,12 @@ void ZELCombFilterBank::processRouting (float* left, float* right, int numSample
         {
             const int count = std::min (designRun, numSamples - i);
             ZELStageRunDesigner::Designs<designRun, filter6 + 1> designs;
-            mRunDesigner->design (mFilters.data(), stageMask, count, &designs.at[0][0], filter6 + 1);
+            mRunDesigner->design (mFilters.data(), stageMask, count, designs);
+            designed = &designs;
 
             for (int j = 0; j < count; ++j)
             {
-                designed = designs.at[j];
+                designedSample = j;
                 processSample (i + j);
             }
 

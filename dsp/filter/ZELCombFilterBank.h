@@ -24,7 +24,7 @@ public:
         numFilters
     };
 
-    static constexpr int designRun = 16;
+    static constexpr int designRun = 32;
     static_assert (designRun <= ZELStageRunDesigner::maxRun && filter6 < ZELStageRunDesigner::maxStages);
 
     ZELCombFilterBank() = default;

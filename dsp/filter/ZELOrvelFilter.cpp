@@ -205,7 +205,7 @@ void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexce
         // overlaps them instead of waiting for each in the audio's recursion.
         const int count = std::min (designRun, numSamples - i);
         ZELStageRunDesigner::Designs<designRun, NumStages> designs;
-        mRunDesigner.design (mBasicStages.data(), (1u << NumStages) - 1u, count, &designs.at[0][0], NumStages);
+        mRunDesigner.design (mBasicStages.data(), (1u << NumStages) - 1u, count, designs);
 
         ZELStereoBiquad f[NumStages];
 
@@ -217,7 +217,7 @@ void ZELOrvelFilter::runBasic (float* left, float* right, int numSamples) noexce
             __m128d x = load (left + i, right + i);
 
             for (int s = 0; s < NumStages; ++s)
-                x = roundToFloat (f[s].process (designs.at[j][s], x));
+                x = roundToFloat (f[s].process (designs.of (j, s), x));
 
             store (x, left + i, right + i);
         }

@@ -23,7 +23,7 @@ public:
     static constexpr int numBasicStages = 4;
 
     /** Samples whose stage designs run ahead of their audio while coefficients glide. */
-    static constexpr int designRun = 16;
+    static constexpr int designRun = 32;
     static_assert (designRun <= ZELStageRunDesigner::maxRun && numBasicStages <= ZELStageRunDesigner::maxStages);
 
     /** The state the engine step writes every block and the display copies. */

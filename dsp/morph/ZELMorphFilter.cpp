@@ -708,23 +708,57 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     // recursion), then the run's audio with each sample's coefficients.
     int i = 0;
 
+    // With the morph (and the working Q) standing still, every sample sees the same values: a
+    // ramp that has ended returns its target and changes nothing more, so one step stands for
+    // all, and what the topology derives from them stays out of the loops.
+    const bool morphStill = ! mSmoothed[0].isSmoothing() && (Group != VowelMid12Formants || ! mSmoothed[1].isSmoothing());
+
     while (i < numSamples && anyStageTicking (Topology::stageMask))
     {
         const int count = std::min (designRun, numSamples - i);
         ZELStageRunDesigner::Designs<designRun, numStages> designs;
-        mRunDesigner->design (mStages.data(), Topology::stageMask, count, &designs.at[0][0], numStages);
+        mRunDesigner->design (mStages.data(), Topology::stageMask, count, designs);
 
         ZELStereoBiquad f[numStages];
 
         for (int k = 0; k < numStages; ++k)
             f[k] = mStages[(size_t) k].getStereoKernel();
 
-        for (int j = 0; j < count; ++j)
+        auto designedAt = [&f, &designs] (int j) noexcept
         {
-            const ZELStereoCoefficients* c = designs.at[j];
-            auto designed = [c, &f] (int k, Frame x) noexcept
-            { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
-            runSample (i + j, designed);
+            const __m128d* c = designs.of (j, 0).terms;
+            return [c, &f] (int k, Frame x) noexcept
+            {
+                const ZELRunCoefficients at { c + (k - 1) * ZELRunColumn::vectorsPerPair };
+                return Frame (_mm_cvtpd_ps (f[k - 1].process (at, _mm_cvtps_pd (x.v))));
+            };
+        };
+
+        if (morphStill)
+        {
+            const float m = nextMorph();
+
+            if constexpr (Group == VowelMid12Formants)
+                aux.workingQ = mSmoothed[1].getNextValue();
+
+            if constexpr (HasLevels<Topology>::value)
+            {
+                const auto levels = Topology::levelsAt (m, aux);
+
+                for (int j = 0; j < count; ++j)
+                    Topology::runWithLevels (Frame (left[i + j], right[i + j]), levels, designedAt (j))
+                        .store (left + i + j, right + i + j);
+            }
+            else
+            {
+                for (int j = 0; j < count; ++j)
+                    Topology::run (Frame (left[i + j], right[i + j]), m, designedAt (j), aux).store (left + i + j, right + i + j);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+                runSample (i + j, designedAt (j));
         }
 
         for (int k = 0; k < numStages; ++k)
@@ -749,13 +783,8 @@ void ZELMorphFilter::runGroup (float* left, float* right, int numSamples) noexce
     auto settled = [&c, &f] (int k, Frame x) noexcept
     { return Frame (_mm_cvtpd_ps (f[k - 1].process (c[k - 1], _mm_cvtps_pd (x.v)))); };
 
-    // With the morph (and the working Q) standing still, every sample sees the same values: a
-    // ramp that has ended returns its target and changes nothing more, so one step stands for
-    // all, and what the topology derives from them is computed once, outside the loop.
-    // Only the topologies that derive levels from the morph gain from it (for the others the
-    // second loop costs more than it saves).
-    const bool morphStill = ! mSmoothed[0].isSmoothing() && (Group != VowelMid12Formants || ! mSmoothed[1].isSmoothing());
-
+    // Levels derived once for the settled rest: only the topologies that derive levels from
+    // the morph gain from it (for the others the second loop costs more than it saves).
     if (DerivesLevelsFromMorph<Topology>::value && morphStill && i < numSamples)
     {
         const float m = nextMorph();

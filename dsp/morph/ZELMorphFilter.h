@@ -23,7 +23,7 @@ public:
     static constexpr int noMode = ZELMorphModes::noMode;
 
     /** Samples whose stage designs run ahead of their audio while coefficients glide. */
-    static constexpr int designRun = 16;
+    static constexpr int designRun = 32;
     static_assert (designRun <= ZELStageRunDesigner::maxRun && numStages <= ZELStageRunDesigner::maxStages);
 
     /** A stereo sample as it flows between stages: the two channels' floats in the low lanes of

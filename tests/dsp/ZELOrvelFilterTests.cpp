@@ -190,26 +190,30 @@ TEST (FilterObjectModes, FirstBlockIsAModeChangeEvenInModeZero)
 
 TEST (FilterObjectModes, OutOfRangeModeIsClampedAndDoesNotResetEveryBlock)
 {
-    ZELOrvelFilter filter;
+    // A mode past the table runs as the last mode, block after block, exactly as a filter told
+    // the last mode: a reset every block would drop the state the engine built up.
+    ZELOrvelFilter filter, reference;
     filter.prepareToPlay (sampleRate, 64.0f);
-    float l[64], r[64];
+    reference.prepareToPlay (sampleRate, 64.0f);
+    float l[64], r[64], refL[64], refR[64];
 
-    for (int block = 0; block < 20; ++block)
+    for (int block = 0; block < 21; ++block)
     {
-        std::fill (l, l + 64, 0.5f);
-        std::fill (r, r + 64, 0.5f);
-        filter.process (75, 1000.0f, 0.5f, 0.0f, 0.0f, l, r, 64);
+        for (int i = 0; i < 64; ++i)
+            l[i] = r[i] = refL[i] = refR[i] = (float) std::sin (0.05 * (block * 64 + i));
+
+        filter.process (ZELFilterModes::numModes + 16, 1000.0f, 0.5f, 0.0f, 0.0f, l, r, 64);
+        reference.process (ZELFilterModes::lastMode, 1000.0f, 0.5f, 0.0f, 0.0f, refL, refR, 64);
+        EXPECT_EQ (filter.getEngineState().selectedMode, ZELFilterModes::lastMode);
+        EXPECT_EQ (filter.getEngineState().engineChanged, block == 0) << block;
         filter.clearEngineChanged();
+
+        for (int i = 0; i < 64; ++i)
+        {
+            ASSERT_EQ (l[i], refL[i]) << block << " " << i;
+            ASSERT_EQ (r[i], refR[i]) << block << " " << i;
+        }
     }
-
-    EXPECT_EQ (filter.getEngineState().selectedMode, ZELFilterModes::lastMode);
-    std::fill (l, l + 64, 0.5f);
-    std::fill (r, r + 64, 0.5f);
-    filter.process (75, 1000.0f, 0.5f, 0.0f, 0.0f, l, r, 64);
-    EXPECT_FALSE (filter.getEngineState().engineChanged);
-
-    // The phaser's feedback has built up: it would be 0 after a reset every block.
-    EXPECT_NE (filter.getPhaserFilter().getStage (0, 0).getState1(), 0.0f);
 }
 
 TEST (FilterObjectModes, ChangingModeWithinAFamilyResetsEveryEngine)

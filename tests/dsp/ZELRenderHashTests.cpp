@@ -1,6 +1,7 @@
 // Bit-exact regression guard for the filter engines: every filter mode (and every morph engine
-// mode on the bare engine) rendered at 44.1, 48 and 96 kHz, steady and with cutoff, resonance,
-// spread and morph moving every block, through the filter object and through the filter node,
+// mode on the bare engine) rendered at 44.1, 48 and 96 kHz, steady, with cutoff, resonance,
+// spread and morph moving every block, and with only the cutoff moving (as a host automates it
+// at the other settings' defaults), through the filter object and through the filter node,
 // in blocks of changing sizes. A hash of each render's output bits is compared with the table in
 // data/render_hashes.txt: a change of arithmetic anywhere (operation order, rounding, a fused
 // multiply-add) changes a hash. Set ORVEL_REGENERATE_RENDER_HASHES=1 to rewrite the table after
@@ -77,25 +78,41 @@ void makeInput (std::vector<float>& left, std::vector<float>& right, double rate
     }
 }
 
-/** The control values of block b: fixed when steady, moving every block when swept. */
+/** The control values of block b: fixed when steady, moving every block when swept, only the
+    cutoff moving when automated. */
 struct Controls
 {
     float cutoff, resonance, spread, morph;
 };
 
-Controls controlsFor (int mode, bool swept, float steadySpread, int b)
+enum class Motion
+{
+    steady,
+    swept,
+    cutoffOnly
+};
+
+Controls controlsFor (int mode, Motion motion, float steadySpread, int b)
 {
     const auto family = ZELFilterModes::familyOf (mode);
     const bool bipolarResonance = family == Family::Comb || family == Family::Phaser;
     const bool bipolarMorph = family == Family::Phaser;
 
-    if (! swept)
-        return { 1000.0f, bipolarResonance ? -0.4f : 0.5f, steadySpread, bipolarMorph ? -0.3f : 0.4f };
-
     // A triangle over 23 blocks and sines of other periods, so the values keep moving and
     // their ramps overlap the block boundaries in every way.
     const float t = (float) b;
     const float tri = std::abs ((float) ((b % 23) - 11)) / 11.0f;
+
+    if (motion != Motion::swept)
+    {
+        Controls c { 1000.0f, bipolarResonance ? -0.4f : 0.5f, steadySpread, bipolarMorph ? -0.3f : 0.4f };
+
+        if (motion == Motion::cutoffOnly)
+            c.cutoff = 80.0f * std::pow (200.0f, tri);
+
+        return c;
+    }
+
     Controls c;
     c.cutoff = 80.0f * std::pow (200.0f, tri);
     c.resonance = bipolarResonance ? 0.9f * std::sin (0.37f * t) : 0.5f + 0.45f * std::sin (0.29f * t);
@@ -112,7 +129,7 @@ std::string hashText (std::uint64_t value)
 }
 
 /** The filter object (mode >= 0) or the bare morph engine (engineMode >= 0). */
-std::uint64_t renderEngine (int mode, int engineMode, double rate, bool swept, float steadySpread)
+std::uint64_t renderEngine (int mode, int engineMode, double rate, Motion motion, float steadySpread)
 {
     std::vector<float> left, right;
     makeInput (left, right, rate);
@@ -127,7 +144,7 @@ std::uint64_t renderEngine (int mode, int engineMode, double rate, bool swept, f
     for (int start = 0; start < renderLength; ++b)
     {
         const int n = std::min (blockPattern[b % 8], renderLength - start);
-        const auto c = controlsFor (engineMode >= 0 ? ZELFilterModes::defaultMode : mode, swept, steadySpread, b);
+        const auto c = controlsFor (engineMode >= 0 ? ZELFilterModes::defaultMode : mode, motion, steadySpread, b);
         float* l = left.data() + start;
         float* r = right.data() + start;
 
@@ -174,7 +191,7 @@ std::uint64_t renderNode (int mode, double rate, bool swept)
     for (int start = 0; start < renderLength; ++b)
     {
         const int n = std::min (blockPattern[b % 8], renderLength - start);
-        const auto c = controlsFor (mode, swept, 0.25f, b);
+        const auto c = controlsFor (mode, swept ? Motion::swept : Motion::steady, 0.25f, b);
         rig.setMapped (Node::CutoffSlot, c.cutoff);
         rig.setMapped (Node::NormResonanceSlot, c.resonance);
         rig.setMapped (Node::SpreadSlot, c.spread);
@@ -212,9 +229,10 @@ std::vector<RenderCase> renderAll()
         for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
         {
             const std::string name = std::string ("mode") + (mode < 10 ? "0" : "") + std::to_string (mode);
-            cases.push_back ({ name + "_steady_nospread" + at, renderEngine (mode, -1, rate, false, 0.0f) });
-            cases.push_back ({ name + "_steady" + at, renderEngine (mode, -1, rate, false, 0.25f) });
-            cases.push_back ({ name + "_swept" + at, renderEngine (mode, -1, rate, true, 0.0f) });
+            cases.push_back ({ name + "_steady_nospread" + at, renderEngine (mode, -1, rate, Motion::steady, 0.0f) });
+            cases.push_back ({ name + "_steady" + at, renderEngine (mode, -1, rate, Motion::steady, 0.25f) });
+            cases.push_back ({ name + "_swept" + at, renderEngine (mode, -1, rate, Motion::swept, 0.0f) });
+            cases.push_back ({ name + "_cutoff_automated" + at, renderEngine (mode, -1, rate, Motion::cutoffOnly, 0.0f) });
             cases.push_back ({ name + "_node_steady" + at, renderNode (mode, rate, false) });
             cases.push_back ({ name + "_node_swept" + at, renderNode (mode, rate, true) });
         }
@@ -222,8 +240,9 @@ std::vector<RenderCase> renderAll()
         for (int engineMode = 0; engineMode < ZELMorphFilter::numModes; ++engineMode)
         {
             const std::string name = std::string ("engine") + (engineMode < 10 ? "0" : "") + std::to_string (engineMode);
-            cases.push_back ({ name + "_steady" + at, renderEngine (-1, engineMode, rate, false, 0.25f) });
-            cases.push_back ({ name + "_swept" + at, renderEngine (-1, engineMode, rate, true, 0.0f) });
+            cases.push_back ({ name + "_steady" + at, renderEngine (-1, engineMode, rate, Motion::steady, 0.25f) });
+            cases.push_back ({ name + "_swept" + at, renderEngine (-1, engineMode, rate, Motion::swept, 0.0f) });
+            cases.push_back ({ name + "_cutoff_automated" + at, renderEngine (-1, engineMode, rate, Motion::cutoffOnly, 0.0f) });
         }
     }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -15,7 +17,7 @@
 namespace
 {
 constexpr int numStages = ZELStageRunDesigner::maxStages;
-constexpr int run = ZELStageRunDesigner::maxRun;
+constexpr int longestRun = ZELStageRunDesigner::maxRun;
 using Stages = std::array<ZELBiquadStage, numStages>;
 
 bool sameBits (const ZELStereoCoefficients& a, const ZELStereoCoefficients& b)
@@ -31,13 +33,15 @@ struct Setting
 };
 
 /** A history: the settings of every stage at the start of each block (a stage missing from a
-    block keeps its settings, so its ramp may end while others start). */
+    block keeps its settings, so its ramp may end while others start), and what else happens
+    to the stages before a run of a block (to both sets alike). */
 struct Case
 {
     std::string name;
     unsigned mask;
     std::vector<std::vector<std::pair<int, Setting>>> blocks;
-    int blockSize = 40; // runs of 16, 16 and 8, ramps of 278 samples ending inside runs
+    int blockSize = 40; // runs of 16, 16 and 8 (or 32 and 8), ramps of 278 samples ending inside runs
+    std::function<void (Stages&, int block, int run)> beforeRun = {};
 };
 
 void PrintTo (const Case& c, std::ostream* os)
@@ -65,7 +69,7 @@ void apply (Stages& stages, const std::vector<std::pair<int, Setting>>& block)
         stages[(size_t) k].setParameters (s.kind, s.cutoff, s.q, s.spread, s.gainDb, false);
 }
 
-class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops>>
+class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops, int>>
 {
 };
 
@@ -75,7 +79,7 @@ class StageRunDesigner : public ::testing::TestWithParam<std::tuple<Case, Loops>
     mask is written. */
 TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 {
-    const auto& [c, loops] = GetParam();
+    const auto& [c, loops, run] = GetParam();
 
     if (loops == Loops::avx && ! ZELRunDesignKernels::wideAvailable())
         GTEST_SKIP() << "the processor has no AVX";
@@ -98,16 +102,19 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
 
         for (int start = 0; start < blockSize; start += run)
         {
+            if (c.beforeRun)
+                for (auto* stages : { &ticked, &designed })
+                    c.beforeRun (*stages, (int) b, start / run);
+
             const int count = std::min (run, blockSize - start);
             // The engines leave this room unset: a slot the designer skipped would hold NaN here.
-            ZELStageRunDesigner::Designs<run, numStages> designs;
+            ZELStageRunDesigner::Designs<longestRun, numStages> designs;
             const __m128d poison = _mm_set1_pd (std::numeric_limits<double>::quiet_NaN());
 
-            for (auto& row : designs.at)
-                for (auto& slot : row)
-                    slot.a1 = slot.a2 = slot.b1 = slot.b2 = slot.b0 = poison;
+            for (auto& slot : designs.room)
+                slot = poison;
 
-            designer.design (designed.data(), c.mask, count, &designs.at[0][0], numStages);
+            designer.design (designed.data(), c.mask, count, designs);
 
             for (int j = 0; j < count; ++j)
             {
@@ -117,7 +124,7 @@ TEST_P (StageRunDesigner, DesignsEverySampleAsTheStagesOwnTicks)
                         continue;
 
                     ticked[(size_t) k].tick();
-                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs.at[j][k]))
+                    EXPECT_TRUE (sameBits (ticked[(size_t) k].getStereoCoefficients(), designs.get (j, k)))
                         << "block " << b << ", sample " << start + j << ", stage " << k;
                 }
             }
@@ -214,10 +221,10 @@ std::vector<Case> cases()
     };
     list.push_back ({ "LoneStage", 0x01, everyStageEachBlock (9, 0x01, lone) });
 
-    // Blocks of 37: runs of 16, 16 and 5, and ramps ending at odd counts, so that runs of odd
-    // length reach every design (own, shared and re-used tangent cores, peaks, shelves, one-poles,
-    // a lone stage) and the last update of a run sits alone in its vector. Gains glide in stages
-    // whose designs do not take them.
+    // Blocks of 37: runs of 16, 16 and 5 (or 32 and 5), and ramps ending at odd counts, so that
+    // runs of odd length reach every design (own, shared and re-used tangent cores, peaks,
+    // shelves, one-poles, a lone stage) and the last update of a run sits alone in its vector.
+    // Gains glide in stages whose designs do not take them.
     list.push_back ({ "LoneStageInOddRuns", 0x01, everyStageEachBlock (9, 0x01, lone), 37 });
     list.push_back ({ "EveryDesignInOddRuns", 0xff, everyStageEachBlock (10, 0xff, [] (int b, int k)
     {
@@ -233,10 +240,85 @@ std::vector<Case> cases()
         return s;
     }), 37 });
 
+    // No spread, as 0, NaN (which moves no channel) and -0 at rest, while the cutoffs glide
+    // below 2.5 Hz and above the highest frequency: the clamp of unspread cutoffs at both ends.
+    // Cutoffs change every 8 blocks, so their ramps end; the glide from 23 kHz up to the Nyquist
+    // frequency spends many updates above the highest.
+    list.push_back ({ "UnspreadCutoffsClampedAtBothEnds", 0x07, everyStageEachBlock (40, 0x07, [] (int b, int k)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float spreads[3] = { 0.0f, b < 2 ? 0.0f : nan, b < 2 ? 0.0f : (b < 12 ? nan : -0.0f) };
+        const float cutoffs[4] = { 1.0f, 30000.0f, 23000.0f, 30000.0f };
+        const ZELFilterMode kinds[3] = { LowPass, BandPass, Peak };
+        return at (kinds[k], cutoffs[(b / 8) % 4], 0.8f, spreads[k], k == 2 ? 6.0f : 0.0f);
+    }) });
+
+    // Stages changed between two runs otherwise than by new settings: what a plan found alike
+    // may be alike no more. Stages 0 to 3 glide alike, stage 4 elsewhere; blocks of 100, so
+    // that a block has a third run.
+    auto alikeAndApart = [] (int b, int k)
+    {
+        return k < 4 ? at ((ZELFilterMode) k, 300.0f * (float) (b + 2), 0.8f, 0.2f) : at (LowPass, 5000.0f / (float) (b + 1), 2.0f);
+    };
+
+    {
+        Case c { "StageTakesACopyOfAnotherBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
+        c.beforeRun = [] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+                stages[2] = stages[4];
+        };
+        list.push_back (c);
+    }
+
+    {
+        // Back to the state of an earlier run of the same plan.
+        Case c { "StageRestoredFromAnEarlierCopyBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
+        auto saved = std::make_shared<std::map<const Stages*, ZELBiquadStage>>();
+        c.beforeRun = [saved] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+                (*saved)[&stages] = stages[1];
+
+            if (b == 1 && r == 2)
+                stages[1] = saved->at (&stages);
+        };
+        list.push_back (c);
+    }
+
+    {
+        Case c { "StageTicksOnItsOwnBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
+        c.beforeRun = [] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+                stages[1].tick();
+        };
+        list.push_back (c);
+    }
+
+    {
+        Case c { "StagePreparedAgainBetweenRuns", 0x1f, everyStageEachBlock (4, 0x1f, alikeAndApart), 100 };
+        c.beforeRun = [] (Stages& stages, int b, int r)
+        {
+            if (b == 1 && r == 1)
+            {
+                stages[3].prepareToPlay (44100.0f, 64.0f);
+                stages[3].setParameters (Notch, 900.0f, 0.8f, 0.2f, 0.0f, false);
+            }
+        };
+        list.push_back (c);
+    }
+
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner, ::testing::Combine (::testing::ValuesIn (cases()), ::testing::Values (Loops::sse2, Loops::avx)),
-                          [] (const ::testing::TestParamInfo<std::tuple<Case, Loops>>& info)
-                          { return std::get<0> (info.param).name + (std::get<1> (info.param) == Loops::avx ? "_Avx" : "_Sse2"); });
+// Runs of 16 samples, and of the longest the designer takes (what the engines run).
+INSTANTIATE_TEST_SUITE_P (Histories, StageRunDesigner,
+                          ::testing::Combine (::testing::ValuesIn (cases()), ::testing::Values (Loops::sse2, Loops::avx),
+                                              ::testing::Values (16, longestRun)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Case, Loops, int>>& info)
+                          {
+                              return std::get<0> (info.param).name + (std::get<1> (info.param) == Loops::avx ? "_Avx" : "_Sse2")
+                                     + "_RunsOf" + std::to_string (std::get<2> (info.param));
+                          });
 } // namespace

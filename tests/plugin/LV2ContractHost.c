@@ -14,11 +14,19 @@
      restore FILE                     the state interface's restore of the text in FILE
      memory-limit MIB                 from here on this thread's allocations of more than MIB
                                       mebibytes fail, as with no memory left (0: none fail)
+     instances N                      N more instances (at 48 kHz, blocks of at most 256) made and
+                                      freed one after another on a thread of the host's own while
+                                      the plug-in's message thread runs (after instantiate: the
+                                      host's own instance keeps it running), held up inside each
+                                      hand-over (tests/support/stall/MessageThreadStall.h);
+                                      answers how many were made and how many notifications the
+                                      stall held up
 
    A block's answer holds whether every output sample is finite, the output's peak, a running
    hash of every output sample so far (equal when two runs produced the same output) and how
    many heap allocations the plug-in made during the block. */
 #include "LV2SmallHost.h"
+#include "tests/support/stall/MessageThreadStall.h"
 
 /* The LV2 headers declare with redundant parentheses. */
 #pragma GCC diagnostic push
@@ -30,6 +38,7 @@
 #include <lv2/state/state.h>
 
 #include <inttypes.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -59,6 +68,42 @@ static LV2_State_Status store (LV2_State_Handle handle, uint32_t key, const void
     const size_t length = size > 0 && ((const char*) value)[size - 1] == 0 ? size - 1 : size;
     stored->size += fwrite (value, 1, length, stored->file);
     return LV2_STATE_SUCCESS;
+}
+
+typedef struct
+{
+    SmallHost* host;
+    int count;
+    int made;
+    int stalled;
+} InstanceRun;
+
+static void* makeInstances (void* context)
+{
+    InstanceRun* run = context;
+
+    if (orvelStallBegin() != 0)
+        return NULL;
+
+    const int32_t maxBlock = 256;
+    const LV2_Options_Option options[] = {
+        { LV2_OPTIONS_INSTANCE, 0, smallHostMap (LV2_BUF_SIZE__maxBlockLength), sizeof maxBlock, smallHostMap (LV2_ATOM__Int), &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, NULL }
+    };
+
+    for (int i = 0; i < run->count; ++i)
+    {
+        LilvInstance* instance = smallHostNewInstance (run->host, 48000.0, options);
+
+        if (instance != NULL)
+        {
+            ++run->made;
+            lilv_instance_free (instance);
+        }
+    }
+
+    run->stalled = orvelStallEnd();
+    return NULL;
 }
 
 int main (int argc, char** argv)
@@ -166,6 +211,22 @@ int main (int argc, char** argv)
                                                               : LV2_STATE_ERR_UNKNOWN;
             free ((void*) raw.bytes);
             answer (step, status == LV2_STATE_SUCCESS ? "ok" : "refused");
+            i += 2;
+        }
+        else if (strcmp (step, "instances") == 0 && left >= 1 && host.instance != NULL)
+        {
+            InstanceRun run = { &host, atoi (argv[i + 1]), 0, -1 };
+            pthread_t maker;
+
+            if (pthread_create (&maker, NULL, makeInstances, &run) == 0)
+                pthread_join (maker, NULL);
+
+            if (run.stalled < 0)
+                snprintf (text, sizeof text, "the threads could not be arranged");
+            else
+                snprintf (text, sizeof text, "%d made and destroyed, %d notifications held up", run.made, run.stalled);
+
+            answer (step, text);
             i += 2;
         }
         else if (strcmp (step, "memory-limit") == 0 && left >= 1)

@@ -142,11 +142,16 @@ static void connectAudio (SmallHost* host, uint32_t n)
     }
 }
 
-int smallHostInstantiate (SmallHost* host, double sampleRate, const LV2_Options_Option* options)
+LilvInstance* smallHostNewInstance (SmallHost* host, double sampleRate, const LV2_Options_Option* options)
 {
     static const LV2_Options_Option noOptions[] = { { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, NULL } };
     optionsFeature.data = (void*) (options != NULL ? options : noOptions);
-    LilvInstance* made = lilv_plugin_instantiate (host->plugin, sampleRate, features);
+    return lilv_plugin_instantiate (host->plugin, sampleRate, features);
+}
+
+int smallHostInstantiate (SmallHost* host, double sampleRate, const LV2_Options_Option* options)
+{
+    LilvInstance* made = smallHostNewInstance (host, sampleRate, options);
 
     /* The instance before goes only now, so that the plug-in's library stays loaded. */
     if (host->instance != NULL)

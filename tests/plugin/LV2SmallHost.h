@@ -44,6 +44,10 @@ extern LV2_URID_Unmap smallHostUnmapFeature;
     activates. The instance made before, if any, is freed. 0 when the plug-in made an instance. */
 int smallHostInstantiate (SmallHost* host, double sampleRate, const LV2_Options_Option* options);
 
+/** An instance besides the host's own, with the same features, neither connected nor activated
+    (lilv_instance_free takes it down); NULL when the plug-in made none. */
+LilvInstance* smallHostNewInstance (SmallHost* host, double sampleRate, const LV2_Options_Option* options);
+
 /** The features smallHostInstantiate gave (for the state interface's calls). */
 const LV2_Feature* const* smallHostFeatures (void);
 

@@ -22,6 +22,10 @@
      sync                      the controller takes the component's state, as hosts do after a restore
      memory-limit MIB          from here on this thread's allocations of more than MIB mebibytes fail,
                                as with no memory left (0: none fail)
+     instances N               N more instances made and destroyed one after another on a thread of
+                               the host's own while the plug-in's message thread runs, held up inside
+                               each hand-over (tests/support/stall/MessageThreadStall.h); answers how
+                               many were made and how many notifications the stall held up
 
    A block's answer holds its result, whether every output sample is finite, the output's peak,
    a running hash of every output sample so far (equal when two runs produced the same output),
@@ -31,6 +35,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "tests/support/allocation/CountingAllocator.h"
+#include "tests/support/stall/MessageThreadStall.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -41,6 +46,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -228,10 +234,33 @@ public:
             return print (step, "ok"), 2;
         }
 
+        if (step == "instances" && needs (1))
+            return makeInstances (std::atoi (argv[1])), 2;
+
         return 0;
     }
 
 private:
+    void makeInstances (int count)
+    {
+        int made = 0, stalled = -1;
+
+        std::thread maker ([&]
+        {
+            if (orvelStallBegin() != 0)
+                return;
+
+            for (int i = 0; i < count; ++i)
+                made += Instance (plugIn.getFactory(), plugIn.getHostApplication()).isReady() ? 1 : 0;
+
+            stalled = orvelStallEnd();
+        });
+
+        maker.join();
+        print ("instances", stalled < 0 ? "the threads could not be arranged"
+                                        : std::to_string (made) + " made and destroyed, " + std::to_string (stalled) + " notifications held up");
+    }
+
     void process (int32 numSamples)
     {
         const auto length = (size_t) std::max (0, numSamples);

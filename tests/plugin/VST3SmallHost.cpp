@@ -146,6 +146,59 @@ Vst::ParamID ParameterIds::idOf (const std::string& title) const
 }
 
 //==============================================================================
+Instance::Instance (IPluginFactory& factory, Vst::IHostApplication& hostApplication)
+{
+    for (int32 i = 0; component == nullptr && i < factory.countClasses(); ++i)
+    {
+        PClassInfo info {};
+
+        if (factory.getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            factory.createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
+    }
+
+    TUID controllerClass {};
+
+    if (component == nullptr || component->initialize (&hostApplication) != kResultOk
+        || component->getControllerClassId (controllerClass) != kResultOk
+        || factory.createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller) != kResultOk
+        || controller->initialize (&hostApplication) != kResultOk)
+    {
+        std::fprintf (stderr, "the plug-in made no component and controller\n");
+        return;
+    }
+
+    processor = queryFrom<Vst::IAudioProcessor> (component);
+    componentPoint = queryFrom<Vst::IConnectionPoint> (component);
+    controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
+
+    if (! isReady())
+    {
+        std::fprintf (stderr, "the plug-in's component is no audio processor\n");
+        return;
+    }
+
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+}
+
+Instance::~Instance()
+{
+    // An instance that failed half-way is left as it is: the process ends with an error anyway.
+    if (! isReady())
+        return;
+
+    componentPoint->disconnect (controllerPoint);
+    controllerPoint->disconnect (componentPoint);
+    processor->release();
+    componentPoint->release();
+    controllerPoint->release();
+    controller->terminate();
+    component->terminate();
+    controller->release();
+    component->release();
+}
+
+//==============================================================================
 PlugIn::PlugIn (const std::string& bundle, const Options& options)
     : hostApplication (options.hostName),
       unloadAtEnd (options.unloadAtEnd)
@@ -167,37 +220,8 @@ PlugIn::PlugIn (const std::string& bundle, const Options& options)
 
     factory = getFactory();
 
-    for (int32 i = 0; factory != nullptr && component == nullptr && i < factory->countClasses(); ++i)
-    {
-        PClassInfo info {};
-
-        if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
-    }
-
-    TUID controllerClass {};
-
-    if (component == nullptr || component->initialize (&hostApplication) != kResultOk
-        || component->getControllerClassId (controllerClass) != kResultOk
-        || factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller) != kResultOk
-        || controller->initialize (&hostApplication) != kResultOk)
-    {
-        std::fprintf (stderr, "the plug-in made no component and controller\n");
-        return;
-    }
-
-    processor = queryFrom<Vst::IAudioProcessor> (component);
-    componentPoint = queryFrom<Vst::IConnectionPoint> (component);
-    controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
-
-    if (! isReady())
-    {
-        std::fprintf (stderr, "the plug-in's component is no audio processor\n");
-        return;
-    }
-
-    componentPoint->connect (controllerPoint);
-    controllerPoint->connect (componentPoint);
+    if (factory != nullptr)
+        instance = std::make_unique<Instance> (*factory, hostApplication);
 }
 
 PlugIn::~PlugIn()
@@ -206,15 +230,7 @@ PlugIn::~PlugIn()
     if (! isReady())
         return;
 
-    componentPoint->disconnect (controllerPoint);
-    controllerPoint->disconnect (componentPoint);
-    processor->release();
-    componentPoint->release();
-    controllerPoint->release();
-    controller->terminate();
-    component->terminate();
-    controller->release();
-    component->release();
+    instance.reset();
     factory->release();
     moduleExit();
 

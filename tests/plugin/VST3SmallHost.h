@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,34 @@ private:
     std::map<std::string, Vst::ParamID> ids;
 };
 
-/** The plug-in of a bundle: its module loaded, its component and controller made, initialised
-    and connected; the destructor takes it all down again in the order hosts do. */
+/** One instance of the plug-in: its component and controller made by the factory, initialised
+    and connected; the destructor takes them down again in the order hosts do. */
+class Instance
+{
+public:
+    /** On failure, isReady is false and stderr says why. */
+    Instance (IPluginFactory& factory, Vst::IHostApplication& hostApplication);
+    ~Instance();
+
+    Instance (const Instance&) = delete;
+    Instance& operator= (const Instance&) = delete;
+
+    bool isReady() const { return componentPoint != nullptr && controllerPoint != nullptr && processor != nullptr; }
+
+    Vst::IComponent& getComponent() { return *component; }
+    Vst::IAudioProcessor& getProcessor() { return *processor; }
+    Vst::IEditController& getController() { return *controller; }
+
+private:
+    Vst::IComponent* component = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+};
+
+/** The plug-in of a bundle: its module loaded and one instance made; the destructor takes the
+    instance down and then the module. */
 class PlugIn
 {
 public:
@@ -145,11 +172,15 @@ public:
     PlugIn (const PlugIn&) = delete;
     PlugIn& operator= (const PlugIn&) = delete;
 
-    bool isReady() const { return componentPoint != nullptr && controllerPoint != nullptr && processor != nullptr; }
+    bool isReady() const { return instance != nullptr && instance->isReady(); }
 
-    Vst::IComponent& getComponent() { return *component; }
-    Vst::IAudioProcessor& getProcessor() { return *processor; }
-    Vst::IEditController& getController() { return *controller; }
+    Vst::IComponent& getComponent() { return instance->getComponent(); }
+    Vst::IAudioProcessor& getProcessor() { return instance->getProcessor(); }
+    Vst::IEditController& getController() { return instance->getController(); }
+
+    /** What makes further instances, as hosts make them for more tracks. */
+    IPluginFactory& getFactory() { return *factory; }
+    Vst::IHostApplication& getHostApplication() { return hostApplication; }
 
 private:
     using ModuleExit = bool (*)();
@@ -159,11 +190,7 @@ private:
     void* module = nullptr;
     ModuleExit moduleExit = nullptr;
     IPluginFactory* factory = nullptr;
-    Vst::IComponent* component = nullptr;
-    Vst::IEditController* controller = nullptr;
-    Vst::IAudioProcessor* processor = nullptr;
-    Vst::IConnectionPoint* componentPoint = nullptr;
-    Vst::IConnectionPoint* controllerPoint = nullptr;
+    std::unique_ptr<Instance> instance;
 };
 
 /** What a host's steps reach: the plug-in's component, processor and controller, and its
@@ -171,8 +198,9 @@ private:
 class HostSteps
 {
 protected:
-    explicit HostSteps (PlugIn& plugIn)
-        : component (plugIn.getComponent()),
+    explicit HostSteps (PlugIn& plugInIn)
+        : plugIn (plugInIn),
+          component (plugIn.getComponent()),
           processor (plugIn.getProcessor()),
           controller (plugIn.getController()),
           parameterIds (controller)
@@ -182,6 +210,7 @@ protected:
     /** What the controller holds for the parameter, as the answers show it. */
     std::string valueOf (const std::string& title) const { return valueText (controller.getParamNormalized (parameterIds.idOf (title))); }
 
+    PlugIn& plugIn;
     Vst::IComponent& component;
     Vst::IAudioProcessor& processor;
     Vst::IEditController& controller;

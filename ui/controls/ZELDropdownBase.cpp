@@ -44,7 +44,7 @@ ZELDropdownBase::~ZELDropdownBase()
 void ZELDropdownBase::selectBoundValue (int value)
 {
     // An index or id outside the menu selects nothing.
-    setSelectedId (mValueIsItemId ? value : getItemId (value), juce::dontSendNotification);
+    setSelectedId (mValueIsItemId ? value + mItemIdOffset : getItemId (value), juce::dontSendNotification);
     repaintWithChildren();
 }
 
@@ -70,7 +70,7 @@ void ZELDropdownBase::updateFromValueTree (const juce::Identifier&)
 
 void ZELDropdownBase::comboBoxChanged (juce::ComboBox*)
 {
-    const auto value = mValueIsItemId ? getSelectedId() : getSelectedItemIndex();
+    const auto value = mValueIsItemId ? getSelectedId() - mItemIdOffset : getSelectedItemIndex();
     const auto isBoundToParameter = mIsConnected && mParameter != nullptr;
     const auto fade = mFadeOnChange && (isBoundToParameter || mPropertyID.isValid());
     auto* processorInterface = ZELParameterControlBase::mProcessorInterface;

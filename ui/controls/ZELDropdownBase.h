@@ -10,7 +10,8 @@
 #include <vector>
 
 /** The combo box of a ZELDropdown, bound to a host parameter or to a tree property. The bound
-    value is an item's index in menu order, or its id when mValueIsItemId is set. A user selection
+    value is an item's index in menu order, or, when mValueIsItemId is set, its id less
+    mItemIdOffset (JUCE's ids start at 1; a menu whose value 0 is an item uses an offset of 1). A user selection
     is written (inside the processor's fade when mFadeOnChange is set): to the parameter as the
     value normalised by its current mapping, inside a change gesture; to the property as an int.
     The view's onChange runs after the write (JUCE calls the listeners first).
@@ -58,6 +59,7 @@ public:
     static std::function<void (ZELDropdownBase&, const juce::MouseEvent&)> parameterMenuHook;
 
     bool mValueIsItemId = false;
+    int mItemIdOffset = 0;                  // with mValueIsItemId: the id of value v is v + this
     bool mFadeOnChange = false;
     bool mDimTextOnHover = false;           // handed to the text box the look-and-feel makes
     bool mLockable = true;                  // the lock menu and the text box's lock marker

@@ -395,6 +395,10 @@ void ZELXYPad::paint (juce::Graphics& g)
 
     g.saveState();
 
+    // What a fill costs under a clip of several rectangles (the display's bands) grows with the
+    // clip's whole bounds, not with the shape: nothing is drawn beyond these pixels.
+    g.reduceClipRegion (drawn.getSmallestIntegerContainer());
+
     // The clip path is the pad's outline, convex: where all that is drawn lies inside it the
     // clip changes nothing.
     const auto insideClipPath = mClipPath.contains (drawn.getTopLeft()) && mClipPath.contains (drawn.getTopRight())

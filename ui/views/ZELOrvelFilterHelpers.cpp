@@ -10,6 +10,10 @@ void ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (ZELDropdownBase* dro
     if (dropdown == nullptr)
         return;
 
+    // The stored value is the mode's number, the item's id less one, whatever place its sub-menu
+    // gives the item in the menu.
+    dropdown->mValueIsItemId = true;
+    dropdown->mItemIdOffset = 1;
     auto* root = dropdown->getRootMenu();
 
     for (const auto* subMenuName : ZELFilterModes::subMenus)

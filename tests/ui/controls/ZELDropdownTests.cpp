@@ -51,6 +51,28 @@ TEST (DropdownValue, AnIndexCountsInMenuOrderAndAnIdNamesTheItem)
     EXPECT_EQ (byId.dropdown.getSelectedId(), 0);
 }
 
+TEST (DropdownValue, AnIdOffsetKeepsTheValueOfAnItemWhereverTheMenuPutsIt)
+{
+    // Values 0 to 3 as ids 1 to 4, the item of value 3 placed first in the menu (as a mode
+    // appended to the table lands in its sub-menu, before modes of later sub-menus).
+    SessionBoundDropdown rig ({ 4, 1, 2, 3 });
+    rig.dropdown.mValueIsItemId = true;
+    rig.dropdown.mItemIdOffset = 1;
+    rig.store (0);
+    rig.bind();
+    EXPECT_EQ (rig.dropdown.getSelectedId(), 1);
+
+    rig.store (3);
+    EXPECT_EQ (rig.dropdown.getSelectedId(), 4);
+    EXPECT_EQ (rig.dropdown.getSelectedItemIndex(), 0);
+
+    rig.dropdown.setSelectedItemIndex (2, juce::sendNotificationSync);   // the item of id 2
+    EXPECT_EQ ((int) rig.stored(), 1);
+
+    rig.store (-1);   // before the first value: nothing selected
+    EXPECT_EQ (rig.dropdown.getSelectedId(), 0);
+}
+
 struct RoundingCase
 {
     const char* name;

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace Colors = ZELInterfaceDefines::Colors;
 namespace Tips = ZELOrvelFilterTooltips;
@@ -228,7 +229,9 @@ TEST (FilterView, MembersHaveTheirStylesAndTooltips)
     EXPECT_FALSE (dropdown.mLeftArrow->getButtonStyle().mIcon1.getViewBox().isEmpty());
     EXPECT_TRUE (dropdown.mDropdownBase->mDimTextOnHover);
     EXPECT_TRUE (dropdown.mDropdownBase->mFadeOnChange);
-    EXPECT_FALSE (dropdown.mDropdownBase->mValueIsItemId);
+    // The stored value is the mode's number (the item's id less one), not its place in the menu.
+    EXPECT_TRUE (dropdown.mDropdownBase->mValueIsItemId);
+    EXPECT_EQ (dropdown.mDropdownBase->mItemIdOffset, 1);
     EXPECT_EQ (dropdown.mDropdownBase->getTooltip(), Tips::FilterMode);
 
     // The low-band power button: flat icon, purple while the low band runs, grey while bypassed.
@@ -573,12 +576,20 @@ TEST (FilterModeMenu, HoldsTheModeTableInSixSubMenus)
 
     ASSERT_EQ (dropdown.getNumItems(), ZELFilterModes::numModes);
 
-    // Menu order is mode order: the stored index is the mode.
+    // Each item's id is its mode's number plus one (the number stored), its text the mode's name;
+    // the sub-menus place the items, not the numbers.
+    std::set<int> ids;
+
     for (int index = 0; index < ZELFilterModes::numModes; ++index)
     {
-        EXPECT_EQ (dropdown.getItemId (index), index + 1);
-        EXPECT_EQ (dropdown.getItemText (index), ZELFilterModes::modes[(size_t) index].name);
+        const auto mode = dropdown.getItemId (index) - 1;
+        ASSERT_TRUE (mode >= 0 && mode < ZELFilterModes::numModes) << index;
+        EXPECT_TRUE (ids.insert (mode).second) << mode;
+        EXPECT_EQ (dropdown.getItemText (index), ZELFilterModes::modes[(size_t) mode].name);
     }
+
+    EXPECT_TRUE (dropdown.mValueIsItemId);
+    EXPECT_EQ (dropdown.mItemIdOffset, 1);
 
     auto& root_ = *dropdown.getRootMenu();
     size_t subMenuIndex = 0;

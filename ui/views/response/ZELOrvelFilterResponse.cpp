@@ -128,8 +128,39 @@ void ZELOrvelFilterResponse::onVBlankCallback()
     if (curvesChanged || crossoverChanged || noticeChanged)
         repaint();
     else if (! withoutAudio)
-        for (const auto& area : spectrumChanges)
+        repaintSpectra (spectrumChanges);
+}
+
+void ZELOrvelFilterResponse::repaintSpectra (const juce::RectangleList<int>& bands)
+{
+    // Drawn as paths (between device pixels), the spectra repaint the bands their outlines
+    // moved through.
+    if (! (mPicturePixelScale > 0.0f))
+    {
+        for (const auto& area : bands)
             repaint (area.getIntersection (getLocalBounds()));
+
+        return;
+    }
+
+    // The picture knows the rows its new outlines rewrote, column by column: per band they
+    // span fewer rows than the heights the outlines moved between (with the margin a stroke
+    // drawn as a path needs), and the repaint copies only those pixels to the screen.
+    if (! bands.isEmpty())
+    {
+        updatePictureOutlines();
+        mSpectra.render();
+    }
+
+    const auto scale = mPicturePixelScale;
+    const auto bandWidth = juce::jmax (1, (mSpectra.getImage().getWidth() + ZELOutlineChanges::numColumns - 1) / ZELOutlineChanges::numColumns);
+
+    for (const auto& area : mSpectra.takeRewritten (bandWidth))
+    {
+        const auto x0 = (int) std::floor ((float) area.getX() / scale), y0 = (int) std::floor ((float) area.getY() / scale);
+        const auto x1 = (int) std::ceil ((float) area.getRight() / scale), y1 = (int) std::ceil ((float) area.getBottom() / scale);
+        repaint (juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0).getIntersection (getLocalBounds()));
+    }
 }
 
 juce::RectangleList<int> ZELOrvelFilterResponse::takeSpectrumChanges()
@@ -224,6 +255,7 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
     }
     else
     {
+        mPicturePixelScale = 0.0f;
         g.fillAll (mLook.wellBackground);
         g.reduceClipRegion (mOutlinePath);
 
@@ -283,6 +315,27 @@ void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
         mPictureOverlay = -1;
     }
 
+    mPicturePixelScale = pixelScale;
+    updatePictureOutlines();
+
+    // The curves, drawn over the spectra while the display is enabled.
+    const bool withCurves = isEnabled() && ! mCurves.getLeftPath().isEmpty();
+    const auto& curves = withCurves ? getCurveLayer (pixelScale) : juce::Image();
+    const auto overlay = withCurves ? mCurveLayer.builds : 0;
+
+    if (overlay != mPictureOverlay)
+    {
+        picture.setOverlay (curves);
+        mPictureOverlay = overlay;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (picture.render(), juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void ZELOrvelFilterResponse::updatePictureOutlines()
+{
+    auto& picture = mSpectra;
     const bool prepared = mNode != nullptr && mNode->isPrepared();
 
     for (auto which : { ZELOrvelFilterResponseSpectra::input, ZELOrvelFilterResponseSpectra::output })
@@ -311,20 +364,6 @@ void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
 
         analyzer.clearNewOutline();
     }
-
-    // The curves, drawn over the spectra while the display is enabled.
-    const bool withCurves = isEnabled() && ! mCurves.getLeftPath().isEmpty();
-    const auto& curves = withCurves ? getCurveLayer (pixelScale) : juce::Image();
-    const auto overlay = withCurves ? mCurveLayer.builds : 0;
-
-    if (overlay != mPictureOverlay)
-    {
-        picture.setOverlay (curves);
-        mPictureOverlay = overlay;
-    }
-
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (picture.render(), juce::AffineTransform::scale (1.0f / pixelScale));
 }
 
 void ZELOrvelFilterResponse::paintSpectraAsPaths (juce::Graphics& g, float pixelScale)

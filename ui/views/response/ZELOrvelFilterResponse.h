@@ -78,6 +78,13 @@ private:
     /** On whole device pixels: the well, the spectra and the curves as one image. */
     void paintPicture (juce::Graphics& g, float pixelScale);
 
+    /** Gives the picture the analysers' outlines it does not hold yet. */
+    void updatePictureOutlines();
+
+    /** Repaints what new spectra changed: the rows the picture rewrote for them once a paint
+        drew the picture, the bands their outlines moved through before. */
+    void repaintSpectra (const juce::RectangleList<int>& bands);
+
     /** Between device pixels: the spectra as paths. */
     void paintSpectraAsPaths (juce::Graphics& g, float pixelScale);
 
@@ -140,6 +147,7 @@ private:
     static constexpr int hiddenOutline = -2;
     std::array<int, 2> mSpectraVersions { -1, -1 };
     int mPictureOverlay = -1;
+    float mPicturePixelScale = 0.0f; // of the last paint that drew the picture; 0 for none
     OutlineStroke mOutputStroke;
     // Both analysers' changes since the last frame, joined by column before they become areas.
     ZELOutlineChanges mSpectrumChanges;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #if defined(__SSE__) || defined(_M_X64)
 #include <immintrin.h>
@@ -59,6 +60,7 @@ bool ZELOrvelFilterResponseSpectra::setLook (const Look& look)
 
     measureOutline();
     mDrawnRows.assign ((size_t) mWidth, {});
+    mRewritten.assign ((size_t) mWidth, {});
     mOverlay = {};
     measureOverlay();
 
@@ -513,6 +515,7 @@ const juce::Image& ZELOrvelFilterResponseSpectra::render()
         if (mAllDirty || shownChanged)
         {
             renderRows (data, overlayData, column, { 0, mHeight - 1 }, now);
+            mAllRewritten = true;
         }
         else
         {
@@ -528,14 +531,28 @@ const juce::Image& ZELOrvelFilterResponseSpectra::render()
             const auto& a = runs[input];
             const auto& b = runs[output];
 
+            auto& rewritten = mRewritten[(size_t) column];
+            const auto note = [&rewritten] (size_t slot, Rows run)
+            {
+                if (run.last < run.first)
+                    return;
+
+                auto& r = rewritten[slot];
+                r = r.last < r.first ? run : Rows { std::min (r.first, run.first), std::max (r.last, run.last) };
+            };
+
             if (a.last >= a.first && b.last >= b.first && a.first <= b.last + 1 && b.first <= a.last + 1)
             {
-                renderRows (data, overlayData, column, { std::min (a.first, b.first), std::max (a.last, b.last) }, now);
+                const Rows both { std::min (a.first, b.first), std::max (a.last, b.last) };
+                renderRows (data, overlayData, column, both, now);
+                note (input, both);
             }
             else
             {
                 renderRows (data, overlayData, column, a, now);
                 renderRows (data, overlayData, column, b, now);
+                note (input, a);
+                note (output, b);
             }
         }
 
@@ -548,4 +565,72 @@ const juce::Image& ZELOrvelFilterResponseSpectra::render()
     mChanged = false;
     mEdgeChanged = { false, false };
     return mImage;
+}
+
+juce::RectangleList<int> ZELOrvelFilterResponseSpectra::takeRewritten (int bandWidth)
+{
+    juce::RectangleList<int> areas;
+
+    if (std::exchange (mAllRewritten, false))
+    {
+        std::fill (mRewritten.begin(), mRewritten.end(), std::array<Rows, 2> {});
+        areas.add ({ 0, 0, mWidth, mHeight });
+        return areas;
+    }
+
+    bandWidth = std::max (1, bandWidth);
+    std::optional<juce::Rectangle<int>> pending;
+
+    for (int start = 0; start < (int) mRewritten.size(); start += bandWidth)
+    {
+        const auto end = std::min ((int) mRewritten.size(), start + bandWidth);
+        int top = mHeight, bottom = -1;
+
+        for (int column = start; column < end; ++column)
+        {
+            for (auto& run : mRewritten[(size_t) column])
+            {
+                if (run.first <= run.last)
+                {
+                    top = std::min (top, std::max (0, run.first));
+                    bottom = std::max (bottom, std::min (mHeight - 1, run.last));
+                }
+
+                run = {};
+            }
+        }
+
+        if (top > bottom)
+            continue;
+
+        const juce::Rectangle<int> area (start, top, end - start, bottom - top + 1);
+
+        if (! pending.has_value())
+        {
+            pending = area;
+            continue;
+        }
+
+        // Two bands as one rectangle cost the pixels between their runs; as two, a clip of
+        // their own in the repaint, a further copy to the screen and its completion event
+        // (the message thread's wake-ups follow the rectangles). Joined while the union adds
+        // at most joinSlack pixels of the display.
+        const auto merged = pending->getUnion (area);
+        const auto slack = (double) joinSlack * mLook.pixelScale * mLook.pixelScale;
+
+        if ((double) merged.getWidth() * merged.getHeight() <= (double) pending->getWidth() * pending->getHeight() + (double) area.getWidth() * area.getHeight() + slack)
+        {
+            pending = merged;
+        }
+        else
+        {
+            areas.addWithoutMerging (*pending);
+            pending = area;
+        }
+    }
+
+    if (pending.has_value())
+        areas.addWithoutMerging (*pending);
+
+    return areas;
 }

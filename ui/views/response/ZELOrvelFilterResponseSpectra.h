@@ -59,9 +59,18 @@ public:
     /** Brings the image up to the outlines set. */
     const juce::Image& render();
 
+    /** Where the renders since the last call rewrote pixels, in device pixels: per band of
+        columns (bandWidth wide) the rows from the first to the last rewritten, neighbouring
+        bands joined where that adds little area; the whole image after a render of all of it.
+        Then forgets them. */
+    juce::RectangleList<int> takeRewritten (int bandWidth);
+
     const juce::Image& getImage() const noexcept { return mImage; }
 
     static constexpr int samplesPerPixel = 4;
+
+    /** The area (in the display's pixels) that joining two bands of takeRewritten may add. */
+    static constexpr int joinSlack = 1000;
 
 private:
     struct Edge
@@ -132,6 +141,8 @@ private:
     std::array<std::vector<juce::PixelARGB>, 3> mRowUnderFillsAndOverlay;
     std::vector<int> mOverlayPlainFrom;
     std::vector<std::array<Rows, 2>> mDrawnRows; // per column, each edge's rows when drawn
+    std::vector<std::array<Rows, 2>> mRewritten; // per column, the runs rewritten since taken
+    bool mAllRewritten = true;
     std::vector<Piece> mPieces; // scratch: a line's straight and curved stretches
     std::vector<float> mSlopes; // scratch: the edge's slope per sample
     bool mDrawnShown[2] = { false, false };

@@ -284,4 +284,55 @@ TEST (ResponseSpectraRewrite, RewritingTheRowsThatMovedLeavesTheImageOfAFreshDra
         ++step;
     }
 }
+TEST (ResponseSpectraRewrite, TheAreasTakenHoldEveryPixelTheRendersChanged)
+{
+    // A first picture is new everywhere; after it, the outlines move as noise moves them, cross,
+    // go and come back, and each time every pixel that differs from the last picture must lie in
+    // the areas the picture names (the display repaints only those).
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        juce::Random random (11);
+        ZELOrvelFilterResponseSpectra spectra;
+        const int bandWidth = juce::roundToInt (width * scale) / 24 + 1;
+        drawnAsColumns (spectra, makeOutline (noisyHeights (random, 70.0f, 30.0f)), makeOutline (noisyHeights (random, 100.0f, 30.0f)), scale);
+
+        const auto first = spectra.takeRewritten (bandWidth);
+        EXPECT_TRUE (first.containsRectangle (spectra.getImage().getBounds())) << "scale " << scale;
+        EXPECT_TRUE (spectra.takeRewritten (bandWidth).isEmpty()) << "taken once";
+
+        const std::vector<std::pair<Outline, Outline>> steps {
+            { makeOutline (noisyHeights (random, 72.0f, 30.0f)), makeOutline (noisyHeights (random, 98.0f, 30.0f)) },
+            { makeOutline (noisyHeights (random, 71.0f, 4.0f)), makeOutline (noisyHeights (random, 99.0f, 4.0f)) },
+            { makeOutline (noisyHeights (random, 140.0f, 10.0f)), makeOutline (noisyHeights (random, 20.0f, 10.0f)) }, // they cross
+            { makeOutline (noisyHeights (random, 140.0f, 10.0f)), Outline() }, // the output goes
+            { makeOutline (noisyHeights (random, 139.0f, 10.0f)), makeOutline (noisyHeights (random, 60.0f, 80.0f)) }, // and comes back
+            { makeOutline (noisyHeights (random, 200.0f, 1.0f)), makeOutline (noisyHeights (random, 190.0f, 1.0f)) }, // below the bottom
+        };
+        int step = 0;
+
+        for (const auto& [in, out] : steps)
+        {
+            const auto before = spectra.getImage().createCopy();
+            drawnAsColumns (spectra, in, out, scale);
+            const auto areas = spectra.takeRewritten (bandWidth);
+            int outside = 0, changed = 0;
+
+            for (int y = 0; y < before.getHeight(); ++y)
+            {
+                for (int x = 0; x < before.getWidth(); ++x)
+                {
+                    if (spectra.getImage().getPixelAt (x, y) == before.getPixelAt (x, y))
+                        continue;
+
+                    ++changed;
+                    outside += areas.containsPoint ({ x, y }) ? 0 : 1;
+                }
+            }
+
+            EXPECT_GT (changed, 0) << "scale " << scale << ", step " << step;
+            EXPECT_EQ (outside, 0) << "scale " << scale << ", step " << step;
+            ++step;
+        }
+    }
+}
 } // namespace test_zel_orvel_filter_response_spectra_tests
