@@ -7,7 +7,7 @@
 #include "nodes/ZELOrvelFilterNode.h"
 #include "parameters/ZELParameter.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // instructions each run: `valgrind --tool=callgrind --toggle-collect='*ResponseSpectraNewOutlines*'
 // build/bin/orvel_bench --benchmark_filter=ResponseSpectraNewOutlines`, divided by the 600 pairs.
 
-#include "ui/views/ZELOrvelFilterResponseSpectra.h"
+#include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELGraphLog.h"
 #include "graph/ZELNodeHandler_Parameters.h"
-#include "graph/ZELNodeHandler_VoicedMods.h"
+#include "graph/ZELNodeHandler_VoiceModulators.h"
 #include "core/ZELSessionInfo.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ ZELProcessorNodeBase::ZELProcessorNodeBase (ZELProcessorInterface* processorInte
     mOutputChannelDetails.resize ((size_t) getTotalNumOutputChannels());
 
     mParameterHandler = std::make_unique<ZELNodeHandler_Parameters> (*this, ZELNodeHandler_Parameters::getNumSlotsForNodeType (nodeType));
-    mVoicedModHandler = std::make_unique<ZELNodeHandler_VoicedMods> (*this);
+    mVoiceModulatorHandler = std::make_unique<ZELNodeHandler_VoiceModulators> (*this);
 
     mPropertyTree.setProperty (ZELNodeBasePropertyIdentifiers[1], "DEFAULT", nullptr);
 
@@ -38,7 +38,7 @@ ZELProcessorNodeBase::ZELProcessorNodeBase (ZELProcessorInterface* processorInte
 ZELProcessorNodeBase::~ZELProcessorNodeBase()
 {
     mParameterHandler.reset();
-    mVoicedModHandler.reset();
+    mVoiceModulatorHandler.reset();
 }
 
 juce::AudioProcessor::BusesProperties ZELProcessorNodeBase::defaultBuses()

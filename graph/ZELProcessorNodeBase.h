@@ -14,7 +14,7 @@
 #include <vector>
 
 class ZELNodeHandler_Parameters;
-class ZELNodeHandler_VoicedMods;
+class ZELNodeHandler_VoiceModulators;
 
 /** Neutralises the processor interface for the system's own nodes: no name, no editor, one
     program, no state of its own (a node's state lives in its property tree). */
@@ -61,7 +61,7 @@ public:
     int getNodeType() const noexcept { return mNodeType; }
     juce::ValueTree& getPropertyTree() noexcept { return mPropertyTree; }
     ZELNodeHandler_Parameters& getParameterHandler() noexcept { return *mParameterHandler; }
-    ZELNodeHandler_VoicedMods& getVoicedModHandler() noexcept { return *mVoicedModHandler; }
+    ZELNodeHandler_VoiceModulators& getVoiceModulatorHandler() noexcept { return *mVoiceModulatorHandler; }
     bool isPrepared() const noexcept { return mPrepared.load (std::memory_order_relaxed); }
 
     const std::vector<ZELChannelDetails>& getInputChannelDetails() const noexcept { return mInputChannelDetails; }
@@ -138,7 +138,7 @@ private:
     std::vector<ZELChannelDetails> mInputChannelDetails;
     std::vector<ZELChannelDetails> mOutputChannelDetails;
     std::unique_ptr<ZELNodeHandler_Parameters> mParameterHandler;
-    std::unique_ptr<ZELNodeHandler_VoicedMods> mVoicedModHandler;
+    std::unique_ptr<ZELNodeHandler_VoiceModulators> mVoiceModulatorHandler;
 
     // Written by the audio thread and read by the meters on the message thread. The key set is
     // fixed at construction; lookups never insert.

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "constants/ZELOrvelFilterNodeInfo.h"
-#include "dsp/filter/ZELAmpModulator.h"
-#include "dsp/filter/ZELDynamics.h"
-#include "dsp/filter/ZELGain.h"
-#include "dsp/filter/ZELMultiBandBank.h"
 #include "nodes/ZELNodeFrequencyAnalyzer.h"
-#include "dsp/filter/ZELOrvelFilter.h"
 #include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
+#include "dsp/filter/ZELOrvelFilterSignalPath.h"
 #include "graph/ZELProcessorNodeBase.h"
 #include "core/ZELReadOnlyCachedValue.h"
 
@@ -20,17 +16,17 @@
 
 class ZELParameter;
 
-/** The one processing node of the product (graph node ZELNodeDefines::OrvelFilterNodeID):
-    gains, an optional low-band split, a block-rate envelope follower that pushes cutoff and
-    morph, an audio-rate amplitude modulator, the filter engines, dry/wet, an optional limiter,
-    meters and the analyser feed. Its user settings are properties of its tree, read on the
-    audio thread through atomic copies; the 11 host parameters arrive in its slots.
+/** The one processing node of the product (graph node ZELNodeDefines::OrvelFilterNodeID): it
+    binds the signal path (ZELOrvelFilterSignalPath: gains, low-band split, envelope follower,
+    amplitude modulator, the filter engines, dry/wet, limiter) to the graph. Each block it reads
+    the 11 host parameters of its slots and the user settings of its tree (through atomic
+    copies) into the path's settings, runs the path, and hands the meters, the analysers' feed
+    and the display's snapshot on. Mode switches and their mapping changes are its own too.
 
     Threads:
     - processBlock: the audio thread, inside the graph node's render gate (no lock): the
       node's preparation, release and suspension wait for a block in progress and turn the
-      blocks after away until they end. The engines, the follower, the block values and the
-      peaks are its own.
+      blocks after away until they end. The signal path and the block values are its own.
     - prepareToPlay, releaseResources: the thread that prepares the graph (the host's, the
       message thread for a rebuild or a bypass switch, the audio thread when the processor
       re-prepares between blocks), never during a block of this node.
@@ -81,35 +77,7 @@ public:
         ZELReadOnlyCachedValue<ZELAtomicWrapper<int>> outputLimiterMode;
     };
 
-    /** The block-rate envelope follower. */
-    struct BlockFollower
-    {
-        float envelope = 0.0f;
-        float leftPeak = 0.0f;
-        float rightPeak = 0.0f;
-        float attackSeconds = -1.0f;
-        float releaseSeconds = -1.0f;
-        float depth = 1.0f;
-        ZELPeakFollower follower;
-        int blockSize = 1;
-        float attackSteps = -1.0f;
-        float releaseSteps = -1.0f;
-
-        /** Time constants in blocks of numSamples; coefficients recomputed only when a
-            constant changed. */
-        void tune (float attack, float release, int numSamples) noexcept;
-    };
-
-    /** The block peaks of both channels as the bits of their magnitudes (the infinities and NaN
-        above every finite value): one integer pass per channel gives the peak and whether the
-        block is finite. */
-    struct StereoMagnitude
-    {
-        std::uint32_t left = 0, right = 0;
-
-        static StereoMagnitude of (const float* left, const float* right, int numSamples) noexcept;
-        bool isFinite() const noexcept;
-    };
+    using BlockFollower = ZELOrvelFilterSignalPath::BlockFollower;
 
     static constexpr float defaultFollowAttack = 0.005f;
     static constexpr float defaultFollowRelease = 0.25f;
@@ -179,11 +147,12 @@ public:
     static constexpr double responseRateWithoutAudio = 48000.0;
 
     float getBlockValue (int slot) const noexcept { return mBlockValues[(size_t) slot]; }
-    ZELOrvelFilter* getFilter() noexcept { return mFilter.get(); }
+    ZELOrvelFilter* getFilter() noexcept { return mSignalPath.getFilter(); }
     ZELNodeFrequencyAnalyzer& getAnalyzers() noexcept { return *mAnalyzers; }
     ZELOrvelFilterDisplayHandover& getDisplayHandover() noexcept { return mDisplayHandover; }
-    const BlockFollower* getFollower() const noexcept { return mFollower.get(); }
-    ZELAmpModulator& getAmpModulator() noexcept { return mAmpModulator; }
+    const BlockFollower* getFollower() const noexcept { return mSignalPath.getFollower(); }
+    ZELAmpModulator& getAmpModulator() noexcept { return mSignalPath.getAmpModulator(); }
+    const ZELOrvelFilterSignalPath& getSignalPath() const noexcept { return mSignalPath; }
     const LivePropertyCache& getLiveProperties() const noexcept { return mLiveProperties; }
     bool isCrossoverActive() const noexcept { return mCrossoverActive.load (std::memory_order_relaxed); }
     bool hasCrossoverChanged() const noexcept { return mCrossoverChanged.load (std::memory_order_relaxed); }
@@ -194,43 +163,27 @@ public:
     template <typename Visitor>
     void visitStates (Visitor&& visitor) const
     {
-        if (mFilter != nullptr)
-            mFilter->visitStates (visitor);
-
-        if (mFollower != nullptr)
-            visitor ((double) mFollower->envelope);
+        mSignalPath.visitStates (std::forward<Visitor> (visitor));
     }
 
 private:
     static BusesProperties filterNodeBuses();
 
-    /** The road over one chunk of at most the prepared block size. */
-    void processChunk (juce::AudioBuffer<float>& buffer, int numSamples);
+    /** The signal path's settings for this block: the slots' values and the live properties. */
+    ZELOrvelFilterSignalPath::Settings readSettings() noexcept;
 
-    /** Input gain, dry copy (only where it is used) and input meters; returns the chunk's peaks
-        after the gain, given those of its input. */
-    StereoMagnitude applyInputGainAndKeepDry (juce::AudioBuffer<float>& buffer, int numSamples, bool crossoverActive,
-                                              StereoMagnitude inputPeaks) noexcept;
+    /** Feeds the analysers, input and output in turn, from inside the path's blocks. */
+    struct AnalyzerFeed : ZELOrvelFilterSignalPath::Listener
+    {
+        void inputReady (const float* left, const float* right, int numSamples) noexcept override;
+        void outputReady (const float* left, const float* right, int numSamples) noexcept override;
+        ZELNodeFrequencyAnalyzer* analyzers = nullptr;
+    };
 
-    /** The low-band split when it is on: points wetLeft and wetRight at the high band the filter
-        processes. */
-    void splitLowBand (bool crossoverActive, float* left, float* right, int numSamples, float*& wetLeft, float*& wetRight) noexcept;
-    void modulateAmplitude (float* wetLeft, float* wetRight, int numSamples) noexcept;
-    void joinBands (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void applyAmpModulation (float* left, float* right, int numSamples) noexcept;
-    void advanceAmpModulationWithoutEffect (int numSamples) noexcept;
-    void applyDryWet (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void applyEnvelopeFollow (float leftPeak, float rightPeak, int numSamples) noexcept;
-    void repairNonFiniteStates() noexcept;
     void publishForDisplay() noexcept;
 
     /** The cutoff slot's value in Hz: its note mapping gives a note number. */
     static float cutoffInHz (float value, const ZELParameter* cutoff) noexcept;
-
-    /** The low-band split: the bank's one crossover at the frequency splits the block into the
-        bank's bands and brings the dry path to the bands' phase. */
-    static void splitAtCrossover (ZELMultiBandBank& bank, float frequency, const float* left, const float* right, float* dryLeft,
-                                  float* dryRight, int n) noexcept;
 
     /** The engines publishResponseWithoutAudio runs, made on its first call. */
     struct ResponseWithoutAudio;
@@ -266,20 +219,11 @@ private:
         std::array<std::atomic<size_t>, 2> mBytes {};
     };
 
-    ZELDryWet mDryWet;
-    ZELGain mInputGain { -60.0f, 12.0f, -48.0f };
-    ZELGain mOutputGain { -60.0f, 12.0f, -48.0f };
-    ZELSoftClipLimiter mLimiter;
-    std::unique_ptr<ZELOrvelFilter> mFilter;
-    std::unique_ptr<BlockFollower> mFollower;
-    std::unique_ptr<ZELMultiBandBank> mCrossoverBank;
+    ZELOrvelFilterSignalPath mSignalPath;
     std::unique_ptr<ZELNodeFrequencyAnalyzer> mAnalyzers;
-    ZELAmpModulator mAmpModulator;
-    ZELGain mAmpModDepthGain { -90.0f, 12.0f, -78.0f };
+    AnalyzerFeed mAnalyzerFeed;
     std::atomic<bool> mCrossoverActive { false };
     std::atomic<bool> mCrossoverChanged { false };
-    bool mCrossoverRanInBlock = false; // audio thread: the crossovers split a chunk of this block
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mAmpModAmount;
     std::atomic<bool> mMorphRequest { false };
     std::atomic<bool> mResonanceRequest { false };
     std::atomic<float> mResonanceRequestValue { 0.0f };
@@ -287,12 +231,6 @@ private:
     LivePropertyCache mLiveProperties;
     ZELOrvelFilterDisplayHandover mDisplayHandover;
     CombLinePages mCombLinePages { getPropertyTree() };
-
-    int mPreparedBlockSize = 0;
-    juce::AudioBuffer<float> mChunkView;
-    std::array<float*, 2> mChunkPointers { nullptr, nullptr };
-    float mInputPeaks[2] = { 0.0f, 0.0f };
-    float mOutputPeaks[2] = { 0.0f, 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELOrvelFilterNode)
 };

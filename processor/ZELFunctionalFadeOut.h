@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELSmoothedDSPBase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +18,7 @@
     the audio thread, which alone moves the ramp. The state queries (isOpen and the others) on
     any thread: they answer with the requests made so far applied, from one atomic word, so a
     reader sees the state before a change or the one after it, never a mixture. */
-class ZELFunctionalFadeOut : public ZELDSPBase<0>
+class ZELFunctionalFadeOut : public ZELSmoothedDSPBase<0>
 {
 public:
     /** From full level down, also when a fade-in was running; a closed ramp stays closed.

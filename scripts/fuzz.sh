@@ -4,7 +4,7 @@
 # samples layer reads, through the intake; orvel-host's WAV reader) and the loaders of saved
 # state (a host's state chunk, a sub-preset file). Not part of scripts/test.sh: a fuzzer finds
 # what it finds in its own time. bench/README.md ("Fuzzing") has the longer runs and what each
-# target checks.
+# target checks; bench/FIGURES.md their latest figures, bench/HISTORY.md what they found.
 #
 #   scripts/fuzz.sh [--seconds N] [--build DIR] [--run DIR] [TARGET...]
 #

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The side-by-side cost table of bench/README.md: the built Orvel Filter beside other filter
+# The side-by-side cost table of bench/FIGURES.md (method in bench/README.md): the built Orvel Filter beside other filter
 # plug-ins (Debian's calf-plugins, lsp-plugins-lv2 and x42-plugins; scripts/install-deps.sh
 # --bench installs them) and beside a plug-in that does nothing (x42's Stereo Routing in its
 # straight bypass), all through orvel-host at 48 kHz on noise, in one interleaved run pinned to

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The instance table of bench/README.md: what another instance of the built Orvel Filter costs a
+# The instance table of bench/FIGURES.md: what another instance of the built Orvel Filter costs a
 # host beside Calf Filter (Debian's calf-plugins), both through the same small lilv host
 # (build/bin/orvel_instance_bench) in one interleaved run.
 #

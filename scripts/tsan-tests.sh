@@ -74,7 +74,7 @@ if [[ "$all" == false && ${#test_args[@]} -eq 0 ]]; then
            tests/graph/VarnockAudioProcessorGraphTests.cpp tests/processor/ZELFunctionalFadeOutTests.cpp
            tests/processor/ZELAudioCallbackTests.cpp tests/core/ZELMessageThreadCallTests.cpp
            tests/nodes/ZELFrequencyAnalyzerTests.cpp tests/dsp/ZELOrvelFilterDisplayHandoverTests.cpp
-           tests/ui/views/ZELOrvelFilterResponseStressTests.cpp)
+           tests/ui/views/response/ZELOrvelFilterResponseStressTests.cpp)
     unit_args=("--gtest_filter=$(filter_of "${files[@]}")")
 elif [[ ${#test_args[@]} -eq 0 ]]; then
     # The crash-report tests raise SIGSEGV on purpose: they run apart, with TSan's handler off.

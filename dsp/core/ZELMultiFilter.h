@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELSmoothedDSPBase.h"
 #include "dsp/core/ZELFilterLaws.h"
 #include "dsp/core/ZELIIRCoefficients.h"
 
@@ -168,7 +168,7 @@ struct ZELBiquadStates
     ramps) are smoothed; coefficients are recomputed per sample only while a ramp runs or after
     a set-up changed something. Spread moves the two channels' cutoffs apart. */
 template <ZELStages Stages>
-class ZELMultiFilter : public ZELDSPBase<4>
+class ZELMultiFilter : public ZELSmoothedDSPBase<4>
 {
 public:
     static constexpr int numStages = Stages == ZELStagesDouble ? 2 : 1;

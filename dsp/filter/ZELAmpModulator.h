@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELSmoothedDSPBase.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ const std::array<float, 2048>& sine_table() noexcept;
 } // namespace ZELOscLookupTables
 
 /** A sine oscillator reading the shared table with linear interpolation. */
-class ZELOptimizedSineOsc : public ZELDSPBase<0>
+class ZELOptimizedSineOsc : public ZELSmoothedDSPBase<0>
 {
 public:
     static constexpr float maxPhase = 0.9999999f;
@@ -40,7 +40,7 @@ private:
 
 /** Two sine oscillators (left and right) for the amplitude modulation. Its four smoothed values
     are the left and right frequency and the left and right phase offset. */
-class ZELAmpModulator : public ZELDSPBase<4>
+class ZELAmpModulator : public ZELSmoothedDSPBase<4>
 {
 public:
     /** One channel's oscillator with its frequency and phase-offset ramps. */

@@ -9,7 +9,7 @@
 
 /** The comb engine of the thirteen comb modes: two stereo combs in series (A then B) with up to
     four biquads in their loops or between them, an output gain and a 5 Hz blocker. */
-class ZELCombFilterBank : public ZELDSPBase<0>
+class ZELCombFilterBank : public ZELSmoothedDSPBase<0>
 {
 public:
     enum FilterIndex

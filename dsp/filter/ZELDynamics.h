@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELSmoothedDSPBase.h"
 
 /** Fades values below about -96 dBFS quadratically to 0 and zeroes anything below the smallest
     normal float, so decaying envelopes end at exactly 0. */
@@ -95,7 +95,7 @@ private:
 
 /** The output limiter: a driven peak limiter followed by a soft clipper and a trim, so its
     output never exceeds 0.94406092 in magnitude. Mode 0 (and any other than 1, 2) is off. */
-class ZELSoftClipLimiter : public ZELDSPBase<0>
+class ZELSoftClipLimiter : public ZELSmoothedDSPBase<0>
 {
 public:
     static constexpr float outputBound = 0.94406092f;

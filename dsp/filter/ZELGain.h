@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELSmoothedDSPBase.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** A smoothed gain in decibels applied to the first two channels of a buffer. Below the fade
     start the linear gain is faded towards 0, which it reaches at the floor. */
-class ZELGain : public ZELDSPBase<1>
+class ZELGain : public ZELSmoothedDSPBase<1>
 {
 public:
     ZELGain (float floorDb, float ceilingDb, float fadeStartDb) noexcept;
@@ -50,7 +50,7 @@ private:
 };
 
 /** The dry copy of the node's block and the smoothed dry/wet mix (0 dry .. 1 wet). */
-class ZELDryWet : public ZELDSPBase<1>
+class ZELDryWet : public ZELSmoothedDSPBase<1>
 {
 public:
     void prepareToPlay (float sampleRate, float maxBlockSize) override;

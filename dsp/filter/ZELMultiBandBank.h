@@ -7,7 +7,7 @@
 /** Splits a stereo block into phase-aligned bands with fourth-order Linkwitz-Riley crossovers,
     so the bands sum back to an all-pass of the input. A parallel path (the dry copy) gets the
     same phase through each crossover's second all-pass. */
-class ZELMultiBandBank : public ZELDSPBase<0>
+class ZELMultiBandBank : public ZELSmoothedDSPBase<0>
 {
 public:
     struct ZELCrossover

@@ -17,7 +17,7 @@
     mode change, turns cutoff, resonance, spread and morph into engine settings and filters the
     block. The response display evaluates copies of it (copyResponseStateFrom) that the node
     hands over. */
-class ZELOrvelFilter : public ZELDSPBase<4>
+class ZELOrvelFilter : public ZELSmoothedDSPBase<4>
 {
 public:
     static constexpr int numBasicStages = 4;

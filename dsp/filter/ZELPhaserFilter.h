@@ -30,7 +30,7 @@ struct ZELTPTFilter
 };
 
 /** One channel of one state-variable stage with smoothed cutoff (multiplicative) and Q. */
-class ZELMonoTPTFilter : public ZELDSPBase<2>
+class ZELMonoTPTFilter : public ZELSmoothedDSPBase<2>
 {
 public:
     enum OutputType
@@ -192,7 +192,7 @@ private:
 
 /** The phaser engine: 2, 4, 6 or 8 all-pass stages per channel with feedback around the chain,
     an equal mix with the input (inverted wet for the minus modes) and a 5 Hz blocker. */
-class ZELPhaserFilter : public ZELDSPBase<1>
+class ZELPhaserFilter : public ZELSmoothedDSPBase<1>
 {
 public:
     static constexpr int maxStages = 8;

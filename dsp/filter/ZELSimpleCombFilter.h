@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/core/ZELDSPBase.h"
+#include "dsp/core/ZELSmoothedDSPBase.h"
 #include "platform/ZELMemoryPages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,7 +14,7 @@
     (y = x + fb * y[n - d]) or a feed-forward comb (y = x + fb * x[n - d]), with an input gain
     that compensates the level the feedback adds. Delay frequencies, feedback and input gain are
     smoothed. Owners may filter the value just written into the delay line (loop filters). */
-class ZELSimpleCombFilter : public ZELDSPBase<4>
+class ZELSimpleCombFilter : public ZELSmoothedDSPBase<4>
 {
 public:
     static constexpr float lowestFrequency = 8.17f;

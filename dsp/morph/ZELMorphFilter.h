@@ -11,7 +11,7 @@
 /** The morphing multi-stage filter: eight stereo biquad stages that each of 30 modes sets,
     connects in series and in parallel and blends by a smoothed morph value. Smoothed value 0 is
     the morph, smoothed value 1 the working Q (read by the "Vowel Mid 12" levels). */
-class ZELMorphFilter : public ZELDSPBase<2>
+class ZELMorphFilter : public ZELSmoothedDSPBase<2>
 {
 public:
     using Stage = ZELMultiFilter<ZELStagesSingle>;

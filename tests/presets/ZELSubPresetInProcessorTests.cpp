@@ -138,7 +138,7 @@ TEST (SubPresetInProcessor, AFileThatIsNotXmlChangesNothingAndTheAudioGoesOn)
 
 namespace
 {
-// Every sub-preset file with which the sub-preset fuzzer found a fault (bench/README.md) is kept
+// Every sub-preset file with which the sub-preset fuzzer found a fault (bench/HISTORY.md) is kept
 // in tests/processor/data/fuzz-findings and loaded here into a playing instance: the load ends,
 // and the instance plays on with finite output once any fade has ended.
 TEST (SubPresetFuzzFindings, LoadWithoutHarmWhileAudioRuns)

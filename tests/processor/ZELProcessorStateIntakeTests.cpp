@@ -342,7 +342,7 @@ TEST (StateRestoreWhileAudioRuns, MakesNoClickBeyondWhatTheFadeAllows)
 
 namespace
 {
-// Every input with which the state-loader fuzzer found a fault (bench/README.md) is kept in
+// Every input with which the state-loader fuzzer found a fault (bench/HISTORY.md) is kept in
 // tests/processor/data/fuzz-findings and restored here into a playing instance: no crash, and
 // the instance plays on with finite output once its fade has ended.
 TEST (StateFuzzFindings, RestoreWithoutHarmWhileAudioRuns)

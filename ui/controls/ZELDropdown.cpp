@@ -42,7 +42,7 @@ void ZELDropdown::updateFromDropdownStyle()
 
     mDropdownBase->setLookAndFeel (nullptr);
 
-    auto lookAndFeel = std::make_unique<ZELDD_LookAndFeel>();
+    auto lookAndFeel = std::make_unique<ZELDropdownLookAndFeel>();
     lookAndFeel->mProcessorInterface = mProcessorInterface;
     lookAndFeel->mTextJustification = style.mTextJustification;
     lookAndFeel->mFont = style.mFont;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/controls/ZELButton.h"
-#include "ui/controls/ZELDD_LookAndFeel.h"
+#include "ui/controls/ZELDropdownLookAndFeel.h"
 #include "ui/controls/ZELDropdownBase.h"
 #include "ui/controls/ZELDropdownStyles.h"
 #include "ui/toolkit/ZELComponent.h"
@@ -29,7 +29,7 @@ public:
     std::unique_ptr<ZELButton> mLeftArrow;
     std::unique_ptr<ZELButton> mRightArrow;
     juce::Path mContainerPath;
-    std::unique_ptr<ZELDD_LookAndFeel> mDropdownLookAndFeel;
+    std::unique_ptr<ZELDropdownLookAndFeel> mDropdownLookAndFeel;
     std::unique_ptr<ZELDropdownStyleBase> mDropdownStyle;
 
 private:

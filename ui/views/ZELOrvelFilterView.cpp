@@ -11,7 +11,7 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELTextToValue.h"
 #include "ui/views/ZELOrvelFilterHelpers.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <BinaryData.h>
 

@@ -6,6 +6,7 @@
 #include "constants/ZELProcessorTestAudioStatics.h"
 #include "core/ZELFileReplacement.h"
 #include "core/ZELGlobalInfo.h"
+#include "dsp/filter/ZELFilterModes.h"
 #include "nodes/ZELOrvelFilterNode.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "plugin/standalone/ZELStandaloneSettings.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -273,16 +276,33 @@ struct ModeStepCase
     const char* name;
     double arrowX;
     int clicks;
-    int mode;
-    int morphMapping, resonanceMapping;
+    int step; // +1 for the right arrow, -1 for the left
     friend void PrintTo (const ModeStepCase& c, std::ostream* os) { *os << c.name; }
 };
+
+/** The mode the arrows reach from the default mode after a number of steps: they walk the menu,
+    whose sub-menus place the modes, wrapping at either end. */
+int modeAfterSteps (int steps)
+{
+    std::vector<int> menuOrder;
+
+    for (const auto* subMenu : ZELFilterModes::subMenus)
+        for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
+            if (std::strcmp (ZELFilterModes::modes[(size_t) mode].subMenu, subMenu) == 0)
+                menuOrder.push_back (mode);
+
+    const auto count = (int) menuOrder.size();
+    const auto from = (int) (std::find (menuOrder.begin(), menuOrder.end(), ZELFilterModes::defaultMode) - menuOrder.begin());
+    return menuOrder[(size_t) (((from + steps) % count + count) % count)];
+}
 
 class StandaloneModeArrows : public StandaloneEndToEnd, public ::testing::WithParamInterface<ModeStepCase> {};
 
 TEST_P (StandaloneModeArrows, StepThroughTheModesWithTheirMappings)
 {
     const auto& c = GetParam();
+    const auto mode = modeAfterSteps (c.clicks * c.step);
+    const auto& row = ZELFilterModes::modes[(size_t) mode];
     ASSERT_NO_FATAL_FAILURE (start());
     step ("click the mode arrow " + juce::String (c.clicks) + " times");
     ASSERT_NO_FATAL_FAILURE (clickStepping (editorPoint (c.arrowX, 46), c.clicks));
@@ -291,15 +311,15 @@ TEST_P (StandaloneModeArrows, StepThroughTheModesWithTheirMappings)
     const auto saved = readSavedState();
     step ("compare the mode and its mappings");
     const auto& tree = saved->getFilterNode()->getPropertyTree();
-    EXPECT_EQ ((int) tree[Info::FilterModePropertyIdentifier], c.mode);
-    EXPECT_EQ ((int) tree[Info::MorphCurrentMappingPropertyIdentifier], c.morphMapping);
-    EXPECT_EQ ((int) tree[Info::NormResonanceCurrentMappingPropertyIdentifier], c.resonanceMapping);
+    EXPECT_EQ ((int) tree[Info::FilterModePropertyIdentifier], mode);
+    EXPECT_EQ ((int) tree[Info::MorphCurrentMappingPropertyIdentifier], row.bipolarMorph ? 1 : 0);
+    EXPECT_EQ ((int) tree[Info::NormResonanceCurrentMappingPropertyIdentifier], row.bipolarResonance ? 1 : 0);
 }
 
-// From the default mode 18.
+// From the default mode: right into the phasers, and left past the first mode round to the last.
 INSTANTIATE_TEST_SUITE_P (Cases, StandaloneModeArrows, ::testing::Values (
-    ModeStepCase { "Right33To51", 452.0, 33, 51, 1, 1 },
-    ModeStepCase { "Left19To58", 293.0, 19, 58, 1, 1 }),
+    ModeStepCase { "Right33", 452.0, 33, 1 },
+    ModeStepCase { "Left19", 293.0, 19, -1 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (StandaloneEndToEnd, TheResizeCornerKeepsTheAspectRatioAndStoresTheScale)

@@ -12,7 +12,7 @@
 #include "services/ZELActionableIssueManager.h"
 #include "ui/controls/ZELControlValues.h"
 #include "ui/views/ZELEffectPanelPresetBar.h"
-#include "ui/views/ZELOrvelFilterResponseXYPad.h"
+#include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
 #include "ui/views/ZELOrvelFilterView.h"
 #include "ui/controls/ZELParameterOptionsPopupMenu.h"
 #include "ui/controls/ZELValueReadoutSlider.h"

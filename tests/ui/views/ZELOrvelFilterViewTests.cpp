@@ -11,7 +11,7 @@
 #include "tests/support/PixelProbes.h"
 #include "tests/ui/views/PanelTestSupport.h"
 #include "ui/views/ZELOrvelFilterHelpers.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 #include "ui/views/ZELOrvelFilterView.h"
 
 #include <gtest/gtest.h>

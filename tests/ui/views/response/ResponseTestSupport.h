@@ -3,7 +3,7 @@
 #include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "tests/support/RecordingProcessor.h"
-#include "ui/views/ZELOrvelFilterResponseXYPad.h"
+#include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
 
 namespace orveltest
 {

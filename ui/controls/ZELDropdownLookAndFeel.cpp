@@ -1,26 +1,26 @@
-#include "ui/controls/ZELDD_LookAndFeel.h"
+#include "ui/controls/ZELDropdownLookAndFeel.h"
 
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "ui/controls/ZELDropdownBase.h"
 #include "ui/controls/ZELLabel.h"
 
-ZELDD_LookAndFeel::ZELDD_LookAndFeel()
+ZELDropdownLookAndFeel::ZELDropdownLookAndFeel()
     : mFont (ZELInterfaceDefines::Fonts::INTERTEXT_SM()),
       mTextColour (ZELInterfaceDefines::Colors::MONO_000)
 {
 }
 
-void ZELDD_LookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&)
+void ZELDropdownLookAndFeel::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&)
 {
 }
 
-juce::Font ZELDD_LookAndFeel::getComboBoxFont (juce::ComboBox&)
+juce::Font ZELDropdownLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
     return mFont;
 }
 
-juce::Label* ZELDD_LookAndFeel::createComboBoxTextBox (juce::ComboBox& box)
+juce::Label* ZELDropdownLookAndFeel::createComboBoxTextBox (juce::ComboBox& box)
 {
     auto* label = new ZELLabel (mProcessorInterface);
     label->mTextColour = mTextColour;
@@ -40,7 +40,7 @@ juce::Label* ZELDD_LookAndFeel::createComboBoxTextBox (juce::ComboBox& box)
     return label;
 }
 
-void ZELDD_LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+void ZELDropdownLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (0, 0, box.getWidth(), box.getHeight());
 
@@ -51,7 +51,7 @@ void ZELDD_LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& 
         label.setJustificationType (juce::Justification (mTextJustification));   // repaints
 }
 
-juce::PopupMenu::Options ZELDD_LookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+juce::PopupMenu::Options ZELDropdownLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
 {
     // The text box as the screen shows it (every ancestor's transform applied), moved by the offsets.
     const auto area = label.getScreenBounds().translated (mPopupOffsetX, mPopupOffsetY);

@@ -5,10 +5,10 @@
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/XDisplaySupport.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
-#include "ui/views/ZELOrvelFilterResponseXYPad.h"
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "ui/views/response/ZELCrossoverHandle.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
 
 #include <gtest/gtest.h>
 

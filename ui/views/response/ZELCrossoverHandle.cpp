@@ -1,32 +1,30 @@
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "ui/views/response/ZELCrossoverHandle.h"
 
 #include "ui/controls/ZELXYPad.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 
-ZELOrvelFilterResponse_XOverHandle::ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface,
-                                                                        ZELOrvelFilterResponse& owner)
-    : ZELOrvelFilterResponse_XOverHandle (processorInterface,
-                                          [&owner]() -> ZELParameter*
-                                          {
-                                              return owner.getNode() != nullptr ? owner.getCrossoverParameter() : nullptr;
-                                          })
+ZELCrossoverHandle::ZELCrossoverHandle (ZELProcessorInterface* processorInterface, ZELOrvelFilterResponse& owner)
+    : ZELCrossoverHandle (processorInterface,
+                          [&owner]() -> ZELParameter*
+                          {
+                              return owner.getNode() != nullptr ? owner.getCrossoverParameter() : nullptr;
+                          })
 {
 }
 
-ZELOrvelFilterResponse_XOverHandle::ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface,
-                                                                        ParameterSource crossoverParameter)
+ZELCrossoverHandle::ZELCrossoverHandle (ZELProcessorInterface* processorInterface, ParameterSource crossoverParameter)
     : ZELComponent (processorInterface),
       mCrossoverParameter (std::move (crossoverParameter))
 {
     mOnDoubleClick = [this] { resetToDefault (mCrossoverParameter ? mCrossoverParameter() : nullptr); };
 }
 
-ZELOrvelFilterResponse_XOverHandle::~ZELOrvelFilterResponse_XOverHandle()
+ZELCrossoverHandle::~ZELCrossoverHandle()
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
-void ZELOrvelFilterResponse_XOverHandle::resetToDefault (ZELParameter* crossoverParameter)
+void ZELCrossoverHandle::resetToDefault (ZELParameter* crossoverParameter)
 {
     if (crossoverParameter == nullptr)
         return;
@@ -38,19 +36,19 @@ void ZELOrvelFilterResponse_XOverHandle::resetToDefault (ZELParameter* crossover
     crossoverParameter->sendValueChangedMessageToListeners (value);
 }
 
-void ZELOrvelFilterResponse_XOverHandle::mouseEnter (const juce::MouseEvent&)
+void ZELCrossoverHandle::mouseEnter (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     repaintOwnersValueTab();
 }
 
-void ZELOrvelFilterResponse_XOverHandle::mouseExit (const juce::MouseEvent&)
+void ZELCrossoverHandle::mouseExit (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
     repaintOwnersValueTab();
 }
 
-void ZELOrvelFilterResponse_XOverHandle::repaintOwnersValueTab()
+void ZELCrossoverHandle::repaintOwnersValueTab()
 {
     // The display draws the value tab while the pointer is over the handle or drags it, and
     // repaints by itself only when something it shows changed.
@@ -58,13 +56,13 @@ void ZELOrvelFilterResponse_XOverHandle::repaintOwnersValueTab()
         parent->repaint();
 }
 
-void ZELOrvelFilterResponse_XOverHandle::mouseDown (const juce::MouseEvent& e)
+void ZELCrossoverHandle::mouseDown (const juce::MouseEvent& e)
 {
     mDragger.startDraggingComponent (this, e);
     setMouseCursor (juce::MouseCursor::NoCursor);
 }
 
-void ZELOrvelFilterResponse_XOverHandle::mouseDrag (const juce::MouseEvent& e)
+void ZELCrossoverHandle::mouseDrag (const juce::MouseEvent& e)
 {
     mDragger.dragComponent (this, e, nullptr);
 
@@ -87,13 +85,13 @@ void ZELOrvelFilterResponse_XOverHandle::mouseDrag (const juce::MouseEvent& e)
     setCentrePosition (juce::roundToInt (centre * width), juce::roundToInt (parent->getHeight() * 0.5));
 }
 
-void ZELOrvelFilterResponse_XOverHandle::mouseUp (const juce::MouseEvent&)
+void ZELCrossoverHandle::mouseUp (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     repaintOwnersValueTab();
 }
 
-void ZELOrvelFilterResponse_XOverHandle::mouseDoubleClick (const juce::MouseEvent&)
+void ZELCrossoverHandle::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (mOnDoubleClick)
         mOnDoubleClick();

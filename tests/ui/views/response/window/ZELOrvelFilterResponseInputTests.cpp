@@ -5,9 +5,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XDisplaySupport.h"
 #include "tests/ui/controls/KnobTestSupport.h"
-#include "tests/ui/views/ResponseTestSupport.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "tests/ui/views/response/ResponseTestSupport.h"
+#include "ui/views/response/ZELCrossoverHandle.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ protected:
         area.setSize (W, H);
         area.addAndMakeVisible (handle);
         const auto x = juce::roundToInt (Axes::xForFrequency (crossover().getMappedValue(), W));
-        handle.setBounds (x - ZELOrvelFilterResponse_XOverHandle::stripWidth / 2, 0, ZELOrvelFilterResponse_XOverHandle::stripWidth, H);
+        handle.setBounds (x - ZELCrossoverHandle::stripWidth / 2, 0, ZELCrossoverHandle::stripWidth, H);
         window = std::make_unique<orveltest::TestWindow> (area, W, H);
         rig.takeLog();
     }
@@ -46,7 +46,7 @@ protected:
     orveltest::ResponsePadRig rig;
     bool hasNode = true;
     juce::Component area;
-    ZELOrvelFilterResponse_XOverHandle handle { &rig.recorded.processor, [this] { return hasNode ? &crossover() : nullptr; } };
+    ZELCrossoverHandle handle { &rig.recorded.processor, [this] { return hasNode ? &crossover() : nullptr; } };
     std::unique_ptr<orveltest::TestWindow> window;
     orveltest::PeerPointer pointer;
 };
@@ -111,7 +111,7 @@ TEST_F (CrossoverHandleInput, ADoubleClickResetsToTheDefaultWithoutAGesture)
     EXPECT_EQ (rig.takeLog(), "value 8 " + juce::String (crossover().getDefaultValue(), 4));
 
     // The handle itself stays: the display moves it at its next frame.
-    EXPECT_EQ (handle.getBounds().getWidth(), ZELOrvelFilterResponse_XOverHandle::stripWidth);
+    EXPECT_EQ (handle.getBounds().getWidth(), ZELCrossoverHandle::stripWidth);
 }
 
 TEST_F (CrossoverHandleInput, WithoutANodeADragOnlyMovesTheHandleAndADoubleClickDoesNothing)
@@ -132,8 +132,8 @@ TEST_F (CrossoverHandleInput, WithoutANodeADragOnlyMovesTheHandleAndADoubleClick
 
 TEST (CrossoverHandleReset, WithoutAParameterDoesNothing)
 {
-    ZELOrvelFilterResponse_XOverHandle::resetToDefault (nullptr);
-    ZELOrvelFilterResponse_XOverHandle unbound (nullptr, {});
+    ZELCrossoverHandle::resetToDefault (nullptr);
+    ZELCrossoverHandle unbound (nullptr, {});
     ASSERT_TRUE ((bool) unbound.mOnDoubleClick);
     unbound.mOnDoubleClick();
 }

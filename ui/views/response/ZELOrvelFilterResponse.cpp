@@ -1,35 +1,34 @@
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
-#include "constants/ZELInterfaceColors.h"
 #include "constants/ZELInterfaceFonts.h"
 #include "nodes/ZELOrvelFilterNode.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELParameter.h"
 #include "ui/controls/ZELControlValues.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
-#include "ui/views/ZELOrvelFilterResponseXYPad.h"
-#include "ui/views/ZELOrvelFilterResponse_XOverHandle.h"
+#include "ui/views/response/ZELCrossoverHandle.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
+#include "ui/views/response/ZELResponseLook.h"
 
 #include <utility>
 
-namespace Colors = ZELInterfaceDefines::Colors;
-
 ZELOrvelFilterResponse::ZELOrvelFilterResponse (ZELProcessorInterface* processorInterface)
-    : ZELComponent (processorInterface)
+    : ZELComponent (processorInterface),
+      mLook (ZELResponseLook::standard())
 {
     // The curves lie on the panel's backplate: no shadow of their own.
     mShadow->setShadowEnabled (false);
     mShadow->setHideWhenDisabled (false);
 
     // The display sits in the backplate's well, flat MONO_900 (scripts/draw-backplate.py): it
-    // paints that colour itself and is opaque, so its repaints, some 35 a second with noise
-    // playing, no longer draw the backplate's image under it.
+    // paints that colour itself (the look's wellBackground) and is opaque, so its repaints,
+    // some 35 a second with noise playing, no longer draw the backplate's image under it.
     setOpaque (true);
 
     mXYPad = std::make_unique<XYPad> (processorInterface);
     addAndMakeVisible (*mXYPad);
 
-    mCrossoverHandle = std::make_unique<ZELOrvelFilterResponse_XOverHandle> (processorInterface, *this);
+    mCrossoverHandle = std::make_unique<ZELCrossoverHandle> (processorInterface, *this);
     addAndMakeVisible (*mCrossoverHandle);
 
     mCrossoverLinePath.setUsingNonZeroWinding (true);
@@ -257,7 +256,7 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
     else
     {
         mPicturePixelScale = 0.0f;
-        g.fillAll (Colors::MONO_900);
+        g.fillAll (mLook.wellBackground);
         g.reduceClipRegion (mOutlinePath);
 
         if (mNode != nullptr && mNode->isPrepared())
@@ -272,9 +271,10 @@ void ZELOrvelFilterResponse::paint (juce::Graphics& g)
 
     if (mShowsNoDeviceNotice)
     {
-        g.setColour (Colors::MONO_300);
+        g.setColour (mLook.noticeText);
         g.setFont (ZELInterfaceDefines::Fonts::INTERTEXT_SM());
-        g.drawFittedText (getNoDeviceNotice(), getLocalBounds().reduced (10, 8), juce::Justification::topLeft, 2);
+        g.drawFittedText (getNoDeviceNotice(), getLocalBounds().reduced (mLook.noticeInsetX, mLook.noticeInsetY),
+                          juce::Justification::topLeft, mLook.noticeMaxLines);
     }
 }
 
@@ -283,14 +283,14 @@ bool ZELOrvelFilterResponse::touchesRoundedCorners (juce::Graphics& g) const
     // A clip to a path makes every fill after it intersect with the path's edge table. Where
     // the component lies on whole device pixels, its own clip already is the outline but for
     // the two rounded corners: a repaint clear of them (a new spectrum's band) needs no more.
-    const auto size = juce::roundToInt (cornerRadius);
+    const auto size = juce::roundToInt (mLook.cornerRadius);
     return g.clipRegionIntersects ({ 0, getHeight() - size, size, size })
            || g.clipRegionIntersects ({ getWidth() - size, getHeight() - size, size, size });
 }
 
 juce::ColourGradient ZELOrvelFilterResponse::spectrumGradient() const
 {
-    return { Colors::MONO_400.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f, Colors::MONO_400.withAlpha ((juce::uint8) 0), 0.0f, (float) getHeight(), false };
+    return { mLook.spectrumFillTop, 0.0f, 0.0f, mLook.spectrumFillBottom, 0.0f, (float) getHeight(), false };
 }
 
 void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
@@ -304,9 +304,9 @@ void ZELOrvelFilterResponse::paintPicture (juce::Graphics& g, float pixelScale)
     look.height = juce::roundToInt ((float) getHeight() * pixelScale);
     look.pixelScale = pixelScale;
     look.gradient = spectrumGradient();
-    look.edgeColour = Colors::MONO_400;
-    look.edgeWidth = 1.0f;
-    look.background = Colors::MONO_900;
+    look.edgeColour = mLook.spectrumEdge;
+    look.edgeWidth = mLook.spectrumEdgeWidth;
+    look.background = mLook.wellBackground;
     look.outline = mOutlinePath;
 
     if (picture.setLook (look))
@@ -392,12 +392,12 @@ void ZELOrvelFilterResponse::paintSpectraAsPaths (juce::Graphics& g, float pixel
         {
             if (mOutputStroke.outlineVersion != output.getOutlineVersion() || mOutputStroke.pixelScale != pixelScale)
             {
-                juce::PathStrokeType (1.0f).createStrokedPath (mOutputStroke.path, output.getOutline(), {}, pixelScale);
+                juce::PathStrokeType (mLook.spectrumEdgeWidth).createStrokedPath (mOutputStroke.path, output.getOutline(), {}, pixelScale);
                 mOutputStroke.outlineVersion = output.getOutlineVersion();
                 mOutputStroke.pixelScale = pixelScale;
             }
 
-            g.setColour (Colors::MONO_400);
+            g.setColour (mLook.spectrumEdge);
             g.fillPath (mOutputStroke.path);
             g.setGradientFill (gradient);
             g.fillPath (output.getOutline());
@@ -410,7 +410,7 @@ void ZELOrvelFilterResponse::paintSpectraAsPaths (juce::Graphics& g, float pixel
 void ZELOrvelFilterResponse::drawCurves (juce::Graphics& g, const CurveShapes& shapes) const
 {
     // The strokes filled are what Graphics::strokePath would make of the curves at this scale.
-    g.setColour (Colors::PURPS_200);
+    g.setColour (mLook.curveStroke);
     g.fillPath (shapes.leftStroke);
 
     if (! mCurves.channelsEqual())
@@ -461,7 +461,7 @@ const ZELOrvelFilterResponse::CurveShapes& ZELOrvelFilterResponse::getCurveShape
     shapes.height = h;
     shapes.pixelScale = pixelScale;
 
-    const juce::PathStrokeType stroke (1.0f);
+    const juce::PathStrokeType stroke (mLook.curveStrokeWidth);
     stroke.createStrokedPath (shapes.leftStroke, mCurves.getLeftPath(), {}, pixelScale);
     stroke.createStrokedPath (shapes.rightStroke, mCurves.getRightPath(), {}, pixelScale);
 
@@ -480,8 +480,7 @@ void ZELOrvelFilterResponse::paintLowBandShade (juce::Graphics& g)
 {
     const auto h = (float) getHeight();
     const auto lineX = mCrossoverLinePath.getBounds().getCentreX();
-    g.setGradientFill (juce::ColourGradient (Colors::MONO_600.withAlpha ((juce::uint8) 0x2a), 0.0f, 0.0f,
-                                             Colors::MONO_900.withAlpha ((juce::uint8) 0x55), 0.0f, h, false));
+    g.setGradientFill (juce::ColourGradient (mLook.lowBandShadeTop, 0.0f, 0.0f, mLook.lowBandShadeBottom, 0.0f, h, false));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, lineX, h));
 }
 
@@ -500,15 +499,16 @@ void ZELOrvelFilterResponse::paintOverChildren (juce::Graphics& g)
 
     if (mShowCrossover)
     {
-        g.setColour (Colors::MONO_000);
-        g.strokePath (mCrossoverLinePath, juce::PathStrokeType (1.0f));
+        g.setColour (mLook.crossoverLine);
+        g.strokePath (mCrossoverLinePath, juce::PathStrokeType (mLook.crossoverLineWidth));
 
         const auto centre = mCrossoverLinePath.getBounds().getCentre();
-        g.fillRoundedRectangle (juce::Rectangle<float> (5.0f, 22.0f).withCentre (centre), 5.0f);
+        const auto grip = juce::Rectangle<float> (mLook.crossoverGripWidth, mLook.crossoverGripHeight).withCentre (centre);
+        g.fillRoundedRectangle (grip, mLook.crossoverGripCornerRadius);
     }
 
     if (valueTab)
-        ZELXYPadHelpers::paintValueTab (g, (float) getWidth(), 58.0f, *mCrossoverParameter);
+        ZELXYPadHelpers::paintValueTab (g, (float) getWidth(), mLook.crossoverValueTabWidth, *mCrossoverParameter);
 }
 
 void ZELOrvelFilterResponse::resized()
@@ -517,13 +517,12 @@ void ZELOrvelFilterResponse::resized()
     const auto h = (float) getHeight();
 
     mOutlinePath.clear();
-    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, cornerRadius, cornerRadius, false, false, true, true);
+    mOutlinePath.addRoundedRectangle (0.0f, 0.0f, w, h, mLook.cornerRadius, mLook.cornerRadius, false, false, true, true);
     mShadow->setCustomPath (mOutlinePath);
 
-    mCurveFillGradient = juce::ColourGradient (Colors::PURPS_200.withAlpha ((juce::uint8) 0x80), 0.0f, 0.0f,
-                                               Colors::PURPS_200.withAlpha ((juce::uint8) 0), 0.0f, h, false);
+    mCurveFillGradient = juce::ColourGradient (mLook.curveFillTop, 0.0f, 0.0f, mLook.curveFillBottom, 0.0f, h, false);
 
-    mCrossoverHandle->setBounds (mCrossoverHandle->getX(), 0, 20, getHeight());
+    mCrossoverHandle->setBounds (mCrossoverHandle->getX(), 0, ZELCrossoverHandle::stripWidth, getHeight());
 
     mXYPad->setBounds (getLocalBounds());
     mXYPad->mClipPath = mOutlinePath;

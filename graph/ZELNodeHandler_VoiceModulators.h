@@ -9,10 +9,10 @@ class ZELProcessorNodeBase;
 
 /** Per-voice modulator state of a node that plays voices. The filter node has no voices, so the
     voice count stays 0 and no modulator is ever added. */
-class ZELNodeHandler_VoicedMods
+class ZELNodeHandler_VoiceModulators
 {
 public:
-    explicit ZELNodeHandler_VoicedMods (ZELProcessorNodeBase& node) : mNode (node) {}
+    explicit ZELNodeHandler_VoiceModulators (ZELProcessorNodeBase& node) : mNode (node) {}
 
     int getNumVoices() const noexcept { return mNumVoices; }
 
@@ -31,5 +31,5 @@ private:
     std::vector<std::vector<float>> mValues;
     int mNumVoices = 0;
 
-    JUCE_DECLARE_NON_COPYABLE (ZELNodeHandler_VoicedMods)
+    JUCE_DECLARE_NON_COPYABLE (ZELNodeHandler_VoiceModulators)
 };

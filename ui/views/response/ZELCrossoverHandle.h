@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@
     Its parent (the display) gives the axis: the strip must be a child of the display it drives.
     The display places, sizes, shows and hides it and draws the line; the strip paints nothing.
     Message thread only. */
-class ZELOrvelFilterResponse_XOverHandle : public ZELComponent
+class ZELCrossoverHandle : public ZELComponent
 {
 public:
     /** The crossover parameter while there is one to drive, else null (a display without a
@@ -21,12 +21,12 @@ public:
     using ParameterSource = std::function<ZELParameter*()>;
 
     /** On the display: drives its crossover parameter once it has a node. */
-    ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface, ZELOrvelFilterResponse& owner);
+    ZELCrossoverHandle (ZELProcessorInterface* processorInterface, ZELOrvelFilterResponse& owner);
 
     /** On any parent, driving what the source gives. */
-    ZELOrvelFilterResponse_XOverHandle (ZELProcessorInterface* processorInterface, ParameterSource crossoverParameter);
+    ZELCrossoverHandle (ZELProcessorInterface* processorInterface, ParameterSource crossoverParameter);
 
-    ~ZELOrvelFilterResponse_XOverHandle() override;
+    ~ZELCrossoverHandle() override;
 
     /** The double click's reset: the parameter's default value, set and told to its listeners
         without a change gesture. Null does nothing. */
@@ -51,5 +51,5 @@ private:
     juce::ComponentDragger mDragger;
     ParameterSource mCrossoverParameter;
 
-    JUCE_DECLARE_NON_COPYABLE (ZELOrvelFilterResponse_XOverHandle)
+    JUCE_DECLARE_NON_COPYABLE (ZELCrossoverHandle)
 };

@@ -4,7 +4,7 @@
 //       --gtest_filter='*ResponseDisplayImages*'
 #include "constants/ZELInterfaceColors.h"
 #include "tests/processor/ProcessorTestRig.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <gtest/gtest.h>
 

@@ -12,18 +12,19 @@ inline int ZELRampLengthForSampleRate (double sampleRate) noexcept
     return (int) std::floor (sampleRate * 0.00580498855561018);
 }
 
-/** Common base of the DSP blocks: the processing format and N built-in smoothed values that
-    every preparation resets to 1.0 with the rate-scaled ramp length. Blocks are plain members
-    of their owners, prepared before use and run on the audio thread. */
-template <int N>
-class ZELDSPBase
+/** Common base of the DSP blocks: the processing format and numSmoothedValues built-in
+    smoothed values (0 for a block that needs none) that every preparation resets to 1.0 with
+    the rate-scaled ramp length. Blocks are plain members of their owners, prepared before use
+    and run on the audio thread. */
+template <int numSmoothedValues>
+class ZELSmoothedDSPBase
 {
 public:
-    ZELDSPBase() = default;
-    virtual ~ZELDSPBase() = default;
+    ZELSmoothedDSPBase() = default;
+    virtual ~ZELSmoothedDSPBase() = default;
 
-    ZELDSPBase (const ZELDSPBase&) = default;
-    ZELDSPBase& operator= (const ZELDSPBase&) = default;
+    ZELSmoothedDSPBase (const ZELSmoothedDSPBase&) = default;
+    ZELSmoothedDSPBase& operator= (const ZELSmoothedDSPBase&) = default;
 
     virtual void prepareToPlay (float sampleRate, float maxBlockSize)
     {
@@ -57,7 +58,7 @@ protected:
         mPrepared = true;
     }
 
-    std::array<ZELSmoothedValue, (size_t) N> mSmoothed;
+    std::array<ZELSmoothedValue, (size_t) numSmoothedValues> mSmoothed;
     bool mPrepared = false;
     float mMaxBlockSize = 0.0f;
     float mSampleRate = 44100.0f;

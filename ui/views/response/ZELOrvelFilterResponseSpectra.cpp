@@ -1,4 +1,4 @@
-#include "ui/views/ZELOrvelFilterResponseSpectra.h"
+#include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
     a ZELLabel in the style's font, colour and prefix, and the menu opens below (or above) the
     text box, moved by the style's offsets. Popup menus are drawn by ZELLookAndFeel. Message thread
     only. */
-class ZELDD_LookAndFeel : public ZELLookAndFeel
+class ZELDropdownLookAndFeel : public ZELLookAndFeel
 {
 public:
-    ZELDD_LookAndFeel();
+    ZELDropdownLookAndFeel();
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;

@@ -4,8 +4,8 @@
 #include "constants/ZELInterfaceColors.h"
 #include "constants/ZELOrvelFilterNodeInfo.h"
 #include "tests/support/PixelProbes.h"
-#include "tests/ui/views/ResponseTestSupport.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
+#include "tests/ui/views/response/ResponseTestSupport.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 
 #include <gtest/gtest.h>
 

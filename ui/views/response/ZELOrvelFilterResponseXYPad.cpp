@@ -1,7 +1,7 @@
-#include "ui/views/ZELOrvelFilterResponseXYPad.h"
+#include "ui/views/response/ZELOrvelFilterResponseXYPad.h"
 
 #include "ui/controls/ZELControlValues.h"
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "ui/views/ZELOrvelFilterResponseCurves.h"
+#include "ui/views/response/ZELOrvelFilterResponseCurves.h"
 
-#include "ui/views/ZELOrvelFilterResponseAxes.h"
+#include "ui/views/response/ZELOrvelFilterResponseAxes.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "tests/processor/ProcessorTestRig.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/XDisplaySupport.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,13 @@
 #include "dsp/filter/ZELOrvelFilterDisplayHandover.h"
 #include "dsp/filter/ZELOutlineChanges.h"
 #include "ui/toolkit/ZELComponent.h"
-#include "ui/views/ZELOrvelFilterResponseCurves.h"
-#include "ui/views/ZELOrvelFilterResponseSpectra.h"
+#include "ui/views/response/ZELOrvelFilterResponseCurves.h"
+#include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
 
 class ZELOrvelFilterNode;
 class ZELParameter;
-class ZELOrvelFilterResponse_XOverHandle;
+class ZELCrossoverHandle;
+struct ZELResponseLook;
 
 /** The live frequency response of the filter node, with the node's input and output spectra
     behind it, an XY pad over it (cutoff, resonance, morph) and a handle on the crossover line.
@@ -33,7 +34,7 @@ public:
     ZELOrvelFilterNode* getNode() const noexcept { return mNode; }
     ZELParameter* getCrossoverParameter() const noexcept { return mCrossoverParameter; }
     XYPad* getXYPad() const noexcept { return mXYPad.get(); }
-    ZELOrvelFilterResponse_XOverHandle* getCrossoverHandle() const noexcept { return mCrossoverHandle.get(); }
+    ZELCrossoverHandle* getCrossoverHandle() const noexcept { return mCrossoverHandle.get(); }
 
     /** The frame update: analysers, curves (on a change), crossover line, repaint. */
     void onVBlankCallback() override;
@@ -67,8 +68,6 @@ private:
 
     /** Whether a paint reaches the rounded corners, where its clip must be the outline. */
     bool touchesRoundedCorners (juce::Graphics& g) const;
-
-    static constexpr float cornerRadius = 7.0f;
 
     /** The areas where either analyser's outline changed since the last frame. */
     juce::RectangleList<int> takeSpectrumChanges();
@@ -127,6 +126,7 @@ private:
 
     void paintLowBandShade (juce::Graphics& g);
 
+    const ZELResponseLook& mLook;
     juce::Path mOutlinePath;
     juce::Path mCrossoverLinePath;
     juce::ColourGradient mCurveFillGradient;
@@ -134,7 +134,7 @@ private:
     bool mShowCrossover = false;
     bool mShowsNoDeviceNotice = false;
     ZELOrvelFilterNode* mNode = nullptr;
-    std::unique_ptr<ZELOrvelFilterResponse_XOverHandle> mCrossoverHandle;
+    std::unique_ptr<ZELCrossoverHandle> mCrossoverHandle;
     std::unique_ptr<XYPad> mXYPad;
     ZELOrvelFilterDisplayHandover::Snapshot mSnapshot;
     ZELOrvelFilterResponseCurves mCurves;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/controls/ZELXYPad.h"
-#include "ui/views/ZELOrvelFilterResponse.h"
+#include "ui/views/response/ZELOrvelFilterResponse.h"
 
 /** The pad over the response display: X = cutoff on the display's logarithmic frequency axis
     (so the handle sits where the drawn curve has its cutoff), Y = resonance over its current

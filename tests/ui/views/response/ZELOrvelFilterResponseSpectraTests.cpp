@@ -2,7 +2,7 @@
 // under the curves' image: it must look as the paths and the image drawn by JUCE look, and a new
 // outline that rewrites only the rows its edges moved through must leave the same image as
 // drawing it afresh.
-#include "ui/views/ZELOrvelFilterResponseSpectra.h"
+#include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
 
 #include <gtest/gtest.h>
 
