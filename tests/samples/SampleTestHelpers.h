@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/LyingAudioFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "samples/ZELCipherStreamInput.h"
@@ -51,25 +52,7 @@ inline juce::MemoryBlock scramble (const juce::MemoryBlock& plain)
     return scrambled;
 }
 
-/** Frames of an MPEG-1 Layer III mono stream, 128 kbit/s at 44100 Hz, whose side information and
-    main data are all zero: a valid stream that decodes to silence. */
-inline juce::MemoryBlock makeSilentMp3 (int numFrames)
-{
-    constexpr int frameBytes = 417;   // 144 * 128000 / 44100, no padding
-    juce::MemoryBlock block ((size_t) (numFrames * frameBytes), true);
-    auto* bytes = static_cast<juce::uint8*> (block.getData());
-
-    for (int f = 0; f < numFrames; ++f)
-    {
-        auto* frame = bytes + f * frameBytes;
-        frame[0] = 0xFF;   // sync
-        frame[1] = 0xFB;   // MPEG-1, Layer III, no CRC
-        frame[2] = 0x90;   // 128 kbit/s, 44100 Hz, no padding
-        frame[3] = 0xC4;   // mono, original
-    }
-
-    return block;
-}
+using orveltest::makeSilentMp3;
 
 /** A fresh folder in the system's temporary folder, deleted with the fixture. */
 class TempFolderTest : public ::testing::Test

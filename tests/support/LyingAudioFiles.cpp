@@ -294,7 +294,7 @@ juce::MemoryBlock encodeAudio (const juce::String& extension, const juce::AudioB
     return block;
 }
 
-juce::MemoryBlock makeSilentMp3WithFrameCount (int numFrames, juce::uint32 statedFrames)
+juce::MemoryBlock makeSilentMp3 (int numFrames)
 {
     constexpr int frameBytes = 417;   // 144 * 128000 / 44100, no padding
     juce::MemoryBlock block ((size_t) (numFrames * frameBytes), true);
@@ -303,11 +303,19 @@ juce::MemoryBlock makeSilentMp3WithFrameCount (int numFrames, juce::uint32 state
     for (int f = 0; f < numFrames; ++f)
     {
         auto* frame = bytes + f * frameBytes;
-        frame[0] = 0xff;   // sync
-        frame[1] = 0xfb;   // MPEG-1, Layer III, no CRC
+        frame[0] = 0xFF;   // sync
+        frame[1] = 0xFB;   // MPEG-1, Layer III, no CRC
         frame[2] = 0x90;   // 128 kbit/s, 44100 Hz, no padding
-        frame[3] = 0xc4;   // mono, original
+        frame[3] = 0xC4;   // mono, original
     }
+
+    return block;
+}
+
+juce::MemoryBlock makeSilentMp3WithFrameCount (int numFrames, juce::uint32 statedFrames)
+{
+    auto block = makeSilentMp3 (numFrames);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
 
     // The Xing header sits after the first frame's 4-byte header and 17 bytes of side information.
     auto* xing = bytes + 4 + 17;

@@ -38,6 +38,10 @@ std::vector<LyingAudioFile> lyingWavFiles();
     audio, written by JUCE's writer of that format. */
 juce::MemoryBlock encodeAudio (const juce::String& extension, const juce::AudioBuffer<float>& audio, double rate, int bitsPerSample = 16);
 
+/** Frames of an MPEG-1 Layer III mono stream, 128 kbit/s at 44100 Hz, whose side information and
+    main data are all zero: a valid stream that decodes to silence. */
+juce::MemoryBlock makeSilentMp3 (int numFrames);
+
 /** Frames of an MPEG-1 Layer III mono stream at 44.1 kHz that decode to silence, the first of
     them carrying a Xing header that gives the count of frames. */
 juce::MemoryBlock makeSilentMp3WithFrameCount (int numFrames, juce::uint32 statedFrames);
