@@ -17,6 +17,10 @@ public:
     /** Adds the environment keys to the payload and posts the event once, in the background. */
     virtual void sendEvent (std::string_view eventName, ZELJsonWrap payload) = 0;
 
+    /** False when sendEvent posts nothing (no events address: it only notes that analytics are
+        offline), so a caller need not build a payload that nobody reads. */
+    virtual bool postsEvents() const { return true; }
+
     /** Facts about the user interface that the session funnel reports. Message thread. */
     virtual nlohmann::json& getCache() = 0;
 

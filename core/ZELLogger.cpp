@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,9 +70,28 @@ private:
     }
 };
 
+/** The log file in a product folder: made again only for another folder (the environment named
+    another root), since joining its path cost 9,000 instructions, three times for every new
+    instance. Any thread; the memo is never destroyed, so a line logged while the process exits
+    still finds it. */
 juce::File logFileIn (const juce::File& productFolder)
 {
-    return productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
+    struct Memo
+    {
+        std::mutex lock;
+        juce::File folder, logFile;
+    };
+
+    static auto* const memo = new Memo();
+    const std::lock_guard<std::mutex> guard (memo->lock);
+
+    if (memo->logFile == juce::File() || memo->folder != productFolder)
+    {
+        memo->folder = productFolder;
+        memo->logFile = productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
+    }
+
+    return memo->logFile;
 }
 
 bool writeAll (int descriptor, const char* data, size_t size)
@@ -295,12 +315,24 @@ std::string ZELLogger::formatEntry (juce::int64 millisecondsSinceEpoch, const ju
     // rest of a new instance's logger.)
     const auto* bytes = text.toRawUTF8();
     const auto size = std::strlen (bytes);
+    // The bytes between carriage returns are copied whole, not byte by byte: a banner is long.
     std::string normalised;
     normalised.reserve (size);
 
-    for (size_t i = 0; i < size; ++i)
-        if (! (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n'))
-            normalised.push_back (bytes[i]);
+    for (size_t i = 0; i < size;)
+    {
+        const auto* carriageReturn = static_cast<const char*> (std::memchr (bytes + i, '\r', size - i));
+        const auto end = carriageReturn != nullptr ? (size_t) (carriageReturn - bytes) : size;
+        normalised.append (bytes + i, end - i);
+
+        if (carriageReturn == nullptr)
+            break;
+
+        if (! (end + 1 < size && bytes[end + 1] == '\n'))
+            normalised.push_back ('\r');
+
+        i = end + 1;
+    }
 
     while (! normalised.empty() && normalised.back() == '\n')
         normalised.pop_back();

@@ -24,7 +24,8 @@ class ZELLogger;
 class ZELLoggerStream;
 
 /** The one handle every component of an instance receives: the way to the instance's services
-    and to the processor-level controls. Nothing behind it is a singleton. The getters return
+    and to the processor-level controls. Nothing behind it is a singleton but the audio-format
+    manager, whose list of formats the process's instances share. The getters return
     non-owning pointers; a service that is not built yet (or no longer) reads as null.
 
     Threads, method by method:

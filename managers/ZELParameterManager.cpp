@@ -16,6 +16,24 @@
 namespace
 {
 constexpr int numTableRows = 11;
+
+/** The index of a host id, or -1. The ids are fixed: their look-up is made once for the process
+    (a map of its own cost every instance 2,400 instructions a parameter). */
+int indexOfHostId (const juce::String& hostId)
+{
+    static const std::map<juce::String, int> indices = []
+    {
+        std::map<juce::String, int> result;
+
+        for (int index = 0; index < ZELParameters::StringID.size(); ++index)
+            result.emplace (ZELParameters::StringID[index], index);
+
+        return result;
+    }();
+
+    const auto found = indices.find (hostId);
+    return found != indices.end() ? found->second : -1;
+}
 } // namespace
 
 ZELParameterManager::ZELParameterManager (ZELProcessorInterface* processorInterface)
@@ -35,7 +53,6 @@ void ZELParameterManager::setParameter (int index, ZELParameter* parameter)
         mParameters.resize ((size_t) index + 1, nullptr);
 
     mParameters[(size_t) index] = parameter;
-    mParametersById[ZELParameters::StringID[index]] = parameter;
 }
 
 //==============================================================================
@@ -68,8 +85,7 @@ float ZELParameterManager::getLiveParameterMappedValue (int index)
 ZELParameter* ZELParameterManager::getParameterForIdString (juce::String hostId)
 {
     // A look-up never adds an entry, so it is safe from any thread.
-    const auto found = mParametersById.find (hostId);
-    return found != mParametersById.end() ? found->second : nullptr;
+    return getParameterForID (indexOfHostId (hostId));
 }
 
 //==============================================================================

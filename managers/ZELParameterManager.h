@@ -58,7 +58,6 @@ private:
     static juce::ValueTree makeChild (const juce::Identifier& type, ZELParameter& parameter);
 
     std::vector<ZELParameter*> mParameters;
-    std::map<juce::String, ZELParameter*> mParametersById;
     juce::ValueTree mMissingNodeTree;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELParameterManager)

@@ -57,9 +57,6 @@ ZELProcessorManagers::ZELProcessorManagers()
 
     mModulationManager = std::make_unique<ZELModulationManager> (this);
 
-    // The formats this platform has, then the two scrambled ones; found by extension.
-    mGlobalFormatManager = std::make_unique<ZELGlobalFormatManager>();
-
     // Registers with every parameter, so after them.
     mAnalyticsManager = std::make_unique<ZELAnalyticsManager> (this);
 
@@ -127,7 +124,6 @@ ZELProcessorManagers::~ZELProcessorManagers()
     // No job runs any more. Each service goes while those its destructor still uses exist: the
     // analytics and the modulation manager leave the bus and the parameters, the graph's nodes
     // log through the logger.
-    mGlobalFormatManager.reset();
     mThreadPoolManager.reset();
     mAnalyticsManager.reset();
     mRequestManager.reset();

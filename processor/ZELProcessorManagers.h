@@ -49,7 +49,9 @@ public:
     ZELAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return mAnalyticsManager.get(); }
     ZELSessionInfo* getSessionInfo() override { return mSessionInfo.get(); }
     ZELThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return mThreadPoolManager.get(); }
-    ZELGlobalFormatManager* getGlobalFormatManager() override { return mGlobalFormatManager.get(); }
+    // The formats this platform has, then the two scrambled ones, found by extension: one list
+    // for the process.
+    ZELGlobalFormatManager* getGlobalFormatManager() override { return &ZELGlobalFormatManager::shared(); }
     ZELLogger* getLogger() override { return mLogger.get(); }
     ZELLoggerStream getLogStream() override;
 
@@ -97,7 +99,6 @@ protected:
     std::unique_ptr<ZELRequestManager> mRequestManager;
     std::unique_ptr<ZELAnalyticsManager> mAnalyticsManager;
     std::unique_ptr<ZELThreadPoolManager> mThreadPoolManager;
-    std::unique_ptr<ZELGlobalFormatManager> mGlobalFormatManager;
 
 private:
     std::atomic<bool> mSessionStartActionsDone { false };

@@ -16,3 +16,9 @@ ZELGlobalFormatManager::ZELGlobalFormatManager()
     registerFormat (new ZELVarnockWavFormat(), false);
     registerFormat (new ZELVarnockMP3Format(), false);
 }
+
+ZELGlobalFormatManager& ZELGlobalFormatManager::shared()
+{
+    static ZELGlobalFormatManager formats;
+    return formats;
+}

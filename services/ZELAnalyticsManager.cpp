@@ -51,13 +51,18 @@ void ZELAnalyticsManager::startActivityPolling()
 }
 
 //==============================================================================
+bool ZELAnalyticsManager::postsEvents() const
+{
+    return ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::events, ZELRequestBase::isPointingToStaging (mProcessorInterface));
+}
+
 void ZELAnalyticsManager::sendEvent (std::string_view eventName, ZELJsonWrap payload)
 {
     auto* requests = mProcessorInterface->getRequestManagerInterface();
 
     // Without an events address there is nothing to post to: no request is made, and the log
     // says once that analytics are offline (a failed post per event would be logged as an error).
-    if (! ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::events, ZELRequestBase::isPointingToStaging (mProcessorInterface)))
+    if (! postsEvents())
     {
         if (requests != nullptr)
             requests->noteServiceOffline (ZELServiceAddresses::Service::events);

@@ -30,6 +30,7 @@ public:
     ~ZELAnalyticsManager() override;
 
     void sendEvent (std::string_view eventName, ZELJsonWrap payload) override;
+    bool postsEvents() const override;
     nlohmann::json& getCache() override { return mCache; }
     void completeSessionFunnel (ZELFunnelCompletion completion) override;
     void pushSessionEvent (ZELEventType event) override;

@@ -80,7 +80,7 @@ void ZELNewSessionFunnel::_funnelStarted()
     mLastActivityTime = now();
 
     if (auto* analytics = mProcessorInterface->getAnalyticsManagerInterface())
-        analytics->sendEvent ("v3_session_start", _getPayload());
+        analytics->sendEvent ("v3_session_start", payloadFor (*analytics));
 
     mLastTickTime = now();
     startTimer (mTimerIntervalMs);
@@ -94,7 +94,7 @@ void ZELNewSessionFunnel::_funnelCompleted()
     stopTimer();
 
     if (auto* analytics = mProcessorInterface->getAnalyticsManagerInterface())
-        analytics->sendEvent ("v3_session_end", _getPayload());
+        analytics->sendEvent ("v3_session_end", payloadFor (*analytics));
 }
 
 void ZELNewSessionFunnel::timerCallback()
@@ -146,6 +146,12 @@ ZELJsonWrap ZELNewSessionFunnel::make_payload (std::initializer_list<std::pair<s
         object[key] = value;
 
     return ZELJsonWrap (std::move (object));
+}
+
+ZELJsonWrap ZELNewSessionFunnel::payloadFor (const ZELAnalyticsManagerInterface& analytics)
+{
+    // Offline, the event is only noted: its scores (a JSON object of 26 keys) would go nowhere.
+    return analytics.postsEvents() ? _getPayload() : ZELJsonWrap (nlohmann::json::object());
 }
 
 ZELJsonWrap ZELNewSessionFunnel::_getPayload()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZELProcessorInterface.h"
+#include "core/ZELAnalyticsManagerInterface.h"
 #include "core/ZELAnalyticsTypes.h"
 #include "core/ZELJsonWrap.h"
 
@@ -48,6 +49,9 @@ public:
     void timerCallback() override;
 
     ZELJsonWrap _getPayload();
+
+    /** The payload of an event to the given analytics: an empty object where they post nothing. */
+    ZELJsonWrap payloadFor (const ZELAnalyticsManagerInterface& analytics);
 
     static ZELJsonWrap make_payload (std::initializer_list<std::pair<std::string, nlohmann::json>> pairs);
 

@@ -27,7 +27,8 @@ struct ParameterPortRange
 {
     explicit ParameterPortRange (const AudioProcessorParameter& p)
         : orvel (dynamic_cast<const ::ZELParameter*> (&p)),
-          ranged (dynamic_cast<const RangedAudioParameter*> (&p)),
+          // Only another kind of parameter needs it: a cast that fails walks the whole hierarchy.
+          ranged (orvel == nullptr ? dynamic_cast<const RangedAudioParameter*> (&p) : nullptr),
           description (orvel != nullptr ? ZELParameterPortUnits::describe (*orvel) : describeOther (p, ranged)) {}
 
     float minimum() const { return description.minimum; }
@@ -102,7 +103,8 @@ public:
         saved when they held normalised values. */
     static constexpr int32_t portUnitsVersion = 1;
 
-    ParameterPorts (AudioProcessor& processorIn, LV2_URID_Map map, const PortIndices& indices)
+    /** Each port takes its parameter's URID from the storage, which mapped the same URI. */
+    ParameterPorts (AudioProcessor& processorIn, const ParameterStorage& storage, const PortIndices& indices)
         : processor (processorIn),
           legacyParameters (processorIn, false),
           firstPort ((uint32_t) getFirstParameterPortIndex (indices)),
@@ -111,9 +113,8 @@ public:
         for (int i = 0; i < legacyParameters.size(); ++i)
         {
             auto& parameter = *legacyParameters.getParamForIndex (i);
-            const auto uri = JucePlugin_LV2URI + String (uriSeparator) + ParameterStorage::getIri (parameter);
             auto& port = ports[(size_t) i];
-            port.urid = map.map (map.handle, uri.toRawUTF8());
+            port.urid = storage.getUrid ((size_t) i);
             port.hostValue.store (ParameterPortRange (parameter).fromNormalised (parameter.getValue()));
         }
     }

@@ -6,6 +6,10 @@
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <array>
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using orveltest::ProcessorRig;
@@ -63,6 +67,41 @@ TEST (ProcessorContainer, FormatsAreFoundByExtension)
     EXPECT_EQ (formats->getDefaultFormat()->getFormatName(), "WAV file");
 }
 
+TEST (ProcessorContainer, InstancesOnTwoThreadsShareOneFormatList)
+{
+    // The list is the process's: instances asking for it at once on two threads get the same
+    // one, whole (each finds every format by its extension under its own name).
+    OrvelFilterAudioProcessor a, b;
+    std::array<juce::AudioFormatManager*, 2> seen {};
+    std::array<juce::StringArray, 2> names;
+    std::atomic<int> ready { 0 };
+
+    auto ask = [&] (OrvelFilterAudioProcessor& processor, int side)
+    {
+        ++ready;
+
+        while (ready.load() < 2)
+            std::this_thread::yield();
+
+        seen[(size_t) side] = processor.getGlobalFormatManager();
+
+        for (const char* extension : { ".wav", ".aiff", ".flac", ".ogg", ".mp3", ".va_wav", ".va_mp3" })
+            if (auto* format = seen[(size_t) side]->findFormatForFileExtension (extension))
+                names[(size_t) side].add (format->getFormatName());
+    };
+
+    std::thread first (ask, std::ref (a), 0), second (ask, std::ref (b), 1);
+    first.join();
+    second.join();
+
+    ASSERT_NE (seen[0], nullptr);
+    EXPECT_EQ (seen[0], seen[1]);
+    EXPECT_EQ (names[0], names[1]);
+    EXPECT_EQ (names[0].size(), 7);
+    EXPECT_EQ (names[0][5], "Varnock Audio Wav");
+    EXPECT_EQ (names[0][6], "Varnock Audio Mp3");
+}
+
 TEST (ProcessorContainer, TwoInstancesHaveTheirOwnServices)
 {
     OrvelFilterAudioProcessor a, b;
@@ -70,6 +109,14 @@ TEST (ProcessorContainer, TwoInstancesHaveTheirOwnServices)
     EXPECT_NE (a.getParameterManagerInterface(), b.getParameterManagerInterface());
     EXPECT_NE (a.getMessageManagerInterface(), b.getMessageManagerInterface());
     EXPECT_NE (a.getParameterManagerInterface()->getParameterForID (3), b.getParameterManagerInterface()->getParameterForID (3));
+
+    // The ids' look-up is the process's; the parameters it finds are each instance's own.
+    for (auto* processor : { &a, &b })
+    {
+        auto* manager = processor->getParameterManagerInterface();
+        EXPECT_EQ (manager->getParameterForIdString (ZELParameters::StringID[3]), manager->getParameterForID (3));
+        EXPECT_EQ (manager->getParameterForIdString ("ZELOrvelFilterNode_Main_Unknown"), nullptr);
+    }
 }
 
 TEST (ProcessorContainer, ShutDownWritesOneEndBannerAndStartsNoNewLogger)
