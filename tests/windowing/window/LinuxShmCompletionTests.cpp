@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tests/support/PeerMouse.h"
@@ -59,11 +60,21 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
 
     auto* x = juce::XWindowSystem::getInstance();
     const auto handle = (::Window) peer->getNativeHandle();
-    const auto pending = [&]
-    { return x->getNumPaintsPendingForWindow (handle); };
-    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
-                                               { return content.paints > 0 && pending() == 0; },
-                                               5000));
+    const auto pending = [&] { return x->getNumPaintsPendingForWindow (handle); };
+    const auto painted = [&] { return content.paints > 0 && pending() == 0; };
+    const auto completed = [&] { return pending() == 0; };
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (painted, 5000));
+
+    // Whatever the server has still to say of the window (its exposure after the map, which
+    // asks for a repaint of all of it) is read, handled and painted before the areas below.
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (x->getDisplay(), False);
+    }
+
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (XConnectionNumber (x->getDisplay()));
+    peer->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
 
     // Three areas apart: JUCE keeps them as three rectangles and copies each on its own.
     const juce::Rectangle<int> areas[] { { 0, 0, 20, 40 }, { 140, 0, 20, 40 }, { 280, 0, 20, 40 } };
@@ -76,9 +87,7 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
     peer->performAnyPendingRepaintsNow();
     EXPECT_EQ (content.paints, paints + 1) << "the three areas are one paint";
     EXPECT_EQ (pending(), 1) << "its three copies wait for one completion";
-    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
-                                               { return pending() == 0; }))
-        << "the last copy's completion arrives";
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed)) << "the last copy's completion arrives";
 
     struct Probe
     {
@@ -96,8 +105,7 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
     content.repaint (areas[1]);
     peer->performAnyPendingRepaintsNow();
     EXPECT_EQ (content.paints, paints + 2);
-    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
-                                               { return pending() == 0; }));
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
     EXPECT_EQ (shownPixel (handle, 150, 20), 0x2040c0u);
 }
 } // namespace test_linux_shm_completion
