@@ -60,9 +60,12 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
 
     auto* x = juce::XWindowSystem::getInstance();
     const auto handle = (::Window) peer->getNativeHandle();
-    const auto pending = [&] { return x->getNumPaintsPendingForWindow (handle); };
-    const auto painted = [&] { return content.paints > 0 && pending() == 0; };
-    const auto completed = [&] { return pending() == 0; };
+    const auto pending = [&]
+    { return x->getNumPaintsPendingForWindow (handle); };
+    const auto painted = [&]
+    { return content.paints > 0 && pending() == 0; };
+    const auto completed = [&]
+    { return pending() == 0; };
     ASSERT_TRUE (orveltest::pumpMessagesUntil (painted, 5000));
 
     // Whatever the server has still to say of the window (its exposure after the map, which
