@@ -612,9 +612,9 @@ juce::RectangleList<int> ZELOrvelFilterResponseSpectra::takeRewritten (int bandW
         }
 
         // Two bands as one rectangle cost the pixels between their runs; as two, a clip of
-        // their own in the repaint, a further copy to the screen and its completion event
-        // (the message thread's wake-ups follow the rectangles). Joined while the union adds
-        // at most joinSlack pixels of the display.
+        // their own in the repaint and a further copy to the screen (a paint waits for the X
+        // server's completion of its last copy only). Joined while the union adds at most
+        // joinSlack pixels of the display.
         const auto merged = pending->getUnion (area);
         const auto slack = (double) joinSlack * mLook.pixelScale * mLook.pixelScale;
 

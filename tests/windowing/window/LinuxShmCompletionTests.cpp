@@ -1,0 +1,114 @@
+// A paint's copies to the screen (JUCE's Linux window as the build compiles it,
+// juce-patches/31-one-completion-per-paint.patch): a repaint of several areas is copied area by
+// area through shared memory, the window waits for the X server's completion of the last copy
+// alone, and every area reaches the screen.
+// GoogleTest comes before Xlib's macros (None, Bool) can reach its headers.
+#include <gtest/gtest.h>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tests/support/PeerMouse.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/XDisplaySupport.h"
+
+#include <memory>
+
+namespace test_linux_shm_completion
+{
+struct Filled : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (colour);
+    }
+
+    juce::Colour colour { 0xffc02020 };
+    int paints = 0;
+};
+
+/** The colour the X server shows at a point of a window, read on a connection of its own. */
+juce::uint32 shownPixel (unsigned long window, int x, int y)
+{
+    const std::unique_ptr<::Display, int (*) (::Display*)> display (XOpenDisplay (nullptr), XCloseDisplay);
+
+    if (display == nullptr)
+        return 0;
+
+    auto* image = XGetImage (display.get(), (::Window) window, x, y, 1, 1, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return 0;
+
+    const auto pixel = (juce::uint32) (XGetPixel (image, 0, 0) & 0xffffff);
+    XDestroyImage (image);
+    return pixel;
+}
+
+TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemAll)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    Filled content;
+    content.setOpaque (true);
+    content.setSize (300, 40);
+    orveltest::TestWindow window (content, 300, 40);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto* x = juce::XWindowSystem::getInstance();
+    const auto handle = (::Window) peer->getNativeHandle();
+    const auto pending = [&]
+    { return x->getNumPaintsPendingForWindow (handle); };
+    const auto painted = [&]
+    { return content.paints > 0 && pending() == 0; };
+    const auto completed = [&]
+    { return pending() == 0; };
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (painted, 5000));
+
+    // Whatever the server has still to say of the window (its exposure after the map, which
+    // asks for a repaint of all of it) is read, handled and painted before the areas below.
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (x->getDisplay(), False);
+    }
+
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (XConnectionNumber (x->getDisplay()));
+    peer->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
+
+    // Three areas apart: JUCE keeps them as three rectangles and copies each on its own.
+    const juce::Rectangle<int> areas[] { { 0, 0, 20, 40 }, { 140, 0, 20, 40 }, { 280, 0, 20, 40 } };
+    const auto paints = content.paints;
+    content.colour = juce::Colour (0xff20c040);
+
+    for (const auto& area : areas)
+        content.repaint (area);
+
+    peer->performAnyPendingRepaintsNow();
+    EXPECT_EQ (content.paints, paints + 1) << "the three areas are one paint";
+    EXPECT_EQ (pending(), 1) << "its three copies wait for one completion";
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed)) << "the last copy's completion arrives";
+
+    struct Probe
+    {
+        int x;
+        juce::uint32 rgb;
+    };
+
+    // The repainted areas show the new colour, the columns between them still the old one.
+    for (const auto probe : { Probe { 10, 0x20c040 }, Probe { 150, 0x20c040 }, Probe { 290, 0x20c040 },
+                              Probe { 80, 0xc02020 }, Probe { 220, 0xc02020 } })
+        EXPECT_EQ (shownPixel (handle, probe.x, 20), probe.rgb) << "x " << probe.x;
+
+    // A paint after the completion goes ahead: the window paints again.
+    content.colour = juce::Colour (0xff2040c0);
+    content.repaint (areas[1]);
+    peer->performAnyPendingRepaintsNow();
+    EXPECT_EQ (content.paints, paints + 2);
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
+    EXPECT_EQ (shownPixel (handle, 150, 20), 0x2040c0u);
+}
+} // namespace test_linux_shm_completion
