@@ -1,5 +1,5 @@
 // Which of a paint's shared-memory copies to the screen asks the X server for a completion
-// event, as the build's copy of JUCE's Linux window uses it: juce-patches/31-one-completion-per-paint.patch
+// event, as the build's copy of JUCE's Linux window uses it: juce-patches/33-one-completion-per-paint.patch
 // includes this header at the top of juce_linux_Windowing.cpp (whose repaint makes the scope
 // around each copy) and reads it in juce_linux_XWindowSystem.cpp (whose image makes the copy),
 // both compiled in the same translation unit after JUCE's own headers.

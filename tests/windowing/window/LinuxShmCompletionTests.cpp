@@ -1,5 +1,5 @@
 // A paint's copies to the screen (JUCE's Linux window as the build compiles it,
-// juce-patches/31-one-completion-per-paint.patch): a repaint of several areas is copied area by
+// juce-patches/33-one-completion-per-paint.patch): a repaint of several areas is copied area by
 // area through shared memory, the window waits for the X server's completion of the last copy
 // alone, and every area reaches the screen.
 // GoogleTest comes before Xlib's macros (None, Bool) can reach its headers.
