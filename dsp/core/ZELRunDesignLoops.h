@@ -140,6 +140,35 @@ struct ZELRunDesignLoops
         });
     }
 
+    static void tangentBanks (const Kernels::TangentBanks& banks, const ZELStageRunInputs& at, int n) noexcept
+    {
+        using namespace ZELBiquadDesign;
+        const V sampleRate = Pack::broadcast (banks.in[0]->sampleRate);
+
+        for (int j = 0; j < n; j += step)
+        {
+            const int offset = (j >> 1) * banks.pairStride + (j & 1); // of update j's set, as ZELRunColumn::at
+            const TangentTerms<V> t (bilinearX (at, sampleRate, j));
+
+            for (int b = 0; b < banks.banks; ++b)
+            {
+                const V q = Pack::load (banks.in[b]->q + j);
+                const TangentCore<V> core (t, q);
+                __m128d* const* firsts = banks.firsts + b * Kernels::TangentBanks::kinds;
+                ZELBiquadTerms<V> terms;
+
+                tangentKind (LowPass, core, q, terms);
+                Pack::store (terms, firsts[0] + offset);
+                tangentKind (BandPass, core, q, terms);
+                Pack::store (terms, firsts[1] + offset);
+                tangentKind (HighPass, core, q, terms);
+                Pack::store (terms, firsts[2] + offset);
+                tangentKind (Notch, core, q, terms);
+                Pack::store (terms, firsts[3] + offset);
+            }
+        }
+    }
+
     static void peakCores (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, Kernels::PeakCores& out) noexcept
     {
         using namespace ZELBiquadDesign;
@@ -187,5 +216,5 @@ struct ZELRunDesignLoops
     }
 
     static constexpr ZELRunDesignKernels kernels { &tangentCores, &tangentCoresAtQ, &tangentDesigns, &loneTangentDesigns,
-                                                   &peakCores, &peakDesigns, &onePoleDesigns };
+                                                   &tangentBanks, &peakCores, &peakDesigns, &onePoleDesigns };
 };

@@ -113,6 +113,12 @@ public:
 
         const ZELRunDesignKernels& loops = ZELRunDesignKernels::active();
 
+        // The ramps of every stage first (a stage may follow an earlier one's), then the
+        // designs, so that the banks' pass finds the inputs of all their stages.
+        for (int k = 0; k < maxStages; ++k)
+            if (updates[k] != 0)
+                stepRamps (stages, k, updates[k]);
+
         for (int k = 0; k < maxStages; ++k)
         {
             if ((mask & (1u << k)) == 0)
@@ -132,66 +138,12 @@ public:
                 continue;
             }
 
-            const Plan& p = mPlan[k];
+            const int root = mPlan[k].banksRoot;
 
-            if (p.rampOwner != k)
-            {
-                stage.followRampsOf (stages[p.rampOwner]);
-            }
-            else
-            {
-                stage.rampInto (n, mInputs[k], p.frequencyOwner == k, p.gainUsed);
-
-                if (p.frequencyOwner != k)
-                    stage.followFrequencyRampsOf (stages[p.frequencyOwner]);
-            }
-
-            const ZELStageRunInputs& in = mInputs[p.rampOwner];
-            const ZELStageRunInputs& at = mInputs[p.frequencyOwner];
-            const ZELFilterMode kind = stage.getKind();
-
-            switch (ZELBiquadDesign::familyOf (kind))
-            {
-                case Family::Tangent:
-                    if (p.shareCore)
-                        loops.tangentDesigns (kind, mTangent[p.coreOwner], in, n, column);
-                    else if (p.lone)
-                        // A lone stage: each core goes straight into the numerators. (With
-                        // several stages, small loops of cores overlap their divisions better.)
-                        loops.loneTangentDesigns (kind, at, in, n, column);
-                    else
-                    {
-                        if (p.shareFrom >= 0)
-                            loops.tangentCoresAtQ (mTangent[mPlan[p.shareFrom].coreOwner], in, n, mTangent[k]);
-                        else
-                            loops.tangentCores (at, in, n, mTangent[k]);
-
-                        loops.tangentDesigns (kind, mTangent[k], in, n, column);
-                    }
-                    break;
-
-                case Family::Peak:
-                    if (p.coreOwner == k)
-                        loops.peakCores (at, in, n, mPeak[k]);
-
-                    loops.peakDesigns (kind, mPeak[p.coreOwner], in, n, column);
-                    break;
-
-                case Family::OnePole:
-                    loops.onePoleDesigns (kind, at, in, n, column);
-                    break;
-
-                case Family::None:
-                {
-                    // No design: the update takes zero terms, as ZELMultiFilter's does.
-                    ZELStereoCoefficients zero;
-                    zero.setTerms (ZELBiquadTerms<D2> {});
-
-                    for (int j = 0; j < n; ++j)
-                        column.set (j, zero);
-                    break;
-                }
-            }
+            if (root < 0)
+                designStage (stage, k, n, column, loops);
+            else if (root == k)
+                designBanks (k, n, first, pairStride, loops);
 
             const __m128d* last = column.at (n - 1);
 
@@ -203,6 +155,90 @@ public:
     }
 
 private:
+    /** Advances stage k's ramps over n updates, writing the design inputs the plan reads from
+        it, or takes the ramps of the stage it glides as. */
+    template <typename Stage>
+    void stepRamps (Stage* stages, int k, int n) noexcept
+    {
+        const Plan& p = mPlan[k];
+
+        if (p.rampOwner != k)
+        {
+            stages[k].followRampsOf (stages[p.rampOwner]);
+            return;
+        }
+
+        stages[k].rampInto (n, mInputs[k], p.frequencyOwner == k, p.gainUsed);
+
+        if (p.frequencyOwner != k)
+            stages[k].followFrequencyRampsOf (stages[p.frequencyOwner]);
+    }
+
+    /** Stage k's n updates into its column, on its own or from the cores it shares. */
+    template <typename Stage>
+    void designStage (const Stage& stage, int k, int n, ZELRunColumn column, const ZELRunDesignKernels& loops) noexcept
+    {
+        const Plan& p = mPlan[k];
+        const ZELStageRunInputs& in = mInputs[p.rampOwner];
+        const ZELStageRunInputs& at = mInputs[p.frequencyOwner];
+        const ZELFilterMode kind = stage.getKind();
+
+        switch (ZELBiquadDesign::familyOf (kind))
+        {
+            case Family::Tangent:
+                if (p.shareCore)
+                    loops.tangentDesigns (kind, mTangent[p.coreOwner], in, n, column);
+                else if (p.lone)
+                    // A lone stage: each core goes straight into the numerators. (With
+                    // several stages, small loops of cores overlap their divisions better.)
+                    loops.loneTangentDesigns (kind, at, in, n, column);
+                else
+                {
+                    if (p.shareFrom >= 0)
+                        loops.tangentCoresAtQ (mTangent[mPlan[p.shareFrom].coreOwner], in, n, mTangent[k]);
+                    else
+                        loops.tangentCores (at, in, n, mTangent[k]);
+
+                    loops.tangentDesigns (kind, mTangent[k], in, n, column);
+                }
+                break;
+
+            case Family::Peak:
+                if (p.coreOwner == k)
+                    loops.peakCores (at, in, n, mPeak[k]);
+
+                loops.peakDesigns (kind, mPeak[p.coreOwner], in, n, column);
+                break;
+
+            case Family::OnePole:
+                loops.onePoleDesigns (kind, at, in, n, column);
+                break;
+
+            case Family::None:
+            {
+                // No design: the update takes zero terms, as ZELMultiFilter's does.
+                ZELStereoCoefficients zero;
+                zero.setTerms (ZELBiquadTerms<D2> {});
+
+                for (int j = 0; j < n; ++j)
+                    column.set (j, zero);
+                break;
+            }
+        }
+    }
+
+    /** The n updates of every stage of root's banks, in one pass. */
+    void designBanks (int root, int n, __m128d* first, int pairStride, const ZELRunDesignKernels& loops) noexcept
+    {
+        Banks& b = mBanks[root];
+        b.kernel.pairStride = pairStride;
+
+        for (int s = 0; s < b.kernel.banks * ZELRunDesignKernels::TangentBanks::kinds; ++s)
+            b.kernel.firsts[s] = first + b.stages[s] * ZELRunColumn::vectorsPerPair;
+
+        loops.tangentBanks (b.kernel, mInputs[mPlan[root].frequencyOwner], n);
+    }
+
     /** How a stage takes part in a run: whose ramps and frequencies it takes, and whose terms. */
     struct Plan
     {
@@ -213,6 +249,15 @@ private:
         bool shareCore;     // ... and the same Q: the tangent core as it is
         bool gainUsed;      // the stage's ramps feed a design that takes the gain
         bool lone;          // a tangent stage alone in the mask, sharing nothing
+        int banksRoot;      // the first stage of the banks it belongs to (-1: designed on its own)
+    };
+
+    /** Banks of the four kinds (ZELRunDesignKernels::TangentBanks) at one frequency: the
+        stages whose shareFrom chains lead to the first. */
+    struct Banks
+    {
+        ZELRunDesignKernels::TangentBanks kernel; // the columns set per run
+        int stages[maxStages];                    // bank by bank, in the kernel's order of kinds
     };
 
     /** True when the plan of the last run holds for this one: the same stages of the same mask
@@ -249,7 +294,7 @@ private:
         for (int k = 0; k < maxStages; ++k)
         {
             Plan& p = mPlan[k];
-            p = { k, k, -1, k, false, false, false };
+            p = { k, k, -1, k, false, false, false, -1 };
 
             if ((ticking & (1u << k)) == 0)
                 continue;
@@ -294,6 +339,8 @@ private:
             p.lone = lone && p.shareFrom < 0;
         }
 
+        makeBanks (stages, ticking);
+
         // Numbers no other plan gives (see ZELMultiFilter::getRampMark).
         static std::atomic<std::uint64_t> plans { 0 };
         const std::uint64_t plan = plans.fetch_add (1, std::memory_order_relaxed);
@@ -311,7 +358,78 @@ private:
         mPlanTicking = ticking;
     }
 
+    /** Finds the tangent stages at one frequency that form banks of the four kinds (the
+        others design on their own). Each stage's shareFrom chain leads to its group's first
+        stage; the stages of one core are a bank. */
+    template <typename Stage>
+    void makeBanks (const Stage* stages, unsigned ticking) noexcept
+    {
+        for (int k = 0; k < maxStages; ++k)
+        {
+            if ((ticking & (1u << k)) == 0 || mPlan[k].shareFrom < 0
+                || ZELBiquadDesign::familyOf (stages[k].getKind()) != Family::Tangent)
+                continue;
+
+            int root = k;
+
+            while (mPlan[root].shareFrom >= 0)
+                root = mPlan[root].shareFrom;
+
+            mPlan[k].banksRoot = root;
+            mPlan[root].banksRoot = root;
+        }
+
+        for (int root = 0; root < maxStages; ++root)
+            if (mPlan[root].banksRoot == root && ! takeBanks (stages, root))
+                for (int k = root; k < maxStages; ++k)
+                    if (mPlan[k].banksRoot == root)
+                        mPlan[k].banksRoot = -1;
+    }
+
+    /** Lists the group of root as banks, if its stages are banks of the four kinds: each
+        core's stages, in order, LowPass, BandPass, HighPass and Notch. */
+    template <typename Stage>
+    bool takeBanks (const Stage* stages, int root) noexcept
+    {
+        using Kernel = ZELRunDesignKernels::TangentBanks;
+        static constexpr ZELFilterMode bank[Kernel::kinds] = { LowPass, BandPass, HighPass, Notch };
+        Banks& b = mBanks[root];
+        b.kernel.banks = 0;
+        int size = 0;
+
+        for (int c = root; c < maxStages; ++c)
+        {
+            if (mPlan[c].banksRoot != root || mPlan[c].coreOwner != c)
+                continue;
+
+            if (b.kernel.banks == Kernel::maxBanks)
+                return false;
+
+            int atCore = 0;
+
+            for (int k = c; k < maxStages; ++k)
+            {
+                if (mPlan[k].banksRoot != root || mPlan[k].coreOwner != c)
+                    continue;
+
+                if (atCore == Kernel::kinds || stages[k].getKind() != bank[atCore])
+                    return false;
+
+                b.stages[size++] = k;
+                ++atCore;
+            }
+
+            if (atCore != Kernel::kinds)
+                return false;
+
+            b.kernel.in[b.kernel.banks++] = &mInputs[mPlan[c].rampOwner];
+        }
+
+        return true;
+    }
+
     Plan mPlan[maxStages];
+    Banks mBanks[maxStages];
     std::uint64_t mMarks[maxStages];
     bool mPlanned = false;
     unsigned mPlanMask = 0;
