@@ -364,6 +364,22 @@ private:
     template <typename Stage>
     void makeBanks (const Stage* stages, unsigned ticking) noexcept
     {
+        using Kernel = ZELRunDesignKernels::TangentBanks;
+        static_assert (Kernel::kinds == 4);
+
+        // Fewer than four stages (a comb's loop filters): no bank, and no search. (Three
+        // times the lowest bit off: what remains has a fourth.)
+        unsigned fourth = ticking & (ticking - 1u);
+        fourth &= fourth - 1u;
+        fourth &= fourth - 1u;
+
+        if (fourth == 0)
+            return;
+
+        unsigned groups[maxStages]; // by first stage, its group's stages (bit k: stage k)
+        unsigned roots = 0;
+        int grouped = 0;
+
         for (int k = 0; k < maxStages; ++k)
         {
             if ((ticking & (1u << k)) == 0 || mPlan[k].shareFrom < 0
@@ -375,21 +391,32 @@ private:
             while (mPlan[root].shareFrom >= 0)
                 root = mPlan[root].shareFrom;
 
-            mPlan[k].banksRoot = root;
-            mPlan[root].banksRoot = root;
+            if ((roots & (1u << root)) == 0)
+            {
+                roots |= 1u << root;
+                groups[root] = 1u << root;
+                ++grouped;
+            }
+
+            groups[root] |= 1u << k;
+            ++grouped;
         }
 
+        if (grouped < Kernel::kinds)
+            return;
+
         for (int root = 0; root < maxStages; ++root)
-            if (mPlan[root].banksRoot == root && ! takeBanks (stages, root))
+            if ((roots & (1u << root)) != 0 && takeBanks (stages, root, groups[root]))
                 for (int k = root; k < maxStages; ++k)
-                    if (mPlan[k].banksRoot == root)
-                        mPlan[k].banksRoot = -1;
+                    if ((groups[root] & (1u << k)) != 0)
+                        mPlan[k].banksRoot = root;
     }
 
     /** Lists the group of root as banks, if its stages are banks of the four kinds: each
-        core's stages, in order, LowPass, BandPass, HighPass and Notch. */
+        core's stages, in order, LowPass, BandPass, HighPass and Notch (so at most two banks
+        among the eight stages). */
     template <typename Stage>
-    bool takeBanks (const Stage* stages, int root) noexcept
+    bool takeBanks (const Stage* stages, int root, unsigned group) noexcept
     {
         using Kernel = ZELRunDesignKernels::TangentBanks;
         static constexpr ZELFilterMode bank[Kernel::kinds] = { LowPass, BandPass, HighPass, Notch };
@@ -399,17 +426,14 @@ private:
 
         for (int c = root; c < maxStages; ++c)
         {
-            if (mPlan[c].banksRoot != root || mPlan[c].coreOwner != c)
+            if ((group & (1u << c)) == 0 || mPlan[c].coreOwner != c)
                 continue;
-
-            if (b.kernel.banks == Kernel::maxBanks)
-                return false;
 
             int atCore = 0;
 
             for (int k = c; k < maxStages; ++k)
             {
-                if (mPlan[k].banksRoot != root || mPlan[k].coreOwner != c)
+                if ((group & (1u << k)) == 0 || mPlan[k].coreOwner != c)
                     continue;
 
                 if (atCore == Kernel::kinds || stages[k].getKind() != bank[atCore])
