@@ -31,9 +31,9 @@ struct ZELRunDesignKernels
     using PeakCores = Cores<8>;     // ZELBiquadDesign::PeakCore of both channels
 
     /** Banks of the four kinds LowPass, BandPass, HighPass and Notch at the same frequencies,
-        one bank per Q (the morph engine's banks): their designs in one pass over the updates
-        (tangentBanks), the tangent's terms once and each bank's core once, kept in registers
-        instead of stored for each stage's loop to read back. */
+        one bank per Q (the morph engine's banks): every bank's designs in one loop over the
+        updates (tangentBanks), from the banks' cores (tangentCores, tangentCoresAtQ), instead of
+        a loop for each stage that reads its bank's core and Q back. */
     struct TangentBanks
     {
         static constexpr int maxBanks = 2;
@@ -41,6 +41,7 @@ struct ZELRunDesignKernels
 
         int banks = 0;
         const ZELStageRunInputs* in[maxBanks]; // each bank's inputs (its q)
+        const TangentCores* cores[maxBanks];   // each bank's cores over the run
         __m128d* firsts[maxBanks * kinds];     // each stage's column, bank by bank (all pairStride apart)
         int pairStride = 0;
     };
@@ -64,9 +65,8 @@ struct ZELRunDesignKernels
     void (*loneTangentDesigns) (ZELFilterMode kind, const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n,
                                 ZELRunColumn column) noexcept;
 
-    /** Banks' coefficients: the tangent's terms at the frequencies from at, the sample rate
-        from the first bank's inputs. */
-    void (*tangentBanks) (const TangentBanks& banks, const ZELStageRunInputs& at, int n) noexcept;
+    /** The banks' coefficients from their cores. */
+    void (*tangentBanks) (const TangentBanks& banks, int n) noexcept;
 
     /** The peak designs' sine and cosine terms at the frequencies. */
     void (*peakCores) (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, PeakCores& out) noexcept;

@@ -140,33 +140,50 @@ struct ZELRunDesignLoops
         });
     }
 
-    static void tangentBanks (const Kernels::TangentBanks& banks, const ZELStageRunInputs& at, int n) noexcept
+    static void tangentBanks (const Kernels::TangentBanks& banks, int n) noexcept
     {
         using namespace ZELBiquadDesign;
-        const V sampleRate = Pack::broadcast (banks.in[0]->sampleRate);
+        using Banks = Kernels::TangentBanks;
 
-        for (int j = 0; j < n; j += step)
+        // Local copies: the stores into the columns cannot touch them, so the compiler keeps
+        // them (and each core) in registers instead of loading them again after every store.
+        const int count = banks.banks;
+        const TangentCore<V>* cores[Banks::maxBanks];
+        const D2* qs[Banks::maxBanks];
+        __m128d* firsts[Banks::maxBanks * Banks::kinds];
+
+        for (int b = 0; b < count; ++b)
         {
-            const int offset = (j >> 1) * banks.pairStride + (j & 1); // of update j's set, as ZELRunColumn::at
-            const TangentTerms<V> t (bilinearX (at, sampleRate, j));
+            cores[b] = tangentArray (*banks.cores[b]);
+            qs[b] = banks.in[b]->q;
 
-            for (int b = 0; b < banks.banks; ++b)
+            for (int k = 0; k < Banks::kinds; ++k)
+                firsts[b * Banks::kinds + k] = banks.firsts[b * Banks::kinds + k];
+        }
+
+        // The divisions stay in the small loops of the cores, where many updates overlap them;
+        // this loop only multiplies and stores.
+        forEachUpdate (n, ZELRunColumn { firsts[0], banks.pairStride }, [&] (int i, int j, __m128d* set)
+        {
+            const std::ptrdiff_t offset = set - firsts[0]; // of update j's set in every column
+
+            for (int b = 0; b < count; ++b)
             {
-                const V q = Pack::load (banks.in[b]->q + j);
-                const TangentCore<V> core (t, q);
-                __m128d* const* firsts = banks.firsts + b * Kernels::TangentBanks::kinds;
+                const TangentCore<V> core = cores[b][i];
+                const V q = Pack::load (qs[b] + j);
+                __m128d* const* columns = firsts + b * Banks::kinds;
                 ZELBiquadTerms<V> terms;
 
                 tangentKind (LowPass, core, q, terms);
-                Pack::store (terms, firsts[0] + offset);
+                Pack::store (terms, columns[0] + offset);
                 tangentKind (BandPass, core, q, terms);
-                Pack::store (terms, firsts[1] + offset);
+                Pack::store (terms, columns[1] + offset);
                 tangentKind (HighPass, core, q, terms);
-                Pack::store (terms, firsts[2] + offset);
+                Pack::store (terms, columns[2] + offset);
                 tangentKind (Notch, core, q, terms);
-                Pack::store (terms, firsts[3] + offset);
+                Pack::store (terms, columns[3] + offset);
             }
-        }
+        });
     }
 
     static void peakCores (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, Kernels::PeakCores& out) noexcept

@@ -236,7 +236,13 @@ private:
         for (int s = 0; s < b.kernel.banks * ZELRunDesignKernels::TangentBanks::kinds; ++s)
             b.kernel.firsts[s] = first + b.stages[s] * ZELRunColumn::vectorsPerPair;
 
-        loops.tangentBanks (b.kernel, mInputs[mPlan[root].frequencyOwner], n);
+        // The first bank's core at the frequencies, the others' from its terms at their Qs.
+        loops.tangentCores (mInputs[mPlan[root].frequencyOwner], *b.kernel.in[0], n, mTangent[root]);
+
+        for (int bank = 1; bank < b.kernel.banks; ++bank)
+            loops.tangentCoresAtQ (mTangent[root], *b.kernel.in[bank], n, mTangent[b.coreOf[bank]]);
+
+        loops.tangentBanks (b.kernel, n);
     }
 
     /** How a stage takes part in a run: whose ramps and frequencies it takes, and whose terms. */
@@ -258,6 +264,7 @@ private:
     {
         ZELRunDesignKernels::TangentBanks kernel; // the columns set per run
         int stages[maxStages];                    // bank by bank, in the kernel's order of kinds
+        int coreOf[ZELRunDesignKernels::TangentBanks::maxBanks]; // the stage whose arrays hold each bank's core
     };
 
     /** True when the plan of the last run holds for this one: the same stages of the same mask
@@ -446,7 +453,9 @@ private:
             if (atCore != Kernel::kinds)
                 return false;
 
-            b.kernel.in[b.kernel.banks++] = &mInputs[mPlan[c].rampOwner];
+            b.coreOf[b.kernel.banks] = c;
+            b.kernel.in[b.kernel.banks] = &mInputs[mPlan[c].rampOwner];
+            b.kernel.cores[b.kernel.banks++] = &mTangent[c];
         }
 
         return true;
