@@ -16,13 +16,13 @@
     once (the others take the steps afterwards), and the design terms that depend only on those
     inputs are computed once: the tangent's terms and the common denominator (same frequencies,
     or same frequencies and Q) and the peak designs' sine and cosine terms (same frequencies).
-    Each stage then adds only its own numerator terms. Stages alike stay alike while nothing but
-    the runs moves them, so a plan holds from run to run until a stage's ramps, kind or format
-    change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no longer the plan's) or
-    the stages' counts of updates no longer pair as planned: a plan is made when ramps start,
-    not for every run. The
-    arithmetic is that of ZELBiquadDesign throughout, so the coefficients are bit for bit those
-    of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
+    Each stage then adds only its own numerator terms; banks of the four tangent kinds at one
+    frequency (the morph engine's) add theirs in one loop over the run. Stages alike stay alike
+    while nothing but the runs moves them, so a plan holds from run to run until a stage's
+    ramps, kind or format change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no
+    longer the plan's) or the stages' counts of updates no longer pair as planned: a plan is
+    made when ramps start, not for every run. The arithmetic is that of ZELBiquadDesign
+    throughout, so the coefficients are bit for bit those of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
     per vector where the processor has AVX).
 
     Used on the audio thread by the engine that owns it; its arrays are scratch, not state, so
