@@ -22,8 +22,9 @@
     ramps, kind or format change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no
     longer the plan's) or the stages' counts of updates no longer pair as planned: a plan is
     made when ramps start, not for every run. The arithmetic is that of ZELBiquadDesign
-    throughout, so the coefficients are bit for bit those of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
-    per vector where the processor has AVX).
+    throughout, so the coefficients are bit for bit those of ZELMultiFilter's own update; the
+    per-sample loops are ZELRunDesignKernels (two samples per vector where the processor has
+    AVX).
 
     Used on the audio thread by the engine that owns it; its arrays are scratch, not state, so
     copying an engine copies none of them. */
@@ -262,9 +263,11 @@ private:
         stages whose shareFrom chains lead to the first. */
     struct Banks
     {
+        static constexpr int maxBanks = ZELRunDesignKernels::TangentBanks::maxBanks;
+
         ZELRunDesignKernels::TangentBanks kernel; // the columns set per run
         int stages[maxStages];                    // bank by bank, in the kernel's order of kinds
-        int coreOf[ZELRunDesignKernels::TangentBanks::maxBanks]; // the stage whose arrays hold each bank's core
+        int coreOf[maxBanks];                     // the stage whose arrays hold each bank's core
     };
 
     /** True when the plan of the last run holds for this one: the same stages of the same mask
