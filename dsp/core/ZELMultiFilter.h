@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 
 /** Number of biquads per channel in a ZELMultiFilter: one, or two in series sharing the
     channel's coefficients (the Linkwitz-Riley crossover flavour). */
@@ -152,10 +153,20 @@ struct ZELStageRunInputs
     static constexpr int maxUpdates = 32;
     static_assert (maxUpdates % 2 == 0);
 
+    /** What a widened ramp at rest left in its array: the first count entries hold the target
+        with these bits (count 0: nothing known). A ramp resting at the same value finds them in
+        place and writes nothing (a Q at rest is widened for every run while the cutoff moves). */
+    struct AtRest
+    {
+        std::uint32_t bits = 0;
+        int count = 0;
+    };
+
     ZELStereoSimd::D2 sampleRate;
     ZELStereoSimd::D2 frequency[maxUpdates];
     ZELStereoSimd::D2 q[maxUpdates];
     ZELStereoSimd::D2 gain[maxUpdates];
+    AtRest qAtRest, gainAtRest;
 };
 
 /** One channel's view of a kernel's states. */
@@ -306,10 +317,10 @@ public:
     {
         using ZELStereoSimd::D2;
         in.sampleRate = D2 ((double) mSampleRate);
-        widenRamp (mSmoothed[qIndex], updates, in.q);
+        widenRamp (mSmoothed[qIndex], updates, in.q, in.qAtRest);
 
         if (gain)
-            widenRamp (mSmoothed[gainIndex], updates, in.gain);
+            widenRamp (mSmoothed[gainIndex], updates, in.gain, in.gainAtRest);
         else
             mSmoothed[gainIndex].skip (updates);
 
@@ -558,21 +569,31 @@ private:
     void rampsChanged() noexcept { mRampMark.value = (mRampMark.value | 1u) + 1u; }
 
     /** A ramp's next values, widened to both channels (a ramp at rest gives its target), the
-        last twice after an odd number. */
-    static void widenRamp (ZELSmoothedValue& value, int updates, ZELStereoSimd::D2* out) noexcept
+        last twice after an odd number; atRest tells what out already holds. */
+    static void widenRamp (ZELSmoothedValue& value, int updates, ZELStereoSimd::D2* out,
+                           ZELStageRunInputs::AtRest& atRest) noexcept
     {
         const int whole = updates + (updates & 1);
 
         if (! value.isSmoothing())
         {
-            const ZELStereoSimd::D2 target ((double) value.getTargetValue());
+            const float target = value.getTargetValue();
+            std::uint32_t bits;
+            std::memcpy (&bits, &target, sizeof bits);
+
+            if (bits == atRest.bits && whole <= atRest.count)
+                return;
+
+            const ZELStereoSimd::D2 wide ((double) target);
 
             for (int j = 0; j < whole; ++j)
-                out[j] = target;
+                out[j] = wide;
 
+            atRest = { bits, whole };
             return;
         }
 
+        atRest.count = 0;
         float x[ZELStageRunInputs::maxUpdates];
         value.advance (updates, x);
         x[whole - 1] = x[updates - 1];

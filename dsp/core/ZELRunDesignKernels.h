@@ -30,6 +30,22 @@ struct ZELRunDesignKernels
     using TangentCores = Cores<16>; // ZELBiquadDesign::TangentCore of both channels
     using PeakCores = Cores<8>;     // ZELBiquadDesign::PeakCore of both channels
 
+    /** Banks of the four kinds LowPass, BandPass, HighPass and Notch at the same frequencies,
+        one bank per Q (the morph engine's banks): every bank's designs in one loop over the
+        updates (tangentBanks), from the banks' cores (tangentCores, tangentCoresAtQ), instead of
+        a loop for each stage that reads its bank's core and Q back. */
+    struct TangentBanks
+    {
+        static constexpr int maxBanks = 2;
+        static constexpr int kinds = 4;
+
+        int banks = 0;
+        const ZELStageRunInputs* in[maxBanks]; // each bank's inputs (its q)
+        const TangentCores* cores[maxBanks];   // each bank's cores over the run
+        __m128d* firsts[maxBanks * kinds];     // each stage's column, bank by bank (all pairStride apart)
+        int pairStride = 0;
+    };
+
     // Each loop covers updates 0 .. n - 1 of a run: the frequencies come from at, the sample
     // rate, Q and gain from in; update j's coefficients go to column.at (j). (The AVX loops
     // store an odd run's last update in both sets of its pair: the set after the run's last
@@ -48,6 +64,9 @@ struct ZELRunDesignKernels
     /** A tangent kind's coefficients straight from the inputs (a lone stage: no cores kept). */
     void (*loneTangentDesigns) (ZELFilterMode kind, const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n,
                                 ZELRunColumn column) noexcept;
+
+    /** The banks' coefficients from their cores. */
+    void (*tangentBanks) (const TangentBanks& banks, int n) noexcept;
 
     /** The peak designs' sine and cosine terms at the frequencies. */
     void (*peakCores) (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, PeakCores& out) noexcept;

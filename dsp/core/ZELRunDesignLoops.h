@@ -140,6 +140,52 @@ struct ZELRunDesignLoops
         });
     }
 
+    static void tangentBanks (const Kernels::TangentBanks& banks, int n) noexcept
+    {
+        using namespace ZELBiquadDesign;
+        using Banks = Kernels::TangentBanks;
+
+        // Local copies: the stores into the columns cannot touch them, so the compiler keeps
+        // them (and each core) in registers instead of loading them again after every store.
+        const int count = banks.banks;
+        const TangentCore<V>* cores[Banks::maxBanks];
+        const D2* qs[Banks::maxBanks];
+        __m128d* firsts[Banks::maxBanks * Banks::kinds];
+
+        for (int b = 0; b < count; ++b)
+        {
+            cores[b] = tangentArray (*banks.cores[b]);
+            qs[b] = banks.in[b]->q;
+
+            for (int k = 0; k < Banks::kinds; ++k)
+                firsts[b * Banks::kinds + k] = banks.firsts[b * Banks::kinds + k];
+        }
+
+        // The divisions stay in the small loops of the cores, where many updates overlap them;
+        // this loop only multiplies and stores.
+        forEachUpdate (n, ZELRunColumn { firsts[0], banks.pairStride }, [&] (int i, int j, __m128d* set)
+        {
+            const std::ptrdiff_t offset = set - firsts[0]; // of update j's set in every column
+
+            for (int b = 0; b < count; ++b)
+            {
+                const TangentCore<V> core = cores[b][i];
+                const V q = Pack::load (qs[b] + j);
+                __m128d* const* columns = firsts + b * Banks::kinds;
+                ZELBiquadTerms<V> terms;
+
+                tangentKind (LowPass, core, q, terms);
+                Pack::store (terms, columns[0] + offset);
+                tangentKind (BandPass, core, q, terms);
+                Pack::store (terms, columns[1] + offset);
+                tangentKind (HighPass, core, q, terms);
+                Pack::store (terms, columns[2] + offset);
+                tangentKind (Notch, core, q, terms);
+                Pack::store (terms, columns[3] + offset);
+            }
+        });
+    }
+
     static void peakCores (const ZELStageRunInputs& at, const ZELStageRunInputs& in, int n, Kernels::PeakCores& out) noexcept
     {
         using namespace ZELBiquadDesign;
@@ -187,5 +233,5 @@ struct ZELRunDesignLoops
     }
 
     static constexpr ZELRunDesignKernels kernels { &tangentCores, &tangentCoresAtQ, &tangentDesigns, &loneTangentDesigns,
-                                                   &peakCores, &peakDesigns, &onePoleDesigns };
+                                                   &tangentBanks, &peakCores, &peakDesigns, &onePoleDesigns };
 };

@@ -16,14 +16,15 @@
     once (the others take the steps afterwards), and the design terms that depend only on those
     inputs are computed once: the tangent's terms and the common denominator (same frequencies,
     or same frequencies and Q) and the peak designs' sine and cosine terms (same frequencies).
-    Each stage then adds only its own numerator terms. Stages alike stay alike while nothing but
-    the runs moves them, so a plan holds from run to run until a stage's ramps, kind or format
-    change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no longer the plan's) or
-    the stages' counts of updates no longer pair as planned: a plan is made when ramps start,
-    not for every run. The
-    arithmetic is that of ZELBiquadDesign throughout, so the coefficients are bit for bit those
-    of ZELMultiFilter's own update; the per-sample loops are ZELRunDesignKernels (two samples
-    per vector where the processor has AVX).
+    Each stage then adds only its own numerator terms; banks of the four tangent kinds at one
+    frequency (the morph engine's) add theirs in one loop over the run. Stages alike stay alike
+    while nothing but the runs moves them, so a plan holds from run to run until a stage's
+    ramps, kind or format change otherwise (its ramp mark, ZELMultiFilter::getRampMark, is no
+    longer the plan's) or the stages' counts of updates no longer pair as planned: a plan is
+    made when ramps start, not for every run. The arithmetic is that of ZELBiquadDesign
+    throughout, so the coefficients are bit for bit those of ZELMultiFilter's own update; the
+    per-sample loops are ZELRunDesignKernels (two samples per vector where the processor has
+    AVX).
 
     Used on the audio thread by the engine that owns it; its arrays are scratch, not state, so
     copying an engine copies none of them. */
@@ -113,6 +114,12 @@ public:
 
         const ZELRunDesignKernels& loops = ZELRunDesignKernels::active();
 
+        // The ramps of every stage first (a stage may follow an earlier one's), then the
+        // designs, so that the banks' pass finds the inputs of all their stages.
+        for (int k = 0; k < maxStages; ++k)
+            if (updates[k] != 0)
+                stepRamps (stages, k, updates[k]);
+
         for (int k = 0; k < maxStages; ++k)
         {
             if ((mask & (1u << k)) == 0)
@@ -132,66 +139,12 @@ public:
                 continue;
             }
 
-            const Plan& p = mPlan[k];
+            const int root = mPlan[k].banksRoot;
 
-            if (p.rampOwner != k)
-            {
-                stage.followRampsOf (stages[p.rampOwner]);
-            }
-            else
-            {
-                stage.rampInto (n, mInputs[k], p.frequencyOwner == k, p.gainUsed);
-
-                if (p.frequencyOwner != k)
-                    stage.followFrequencyRampsOf (stages[p.frequencyOwner]);
-            }
-
-            const ZELStageRunInputs& in = mInputs[p.rampOwner];
-            const ZELStageRunInputs& at = mInputs[p.frequencyOwner];
-            const ZELFilterMode kind = stage.getKind();
-
-            switch (ZELBiquadDesign::familyOf (kind))
-            {
-                case Family::Tangent:
-                    if (p.shareCore)
-                        loops.tangentDesigns (kind, mTangent[p.coreOwner], in, n, column);
-                    else if (p.lone)
-                        // A lone stage: each core goes straight into the numerators. (With
-                        // several stages, small loops of cores overlap their divisions better.)
-                        loops.loneTangentDesigns (kind, at, in, n, column);
-                    else
-                    {
-                        if (p.shareFrom >= 0)
-                            loops.tangentCoresAtQ (mTangent[mPlan[p.shareFrom].coreOwner], in, n, mTangent[k]);
-                        else
-                            loops.tangentCores (at, in, n, mTangent[k]);
-
-                        loops.tangentDesigns (kind, mTangent[k], in, n, column);
-                    }
-                    break;
-
-                case Family::Peak:
-                    if (p.coreOwner == k)
-                        loops.peakCores (at, in, n, mPeak[k]);
-
-                    loops.peakDesigns (kind, mPeak[p.coreOwner], in, n, column);
-                    break;
-
-                case Family::OnePole:
-                    loops.onePoleDesigns (kind, at, in, n, column);
-                    break;
-
-                case Family::None:
-                {
-                    // No design: the update takes zero terms, as ZELMultiFilter's does.
-                    ZELStereoCoefficients zero;
-                    zero.setTerms (ZELBiquadTerms<D2> {});
-
-                    for (int j = 0; j < n; ++j)
-                        column.set (j, zero);
-                    break;
-                }
-            }
+            if (root < 0)
+                designStage (stage, k, n, column, loops);
+            else if (root == k)
+                designBanks (k, n, first, pairStride, loops);
 
             const __m128d* last = column.at (n - 1);
 
@@ -203,6 +156,96 @@ public:
     }
 
 private:
+    /** Advances stage k's ramps over n updates, writing the design inputs the plan reads from
+        it, or takes the ramps of the stage it glides as. */
+    template <typename Stage>
+    void stepRamps (Stage* stages, int k, int n) noexcept
+    {
+        const Plan& p = mPlan[k];
+
+        if (p.rampOwner != k)
+        {
+            stages[k].followRampsOf (stages[p.rampOwner]);
+            return;
+        }
+
+        stages[k].rampInto (n, mInputs[k], p.frequencyOwner == k, p.gainUsed);
+
+        if (p.frequencyOwner != k)
+            stages[k].followFrequencyRampsOf (stages[p.frequencyOwner]);
+    }
+
+    /** Stage k's n updates into its column, on its own or from the cores it shares. */
+    template <typename Stage>
+    void designStage (const Stage& stage, int k, int n, ZELRunColumn column, const ZELRunDesignKernels& loops) noexcept
+    {
+        const Plan& p = mPlan[k];
+        const ZELStageRunInputs& in = mInputs[p.rampOwner];
+        const ZELStageRunInputs& at = mInputs[p.frequencyOwner];
+        const ZELFilterMode kind = stage.getKind();
+
+        switch (ZELBiquadDesign::familyOf (kind))
+        {
+            case Family::Tangent:
+                if (p.shareCore)
+                    loops.tangentDesigns (kind, mTangent[p.coreOwner], in, n, column);
+                else if (p.lone)
+                    // A lone stage: each core goes straight into the numerators. (With
+                    // several stages, small loops of cores overlap their divisions better.)
+                    loops.loneTangentDesigns (kind, at, in, n, column);
+                else
+                {
+                    if (p.shareFrom >= 0)
+                        loops.tangentCoresAtQ (mTangent[mPlan[p.shareFrom].coreOwner], in, n, mTangent[k]);
+                    else
+                        loops.tangentCores (at, in, n, mTangent[k]);
+
+                    loops.tangentDesigns (kind, mTangent[k], in, n, column);
+                }
+                break;
+
+            case Family::Peak:
+                if (p.coreOwner == k)
+                    loops.peakCores (at, in, n, mPeak[k]);
+
+                loops.peakDesigns (kind, mPeak[p.coreOwner], in, n, column);
+                break;
+
+            case Family::OnePole:
+                loops.onePoleDesigns (kind, at, in, n, column);
+                break;
+
+            case Family::None:
+            {
+                // No design: the update takes zero terms, as ZELMultiFilter's does.
+                ZELStereoCoefficients zero;
+                zero.setTerms (ZELBiquadTerms<D2> {});
+
+                for (int j = 0; j < n; ++j)
+                    column.set (j, zero);
+                break;
+            }
+        }
+    }
+
+    /** The n updates of every stage of root's banks, in one pass. */
+    void designBanks (int root, int n, __m128d* first, int pairStride, const ZELRunDesignKernels& loops) noexcept
+    {
+        Banks& b = mBanks[root];
+        b.kernel.pairStride = pairStride;
+
+        for (int s = 0; s < b.kernel.banks * ZELRunDesignKernels::TangentBanks::kinds; ++s)
+            b.kernel.firsts[s] = first + b.stages[s] * ZELRunColumn::vectorsPerPair;
+
+        // The first bank's core at the frequencies, the others' from its terms at their Qs.
+        loops.tangentCores (mInputs[mPlan[root].frequencyOwner], *b.kernel.in[0], n, mTangent[root]);
+
+        for (int bank = 1; bank < b.kernel.banks; ++bank)
+            loops.tangentCoresAtQ (mTangent[root], *b.kernel.in[bank], n, mTangent[b.coreOf[bank]]);
+
+        loops.tangentBanks (b.kernel, n);
+    }
+
     /** How a stage takes part in a run: whose ramps and frequencies it takes, and whose terms. */
     struct Plan
     {
@@ -213,6 +256,18 @@ private:
         bool shareCore;     // ... and the same Q: the tangent core as it is
         bool gainUsed;      // the stage's ramps feed a design that takes the gain
         bool lone;          // a tangent stage alone in the mask, sharing nothing
+        int banksRoot;      // the first stage of the banks it belongs to (-1: designed on its own)
+    };
+
+    /** Banks of the four kinds (ZELRunDesignKernels::TangentBanks) at one frequency: the
+        stages whose shareFrom chains lead to the first. */
+    struct Banks
+    {
+        static constexpr int maxBanks = ZELRunDesignKernels::TangentBanks::maxBanks;
+
+        ZELRunDesignKernels::TangentBanks kernel; // the columns set per run
+        int stages[maxStages];                    // bank by bank, in the kernel's order of kinds
+        int coreOf[maxBanks];                     // the stage whose arrays hold each bank's core
     };
 
     /** True when the plan of the last run holds for this one: the same stages of the same mask
@@ -249,7 +304,7 @@ private:
         for (int k = 0; k < maxStages; ++k)
         {
             Plan& p = mPlan[k];
-            p = { k, k, -1, k, false, false, false };
+            p = { k, k, -1, k, false, false, false, -1 };
 
             if ((ticking & (1u << k)) == 0)
                 continue;
@@ -294,6 +349,8 @@ private:
             p.lone = lone && p.shareFrom < 0;
         }
 
+        makeBanks (stages, ticking);
+
         // Numbers no other plan gives (see ZELMultiFilter::getRampMark).
         static std::atomic<std::uint64_t> plans { 0 };
         const std::uint64_t plan = plans.fetch_add (1, std::memory_order_relaxed);
@@ -311,7 +368,104 @@ private:
         mPlanTicking = ticking;
     }
 
+    /** Finds the tangent stages at one frequency that form banks of the four kinds (the
+        others design on their own). Each stage's shareFrom chain leads to its group's first
+        stage; the stages of one core are a bank. */
+    template <typename Stage>
+    void makeBanks (const Stage* stages, unsigned ticking) noexcept
+    {
+        using Kernel = ZELRunDesignKernels::TangentBanks;
+        static_assert (Kernel::kinds == 4);
+
+        // Fewer than four stages (a comb's loop filters): no bank, and no search. (Three
+        // times the lowest bit off: what remains has a fourth.)
+        unsigned fourth = ticking & (ticking - 1u);
+        fourth &= fourth - 1u;
+        fourth &= fourth - 1u;
+
+        if (fourth == 0)
+            return;
+
+        unsigned groups[maxStages]; // by first stage, its group's stages (bit k: stage k)
+        unsigned roots = 0;
+        int grouped = 0;
+
+        for (int k = 0; k < maxStages; ++k)
+        {
+            if ((ticking & (1u << k)) == 0 || mPlan[k].shareFrom < 0
+                || ZELBiquadDesign::familyOf (stages[k].getKind()) != Family::Tangent)
+                continue;
+
+            int root = k;
+
+            while (mPlan[root].shareFrom >= 0)
+                root = mPlan[root].shareFrom;
+
+            if ((roots & (1u << root)) == 0)
+            {
+                roots |= 1u << root;
+                groups[root] = 1u << root;
+                ++grouped;
+            }
+
+            groups[root] |= 1u << k;
+            ++grouped;
+        }
+
+        if (grouped < Kernel::kinds)
+            return;
+
+        for (int root = 0; root < maxStages; ++root)
+            if ((roots & (1u << root)) != 0 && takeBanks (stages, root, groups[root]))
+                for (int k = root; k < maxStages; ++k)
+                    if ((groups[root] & (1u << k)) != 0)
+                        mPlan[k].banksRoot = root;
+    }
+
+    /** Lists the group of root as banks, if its stages are banks of the four kinds: each
+        core's stages, in order, LowPass, BandPass, HighPass and Notch (so at most two banks
+        among the eight stages). */
+    template <typename Stage>
+    bool takeBanks (const Stage* stages, int root, unsigned group) noexcept
+    {
+        using Kernel = ZELRunDesignKernels::TangentBanks;
+        static constexpr ZELFilterMode bank[Kernel::kinds] = { LowPass, BandPass, HighPass, Notch };
+        Banks& b = mBanks[root];
+        b.kernel.banks = 0;
+        int size = 0;
+
+        for (int c = root; c < maxStages; ++c)
+        {
+            if ((group & (1u << c)) == 0 || mPlan[c].coreOwner != c)
+                continue;
+
+            int atCore = 0;
+
+            for (int k = c; k < maxStages; ++k)
+            {
+                if ((group & (1u << k)) == 0 || mPlan[k].coreOwner != c)
+                    continue;
+
+                if (atCore == Kernel::kinds || stages[k].getKind() != bank[atCore])
+                    return false;
+
+                b.stages[size++] = k;
+                ++atCore;
+            }
+
+            if (atCore != Kernel::kinds)
+                return false;
+
+            b.coreOf[b.kernel.banks] = c;
+            b.kernel.in[b.kernel.banks] = &mInputs[mPlan[c].rampOwner];
+            b.kernel.cores[b.kernel.banks++] = &mTangent[c];
+        }
+
+        return true;
+    }
+
     Plan mPlan[maxStages];
+    Banks mBanks[maxStages];
     std::uint64_t mMarks[maxStages];
     bool mPlanned = false;
     unsigned mPlanMask = 0;

@@ -214,6 +214,28 @@ std::vector<Case> cases()
         list.push_back (c);
     }
 
+    // Two banks of the four tangent kinds at one gliding cutoff, as the morph engine's banks,
+    // whose Qs, at rest once their first ramps end (block 7), jump between two runs of block 8
+    // (set at once) and rest there, and whose second bank is a bank no more for two blocks (a
+    // stage turns into a peak, then back): the Qs the runs find in place must be the stages',
+    // and stages that leave or rejoin the banks must design as their ticks do.
+    {
+        auto q = [] (int b, int k) { return (k < 4 ? 0.6f : 1.4f) * (b >= 9 ? 1.5f : 1.0f); };
+        Case c { "BanksWhoseQsJumpAtRestAndKindsChange", 0xff, everyStageEachBlock (14, 0xff, [&] (int b, int k)
+        {
+            const bool peak = k == 6 && (b == 10 || b == 11);
+            return at (peak ? Peak : bank[k % 4], 300.0f * (float) (b + 1), q (b, k), 0.0f, peak ? 4.0f : 0.0f);
+        }) };
+        c.beforeRun = [q, bank] (Stages& stages, int b, int r)
+        {
+            if (b == 8 && r == 1)
+                for (int k = 0; k < numStages; ++k)
+                    stages[(size_t) k].setParameters (bank[k % 4], stages[(size_t) k].getSmoothedValue (0).getTargetValue(),
+                                                      q (b + 1, k), 0.0f, 0.0f, true);
+        };
+        list.push_back (c);
+    }
+
     // A lone stage, as the two-pole basic modes run it.
     auto lone = [] (int b, int)
     {
