@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,28 +69,9 @@ private:
     }
 };
 
-/** The log file in a product folder: made again only for another folder (the environment named
-    another root), since joining its path cost 9,000 instructions, three times for every new
-    instance. Any thread; the memo is never destroyed, so a line logged while the process exits
-    still finds it. */
 juce::File logFileIn (const juce::File& productFolder)
 {
-    struct Memo
-    {
-        std::mutex lock;
-        juce::File folder, logFile;
-    };
-
-    static auto* const memo = new Memo();
-    const std::lock_guard<std::mutex> guard (memo->lock);
-
-    if (memo->logFile == juce::File() || memo->folder != productFolder)
-    {
-        memo->folder = productFolder;
-        memo->logFile = productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
-    }
-
-    return memo->logFile;
+    return productFolder.getChildFile ("Logs").getChildFile (ZELProduct::PRODUCT_NAME + ".log");
 }
 
 bool writeAll (int descriptor, const char* data, size_t size)
