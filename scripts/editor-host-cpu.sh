@@ -57,6 +57,8 @@ logs=$work
 . scripts/lib/hosts.sh
 cleanup() {
     stop_started
+    # The server's socket and its clients' futex files, which a server stopped by a signal leaves.
+    [ -z "${JACK_DEFAULT_SERVER:-}" ] || rm -f /dev/shm/"jack_sem.$(id -u)_${JACK_DEFAULT_SERVER}_"* /dev/shm/"jack_${JACK_DEFAULT_SERVER}_"*
     [ -z "${ORVEL_EDITOR_CPU_KEEP:-}" ] || cp -r "$work" "$ORVEL_EDITOR_CPU_KEEP"
     rm -rf "$work"
 }
@@ -78,7 +80,7 @@ start_xvfb 2560x1440x24 || { echo "Xvfb did not start" >&2; exit 1; }
 # place only when a server of the same name starts: a few fixed names, never one per run. A
 # name taken by a run beside this one makes the next name's turn.
 for try in 1 2 3; do
-    start_jack jackd "orvel-editor-cpu-$try" 35 && break
+    start_jack jackd "orvel-editor-cpu-$$-$try" 35 && break
     kill "$jack_pid" 2>/dev/null || true
     wait "$jack_pid" 2>/dev/null || true
     [ "$try" -lt 3 ] || { echo "JACK did not start" >&2; tail -5 "$work/jackd.log" >&2; exit 1; }
@@ -142,6 +144,15 @@ for window in $(xdotool search --onlyvisible --pid "$fil4_pid"); do xdotool wind
 xdotool mousemove 2550 1430
 
 sleep 8 # windows mapped, first paints, analysers started
+
+# Now and then (about one run in fifteen) jalv's JACK client for Orvel Filter never finishes a
+# cycle from its first: its process thread waits inside libjack for a wake-up the server never
+# gives (gdb: no thread is in the plug-in), and the server logs an xrun for it every cycle. Such
+# a run measures an editor with no audio: it stops here instead of printing figures.
+if [ "$(grep -c 'client = orvel was not finished' "$work/jackd.log")" -gt 200 ]; then
+    echo "jalv's JACK client for Orvel Filter never finishes its cycles (its process thread waits inside libjack): run again" >&2
+    exit 1
+fi
 
 summary() { # summary PID BEFORE AFTER SECONDS -> "total gui analysers rest"
     awk -v pid="$1" -v s="$4" '

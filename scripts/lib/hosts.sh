@@ -62,9 +62,11 @@ start_xvfb() {
 
 # start_jack LOG NAME SECONDS: a JACK server of that name (dummy driver, 48 kHz, 512 frames),
 # exported as JACK_DEFAULT_SERVER, its pid in jack_pid; false when it did not answer within
-# SECONDS.
+# SECONDS. A server stopped by a signal leaves its socket and its clients' futex files in /dev/shm
+# under its name; a new server of that name would open them again, so they go first.
 start_jack() {
     export JACK_DEFAULT_SERVER="$2"
+    rm -f /dev/shm/"jack_sem.$(id -u)_$2_"* /dev/shm/"jack_$2_"*
     start "$1" jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512
     jack_pid=$last_pid
     timeout $(($3 + 5)) jack_wait -s "$JACK_DEFAULT_SERVER" -w -t "$3" >/dev/null 2>&1
