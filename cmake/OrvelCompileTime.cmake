@@ -145,10 +145,15 @@ function(orvel_unity_batches target)
     endif()
 endfunction()
 
-# orvel_optimise_test_code(<target>): the tests' own code at -O1 in a Release build. The product's
-# code they test keeps the build type's -O3 in its libraries; the cases themselves are run once
-# and compiled every time, and -O3 made them half of a cold build. Floating-point results do not
+# orvel_optimise_test_code(<target>): the tests' own code at -O1 in a Release build and at -O0 in
+# a sanitizer build. The product's code they test keeps the build type's level in its libraries;
+# the cases themselves are run once and compiled every time: -O3 made them half of a cold build,
+# and in the sanitizer build -O1 made them half of CI's time on two cores (-O0 compiles them in
+# about half the time and runs the stage about a sixth longer). Floating-point results do not
 # depend on the level (no contraction, no reassociation at any level).
 function(orvel_optimise_test_code target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+    if(ORVEL_SANITIZERS AND NOT ORVEL_BUILD_FUZZERS)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
 endfunction()

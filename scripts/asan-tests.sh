@@ -37,7 +37,6 @@ done
 
 jobs=${ORVEL_JOBS:-$(nproc)}
 build=build-asan
-supp="$PWD/scripts/sanitizers"
 
 # clang: its sanitizer builds take about half the time of gcc's (figures in
 # docs/sanitizers-and-ci.md). The warnings it names beyond gcc's are shown but fail nothing:
@@ -61,9 +60,7 @@ else
     cmake --build "$build" -j "$jobs" --target "${chosen[@]##*/}"
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+source scripts/sanitizers/options.sh
 
 # Each executable under a display of its own, split into shards unless it holds a resource lock;
 # the crash-report tests apart, with ASan's SEGV handler off.

@@ -46,10 +46,7 @@ cmake --build "$build" -j "${ORVEL_JOBS:-3}" --target orvel_plugin_tests
 
 # In a sanitizer build the hosts and bundles report there; the leaks inside the LV2 hosting
 # library orvel-host loads are tolerated as in the sanitizer stage.
-supp="$PWD/scripts/sanitizers"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+source scripts/sanitizers/options.sh
 
 for ((round = 0; round < rounds; ++round)); do
     round_seed=$((seed + round))

@@ -9,7 +9,7 @@ namespace ZELDisplayConnection
 {
 bool openForEditor()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return juce::XWindowSystem::getInstance()->getDisplay() != nullptr;
 }
 

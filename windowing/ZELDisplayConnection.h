@@ -8,7 +8,9 @@
     unset); the wrappers are built without that (juce-patches/04-message-thread-without-x.patch),
     so the editor's creation opens the display here, before it makes any window.
 
-    Message thread only. */
+    On the message thread, or on a thread that holds the message manager's lock: a VST3 host
+    on Linux creates the view on its own thread before it hands the plug-in its run loop, and
+    JUCE's wrapper makes the editor there under that lock. */
 namespace ZELDisplayConnection
 {
 /** Opens the display named by DISPLAY (":0.0" when unset) unless it is open already. Returns
