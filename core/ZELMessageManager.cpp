@@ -71,9 +71,11 @@ void ZELMessageManager::postMessageIgnoringListener (ZELMessageListener* ignored
     // Taken under the lock: the listener's anchor may be created by this call, and anchors
     // are not safe to create from two threads at once.
     juce::WeakReference<ZELMessageListener> ignoredRef;
+    bool heard = false;
     {
         const juce::ScopedLock sl (mLock);
         ignoredRef = ignored;
+        heard = mListeners.contains (message.id) && ! mListeners.getReference (message.id).isEmpty();
     }
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -81,6 +83,12 @@ void ZELMessageManager::postMessageIgnoringListener (ZELMessageListener* ignored
         deliver (message, ignoredRef);
         return;
     }
+
+    // A message nobody is subscribed to when it is posted is not queued: posting from another
+    // thread wakes the message thread, and an instance's services post several such messages
+    // while it is built, before any editor listens.
+    if (! heard)
+        return;
 
     juce::WeakReference<ZELMessageManager> weakBus (this);
 

@@ -261,6 +261,11 @@ void ZELAudioGraphManager::prepareToPlay (double sampleRate, int estimatedSample
 
 void ZELAudioGraphManager::renderingSequenceRebuilt()
 {
+    // Nothing to post before any listener was added: an instance prepared with no editor
+    // would only wake the message thread for nobody.
+    if (! mGraphListenerAdded.load())
+        return;
+
     // Always posted: listeners hear about a rebuild after the rebuilding call has returned.
     mGraphListeners.callExcludingOnMessageThread (nullptr, [] (GraphListener* listener)
     {

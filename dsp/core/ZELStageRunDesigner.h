@@ -76,7 +76,7 @@ public:
     };
 
     ZELStageRunDesigner() = default;
-    ZELStageRunDesigner (const ZELStageRunDesigner&) noexcept {}
+    ZELStageRunDesigner (const ZELStageRunDesigner&) {}
     ZELStageRunDesigner& operator= (const ZELStageRunDesigner&) noexcept
     {
         mPlanned = false;
@@ -169,7 +169,7 @@ private:
             return;
         }
 
-        stages[k].rampInto (n, mInputs[k], p.frequencyOwner == k, p.gainUsed);
+        stages[k].rampInto (n, mScratch->inputs[k], p.frequencyOwner == k, p.gainUsed);
 
         if (p.frequencyOwner != k)
             stages[k].followFrequencyRampsOf (stages[p.frequencyOwner]);
@@ -180,15 +180,15 @@ private:
     void designStage (const Stage& stage, int k, int n, ZELRunColumn column, const ZELRunDesignKernels& loops) noexcept
     {
         const Plan& p = mPlan[k];
-        const ZELStageRunInputs& in = mInputs[p.rampOwner];
-        const ZELStageRunInputs& at = mInputs[p.frequencyOwner];
+        const ZELStageRunInputs& in = mScratch->inputs[p.rampOwner];
+        const ZELStageRunInputs& at = mScratch->inputs[p.frequencyOwner];
         const ZELFilterMode kind = stage.getKind();
 
         switch (ZELBiquadDesign::familyOf (kind))
         {
             case Family::Tangent:
                 if (p.shareCore)
-                    loops.tangentDesigns (kind, mTangent[p.coreOwner], in, n, column);
+                    loops.tangentDesigns (kind, mScratch->tangent[p.coreOwner], in, n, column);
                 else if (p.lone)
                     // A lone stage: each core goes straight into the numerators. (With
                     // several stages, small loops of cores overlap their divisions better.)
@@ -196,19 +196,19 @@ private:
                 else
                 {
                     if (p.shareFrom >= 0)
-                        loops.tangentCoresAtQ (mTangent[mPlan[p.shareFrom].coreOwner], in, n, mTangent[k]);
+                        loops.tangentCoresAtQ (mScratch->tangent[mPlan[p.shareFrom].coreOwner], in, n, mScratch->tangent[k]);
                     else
-                        loops.tangentCores (at, in, n, mTangent[k]);
+                        loops.tangentCores (at, in, n, mScratch->tangent[k]);
 
-                    loops.tangentDesigns (kind, mTangent[k], in, n, column);
+                    loops.tangentDesigns (kind, mScratch->tangent[k], in, n, column);
                 }
                 break;
 
             case Family::Peak:
                 if (p.coreOwner == k)
-                    loops.peakCores (at, in, n, mPeak[k]);
+                    loops.peakCores (at, in, n, mScratch->peak[k]);
 
-                loops.peakDesigns (kind, mPeak[p.coreOwner], in, n, column);
+                loops.peakDesigns (kind, mScratch->peak[p.coreOwner], in, n, column);
                 break;
 
             case Family::OnePole:
@@ -238,10 +238,10 @@ private:
             b.kernel.firsts[s] = first + b.stages[s] * ZELRunColumn::vectorsPerPair;
 
         // The first bank's core at the frequencies, the others' from its terms at their Qs.
-        loops.tangentCores (mInputs[mPlan[root].frequencyOwner], *b.kernel.in[0], n, mTangent[root]);
+        loops.tangentCores (mScratch->inputs[mPlan[root].frequencyOwner], *b.kernel.in[0], n, mScratch->tangent[root]);
 
         for (int bank = 1; bank < b.kernel.banks; ++bank)
-            loops.tangentCoresAtQ (mTangent[root], *b.kernel.in[bank], n, mTangent[b.coreOf[bank]]);
+            loops.tangentCoresAtQ (mScratch->tangent[root], *b.kernel.in[bank], n, mScratch->tangent[b.coreOf[bank]]);
 
         loops.tangentBanks (b.kernel, n);
     }
@@ -457,8 +457,8 @@ private:
                 return false;
 
             b.coreOf[b.kernel.banks] = c;
-            b.kernel.in[b.kernel.banks] = &mInputs[mPlan[c].rampOwner];
-            b.kernel.cores[b.kernel.banks++] = &mTangent[c];
+            b.kernel.in[b.kernel.banks] = &mScratch->inputs[mPlan[c].rampOwner];
+            b.kernel.cores[b.kernel.banks++] = &mScratch->tangent[c];
         }
 
         return true;
@@ -470,13 +470,22 @@ private:
     bool mPlanned = false;
     unsigned mPlanMask = 0;
     unsigned mPlanTicking = 0;
-    ZELStageRunInputs mInputs[maxStages];
-    ZELRunDesignKernels::TangentCores mTangent[maxStages];
-    ZELRunDesignKernels::PeakCores mPeak[maxStages];
+
+    /** The arrays a run writes before it reads them (about 62 kB), in a block of their own that
+        is left unset: a new instance's filter object was zero-filled whole, and every page of
+        these touched, though a run touches only the parts of the stages that glide. */
+    struct Scratch
+    {
+        ZELStageRunInputs inputs[maxStages];
+        ZELRunDesignKernels::TangentCores tangent[maxStages];
+        ZELRunDesignKernels::PeakCores peak[maxStages];
+    };
+
+    std::unique_ptr<Scratch> mScratch { new Scratch }; // default-initialised on purpose: not Scratch()
 };
 
 /** The designer an engine uses: the one its owner lends it, or one of its own for an engine
-    used alone. The designer's arrays are scratch (about 31 kB), and the engines of one filter
+    used alone. The designer's arrays are scratch (about 62 kB), and the engines of one filter
     object run one after another on one thread, so they share their filter's: each of them
     would otherwise make every instance hold three. */
 class ZELRunDesignerOf

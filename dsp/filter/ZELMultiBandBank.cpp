@@ -24,13 +24,10 @@ void ZELMultiBandBank::prepareToPlay (float sampleRate, float maxBlockSize)
     const int channels = 2 * mCrossovers.size() + 2;
     const int samples = (int) maxBlockSize;
 
-    for (auto* buffer : { &mBandBuffer, &mBandCopyBuffer })
-    {
-        if (buffer->getNumChannels() != channels || buffer->getNumSamples() != samples)
-            buffer->setSize (channels, samples);
+    if (mBandBuffer.getNumChannels() != channels || mBandBuffer.getNumSamples() != samples)
+        mBandBuffer.setSize (channels, samples);
 
-        buffer->clear();
-    }
+    mBandBuffer.clear();
 }
 
 void ZELMultiBandBank::setNumCrossoversUsed (int crossovers) noexcept

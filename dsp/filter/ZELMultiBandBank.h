@@ -39,7 +39,6 @@ public:
     void matchPhase (float* left, float* right, int numSamples) noexcept;
 
     juce::AudioBuffer<float>& getBandBuffer() noexcept { return mBandBuffer; }
-    juce::AudioBuffer<float>& getBandCopyBuffer() noexcept { return mBandCopyBuffer; }
     int getNumCrossovers() const noexcept { return mCrossovers.size(); }
     int getNumBands() const noexcept { return mNumBands; }
     int getNumCrossoversUsed() const noexcept { return mNumCrossoversUsed; }
@@ -51,7 +50,6 @@ private:
     int mNumBands = 2;
     int mNumCrossoversUsed = 1;
     juce::AudioBuffer<float> mBandBuffer;
-    juce::AudioBuffer<float> mBandCopyBuffer;
     juce::OwnedArray<ZELCrossover> mCrossovers;
 
     JUCE_DECLARE_NON_COPYABLE (ZELMultiBandBank)

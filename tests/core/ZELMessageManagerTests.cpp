@@ -125,6 +125,27 @@ TEST_F (MessageBus, PostFromWorkerThreadArrivesLaterOnMessageThreadInOrder)
         EXPECT_EQ ((int) listener.values[i], i);
 }
 
+TEST_F (MessageBus, PostFromWorkerThreadToAnIdNobodyHearsIsDropped)
+{
+    // Nothing is queued for the message thread: a listener subscribing afterwards hears only
+    // what is posted once it is there.
+    std::thread ([&]
+                 { bus.postMessage ("X", 1); })
+        .join();
+
+    RecordingListener late (&processor);
+    late.listenToMessage ("X");
+    std::thread ([&]
+                 { bus.postMessage ("X", 2); })
+        .join();
+
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                               { return late.received.size() == 1; }));
+    orveltest::pumpMessages (50);
+    ASSERT_EQ (late.received.size(), 1);
+    EXPECT_EQ ((int) late.values[0], 2);
+}
+
 TEST_F (MessageBus, ManyWorkerThreadsPostingAndSubscribingAtOnce)
 {
     RecordingListener listener (&processor);
