@@ -347,8 +347,23 @@ ZELOrvelFilterResponseSpectra::Rows ZELOrvelFilterResponseSpectra::edgeRows (Out
     const auto first = (size_t) (column * samplesPerPixel);
     const auto& tops = which == output ? edge.lineTop : edge.y;
     const auto& bottoms = which == output ? edge.lineBottom : edge.y;
+    static_assert (samplesPerPixel == 4);
+
+#if defined(__SSE__) || defined(_M_X64)
+    // The lowest and highest of the column's four samples at once: every render asks this of
+    // both edges in every column.
+    auto low = _mm_loadu_ps (tops.data() + first);
+    auto high = _mm_loadu_ps (bottoms.data() + first);
+    low = _mm_min_ps (low, _mm_shuffle_ps (low, low, _MM_SHUFFLE (2, 3, 0, 1)));
+    high = _mm_max_ps (high, _mm_shuffle_ps (high, high, _MM_SHUFFLE (2, 3, 0, 1)));
+    low = _mm_min_ps (low, _mm_shuffle_ps (low, low, _MM_SHUFFLE (1, 0, 3, 2)));
+    high = _mm_max_ps (high, _mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 0, 3, 2)));
+    const auto top = _mm_cvtss_f32 (low);
+    const auto bottom = _mm_cvtss_f32 (high);
+#else
     const auto top = *std::min_element (tops.begin() + (long) first, tops.begin() + (long) first + samplesPerPixel);
     const auto bottom = *std::max_element (bottoms.begin() + (long) first, bottoms.begin() + (long) first + samplesPerPixel);
+#endif
 
     return { (int) juce::jlimit (-1.0f, (float) mHeight, std::floor (top)),
              (int) juce::jlimit (-1.0f, (float) mHeight, std::floor (bottom)) };
