@@ -119,7 +119,7 @@ bool ZELFrequencyAnalyzer::ZELFrequencyAnalyzerFIFO::processBlock (const float* 
     if (changesNothing && available < mCapacity - mCapacity / 4)
         return false;
 
-    mOwner.notify();
+    mOwner.mWake.signal();
     return true;
 }
 
@@ -175,12 +175,19 @@ ZELFrequencyAnalyzer::ZELFrequencyAnalyzer (ZELProcessorInterface* processorInte
     // The analysis (ring, window, transform: a few hundred kilobytes) is built when a display
     // first shows it: most instances never open an editor.
     mSlope.setSlopeDBOct (mSlopeDbPerOctave, mSlopePivot, mSlopeSampleRate);
+    addListener (this);
 }
 
 ZELFrequencyAnalyzer::~ZELFrequencyAnalyzer()
 {
     blockFeed();
     stopThread (1000);
+    removeListener (this);
+}
+
+void ZELFrequencyAnalyzer::exitSignalSent()
+{
+    mWake.signal();
 }
 
 void ZELFrequencyAnalyzer::setUp()
@@ -444,7 +451,7 @@ void ZELFrequencyAnalyzer::run()
     {
         if (mFIFO->getNumAvailable() < mWindowLength)
         {
-            wait (-1);
+            mWake.wait();
             continue;
         }
 

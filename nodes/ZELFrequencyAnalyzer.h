@@ -3,6 +3,7 @@
 #include "dsp/filter/ZELFFT.h"
 #include "dsp/filter/ZELOutlineChanges.h"
 #include "core/ZELProcessorInterface.h"
+#include "platform/ZELWakeSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
@@ -27,6 +28,7 @@ class Component;
     The audio thread never waits for anything here: it copies what fits into the ring and drops
     the rest, and it does not touch the analyser at all while the message thread rebuilds it. */
 class ZELFrequencyAnalyzer : public juce::Thread,
+                             private juce::Thread::Listener,
                              public ZELProcessorAccess
 {
 public:
@@ -38,10 +40,11 @@ public:
         ZELFrequencyAnalyzerFIFO (ZELFrequencyAnalyzer& owner, int overlap, int windowLength, int fftSize);
 
         /** Audio thread: copies what fits (never filling the ring completely) and wakes the
-            analyser thread when a window is ready, returning whether it did. Silence while the
-            outline lies at the floor would change nothing drawn: for such a block the thread is
-            woken only once the ring is three quarters full, to read those windows out of the way
-            (an idle editor's analysers then sleep). Never blocks, never allocates. */
+            analyser thread when a window is ready (without a lock: ZELWakeSignal), returning
+            whether it did. Silence while the outline lies at the floor would change nothing
+            drawn: for such a block the thread is woken only once the ring is three quarters
+            full, to read those windows out of the way (an idle editor's analysers then sleep).
+            Never blocks, never allocates. */
         bool processBlock (const float* left, const float* right, int numSamples) noexcept;
 
         /** Samples written and not yet read. */
@@ -164,6 +167,10 @@ private:
     void markOutlineChange (bool bothDrawn) noexcept;
     void stopRunning();
 
+    /** Wakes the thread when it is asked to stop: it waits on mWake, not on juce::Thread's
+        own event, which stopThread signals. */
+    void exitSignalSent() override;
+
     /** Keeps the audio thread out of the FIFO until allowFeed (message thread). */
     void blockFeed() noexcept;
     void allowFeed() noexcept;
@@ -193,6 +200,8 @@ private:
     std::vector<float> mLineX, mDrawnLineY, mNewLineY;
     ZELOutlineChanges mOutlineChanges;
     std::atomic<bool> mRunning { false };
+    // The audio thread's wake-up for the analyser thread when a window is ready.
+    ZELWakeSignal mWake;
     std::map<juce::Component*, bool> mRequesters;
     std::atomic<bool> mNewOutline { false };
     // Every point of the last outline lies at the level floor (set by the analyser thread; cleared

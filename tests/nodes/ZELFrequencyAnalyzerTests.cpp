@@ -420,4 +420,19 @@ TEST (AnalyzerActivity, RunsWhileAnyRequesterShowsAndStopsWithTheLast)
     EXPECT_LT (analyzer.getFIFO().getNumAvailable(), analyzer.getWindowLength());
     analyzer.setProcessActive (&first, {}, false);
 }
+
+TEST (AnalyzerActivity, AThreadWaitingForAudioEndsWhenAskedToStop)
+{
+    // The thread sleeps on a wake-up of its own, not on juce::Thread's event that stopThread
+    // signals: without being woken it would be killed after the time-out.
+    ZELFrequencyAnalyzer analyzer (nullptr);
+    analyzer.prepareToPlay (48000.0);
+    juce::Component display;
+    analyzer.setProcessActive (&display, { 0, 0, 300, 100 }, true);
+    ASSERT_TRUE (analyzer.isThreadRunning());
+
+    EXPECT_TRUE (analyzer.stopThread (60000)) << "ended by itself";
+    EXPECT_FALSE (analyzer.isThreadRunning());
+    analyzer.removeRequester (&display);
+}
 } // namespace

@@ -329,7 +329,26 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<fl
         }
     }
 
-    for (size_t i = 0; i < count; ++i)
+    size_t i = 0;
+
+#if defined(__SSE__) || defined(_M_X64)
+    // Four samples at once, each step as the plain loop below takes it (std::min (a, b) is
+    // b < a ? b : a, as _mm_min_ps (b, a)): one pass per new outline of the output.
+    const auto half = _mm_set1_ps (halfWidth);
+
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto k = _mm_loadu_ps (slope.data() + i);
+        const auto y = _mm_loadu_ps (edge.y.data() + i);
+        const auto straight = _mm_mul_ps (half, _mm_sqrt_ps (_mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (k, k))));
+        const auto up = _mm_min_ps (_mm_add_ps (_mm_sub_ps (y, _mm_loadu_ps (lowest.data() + i)), half), straight);
+        const auto down = _mm_min_ps (_mm_add_ps (_mm_sub_ps (_mm_loadu_ps (highest.data() + i), y), half), straight);
+        _mm_storeu_ps (lowest.data() + i, _mm_sub_ps (y, up));
+        _mm_storeu_ps (highest.data() + i, _mm_add_ps (y, down));
+    }
+#endif
+
+    for (; i < count; ++i)
     {
         const auto straight = halfWidth * std::sqrt (1.0f + slope[i] * slope[i]);
         lowest[i] = edge.y[i] - std::min (straight, edge.y[i] - lowest[i] + halfWidth);
@@ -347,8 +366,23 @@ ZELOrvelFilterResponseSpectra::Rows ZELOrvelFilterResponseSpectra::edgeRows (Out
     const auto first = (size_t) (column * samplesPerPixel);
     const auto& tops = which == output ? edge.lineTop : edge.y;
     const auto& bottoms = which == output ? edge.lineBottom : edge.y;
+    static_assert (samplesPerPixel == 4);
+
+#if defined(__SSE__) || defined(_M_X64)
+    // The lowest and highest of the column's four samples at once: every render asks this of
+    // both edges in every column.
+    auto low = _mm_loadu_ps (tops.data() + first);
+    auto high = _mm_loadu_ps (bottoms.data() + first);
+    low = _mm_min_ps (low, _mm_shuffle_ps (low, low, _MM_SHUFFLE (2, 3, 0, 1)));
+    high = _mm_max_ps (high, _mm_shuffle_ps (high, high, _MM_SHUFFLE (2, 3, 0, 1)));
+    low = _mm_min_ps (low, _mm_shuffle_ps (low, low, _MM_SHUFFLE (1, 0, 3, 2)));
+    high = _mm_max_ps (high, _mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 0, 3, 2)));
+    const auto top = _mm_cvtss_f32 (low);
+    const auto bottom = _mm_cvtss_f32 (high);
+#else
     const auto top = *std::min_element (tops.begin() + (long) first, tops.begin() + (long) first + samplesPerPixel);
     const auto bottom = *std::max_element (bottoms.begin() + (long) first, bottoms.begin() + (long) first + samplesPerPixel);
+#endif
 
     return { (int) juce::jlimit (-1.0f, (float) mHeight, std::floor (top)),
              (int) juce::jlimit (-1.0f, (float) mHeight, std::floor (bottom)) };
