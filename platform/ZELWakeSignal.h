@@ -43,7 +43,8 @@ public:
         else
         {
             timespec until {};
-            clock_gettime (CLOCK_REALTIME, &until);
+            // The monotonic clock: a change of the wall clock neither ends nor stretches the wait.
+            clock_gettime (CLOCK_MONOTONIC, &until);
             until.tv_sec += timeoutMs / 1000;
             until.tv_nsec += (long) (timeoutMs % 1000) * 1000000L;
 
@@ -53,7 +54,7 @@ public:
                 until.tv_nsec -= 1000000000L;
             }
 
-            while (sem_timedwait (&mSemaphore, &until) != 0)
+            while (sem_clockwait (&mSemaphore, CLOCK_MONOTONIC, &until) != 0)
                 if (errno != EINTR)
                     return false;
         }
