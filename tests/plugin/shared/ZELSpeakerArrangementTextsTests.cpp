@@ -1,5 +1,6 @@
 // A layout's text, made once in the process, is JUCE's text of that same layout.
 #include "plugin/shared/ZELSpeakerArrangementTexts.h"
+#include "graph/ZELNeutralProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,29 +21,17 @@ TEST (SpeakerArrangementTexts, EachLayoutGetsItsOwnTextEveryTime)
 
 TEST (SpeakerArrangementTexts, AProcessorsBusesReportTheirLayouts)
 {
-    struct Processor : juce::AudioProcessor
+    struct Processor : ZELNeutralProcessor<juce::AudioProcessor>
     {
         Processor()
-            : AudioProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::mono()).withOutput ("Out", juce::AudioChannelSet::stereo()))
+            : ZELNeutralProcessor (BusesProperties().withInput ("In", juce::AudioChannelSet::mono()).withOutput ("Out", juce::AudioChannelSet::stereo()))
         {
         }
 
         const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
         void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
         bool acceptsMidi() const override { return false; }
         bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     } processor;
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
