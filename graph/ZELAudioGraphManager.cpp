@@ -263,7 +263,7 @@ void ZELAudioGraphManager::renderingSequenceRebuilt()
 {
     // Nothing to post before any listener was added: an instance prepared with no editor
     // would only wake the message thread for nobody.
-    if (! mGraphListenerAdded.load())
+    if (! mGraphListeners.mayHaveListeners())
         return;
 
     // Always posted: listeners hear about a rebuild after the rebuilding call has returned.

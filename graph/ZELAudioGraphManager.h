@@ -7,8 +7,6 @@
 #include "parameters/ZELSafeListenerList.h"
 #include "core/ZELProcessorInterface.h"
 
-#include <atomic>
-
 /** The system's processor graph: connects and disconnects node channels by plain integers and
     tells the node bases about every connection the graph really added or removed, switches node
     bypass, prepares and releases single nodes, suspends rebuilds around batches of edits (the
@@ -61,13 +59,7 @@ public:
     void rebuildGraph() override;
     void notifyLatencyChangeInGraphNode() override { setNodeLatencyChanged(); }
     bool didAnyNodeLatencyChanged() const override { return hasNodeLatencyChanged(); }
-    void addGraphListener (GraphListener* listener) override
-    {
-        mGraphListeners.add (listener);
-
-        if (listener != nullptr)
-            mGraphListenerAdded = true;
-    }
+    void addGraphListener (GraphListener* listener) override { mGraphListeners.add (listener); }
     void removeGraphListener (GraphListener* listener) override { mGraphListeners.remove (listener); }
 
     //==============================================================================
@@ -98,7 +90,6 @@ private:
     juce::OwnedArray<ZELProcessorGroup> mProcessorGroups;
     juce::OwnedArray<ZELProcessorGroupBank> mProcessorGroupBanks;
     ZELSafeListenerList<GraphListener> mGraphListeners;
-    std::atomic<bool> mGraphListenerAdded { false }; // read by a rebuild on the host's or audio thread
     bool mGraphPrepared = false;
     juce::Array<ZELProcessorNodeBase*> mNodeBases;
 

@@ -82,6 +82,9 @@ public:
 
     int size() const { return mStorageState.load() == initialised ? (int) mListeners->listeners.size() : 0; }
 
+    /** False until the first add: before it a call has nobody to reach. Any thread. */
+    bool mayHaveListeners() const noexcept { return mStorageState.load() == initialised; }
+
     /** Calls callback (listener) for every listener but listenerToExclude (null excludes
         none), on the message thread: now when called there and alwaysPost is false,
         otherwise later. The callback captures by value what it needs. */

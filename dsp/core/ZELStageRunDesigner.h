@@ -473,7 +473,7 @@ private:
 
     /** The arrays a run writes before it reads them (about 62 kB), in a block of their own that
         is left unset: a new instance's filter object was zero-filled whole, and every page of
-        these touched, though a run touches only the parts of the stages that glide. */
+        these touched, though a run writes only what its gliding stages need. */
     struct Scratch
     {
         ZELStageRunInputs inputs[maxStages];
