@@ -1,7 +1,7 @@
 // The frame clock of a window on the X display (JUCE's Linux window as the build compiles it,
 // juce-patches/02-window-frame-clock.patch): a timerfd that runs while a window has something to draw or
 // someone listening for its frames, stops otherwise, and starts again for a repaint or a new
-// listener. Whether it runs is read from /proc (a timerfd's next expiry).
+// listener. The clock is found in /proc (the process's timerfds) and asked whether it is armed.
 #include "tests/support/PeerMouse.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XDisplaySupport.h"
@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace test_window_frame_clock
@@ -38,7 +39,9 @@ std::set<int> timerFds()
     return fds;
 }
 
-/** How many of the timerfds not in `before` are armed (a next expiry other than zero). */
+/** How many of the timerfds not in `before` are armed. Asked of the timer itself: /proc's fdinfo
+    shows a periodic timer whose expiry nobody has read yet with a next expiry of zero, as if it
+    were disarmed, and that is every time the message thread is late. */
 int armedSince (const std::set<int>& before)
 {
     int armed = 0;
@@ -48,10 +51,10 @@ int armedSince (const std::set<int>& before)
         if (before.count (fd) != 0)
             continue;
 
-        const auto info = juce::File ("/proc/self/fdinfo/" + juce::String (fd)).loadFileAsString();
-        const auto next = info.fromFirstOccurrenceOf ("it_value:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+        itimerspec spec {};
 
-        if (next.isNotEmpty() && next != "(0, 0)")
+        if (::timerfd_gettime (fd, &spec) == 0
+            && (spec.it_interval.tv_sec != 0 || spec.it_interval.tv_nsec != 0 || spec.it_value.tv_sec != 0 || spec.it_value.tv_nsec != 0))
             ++armed;
     }
 
