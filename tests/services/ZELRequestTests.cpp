@@ -318,6 +318,23 @@ TEST_F (Downloads, TheFileTakesItsNameOnlyWhenCompleteAndReplacesAnOldOne)
     EXPECT_FALSE (requests[0].headers["User-Agent"].startsWith ("Varnock"));
 }
 
+TEST_F (Downloads, ALargeInstallerArrivesByteForByte)
+{
+    // Numbered lines, so that a byte lost, doubled or moved anywhere changes the file; the local
+    // server sends them faster than they are read, so the stream's buffer holds much at once.
+    juce::MemoryOutputStream lines;
+
+    for (int line = 0; line < 600000; ++line)
+        lines << juce::String (line).paddedLeft ('0', 9) << "\n";
+
+    const auto body = lines.toString();
+    nextReply = HttpReply::json (body);
+    const auto response = download (server.getBaseUrl() + "/files/installer.pkg");
+
+    EXPECT_EQ (response.status, Status::Success);
+    EXPECT_TRUE (target.loadFileAsString() == body);
+}
+
 TEST_F (Downloads, ABadStatusIsTriedTwiceAndLeavesNoFile)
 {
     nextReply = HttpReply::withStatus (404, "missing");
