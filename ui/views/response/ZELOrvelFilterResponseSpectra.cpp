@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -101,15 +102,31 @@ void ZELOrvelFilterResponseSpectra::measureOutline()
         table.iterate (recorder);
     }
 
-    mRowInside.resize ((size_t) mHeight);
+    // Per column its longest run of rows wholly inside, drawn without a look at each pixel's
+    // level. (JUCE's clip gives the display's last column a level just short of whole, so no
+    // whole row lies inside.)
+    mColumnInside.assign ((size_t) mWidth, {});
 
-    for (int row = 0; row < mHeight; ++row)
+    for (int column = 0; column < mWidth; ++column)
     {
-        const auto* levels = mInside.data() + row * mWidth;
-        mRowInside[(size_t) row] = std::all_of (levels, levels + mWidth, [] (juce::uint8 level)
-                                                { return level == 255; })
-                                       ? 1
-                                       : 0;
+        auto& longest = mColumnInside[(size_t) column];
+
+        for (int row = 0; row < mHeight;)
+        {
+            if (mInside[(size_t) (row * mWidth + column)] != 255)
+            {
+                ++row;
+                continue;
+            }
+
+            const auto start = row;
+
+            while (row < mHeight && mInside[(size_t) (row * mWidth + column)] == 255)
+                ++row;
+
+            if (row - start > longest.last - longest.first + 1)
+                longest = { start, row - 1 };
+        }
     }
 }
 
@@ -422,42 +439,56 @@ float sharesBelow (const float* heights, float rowEnd) noexcept
 }
 } // namespace
 
-forcedinline juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const
+forcedinline juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (const ColumnSamples& samples, int row,
+                                                                          juce::PixelARGB colour) const noexcept
 {
-    const auto& colour = mRowColour[(size_t) row];
-    const auto& in = mEdges[input];
-    const auto& out = mEdges[output];
-    const auto base = (size_t) (column * samplesPerPixel);
     const auto rowEnd = (float) (row + 1);
     constexpr auto share = 1.0f / (float) samplesPerPixel;
     juce::PixelARGB value (0, 0, 0, 0);
 
     // Each edge's fill is whole below its rows, absent above them; only across them is a
     // pixel shared, and there the samples across the column say how much.
-    if (in.shown && row >= edges[input].first)
+    if (samples.in != nullptr && row >= samples.inRows.first)
     {
-        if (row > edges[input].last)
+        if (row > samples.inRows.last)
             value.blend (colour);
         else
-            value.blend (colour, toAlpha (sharesBelow (in.y.data() + base, rowEnd) * share));
+            value.blend (colour, toAlpha (sharesBelow (samples.in, rowEnd) * share));
     }
 
-    if (out.shown && row >= edges[output].first)
+    if (samples.out != nullptr && row >= samples.outRows.first)
     {
-        if (row > edges[output].last)
+        if (row > samples.outRows.last)
         {
             value.blend (colour);
         }
         else
         {
-            const auto line = sharesBelow (out.lineTop.data() + base, rowEnd) - sharesBelow (out.lineBottom.data() + base, rowEnd);
+            const auto line = sharesBelow (samples.outTop, rowEnd) - sharesBelow (samples.outBottom, rowEnd);
             value.blend (mEdgePixel, toAlpha (line * share));
-            value.blend (colour, toAlpha (sharesBelow (out.y.data() + base, rowEnd) * share));
+            value.blend (colour, toAlpha (sharesBelow (samples.out, rowEnd) * share));
         }
     }
 
     return value;
 }
+
+namespace
+{
+/** Stores an opaque colour into an RGB image's pixel. Where the ARGB word's three low bytes in
+    memory are the RGB pixel's own order, as two stores instead of three. */
+forcedinline void storeRGB (juce::uint8* dest, juce::PixelARGB value) noexcept
+{
+#if JUCE_LITTLE_ENDIAN && ! JUCE_ANDROID
+    const auto word = value.getNativeARGB();
+    const auto low = (juce::uint16) word;
+    std::memcpy (dest, &low, sizeof (low));
+    dest[2] = (juce::uint8) (word >> 16);
+#else
+    reinterpret_cast<juce::PixelRGB*> (dest)->set (value);
+#endif
+}
+} // namespace
 
 void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column,
                                                 Rows rows, const std::array<Rows, 2>& edges)
@@ -467,63 +498,150 @@ void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, c
     if (first > last)
         return;
 
+    // Everything a pixel reads, in locals: the stores into the image are bytes, which may alias
+    // any member, so the compiler would load each again after every pixel.
     const auto& in = edges[input];
     const auto& out = edges[output];
     const bool inShown = mEdges[input].shown, outShown = mEdges[output].shown;
+    const auto base = (size_t) (column * samplesPerPixel);
+    const ColumnSamples samples { inShown ? mEdges[input].y.data() + base : nullptr,
+                                  outShown ? mEdges[output].y.data() + base : nullptr,
+                                  outShown ? mEdges[output].lineTop.data() + base : nullptr,
+                                  outShown ? mEdges[output].lineBottom.data() + base : nullptr,
+                                  in,
+                                  out };
     const auto plainFrom = mOverlayPlainFrom[(size_t) column];
+    const auto background = mBackgroundPixel;
+    const auto* rowColour = mRowColour.data();
+    const auto inside = mColumnInside[(size_t) column];
+    const auto stride = data.lineStride;
     auto* dest = data.getPixelPointer (column, first);
+    const auto overStride = overlay != nullptr ? overlay->lineStride : 0;
     const auto* over = overlay != nullptr ? overlay->getPixelPointer (column, first) : nullptr;
 
-    for (int row = first; row <= last; ++row, dest += data.lineStride)
+    // The column's rows in runs over which nothing a pixel depends on but its row changes: the
+    // edges' rows begin or end, the overlay turns plain, the column's run inside the outline
+    // starts or stops.
+    for (int row = first; row <= last;)
     {
-        const auto* overPixel = reinterpret_cast<const juce::PixelARGB*> (over);
-
-        if (over != nullptr)
-            over += overlay->lineStride;
-
-        const auto inside = mRowInside[(size_t) row] ? (juce::uint32) 255 : (juce::uint32) mInside[(size_t) (row * mWidth + column)];
-        juce::PixelARGB value;
-
-        if (inside == 255)
+        auto end = last + 1;
+        const auto cut = [row, &end] (int boundary)
         {
-            // Rows clear of both edges' rows lie under no fill, one or both: one of three
-            // colours, with the overlay's, deep below the curves, already over them.
-            const bool acrossIn = inShown && row >= in.first && row <= in.last;
-            const bool acrossOut = outShown && row >= out.first && row <= out.last;
+            if (boundary > row && boundary < end)
+                end = boundary;
+        };
 
-            if (acrossIn || acrossOut)
-            {
-                value = mBackgroundPixel;
-                value.blend (blendSpectra (column, row, edges));
-            }
-            else
-            {
-                const auto fills = (size_t) ((inShown && row > in.last ? 1 : 0) + (outShown && row > out.last ? 1 : 0));
-
-                if (row >= plainFrom)
-                {
-                    reinterpret_cast<juce::PixelRGB*> (dest)->set (mRowUnderFillsAndOverlay[fills][(size_t) row]);
-                    continue;
-                }
-
-                value = mRowUnderFills[fills][(size_t) row];
-            }
-
-            if (overPixel != nullptr && overPixel->getNativeARGB() != 0)
-                value.blend (*overPixel);
-        }
-        else
+        if (inShown)
         {
-            // At the rounded corners each layer covers the share of the pixel inside the
-            // outline, as JUCE draws a layer under a clip to the outline.
-            value = mBackgroundPixel;
-            value.blend (blendSpectra (column, row, edges), inside);
-
-            if (overPixel != nullptr)
-                value.blend (*overPixel, inside);
+            cut (in.first);
+            cut (in.last + 1);
         }
 
-        reinterpret_cast<juce::PixelRGB*> (dest)->set (value);
+        if (outShown)
+        {
+            cut (out.first);
+            cut (out.last + 1);
+        }
+
+        cut (plainFrom);
+        cut (inside.first);
+        cut (inside.last + 1);
+
+        const auto count = end - row;
+
+        if (row >= inside.first && row <= inside.last)
+        {
+            renderRun (dest, stride, over, overStride, samples, row, count, plainFrom);
+            dest += (ptrdiff_t) count * stride;
+            over += (ptrdiff_t) count * overStride;
+            row = end;
+            continue;
+        }
+
+        // At the rounded corners each layer covers the share of the pixel inside the outline,
+        // as JUCE draws a layer under a clip to the outline.
+        for (; row < end; ++row, dest += stride, over += overStride)
+        {
+            const auto level = (juce::uint32) mInside[(size_t) (row * mWidth + column)];
+
+            if (level == 255)
+            {
+                renderRun (dest, stride, over, overStride, samples, row, 1, plainFrom);
+                continue;
+            }
+
+            auto value = background;
+            value.blend (blendSpectra (samples, row, rowColour[(size_t) row]), level);
+
+            if (over != nullptr)
+                value.blend (*reinterpret_cast<const juce::PixelARGB*> (over), level);
+
+            storeRGB (dest, value);
+        }
+    }
+}
+
+void ZELOrvelFilterResponseSpectra::renderRun (juce::uint8* dest, int stride, const juce::uint8* over, int overStride,
+                                               const ColumnSamples& samples, int row, int count, int plainFrom) const noexcept
+{
+    const auto& in = samples.inRows;
+    const auto& out = samples.outRows;
+    const bool inShown = samples.in != nullptr, outShown = samples.out != nullptr;
+    const auto end = row + count;
+
+    // Rows across an edge take its samples' shares; rows clear of both edges' rows lie under no
+    // fill, one or both: one of three colours, with the overlay's, deep below the curves,
+    // already over them.
+    if ((inShown && row >= in.first && row <= in.last) || (outShown && row >= out.first && row <= out.last))
+    {
+        const auto background = mBackgroundPixel;
+        const auto* rowColour = mRowColour.data();
+
+        for (; row < end; ++row, dest += stride, over += overStride)
+        {
+            auto value = background;
+            value.blend (blendSpectra (samples, row, rowColour[(size_t) row]));
+
+            if (over != nullptr && reinterpret_cast<const juce::PixelARGB*> (over)->getNativeARGB() != 0)
+                value.blend (*reinterpret_cast<const juce::PixelARGB*> (over));
+
+            storeRGB (dest, value);
+        }
+
+        return;
+    }
+
+    const auto fills = (size_t) ((inShown && row > in.last ? 1 : 0) + (outShown && row > out.last ? 1 : 0));
+
+    if (row >= plainFrom)
+    {
+        const auto* colours = mRowUnderFillsAndOverlay[fills].data();
+
+        for (; row < end; ++row, dest += stride)
+            storeRGB (dest, colours[row]);
+
+        return;
+    }
+
+    const auto* colours = mRowUnderFills[fills].data();
+
+    if (over == nullptr)
+    {
+        for (; row < end; ++row, dest += stride)
+            storeRGB (dest, colours[row]);
+
+        return;
+    }
+
+    for (; row < end; ++row, dest += stride, over += overStride)
+    {
+        auto value = colours[row];
+        const auto& overPixel = *reinterpret_cast<const juce::PixelARGB*> (over);
+
+        if (overPixel.getNativeARGB() != 0)
+            value.blend (overPixel);
+
+        storeRGB (dest, value);
     }
 }
 

@@ -110,16 +110,29 @@ private:
     /** The rows a column's edge (with its line, for the output) shares with the space above it. */
     Rows edgeRows (Outline which, int column) const;
 
+    /** A column's samples of the edges shown (null for an edge not shown) and its edges' rows. */
+    struct ColumnSamples
+    {
+        const float *in, *out, *outTop, *outBottom;
+        Rows inRows, outRows;
+    };
+
     /** Draws rows of a column, whose edges lie across the rows given. */
     void renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column, Rows rows,
                      const std::array<Rows, 2>& edges);
 
+    /** Draws a run of rows of a column wholly inside the outline, over which which fills and
+        edges cover a pixel and whether the overlay is plain stay the same: from row on, count
+        rows, dest and over (null for no overlay) pointing at the first. */
+    void renderRun (juce::uint8* dest, int stride, const juce::uint8* over, int overStride, const ColumnSamples& samples, int row,
+                    int count, int plainFrom) const noexcept;
+
     /** The spectra's pixel over a transparent one: the fills and the line, each whole, absent,
         or in the share of the pixel the column's samples give (across the edges' rows). */
-    forcedinline juce::PixelARGB blendSpectra (int column, int row, const std::array<Rows, 2>& edges) const;
+    forcedinline juce::PixelARGB blendSpectra (const ColumnSamples& samples, int row, juce::PixelARGB colour) const noexcept;
 
-    /** The share of each pixel inside the outline, 0 to 255; rows that lie wholly inside are
-        marked so. */
+    /** The share of each pixel inside the outline, 0 to 255, and each column's longest run of
+        rows wholly inside. */
     void measureOutline();
 
     /** Where in each column the overlay has its rows' plain colour, down to the bottom. */
@@ -131,7 +144,7 @@ private:
     juce::PixelARGB mEdgePixel, mBackgroundPixel;
     juce::Image mImage, mOverlay;
     std::vector<juce::uint8> mInside; // per pixel, row by row
-    std::vector<juce::uint8> mRowInside; // bytes, not bits: read for every pixel drawn
+    std::vector<Rows> mColumnInside; // per column, its longest run of rows wholly inside
     std::array<Edge, 2> mEdges;
     std::vector<juce::PixelARGB> mRowColour; // the gradient per row
     // Per row no fill, one and both over the background: a row clear of both edges has one of these.
