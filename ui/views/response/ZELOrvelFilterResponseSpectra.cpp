@@ -488,6 +488,16 @@ forcedinline void storeRGB (juce::uint8* dest, juce::PixelARGB value) noexcept
     reinterpret_cast<juce::PixelRGB*> (dest)->set (value);
 #endif
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+/** The same from a pixel's ARGB word (x86 is little-endian). */
+forcedinline void storeRGB (juce::uint8* dest, juce::uint32 word) noexcept
+{
+    const auto low = (juce::uint16) word;
+    std::memcpy (dest, &low, sizeof (low));
+    dest[2] = (juce::uint8) (word >> 16);
+}
+#endif
 } // namespace
 
 void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column,
@@ -581,6 +591,130 @@ void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, c
     }
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+namespace
+{
+/** Four rows' alphas from a column's four samples of one height: the shares below each sample,
+    summed, as sharesBelow and toAlpha take them one row at a time. */
+forcedinline __m128 sharesBelowFour (const float* heights, __m128 rowEnds) noexcept
+{
+    auto sum = _mm_setzero_ps();
+
+    for (int j = 0; j < ZELOrvelFilterResponseSpectra::samplesPerPixel; ++j)
+    {
+        const auto share = _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowEnds, _mm_set1_ps (heights[j])), _mm_setzero_ps()), _mm_set1_ps (1.0f));
+        sum = _mm_add_ps (sum, share);
+    }
+
+    return sum;
+}
+
+/** toAlpha of four coverages, as 16-bit lanes: each pixel's alpha in its own four lanes, for
+    the first two pixels and for the last two. */
+struct AlphasFour
+{
+    __m128i low, high;
+};
+
+forcedinline AlphasFour alphasFour (__m128 coverage) noexcept
+{
+    // juce::roundToInt rounds to even, as the conversion does; clamped after it, in 16 bits.
+    const auto rounded = _mm_cvtps_epi32 (_mm_mul_ps (coverage, _mm_set1_ps (255.0f)));
+    auto alphas = _mm_packs_epi32 (rounded, rounded);
+    alphas = _mm_min_epi16 (_mm_max_epi16 (alphas, _mm_setzero_si128()), _mm_set1_epi16 (255));
+    const auto pairs = _mm_unpacklo_epi16 (alphas, alphas);
+    return { _mm_unpacklo_epi32 (pairs, pairs), _mm_unpackhi_epi32 (pairs, pairs) };
+}
+
+/** juce::PixelARGB::blend (src) of two pixels in 16-bit lanes: each component the source's
+    plus the destination's times 256 less the source's alpha, over 256, at most 255. */
+forcedinline __m128i blendTwo (__m128i dest, __m128i src) noexcept
+{
+    const auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (src, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3));
+    const auto kept = _mm_srli_epi16 (_mm_mullo_epi16 (dest, _mm_sub_epi16 (_mm_set1_epi16 (256), alpha)), 8);
+    return _mm_min_epi16 (_mm_add_epi16 (src, kept), _mm_set1_epi16 (255));
+}
+
+/** juce::PixelARGB::blend (src, extraAlpha): the source's components scaled first. */
+forcedinline __m128i blendTwo (__m128i dest, __m128i src, __m128i extraAlpha) noexcept
+{
+    return blendTwo (dest, _mm_srli_epi16 (_mm_mullo_epi16 (src, extraAlpha), 8));
+}
+} // namespace
+
+void ZELOrvelFilterResponseSpectra::renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride,
+                                                      const ColumnSamples& samples, int row) const noexcept
+{
+    // Four rows at once, each pixel's arithmetic as blendSpectra and juce::PixelARGB's blends
+    // take it one at a time (they work on two components at once in 32 bits, each in 16).
+    const auto& in = samples.inRows;
+    const auto& out = samples.outRows;
+    const auto zero = _mm_setzero_si128();
+    const auto rowEnds = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (row + 1), _mm_set_epi32 (3, 2, 1, 0)));
+    const auto share = _mm_set1_ps (1.0f / (float) samplesPerPixel);
+    const auto colours = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (mRowColour.data() + row));
+    const auto colourLow = _mm_unpacklo_epi8 (colours, zero), colourHigh = _mm_unpackhi_epi8 (colours, zero);
+    auto low = zero, high = zero; // the spectra's pixels, rows 0 and 1, rows 2 and 3
+
+    if (samples.in != nullptr && row >= in.first)
+    {
+        if (row > in.last)
+        {
+            low = blendTwo (low, colourLow);
+            high = blendTwo (high, colourHigh);
+        }
+        else
+        {
+            const auto [alphaLow, alphaHigh] = alphasFour (_mm_mul_ps (sharesBelowFour (samples.in, rowEnds), share));
+            low = blendTwo (low, colourLow, alphaLow);
+            high = blendTwo (high, colourHigh, alphaHigh);
+        }
+    }
+
+    if (samples.out != nullptr && row >= out.first)
+    {
+        if (row > out.last)
+        {
+            low = blendTwo (low, colourLow);
+            high = blendTwo (high, colourHigh);
+        }
+        else
+        {
+            const auto edge = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) mEdgePixel.getNativeARGB()), zero);
+            const auto line = _mm_sub_ps (sharesBelowFour (samples.outTop, rowEnds), sharesBelowFour (samples.outBottom, rowEnds));
+            const auto [lineLow, lineHigh] = alphasFour (_mm_mul_ps (line, share));
+            low = blendTwo (low, edge, lineLow);
+            high = blendTwo (high, edge, lineHigh);
+            const auto [alphaLow, alphaHigh] = alphasFour (_mm_mul_ps (sharesBelowFour (samples.out, rowEnds), share));
+            low = blendTwo (low, colourLow, alphaLow);
+            high = blendTwo (high, colourHigh, alphaHigh);
+        }
+    }
+
+    const auto background = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) mBackgroundPixel.getNativeARGB()), zero);
+    low = blendTwo (background, low);
+    high = blendTwo (background, high);
+
+    if (over != nullptr)
+    {
+        // A transparent overlay pixel leaves the one under it as it is: blended all the same.
+        const auto pixel = [over, overStride] (int k)
+        {
+            juce::uint32 value;
+            std::memcpy (&value, over + (ptrdiff_t) k * overStride, sizeof (value));
+            return _mm_cvtsi32_si128 ((int) value);
+        };
+        low = blendTwo (low, _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (pixel (0), pixel (1)), zero));
+        high = blendTwo (high, _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (pixel (2), pixel (3)), zero));
+    }
+
+    auto pixels = _mm_packus_epi16 (low, high);
+
+    for (int k = 0; k < 4; ++k, dest += stride, pixels = _mm_srli_si128 (pixels, 4))
+        storeRGB (dest, (juce::uint32) _mm_cvtsi128_si32 (pixels));
+}
+#endif
+
 void ZELOrvelFilterResponseSpectra::renderRun (juce::uint8* dest, int stride, const juce::uint8* over, int overStride,
                                                const ColumnSamples& samples, int row, int count, int plainFrom) const noexcept
 {
@@ -596,6 +730,11 @@ void ZELOrvelFilterResponseSpectra::renderRun (juce::uint8* dest, int stride, co
     {
         const auto background = mBackgroundPixel;
         const auto* rowColour = mRowColour.data();
+
+#if defined(__SSE2__) || defined(_M_X64)
+        for (; row + 4 <= end; row += 4, dest += 4 * (ptrdiff_t) stride, over += 4 * (ptrdiff_t) overStride)
+            renderAcrossFour (dest, stride, over, overStride, samples, row);
+#endif
 
         for (; row < end; ++row, dest += stride, over += overStride)
         {

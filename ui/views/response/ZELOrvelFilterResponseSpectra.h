@@ -127,6 +127,12 @@ private:
     void renderRun (juce::uint8* dest, int stride, const juce::uint8* over, int overStride, const ColumnSamples& samples, int row,
                     int count, int plainFrom) const noexcept;
 
+#if defined(__SSE2__) || defined(_M_X64)
+    /** renderRun's four rows from row on, across an edge, at once. */
+    void renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride, const ColumnSamples& samples,
+                           int row) const noexcept;
+#endif
+
     /** The spectra's pixel over a transparent one: the fills and the line, each whole, absent,
         or in the share of the pixel the column's samples give (across the edges' rows). */
     forcedinline juce::PixelARGB blendSpectra (const ColumnSamples& samples, int row, juce::PixelARGB colour) const noexcept;
