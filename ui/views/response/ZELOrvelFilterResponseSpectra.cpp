@@ -35,7 +35,8 @@ bool ZELOrvelFilterResponseSpectra::setLook (const Look& look)
     // The gradient as JUCE's linear gradient fills a row: the colour at the row's top edge.
     const auto& gradient = look.gradient;
     const auto top = gradient.point1.y, span = gradient.point2.y - gradient.point1.y;
-    mRowColour.resize ((size_t) mHeight);
+    // Three rows more than the picture's, never drawn: rows are read four at a time.
+    mRowColour.assign ((size_t) mHeight + 3, juce::PixelARGB (0, 0, 0, 0));
 
     for (auto& rows : mRowUnderFills)
         rows.resize ((size_t) mHeight);
@@ -640,13 +641,42 @@ forcedinline __m128i blendTwo (__m128i dest, __m128i src, __m128i extraAlpha) no
 {
     return blendTwo (dest, _mm_srli_epi16 (_mm_mullo_epi16 (src, extraAlpha), 8));
 }
+/** Blends four rows' overlay pixels (those of the first count rows) over four pixels in 16-bit
+    lanes and stores the first count: a transparent overlay pixel leaves the one under it as it
+    is, so all are blended. */
+forcedinline void blendOverlayAndStore (__m128i low, __m128i high, juce::uint8* dest, int stride, const juce::uint8* over,
+                                        int overStride, int count) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+
+    if (over != nullptr)
+    {
+        const auto pixel = [over, overStride, count] (int k)
+        {
+            juce::uint32 value = 0;
+
+            if (k < count)
+                std::memcpy (&value, over + (ptrdiff_t) k * overStride, sizeof (value));
+
+            return _mm_cvtsi32_si128 ((int) value);
+        };
+        low = blendTwo (low, _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (pixel (0), pixel (1)), zero));
+        high = blendTwo (high, _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (pixel (2), pixel (3)), zero));
+    }
+
+    auto pixels = _mm_packus_epi16 (low, high);
+
+    for (int k = 0; k < count; ++k, dest += stride, pixels = _mm_srli_si128 (pixels, 4))
+        storeRGB (dest, (juce::uint32) _mm_cvtsi128_si32 (pixels));
+}
 } // namespace
 
 void ZELOrvelFilterResponseSpectra::renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride,
-                                                      const ColumnSamples& samples, int row) const noexcept
+                                                      const ColumnSamples& samples, int row, int count) const noexcept
 {
-    // Four rows at once, each pixel's arithmetic as blendSpectra and juce::PixelARGB's blends
-    // take it one at a time (they work on two components at once in 32 bits, each in 16).
+    // Four rows at once (of which the first count are stored), each pixel's arithmetic as
+    // blendSpectra and juce::PixelARGB's blends take it one at a time (they work on two
+    // components at once in 32 bits, each in 16). mRowColour runs three rows past the bottom.
     const auto& in = samples.inRows;
     const auto& out = samples.outRows;
     const auto zero = _mm_setzero_si128();
@@ -695,23 +725,7 @@ void ZELOrvelFilterResponseSpectra::renderAcrossFour (juce::uint8* dest, int str
     low = blendTwo (background, low);
     high = blendTwo (background, high);
 
-    if (over != nullptr)
-    {
-        // A transparent overlay pixel leaves the one under it as it is: blended all the same.
-        const auto pixel = [over, overStride] (int k)
-        {
-            juce::uint32 value;
-            std::memcpy (&value, over + (ptrdiff_t) k * overStride, sizeof (value));
-            return _mm_cvtsi32_si128 ((int) value);
-        };
-        low = blendTwo (low, _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (pixel (0), pixel (1)), zero));
-        high = blendTwo (high, _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (pixel (2), pixel (3)), zero));
-    }
-
-    auto pixels = _mm_packus_epi16 (low, high);
-
-    for (int k = 0; k < 4; ++k, dest += stride, pixels = _mm_srli_si128 (pixels, 4))
-        storeRGB (dest, (juce::uint32) _mm_cvtsi128_si32 (pixels));
+    blendOverlayAndStore (low, high, dest, stride, over, overStride, count);
 }
 #endif
 
@@ -732,10 +746,11 @@ void ZELOrvelFilterResponseSpectra::renderRun (juce::uint8* dest, int stride, co
         const auto* rowColour = mRowColour.data();
 
 #if defined(__SSE2__) || defined(_M_X64)
-        for (; row + 4 <= end; row += 4, dest += 4 * (ptrdiff_t) stride, over += 4 * (ptrdiff_t) overStride)
-            renderAcrossFour (dest, stride, over, overStride, samples, row);
-#endif
+        juce::ignoreUnused (background, rowColour);
 
+        for (; row < end; row += 4, dest += 4 * (ptrdiff_t) stride, over += 4 * (ptrdiff_t) overStride)
+            renderAcrossFour (dest, stride, over, overStride, samples, row, std::min (4, end - row));
+#else
         for (; row < end; ++row, dest += stride, over += overStride)
         {
             auto value = background;
@@ -746,6 +761,7 @@ void ZELOrvelFilterResponseSpectra::renderRun (juce::uint8* dest, int stride, co
 
             storeRGB (dest, value);
         }
+#endif
 
         return;
     }
