@@ -220,55 +220,114 @@ juce::Point<float> cornerCut (juce::Point<float> corner, juce::Point<float> neig
 }
 } // namespace
 
-void ZELOrvelFilterResponseSpectra::addSegment (juce::Point<float> from, juce::Point<float> to)
+ZELOrvelFilterResponseSpectra::Piece ZELOrvelFilterResponseSpectra::segment (juce::Point<float> from, juce::Point<float> to) noexcept
 {
     const auto dx = to.x - from.x;
-    mPieces.push_back ({ from.x, to.x, from.y, dx > 0.0f ? (to.y - from.y) / dx : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false });
+    return { from.x, to.x, from.y, dx > 0.0f ? (to.y - from.y) / dx : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false };
 }
 
-void ZELOrvelFilterResponseSpectra::addCurve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to)
+ZELOrvelFilterResponseSpectra::Piece ZELOrvelFilterResponseSpectra::curve (juce::Point<float> from, juce::Point<float> control,
+                                                                           juce::Point<float> to) noexcept
 {
     const auto a = from - control * 2.0f + to;
     const auto b = (control - from) * 2.0f;
-    mPieces.push_back ({ from.x, to.x, from.y, 0.0f, a.x, b.x, a.y, b.y, true });
+    return { from.x, to.x, from.y, 0.0f, a.x, b.x, a.y, b.y, true };
 }
 
 template <bool withSlopes>
 void ZELOrvelFilterResponseSpectra::samplePieces (float* heights, float* slopes, size_t count) const noexcept
 {
-    size_t piece = 0;
+    const auto sampleX = [] (size_t i)
+    { return ((float) (int) i + 0.5f) / (float) samplesPerPixel; };
+    size_t i = 0;
 
-    for (size_t i = 0; i < count; ++i)
+    // Piece by piece, each over the samples up to its end (the last, all that are left), with
+    // its figures held for them.
+    for (size_t piece = 0; piece < mPieces.size() && i < count; ++piece)
     {
-        const auto x = ((float) i + 0.5f) / (float) samplesPerPixel;
-
-        while (piece + 1 < mPieces.size() && mPieces[piece].x1 < x)
-            ++piece;
-
         const auto& p = mPieces[piece];
+        auto end = i;
+
+        if (piece + 1 == mPieces.size())
+        {
+            end = count;
+        }
+        else
+        {
+            // The last sample at or before x1 as the samples' spacing places it, then made
+            // exact by the samples' own positions (a NaN end takes all that are left).
+            const auto guess = (float) samplesPerPixel * p.x1 - 0.5f;
+            end = ! (guess < (float) count) ? count : guess < (float) (int) i ? i
+                                                                              : std::min (count, (size_t) guess + 1);
+
+            while (end < count && ! (p.x1 < sampleX (end)))
+                ++end;
+
+            while (end > i && p.x1 < sampleX (end - 1))
+                --end;
+        }
 
         if (p.curve)
         {
             // x (t) rises from x0 to x1 (bx >= 0): its root in [0, 1], in the form that stays
             // exact as ax goes to 0.
-            const auto c = p.x0 - x;
-            const auto denominator = p.bx + std::sqrt (std::max (0.0f, p.bx * p.bx - 4.0f * p.ax * c));
-            const auto t = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, -2.0f * c / denominator) : 0.0f;
-            heights[i] = p.y0 + t * (p.by + t * p.ay);
+            const auto bx2 = p.bx * p.bx, ax4 = 4.0f * p.ax, ax2 = 2.0f * p.ax, ay2 = 2.0f * p.ay;
 
-            if constexpr (withSlopes)
+#if defined(__SSE__) || defined(_M_X64)
+            // Four samples at once, each step as the plain loop below takes it (std::max (0, v)
+            // is 0 < v ? v : 0, as _mm_max_ps (v, 0); jlimit (0, 1, v) as _mm_min_ps (1,
+            // _mm_max_ps (0, v))). Samples past the piece's end are written, and then again by
+            // the pieces they belong to.
+            const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+
+            for (; i < end && i + 4 <= count; i += 4)
             {
-                const auto dx = p.bx + 2.0f * p.ax * t;
-                slopes[i] = dx != 0.0f ? (p.by + 2.0f * p.ay * t) / dx : 0.0f;
+                const auto index = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 ((int) i), _mm_set_epi32 (3, 2, 1, 0)));
+                const auto x = _mm_div_ps (_mm_add_ps (index, _mm_set1_ps (0.5f)), _mm_set1_ps ((float) samplesPerPixel));
+                const auto c = _mm_sub_ps (_mm_set1_ps (p.x0), x);
+                const auto root = _mm_sqrt_ps (_mm_max_ps (_mm_sub_ps (_mm_set1_ps (bx2), _mm_mul_ps (_mm_set1_ps (ax4), c)), zero));
+                const auto denominator = _mm_add_ps (_mm_set1_ps (p.bx), root);
+                const auto ratio = _mm_div_ps (_mm_mul_ps (_mm_set1_ps (-2.0f), c), denominator);
+                const auto t = _mm_and_ps (_mm_cmpgt_ps (denominator, zero), _mm_min_ps (one, _mm_max_ps (zero, ratio)));
+                _mm_storeu_ps (heights + i, _mm_add_ps (_mm_set1_ps (p.y0), _mm_mul_ps (t, _mm_add_ps (_mm_set1_ps (p.by), _mm_mul_ps (t, _mm_set1_ps (p.ay))))));
+
+                if constexpr (withSlopes)
+                {
+                    const auto dx = _mm_add_ps (_mm_set1_ps (p.bx), _mm_mul_ps (_mm_set1_ps (ax2), t));
+                    const auto dy = _mm_add_ps (_mm_set1_ps (p.by), _mm_mul_ps (_mm_set1_ps (ay2), t));
+                    _mm_storeu_ps (slopes + i, _mm_and_ps (_mm_cmpneq_ps (dx, zero), _mm_div_ps (dy, dx)));
+                }
+            }
+#endif
+
+            for (; i < end; ++i)
+            {
+                const auto c = p.x0 - sampleX (i);
+                const auto denominator = p.bx + std::sqrt (std::max (0.0f, bx2 - ax4 * c));
+                const auto t = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, -2.0f * c / denominator) : 0.0f;
+                heights[i] = p.y0 + t * (p.by + t * p.ay);
+
+                if constexpr (withSlopes)
+                {
+                    const auto dx = p.bx + ax2 * t;
+                    slopes[i] = dx != 0.0f ? (p.by + ay2 * t) / dx : 0.0f;
+                }
             }
         }
         else
         {
-            heights[i] = p.y0 + p.k * juce::jlimit (0.0f, p.x1 - p.x0, x - p.x0);
+            const auto width = p.x1 - p.x0;
 
-            if constexpr (withSlopes)
-                slopes[i] = p.k;
+            for (; i < end; ++i)
+            {
+                heights[i] = p.y0 + p.k * juce::jlimit (0.0f, width, sampleX (i) - p.x0);
+
+                if constexpr (withSlopes)
+                    slopes[i] = p.k;
+            }
         }
+
+        i = end;
     }
 }
 
@@ -283,7 +342,9 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<fl
     // The corners at its two ends join the outline's sides, beyond the display.
     const auto scale = mLook.pixelScale;
     const auto radius = cornerRadius * scale;
-    mPieces.clear();
+    // A segment and a curve per corner, and the last segment: written in place.
+    mPieces.resize (2 * line.size() - 3);
+    auto* piece = mPieces.data();
     auto from = line.front() * scale;
 
     for (size_t i = 1; i + 1 < line.size(); ++i)
@@ -291,12 +352,12 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<fl
         const auto corner = line[i] * scale;
         const auto start = cornerCut (corner, line[i - 1] * scale, radius);
         const auto end = cornerCut (corner, line[i + 1] * scale, radius);
-        addSegment (from, start);
-        addCurve (start, corner, end);
+        *piece++ = segment (from, start);
+        *piece++ = curve (start, corner, end);
         from = end;
     }
 
-    addSegment (from, line.back() * scale);
+    *piece = segment (from, line.back() * scale);
 
     const auto count = (size_t) mWidth * samplesPerPixel;
     edge.y.resize (count);

@@ -97,8 +97,8 @@ private:
         bool curve;
     };
 
-    void addSegment (juce::Point<float> from, juce::Point<float> to);
-    void addCurve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to);
+    static Piece segment (juce::Point<float> from, juce::Point<float> to) noexcept;
+    static Piece curve (juce::Point<float> from, juce::Point<float> control, juce::Point<float> to) noexcept;
 
     void sampleEdge (const std::vector<juce::Point<float>>& line, float cornerRadius, Edge& edge, bool withLine);
 
