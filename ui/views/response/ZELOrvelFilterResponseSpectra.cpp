@@ -594,30 +594,47 @@ void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, c
     // The column's rows in runs over which nothing a pixel depends on but its row changes: the
     // edges' rows begin or end, the overlay turns plain, the column's run inside the outline
     // starts or stops.
-    for (int row = first; row <= last;)
+    // The rows where a run ends, in order: at most seven, sorted in place.
+    std::array<int, 8> ends;
+    size_t endCount = 0;
+    const auto addEnd = [&] (int boundary)
     {
-        auto end = last + 1;
-        const auto cut = [row, &end] (int boundary)
-        {
-            if (boundary > row && boundary < end)
-                end = boundary;
-        };
+        if (boundary <= first || boundary > last)
+            return;
 
-        if (inShown)
-        {
-            cut (in.first);
-            cut (in.last + 1);
-        }
+        auto k = endCount++;
 
-        if (outShown)
-        {
-            cut (out.first);
-            cut (out.last + 1);
-        }
+        for (; k > 0 && ends[k - 1] > boundary; --k)
+            ends[k] = ends[k - 1];
 
-        cut (plainFrom);
-        cut (inside.first);
-        cut (inside.last + 1);
+        ends[k] = boundary;
+    };
+
+    if (inShown)
+    {
+        addEnd (in.first);
+        addEnd (in.last + 1);
+    }
+
+    if (outShown)
+    {
+        addEnd (out.first);
+        addEnd (out.last + 1);
+    }
+
+    addEnd (plainFrom);
+    addEnd (inside.first);
+    addEnd (inside.last + 1);
+    ends[endCount++] = last + 1;
+
+    auto row = first;
+
+    for (size_t next = 0; next < endCount; ++next)
+    {
+        const auto end = ends[next];
+
+        if (end == row)
+            continue;
 
         const auto count = end - row;
 
