@@ -537,22 +537,9 @@ forcedinline juce::PixelARGB ZELOrvelFilterResponseSpectra::blendSpectra (const 
 
 namespace
 {
-/** Stores an opaque colour into an RGB image's pixel. Where the ARGB word's three low bytes in
-    memory are the RGB pixel's own order, as two stores instead of three. */
-forcedinline void storeRGB (juce::uint8* dest, juce::PixelARGB value) noexcept
-{
 #if JUCE_LITTLE_ENDIAN && ! JUCE_ANDROID
-    const auto word = value.getNativeARGB();
-    const auto low = (juce::uint16) word;
-    std::memcpy (dest, &low, sizeof (low));
-    dest[2] = (juce::uint8) (word >> 16);
-#else
-    reinterpret_cast<juce::PixelRGB*> (dest)->set (value);
-#endif
-}
-
-#if defined(__SSE2__) || defined(_M_X64)
-/** The same from a pixel's ARGB word (x86 is little-endian). */
+/** Stores an opaque pixel's ARGB word into an RGB image's pixel: the word's three low bytes in
+    memory are the RGB pixel's own order, stored as two and one instead of three. */
 forcedinline void storeRGB (juce::uint8* dest, juce::uint32 word) noexcept
 {
     const auto low = (juce::uint16) word;
@@ -560,6 +547,15 @@ forcedinline void storeRGB (juce::uint8* dest, juce::uint32 word) noexcept
     dest[2] = (juce::uint8) (word >> 16);
 }
 #endif
+
+forcedinline void storeRGB (juce::uint8* dest, juce::PixelARGB value) noexcept
+{
+#if JUCE_LITTLE_ENDIAN && ! JUCE_ANDROID
+    storeRGB (dest, value.getNativeARGB());
+#else
+    reinterpret_cast<juce::PixelRGB*> (dest)->set (value);
+#endif
+}
 } // namespace
 
 void ZELOrvelFilterResponseSpectra::renderRows (juce::Image::BitmapData& data, const juce::Image::BitmapData* overlay, int column,
