@@ -1,12 +1,16 @@
 // The response display's picture, its spectra drawn column by column over its background and
 // under the curves' image: it must look as the paths and the image drawn by JUCE look, and a new
 // outline that rewrites only the rows its edges moved through must leave the same image as
-// drawing it afresh.
+// drawing it afresh. Its pixels, to the bit, are recorded (the comparisons with JUCE's drawing
+// allow a step of rounding, which a faster path could otherwise take unseen).
 #include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace test_zel_orvel_filter_response_spectra_tests
 {
@@ -334,5 +338,128 @@ TEST (ResponseSpectraRewrite, TheAreasTakenHoldEveryPixelTheRendersChanged)
             ++step;
         }
     }
+}
+//==============================================================================
+// The pictures to the bit, against hashes recorded in data/spectra_hashes.txt. After a change
+// that is meant to change pixels (and only after looking at them),
+// ORVEL_REGENERATE_GOLDEN=1 writes the file anew.
+struct PixelCase
+{
+    float scale, edgeWidth;
+    bool curves;
+
+    std::string label() const
+    {
+        return "scale" + juce::String (scale).replaceCharacter ('.', '_').toStdString() + "_edge" + juce::String (edgeWidth).replaceCharacter ('.', '_').toStdString()
+               + (curves ? "_curves" : "_bare");
+    }
+};
+
+/** FNV-1a over the bytes given. */
+struct PixelHash
+{
+    juce::uint64 value = 1469598103934665603ull;
+
+    void add (const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
+    }
+};
+
+/** A running picture over outlines that move as noise moves them, cross, go, come back and
+    leave the display: every picture's pixels and the areas it names as rewritten. */
+juce::uint64 hashOfARun (const PixelCase& c)
+{
+    juce::Random random (23);
+    ZELOrvelFilterResponseSpectra spectra;
+
+    ZELOrvelFilterResponseSpectra::Look look;
+    look.width = juce::roundToInt (width * c.scale);
+    look.height = juce::roundToInt (height * c.scale);
+    look.pixelScale = c.scale;
+    look.gradient = gradient();
+    look.edgeColour = edgeColour;
+    look.edgeWidth = c.edgeWidth;
+    look.background = backgroundColour;
+    look.outline = displayOutline();
+    spectra.setLook (look);
+
+    if (c.curves)
+        spectra.setOverlay (curvesImage (c.scale, 90.0f));
+
+    const struct
+    {
+        float in, out, spread;
+    } steps[] = { { 70, 100, 30 }, { 72, 98, 30 }, { 71, 99, 4 }, { 140, 20, 10 }, { 140, -1, 10 }, { -1, 60, 80 },
+                  { 139, 60, 80 }, { 200, 190, 1 }, { -20, -10, 10 }, { 60, 90, 15 } };
+    PixelHash hash;
+
+    for (const auto& step : steps)
+    {
+        const auto in = step.in >= 0 ? makeOutline (noisyHeights (random, step.in, step.spread)) : Outline();
+        const auto out = step.out >= 0 ? makeOutline (noisyHeights (random, step.out, step.spread)) : Outline();
+        spectra.setOutline (ZELOrvelFilterResponseSpectra::input, in.line, in.radius);
+        spectra.setOutline (ZELOrvelFilterResponseSpectra::output, out.line, out.radius);
+
+        const auto& image = spectra.render();
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            hash.add (pixels.getLinePointer (y), (size_t) (image.getWidth() * pixels.pixelStride));
+
+        for (const auto& area : spectra.takeRewritten (look.width / 24 + 1))
+        {
+            const int corners[] = { area.getX(), area.getY(), area.getRight(), area.getBottom() };
+            hash.add (corners, sizeof (corners));
+        }
+    }
+
+    return hash.value;
+}
+
+TEST (ResponseSpectraPixels, EveryPictureIsTheRecordedOneToTheBit)
+{
+    const std::string path = std::string (ORVEL_SOURCE_DIR) + "/tests/ui/views/response/data/spectra_hashes.txt";
+    std::vector<PixelCase> cases;
+
+    for (const float scale : { 1.0f, 1.25f, 2.0f, 3.0f })
+        for (const float edgeWidth : { 1.0f, 2.5f })
+            for (const bool curves : { false, true })
+                cases.push_back ({ scale, edgeWidth, curves });
+
+    const char* regenerate = std::getenv ("ORVEL_REGENERATE_GOLDEN");
+
+    if (regenerate != nullptr && std::string (regenerate) == "1")
+    {
+        std::ofstream file (path);
+        file << "# label hash (FNV-1a 64 of the pictures and rewritten areas of a run; see ZELOrvelFilterResponseSpectraTests.cpp)\n";
+
+        for (const auto& c : cases)
+            file << c.label() << " " << juce::String::toHexString ((juce::int64) hashOfARun (c)).toStdString() << "\n";
+
+        ASSERT_TRUE (file.good()) << "could not write " << path;
+        return;
+    }
+
+    std::map<std::string, std::string> recorded;
+    std::ifstream file (path);
+    std::string line;
+
+    while (std::getline (file, line))
+    {
+        std::istringstream fields (line);
+        std::string label, hash;
+
+        if (line.empty() || line[0] == '#' || ! (fields >> label >> hash))
+            continue;
+
+        recorded[label] = hash;
+    }
+
+    ASSERT_EQ (recorded.size(), cases.size()) << "missing or stale " << path;
+
+    for (const auto& c : cases)
+        EXPECT_EQ (juce::String::toHexString ((juce::int64) hashOfARun (c)).toStdString(), recorded[c.label()]) << c.label();
 }
 } // namespace test_zel_orvel_filter_response_spectra_tests
