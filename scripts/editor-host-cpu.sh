@@ -80,7 +80,7 @@ start_xvfb 2560x1440x24 || { echo "Xvfb did not start" >&2; exit 1; }
 # place only when a server of the same name starts: a few fixed names, never one per run. A
 # name taken by a run beside this one makes the next name's turn.
 for try in 1 2 3; do
-    start_jack jackd "orvel-editor-cpu-$$-$try" 35 && break
+    start_jack jackd "orvel-editor-cpu-$try" 35 && break
     kill "$jack_pid" 2>/dev/null || true
     wait "$jack_pid" 2>/dev/null || true
     [ "$try" -lt 3 ] || { echo "JACK did not start" >&2; tail -5 "$work/jackd.log" >&2; exit 1; }

@@ -20,13 +20,19 @@ start() {
     last_pid=$!
 }
 
-# stop_started: ends every program started here and waits for each.
+# stop_started: ends every program started here, the last started first, each before the next
+# (SIGTERM, SIGKILL after 10 s). A JACK server stopped while its clients still run keeps its
+# place in JACK's registry of eight servers for good; with its clients gone it leaves cleanly.
 stop_started() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
+    local i pid tries
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[$i]}
+        kill "$pid" 2>/dev/null || continue
+        for ((tries = 0; tries < 50; tries++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
 }
