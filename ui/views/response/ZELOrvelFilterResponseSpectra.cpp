@@ -209,13 +209,18 @@ void ZELOrvelFilterResponseSpectra::setOutline (Outline which, const std::vector
 
 namespace
 {
-/** The point a corner's curve starts or ends at: from the corner towards a neighbour by the
-    radius, at most half the way. */
-juce::Point<float> cornerCut (juce::Point<float> corner, juce::Point<float> neighbour, float radius) noexcept
+/** A segment's length as glibc's hypotf computes it (in double, rounded once to float), without
+    the call: the same either way along the segment. */
+float segmentLength (juce::Point<float> from, juce::Point<float> to) noexcept
 {
-    // As glibc's hypotf computes it (in double, rounded once to float), without the call.
-    const auto dx = (double) (neighbour.x - corner.x), dy = (double) (neighbour.y - corner.y);
-    const auto length = (float) std::sqrt (dx * dx + dy * dy);
+    const auto dx = (double) (to.x - from.x), dy = (double) (to.y - from.y);
+    return (float) std::sqrt (dx * dx + dy * dy);
+}
+
+/** The point a corner's curve starts or ends at: from the corner towards a neighbour by the
+    radius, at most half the way (length, the way's). */
+juce::Point<float> cornerCut (juce::Point<float> corner, juce::Point<float> neighbour, float length, float radius) noexcept
+{
     return length > 0.0f ? corner + (neighbour - corner) * std::min (0.5f, radius / length) : corner;
 }
 } // namespace
@@ -346,15 +351,23 @@ void ZELOrvelFilterResponseSpectra::sampleEdge (const std::vector<juce::Point<fl
     mPieces.resize (2 * line.size() - 3);
     auto* piece = mPieces.data();
     auto from = line.front() * scale;
+    // Each segment's length serves the corners at both its ends: taken once, carried along.
+    auto previous = from;
+    auto corner = line[1] * scale;
+    auto lengthBefore = segmentLength (corner, previous);
 
     for (size_t i = 1; i + 1 < line.size(); ++i)
     {
-        const auto corner = line[i] * scale;
-        const auto start = cornerCut (corner, line[i - 1] * scale, radius);
-        const auto end = cornerCut (corner, line[i + 1] * scale, radius);
+        const auto next = line[i + 1] * scale;
+        const auto lengthAfter = segmentLength (corner, next);
+        const auto start = cornerCut (corner, previous, lengthBefore, radius);
+        const auto end = cornerCut (corner, next, lengthAfter, radius);
         *piece++ = segment (from, start);
         *piece++ = curve (start, corner, end);
         from = end;
+        previous = corner;
+        corner = next;
+        lengthBefore = lengthAfter;
     }
 
     *piece = segment (from, line.back() * scale);
