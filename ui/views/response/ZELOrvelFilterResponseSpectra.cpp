@@ -686,15 +686,17 @@ namespace
     summed, as sharesBelow and toAlpha take them one row at a time. */
 forcedinline __m128 sharesBelowFour (const float* heights, __m128 rowEnds) noexcept
 {
-    auto sum = _mm_setzero_ps();
-
-    for (int j = 0; j < ZELOrvelFilterResponseSpectra::samplesPerPixel; ++j)
-    {
-        const auto share = _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowEnds, _mm_set1_ps (heights[j])), _mm_setzero_ps()), _mm_set1_ps (1.0f));
-        sum = _mm_add_ps (sum, share);
-    }
-
-    return sum;
+    static_assert (ZELOrvelFilterResponseSpectra::samplesPerPixel == 4);
+    // The four samples in one load, each spread over the lanes. The sum starts at the first
+    // share: 0 plus a share in [0, 1] (never -0, which _mm_max_ps turns to +0) is that share.
+    const auto samples = _mm_loadu_ps (heights);
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+    const auto share = [&] (__m128 height)
+    { return _mm_min_ps (_mm_max_ps (_mm_sub_ps (rowEnds, height), zero), one); };
+    auto sum = share (_mm_shuffle_ps (samples, samples, _MM_SHUFFLE (0, 0, 0, 0)));
+    sum = _mm_add_ps (sum, share (_mm_shuffle_ps (samples, samples, _MM_SHUFFLE (1, 1, 1, 1))));
+    sum = _mm_add_ps (sum, share (_mm_shuffle_ps (samples, samples, _MM_SHUFFLE (2, 2, 2, 2))));
+    return _mm_add_ps (sum, share (_mm_shuffle_ps (samples, samples, _MM_SHUFFLE (3, 3, 3, 3))));
 }
 
 /** toAlpha of four coverages, as 16-bit lanes: each pixel's alpha in its own four lanes, for
@@ -758,8 +760,8 @@ forcedinline void blendOverlayAndStore (__m128i low, __m128i high, juce::uint8* 
 }
 } // namespace
 
-void ZELOrvelFilterResponseSpectra::renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride,
-                                                      const ColumnSamples& samples, int row, int count) const noexcept
+forcedinline void ZELOrvelFilterResponseSpectra::renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride,
+                                                                   const ColumnSamples& samples, int row, int count) const noexcept
 {
     // Four rows at once (of which the first count are stored), each pixel's arithmetic as
     // blendSpectra and juce::PixelARGB's blends take it one at a time (they work on two

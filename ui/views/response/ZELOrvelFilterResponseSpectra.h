@@ -130,8 +130,8 @@ private:
 #if defined(__SSE2__) || defined(_M_X64)
     /** renderRun's rows across an edge from row on, four at once, of which count (1 to 4) are
         stored. */
-    void renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride, const ColumnSamples& samples,
-                           int row, int count) const noexcept;
+    forcedinline void renderAcrossFour (juce::uint8* dest, int stride, const juce::uint8* over, int overStride, const ColumnSamples& samples,
+                                        int row, int count) const noexcept;
 #endif
 
     /** The spectra's pixel over a transparent one: the fills and the line, each whole, absent,
