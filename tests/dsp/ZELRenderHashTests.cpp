@@ -9,6 +9,7 @@
 
 #include "FilterMeasurement.h"
 #include "tests/processor/ProcessorTestRig.h"
+#include "tests/support/RecordedHashes.h"
 
 #include <gtest/gtest.h>
 
@@ -273,21 +274,7 @@ TEST (RenderHashes, EveryModeRendersBitForBitAsRecorded)
         return;
     }
 
-    std::map<std::string, std::string> recorded;
-    std::ifstream in (path);
-    std::string line;
-
-    while (std::getline (in, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-
-        std::istringstream fields (line);
-        std::string label, hash;
-
-        if (fields >> label >> hash)
-            recorded[label] = hash;
-    }
+    const auto recorded = orveltest::readRecordedHashes (path);
 
     ASSERT_EQ (recorded.size(), cases.size()) << "missing or stale " << path;
 

@@ -4,13 +4,13 @@
 // drawing it afresh. Its pixels, to the bit, are recorded (the comparisons with JUCE's drawing
 // allow a step of rounding, which a faster path could otherwise take unseen).
 #include "ui/views/response/ZELOrvelFilterResponseSpectra.h"
+#include "tests/support/GoldenImages.h"
+#include "tests/support/RecordedHashes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
-#include <map>
-#include <sstream>
 
 namespace test_zel_orvel_filter_response_spectra_tests
 {
@@ -428,9 +428,7 @@ TEST (ResponseSpectraPixels, EveryPictureIsTheRecordedOneToTheBit)
             for (const bool curves : { false, true })
                 cases.push_back ({ scale, edgeWidth, curves });
 
-    const char* regenerate = std::getenv ("ORVEL_REGENERATE_GOLDEN");
-
-    if (regenerate != nullptr && std::string (regenerate) == "1")
+    if (orveltest::shouldRegenerateGoldenImages())
     {
         std::ofstream file (path);
         file << "# label hash (FNV-1a 64 of the pictures and rewritten areas of a run; see ZELOrvelFilterResponseSpectraTests.cpp)\n";
@@ -442,20 +440,7 @@ TEST (ResponseSpectraPixels, EveryPictureIsTheRecordedOneToTheBit)
         return;
     }
 
-    std::map<std::string, std::string> recorded;
-    std::ifstream file (path);
-    std::string line;
-
-    while (std::getline (file, line))
-    {
-        std::istringstream fields (line);
-        std::string label, hash;
-
-        if (line.empty() || line[0] == '#' || ! (fields >> label >> hash))
-            continue;
-
-        recorded[label] = hash;
-    }
+    auto recorded = orveltest::readRecordedHashes (path);
 
     ASSERT_EQ (recorded.size(), cases.size()) << "missing or stale " << path;
 
