@@ -4,7 +4,7 @@
 # headless jalv, on a JACK dummy server (48 kHz, 512 frames) and an X server of their own.
 #
 #   scripts/editor-host-cpu.sh [--signal pink|silence] [--scale F] [--seconds S] [--rounds N]
-#                              [--cpus LIST] [--capture FILE.png] [--build DIR]
+#                              [--cpus LIST] [--capture FILE.png] [--build DIR] [--fil4-spectrum]
 #   scripts/editor-host-cpu.sh --ardour LV2|VST3 [--seconds S] [--rounds N] [--cpus LIST]
 #                              [--capture FILE.png] [--build DIR]
 #
@@ -23,11 +23,13 @@
 # audio, JUCE's and GTK's helpers). --scale sets the editor's stored scale factor before it
 # opens (fil4's UI keeps its own size). --cpus pins everything started here (taskset).
 # --capture writes the X screen after the last round (look at it: both UIs, both showing noise).
+# fil4's UI shows no spectrum until asked ("Spectrum: Off", its default): --fil4-spectrum turns
+# its analyser on (a click on the selector's next arrow), so both UIs draw the noise's spectrum.
 # ORVEL_EDITOR_CPU_KEEP=DIR keeps the run's folder (the servers' and hosts' logs) there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-signal=pink scale=1 seconds=10 rounds=5 cpus="" capture="" build=build ardour=""
+signal=pink scale=1 seconds=10 rounds=5 cpus="" capture="" build=build ardour="" fil4_spectrum=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --signal) signal=$2; shift ;;
@@ -38,7 +40,8 @@ while [ $# -gt 0 ]; do
         --capture) capture=$(realpath -m "$2"); shift ;;
         --build) build=$2; shift ;;
         --ardour) ardour=$2; shift ;;
-        *) echo "usage: $0 [--signal pink|silence] [--scale F] [--seconds S] [--rounds N] [--cpus LIST] [--capture FILE.png] [--build DIR] [--ardour LV2|VST3]" >&2; exit 2 ;;
+        --fil4-spectrum) fil4_spectrum=1 ;;
+        *) echo "usage: $0 [--signal pink|silence] [--scale F] [--seconds S] [--rounds N] [--cpus LIST] [--capture FILE.png] [--build DIR] [--fil4-spectrum] [--ardour LV2|VST3]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -141,6 +144,21 @@ fi
 wait_for 30 bash -c "xdotool search --onlyvisible --pid $fil4_pid >/dev/null && xdotool search --onlyvisible --pid $orvel_pid >/dev/null" ||
     { echo "a jalv window did not show" >&2; exit 1; }
 for window in $(xdotool search --onlyvisible --pid "$fil4_pid"); do xdotool windowmove "$window" 1540 0; done
+
+# fil4's "Spectrum" selector (its UI at 1540, 0 keeps its own size): its "next" arrow turns the
+# analyser on. The selector's text changes from "Off", or the click missed.
+if [ -n "$fil4_spectrum" ]; then
+    sleep 3 # fil4's UI draws its controls
+    selector() { import -window root -crop 60x24+2250+268 "$work/selector-$1.ppm"; }
+    selector off
+    xdotool mousemove 2295 279 click 1
+    sleep 1
+    selector on
+    if cmp -s "$work/selector-off.ppm" "$work/selector-on.ppm"; then
+        echo "fil4's spectrum selector did not change: its UI is not where this script clicks" >&2
+        exit 1
+    fi
+fi
 xdotool mousemove 2550 1430
 
 sleep 8 # windows mapped, first paints, analysers started

@@ -1,7 +1,8 @@
 // A paint's copies to the screen (JUCE's Linux window as the build compiles it,
-// juce-patches/33-one-completion-per-paint.patch): a repaint of several areas is copied area by
-// area through shared memory, the window waits for the X server's completion of the last copy
-// alone, and every area reaches the screen.
+// juce-patches/33-one-completion-per-paint.patch and 36-paint-sent-at-once.patch): a repaint of
+// several areas is copied area by area through shared memory, the window waits for the X
+// server's completion of the last copy alone, every area reaches the screen, and the copies go
+// to the server with the paint, not at the next call into X.
 // GoogleTest comes before Xlib's macros (None, Bool) can reach its headers.
 #include <gtest/gtest.h>
 
@@ -110,5 +111,64 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
     EXPECT_EQ (content.paints, paints + 2);
     ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
     EXPECT_EQ (shownPixel (handle, 150, 20), 0x2040c0u);
+}
+
+// A host that drives the message loop itself (an LV2 UI's idle call, 30 times a second in jalv)
+// looks at X only in its next call: a paint whose copies waited in Xlib's buffer reached the
+// screen a call late, and its completion later still, so the window painted every other call.
+TEST (LinuxShmCompletion, APaintReachesTheServerWithoutAnotherCallIntoX)
+{
+    ORVEL_REQUIRE_DISPLAY();
+
+    Filled content;
+    content.setOpaque (true);
+    content.setSize (120, 40);
+    orveltest::TestWindow window (content, 120, 40);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto* x = juce::XWindowSystem::getInstance();
+    const auto handle = (::Window) peer->getNativeHandle();
+    const auto completed = [&]
+    { return x->getNumPaintsPendingForWindow (handle) == 0; };
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                               { return content.paints > 0 && completed(); },
+                                               5000));
+
+    // Nothing left to hear from the server: everything it had to say is read and handled.
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (x->getDisplay(), False);
+    }
+
+    const auto connection = XConnectionNumber (x->getDisplay());
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+    peer->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
+
+    content.colour = juce::Colour (0xff2040c0);
+    content.repaint();
+    const auto paints = content.paints;
+    peer->performAnyPendingRepaintsNow();
+    ASSERT_EQ (content.paints, paints + 1);
+    ASSERT_EQ (x->getNumPaintsPendingForWindow (handle), 1);
+
+    // The server shows the new colour once it has the copy. It is asked on a connection of its
+    // own: any call on the window's connection (even taking its lock) may send what Xlib holds.
+    const auto shown = [&]
+    {
+        for (int waited = 0; waited < 3000; waited += 10)
+        {
+            if (shownPixel (handle, 60, 20) == 0x2040c0u)
+                return true;
+
+            juce::Thread::sleep (10);
+        }
+
+        return false;
+    };
+    EXPECT_TRUE (shown()) << "the copy waited in Xlib's buffer";
+
+    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
 }
 } // namespace test_linux_shm_completion
