@@ -48,37 +48,69 @@ juce::uint32 shownPixel (unsigned long window, int x, int y)
     return pixel;
 }
 
+/** A window of the given width, shown, painted, and with nothing left to hear from the server. */
+class SettledWindow
+{
+public:
+    explicit SettledWindow (int width)
+    {
+        content.setOpaque (true);
+        content.setSize (width, 40);
+        window = std::make_unique<orveltest::TestWindow> (content, width, 40);
+    }
+
+    /** False (with a failure) when the window did not show or paint. */
+    bool settle()
+    {
+        peer = window->getPeer();
+
+        if (peer == nullptr)
+        {
+            ADD_FAILURE() << "no window";
+            return false;
+        }
+
+        handle = (::Window) peer->getNativeHandle();
+
+        if (! orveltest::pumpMessagesUntil ([this]
+                                            { return content.paints > 0 && pending() == 0; },
+                                            5000))
+        {
+            ADD_FAILURE() << "the window never painted";
+            return false;
+        }
+
+        // Whatever the server has still to say of the window (its exposure after the map, which
+        // asks for a repaint of all of it) is read, handled and painted before the tests' own.
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            XSync (x->getDisplay(), False);
+        }
+
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (XConnectionNumber (x->getDisplay()));
+        peer->performAnyPendingRepaintsNow();
+        return waitForCompletion();
+    }
+
+    int pending() const { return x->getNumPaintsPendingForWindow (handle); }
+    bool waitForCompletion() const { return orveltest::pumpMessagesUntil ([this] { return pending() == 0; }); }
+
+    Filled content;
+    juce::ComponentPeer* peer = nullptr;
+    ::Window handle = 0;
+
+private:
+    juce::XWindowSystem* x = juce::XWindowSystem::getInstance();
+    std::unique_ptr<orveltest::TestWindow> window;
+};
+
 TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemAll)
 {
     ORVEL_REQUIRE_DISPLAY();
 
-    Filled content;
-    content.setOpaque (true);
-    content.setSize (300, 40);
-    orveltest::TestWindow window (content, 300, 40);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-
-    auto* x = juce::XWindowSystem::getInstance();
-    const auto handle = (::Window) peer->getNativeHandle();
-    const auto pending = [&]
-    { return x->getNumPaintsPendingForWindow (handle); };
-    const auto painted = [&]
-    { return content.paints > 0 && pending() == 0; };
-    const auto completed = [&]
-    { return pending() == 0; };
-    ASSERT_TRUE (orveltest::pumpMessagesUntil (painted, 5000));
-
-    // Whatever the server has still to say of the window (its exposure after the map, which
-    // asks for a repaint of all of it) is read, handled and painted before the areas below.
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        XSync (x->getDisplay(), False);
-    }
-
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (XConnectionNumber (x->getDisplay()));
-    peer->performAnyPendingRepaintsNow();
-    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
+    SettledWindow w (300);
+    ASSERT_TRUE (w.settle());
+    auto& content = w.content;
 
     // Three areas apart: JUCE keeps them as three rectangles and copies each on its own.
     const juce::Rectangle<int> areas[] { { 0, 0, 20, 40 }, { 140, 0, 20, 40 }, { 280, 0, 20, 40 } };
@@ -88,10 +120,10 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
     for (const auto& area : areas)
         content.repaint (area);
 
-    peer->performAnyPendingRepaintsNow();
+    w.peer->performAnyPendingRepaintsNow();
     EXPECT_EQ (content.paints, paints + 1) << "the three areas are one paint";
-    EXPECT_EQ (pending(), 1) << "its three copies wait for one completion";
-    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed)) << "the last copy's completion arrives";
+    EXPECT_EQ (w.pending(), 1) << "its three copies wait for one completion";
+    ASSERT_TRUE (w.waitForCompletion()) << "the last copy's completion arrives";
 
     struct Probe
     {
@@ -102,15 +134,15 @@ TEST (LinuxShmCompletion, APaintOfSeveralAreasWaitsForOneCompletionAndShowsThemA
     // The repainted areas show the new colour, the columns between them still the old one.
     for (const auto probe : { Probe { 10, 0x20c040 }, Probe { 150, 0x20c040 }, Probe { 290, 0x20c040 },
                               Probe { 80, 0xc02020 }, Probe { 220, 0xc02020 } })
-        EXPECT_EQ (shownPixel (handle, probe.x, 20), probe.rgb) << "x " << probe.x;
+        EXPECT_EQ (shownPixel (w.handle, probe.x, 20), probe.rgb) << "x " << probe.x;
 
     // A paint after the completion goes ahead: the window paints again.
     content.colour = juce::Colour (0xff2040c0);
     content.repaint (areas[1]);
-    peer->performAnyPendingRepaintsNow();
+    w.peer->performAnyPendingRepaintsNow();
     EXPECT_EQ (content.paints, paints + 2);
-    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
-    EXPECT_EQ (shownPixel (handle, 150, 20), 0x2040c0u);
+    ASSERT_TRUE (w.waitForCompletion());
+    EXPECT_EQ (shownPixel (w.handle, 150, 20), 0x2040c0u);
 }
 
 // A host that drives the message loop itself (an LV2 UI's idle call, 30 times a second in jalv)
@@ -120,38 +152,16 @@ TEST (LinuxShmCompletion, APaintReachesTheServerWithoutAnotherCallIntoX)
 {
     ORVEL_REQUIRE_DISPLAY();
 
-    Filled content;
-    content.setOpaque (true);
-    content.setSize (120, 40);
-    orveltest::TestWindow window (content, 120, 40);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-
-    auto* x = juce::XWindowSystem::getInstance();
-    const auto handle = (::Window) peer->getNativeHandle();
-    const auto completed = [&]
-    { return x->getNumPaintsPendingForWindow (handle) == 0; };
-    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
-                                               { return content.paints > 0 && completed(); },
-                                               5000));
-
-    // Nothing left to hear from the server: everything it had to say is read and handled.
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        XSync (x->getDisplay(), False);
-    }
-
-    const auto connection = XConnectionNumber (x->getDisplay());
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-    peer->performAnyPendingRepaintsNow();
-    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
+    SettledWindow w (120);
+    ASSERT_TRUE (w.settle());
+    auto& content = w.content;
 
     content.colour = juce::Colour (0xff2040c0);
     content.repaint();
     const auto paints = content.paints;
-    peer->performAnyPendingRepaintsNow();
+    w.peer->performAnyPendingRepaintsNow();
     ASSERT_EQ (content.paints, paints + 1);
-    ASSERT_EQ (x->getNumPaintsPendingForWindow (handle), 1);
+    ASSERT_EQ (w.pending(), 1);
 
     // The server shows the new colour once it has the copy. It is asked on a connection of its
     // own: any call on the window's connection (even taking its lock) may send what Xlib holds.
@@ -159,7 +169,7 @@ TEST (LinuxShmCompletion, APaintReachesTheServerWithoutAnotherCallIntoX)
     {
         for (int waited = 0; waited < 3000; waited += 10)
         {
-            if (shownPixel (handle, 60, 20) == 0x2040c0u)
+            if (shownPixel (w.handle, 60, 20) == 0x2040c0u)
                 return true;
 
             juce::Thread::sleep (10);
@@ -168,7 +178,6 @@ TEST (LinuxShmCompletion, APaintReachesTheServerWithoutAnotherCallIntoX)
         return false;
     };
     EXPECT_TRUE (shown()) << "the copy waited in Xlib's buffer";
-
-    ASSERT_TRUE (orveltest::pumpMessagesUntil (completed));
+    ASSERT_TRUE (w.waitForCompletion());
 }
 } // namespace test_linux_shm_completion
