@@ -16,10 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,27 +33,6 @@ constexpr int maxBlock = 512;
 
 /** Block sizes the renders cycle through: whole blocks, short ones, odd ones. */
 constexpr int blockPattern[] = { 512, 64, 17, 300, 128, 1, 511, 96 };
-
-/** 64-bit FNV-1a over the bits of the samples. */
-struct Hash
-{
-    std::uint64_t value = 14695981039346656037ull;
-
-    void add (const float* samples, int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, samples + i, sizeof (bits));
-
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                value ^= (bits >> (8 * byte)) & 0xffu;
-                value *= 1099511628211ull;
-            }
-        }
-    }
-};
 
 /** Noise plus a sine, different in each channel; the same on every machine (own generator). */
 void makeInput (std::vector<float>& left, std::vector<float>& right, double rate)
@@ -162,9 +138,9 @@ std::uint64_t renderEngine (int mode, int engineMode, double rate, Motion motion
         start += n;
     }
 
-    Hash hash;
-    hash.add (left.data(), renderLength);
-    hash.add (right.data(), renderLength);
+    orveltest::Fnv1a hash;
+    hash.add (left.data(), sizeof (float) * (size_t) renderLength);
+    hash.add (right.data(), sizeof (float) * (size_t) renderLength);
     return hash.value;
 }
 
@@ -186,7 +162,7 @@ std::uint64_t renderNode (int mode, double rate, bool swept)
     rig.prepare (rate, maxBlock);
     rig.node->selectFilterMode (mode);
 
-    Hash hash;
+    orveltest::Fnv1a hash;
     int b = 0;
 
     for (int start = 0; start < renderLength; ++b)
@@ -205,8 +181,8 @@ std::uint64_t renderNode (int mode, double rate, bool swept)
         buffer.copyFrom (0, 0, left.data() + start, n);
         buffer.copyFrom (1, 0, right.data() + start, n);
         rig.process (buffer);
-        hash.add (buffer.getReadPointer (0), n);
-        hash.add (buffer.getReadPointer (1), n);
+        hash.add (buffer.getReadPointer (0), sizeof (float) * (size_t) n);
+        hash.add (buffer.getReadPointer (1), sizeof (float) * (size_t) n);
         start += n;
     }
 

@@ -730,6 +730,7 @@ forcedinline __m128i blendTwo (__m128i dest, __m128i src, __m128i extraAlpha) no
 {
     return blendTwo (dest, _mm_srli_epi16 (_mm_mullo_epi16 (src, extraAlpha), 8));
 }
+
 /** Blends four rows' overlay pixels (those of the first count rows) over four pixels in 16-bit
     lanes and stores the first count: a transparent overlay pixel leaves the one under it as it
     is, so all are blended. */
@@ -831,15 +832,13 @@ void ZELOrvelFilterResponseSpectra::renderRun (juce::uint8* dest, int stride, co
     // already over them.
     if ((inShown && row >= in.first && row <= in.last) || (outShown && row >= out.first && row <= out.last))
     {
-        const auto background = mBackgroundPixel;
-        const auto* rowColour = mRowColour.data();
-
 #if defined(__SSE2__) || defined(_M_X64)
-        juce::ignoreUnused (background, rowColour);
-
         for (; row < end; row += 4, dest += 4 * (ptrdiff_t) stride, over += 4 * (ptrdiff_t) overStride)
             renderAcrossFour (dest, stride, over, overStride, samples, row, std::min (4, end - row));
 #else
+        const auto background = mBackgroundPixel;
+        const auto* rowColour = mRowColour.data();
+
         for (; row < end; ++row, dest += stride, over += overStride)
         {
             auto value = background;

@@ -355,18 +355,6 @@ struct PixelCase
     }
 };
 
-/** FNV-1a over the bytes given. */
-struct PixelHash
-{
-    juce::uint64 value = 1469598103934665603ull;
-
-    void add (const void* data, size_t size)
-    {
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
-    }
-};
-
 /** A running picture over outlines that move as noise moves them, cross, go, come back and
     leave the display: every picture's pixels and the areas it names as rewritten. */
 juce::uint64 hashOfARun (const PixelCase& c)
@@ -393,7 +381,7 @@ juce::uint64 hashOfARun (const PixelCase& c)
         float in, out, spread;
     } steps[] = { { 70, 100, 30 }, { 72, 98, 30 }, { 71, 99, 4 }, { 140, 20, 10 }, { 140, -1, 10 }, { -1, 60, 80 },
                   { 139, 60, 80 }, { 200, 190, 1 }, { -20, -10, 10 }, { 60, 90, 15 } };
-    PixelHash hash;
+    orveltest::Fnv1a hash;
 
     for (const auto& step : steps)
     {
