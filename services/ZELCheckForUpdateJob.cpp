@@ -47,44 +47,75 @@ void ZELCheckForUpdateJob::performCheck()
 {
     const auto answer = ZELCheckForUpdateRequest::fetchLatest (mProcessorInterface);
 
-    // Shutting down: leave the settings and the queue alone.
-    if (shouldExit() || ! answer.has_value())
+    if (! answer.has_value())
         return;
 
     const bool available = ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, answer->version, false);
+    bool newToThisMachine = false;
 
-    if (available && ! answer->changelog.has_value())
+    // Each step below uses the instance: its settings, log and issue queue, and the files it keeps
+    // in Updates. None is taken once the check has been asked to exit (the instance is going).
     {
-        mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
-        return;
+        const InstanceStep step;
+
+        if (! step)
+            return;
+
+        if (available && ! answer->changelog.has_value())
+        {
+            mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
+            return;
+        }
+
+        auto* globalInfo = mProcessorInterface->getGlobalInfo();
+
+        if (globalInfo == nullptr)
+            return;
+
+        // The settings are written through the message thread; the decisions below use the
+        // values in hand, never a read-back of what was just written.
+        ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
+        const auto previousKnown = ZELVersionHelpers::getLastKnownVersion (mProcessorInterface);
+        globalInfo->setSetting (ZELVersionHelpers::LAST_KNOWN_VERSION, answer->version);
+        newToThisMachine = ZELVersionHelpers::_newVersionGreater (previousKnown, answer->version, false);
     }
-
-    auto* globalInfo = mProcessorInterface->getGlobalInfo();
-
-    if (globalInfo == nullptr)
-        return;
-
-    // The settings are written through the message thread; the decisions below use the values
-    // in hand, never a read-back of what was just written.
-    ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
-    const auto previousKnown = ZELVersionHelpers::getLastKnownVersion (mProcessorInterface);
-    globalInfo->setSetting (ZELVersionHelpers::LAST_KNOWN_VERSION, answer->version);
-
-    const bool newToThisMachine = ZELVersionHelpers::_newVersionGreater (previousKnown, answer->version, false);
-    const bool forced = answer->isForced();
 
     if (! available)
         return;
 
+    const bool forced = answer->isForced();
     const auto folder = ZELFolderManager::getUpdateVersionFolder (answer->version);
     const auto installer = getInstallerFile (answer->version);
-    auto* issues = mProcessorInterface->getActionableIssueManager();
 
     // Updates or the version's folder may be a link put there by someone else: nothing is
     // created, deleted or written through one that leads out of the content root.
     if (! ZELFolderManager::isInsideContentRoot (folder))
         return;
 
+    if (const InstanceStep step; ! step || ! prepareVersionFolder (folder, installer))
+        return;
+
+    if (const InstanceStep step; step)
+        ZELFolderManager::getUpdateChangelog (answer->version).replaceWithText (*answer->changelog);
+    else
+        return;
+
+    if (const InstanceStep step; step)
+    {
+        std::shared_ptr<ZELIssues::IssueBase> issue;
+
+        if (installer.existsAsFile())
+            issue = std::make_shared<ZELIssues::InstallNewVersion> (mProcessorInterface, installer, answer->version, forced);
+        else
+            issue = std::make_shared<ZELIssues::DownloadNewVersion> (mProcessorInterface, answer->version, forced);
+
+        if (auto* issues = mProcessorInterface->getActionableIssueManager())
+            issues->addActionableIssue (issue, newToThisMachine || forced, true);
+    }
+}
+
+bool ZELCheckForUpdateJob::prepareVersionFolder (const juce::File& folder, const juce::File& installer)
+{
     folder.createDirectory();
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
@@ -94,22 +125,12 @@ void ZELCheckForUpdateJob::performCheck()
 
         if (! file.deleteFile() && file.exists())
         {
-            if (issues != nullptr)
+            if (auto* issues = mProcessorInterface->getActionableIssueManager())
                 issues->addActionableIssue (std::make_shared<ZELIssues::DiskPermissionsFailed> (mProcessorInterface, folder), true, true);
 
-            return;
+            return false;
         }
     }
 
-    ZELFolderManager::getUpdateChangelog (answer->version).replaceWithText (*answer->changelog);
-
-    std::shared_ptr<ZELIssues::IssueBase> issue;
-
-    if (installer.existsAsFile())
-        issue = std::make_shared<ZELIssues::InstallNewVersion> (mProcessorInterface, installer, answer->version, forced);
-    else
-        issue = std::make_shared<ZELIssues::DownloadNewVersion> (mProcessorInterface, answer->version, forced);
-
-    if (issues != nullptr)
-        issues->addActionableIssue (issue, newToThisMachine || forced, true);
+    return true;
 }

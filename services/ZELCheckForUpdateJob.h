@@ -9,9 +9,11 @@
     download issue, or an install issue when the installer is already on disk.
 
     Threads: made on any thread, run on a pool thread (PrimaryAction), where it performs its
-    request synchronously; offline, it runs on the thread that submits it. It reaches the instance through the processor interface only, so
-    the instance stops it (and waits) before destroying anything; asked to exit, it leaves the
-    settings and the issue queue alone. Settings are written through the message thread. */
+    request synchronously; offline, it runs on the thread that submits it. It reaches the instance
+    through the processor interface only, each use a step of the job (InstanceStep); asked to
+    exit, it takes no further step, so it leaves the settings, the files of Updates and the issue
+    queue alone, and the instance need not wait for it. Settings are written through the message
+    thread. */
 class ZELCheckForUpdateJob : public ZELThreadPoolJobBase,
                              public ZELProcessorAccess
 {
@@ -36,4 +38,8 @@ public:
 
 private:
     void performCheck();
+
+    /** Makes the version's folder and empties it of everything but its installer; false (with a
+        permissions issue queued) when something there cannot be removed. */
+    bool prepareVersionFolder (const juce::File& folder, const juce::File& installer);
 };

@@ -27,16 +27,25 @@ juce::String ZELCheckForUpdateRequest::getAddress (ZELProcessorInterface* proces
 
 std::optional<ZELUpdateAnswer> ZELCheckForUpdateRequest::fetchLatest (ZELProcessorInterface* processorInterface)
 {
-    ZELCheckForUpdateRequest request (processorInterface);
-    const auto response = request.processBlocking();
+    using Step = ZELThreadPoolJobBase::InstanceStep;
+    std::optional<ZELCheckForUpdateRequest> request;
+
+    // Its address depends on the instance's settings.
+    if (const Step step; step)
+        request.emplace (processorInterface);
+    else
+        return std::nullopt;
+
+    const auto response = request->processBlocking();
 
     if (ZELThreadPoolJobBase::currentJobShouldExit() || ! response.hasStatusCode (200))
         return std::nullopt;
 
     auto answer = ZELUpdateAnswer::parse (response.responseText.value_or (juce::String()));
 
-    if (! answer.has_value() && processorInterface != nullptr)
-        processorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
+    if (! answer.has_value())
+        if (const Step step; step && processorInterface != nullptr)
+            processorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
 
     return answer;
 }

@@ -44,43 +44,75 @@ void ZELDownloadUpdateJob::performDownload()
 {
     const auto answer = ZELCheckForUpdateRequest::fetchLatest (mProcessorInterface);
 
+    // Every step below uses the instance (its settings, log, bus and issue queue): none is taken
+    // once the download has been asked to exit (the instance is going).
+    const auto reportFailureUnlessStopped = [this] (bool transferBrokeOff)
+    {
+        if (const InstanceStep step; step)
+            reportFailure (transferBrokeOff);
+    };
+
     if (shouldExit())
         return;
 
     if (! answer.has_value())
-        return reportFailure();
+        return reportFailureUnlessStopped (false);
 
-    const bool staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
+    bool staging = false;
+
+    if (const InstanceStep step; step)
+        staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
+    else
+        return;
 
     // The address comes from outside: only an allowed https host (see ZELDownloadAddressPolicy).
     if (! answer->downloadUrl.has_value() || ! ZELDownloadAddressPolicy::isAllowed (*answer->downloadUrl, staging))
     {
-        mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable for a download; ignored";
-        return reportFailure();
+        if (const InstanceStep step; step)
+        {
+            mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable for a download; ignored";
+            reportFailure();
+        }
+
+        return;
     }
 
-    ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
+    if (const InstanceStep step; step)
+        ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
+    else
+        return;
+
     const bool forced = answer->isForced();
     const auto installer = ZELCheckForUpdateJob::getInstallerFile (answer->version);
     const auto version = answer->version;
 
     // Not even looked at through a link that leads out of the content root.
     if (! ZELFolderManager::isInsideContentRoot (installer.getParentDirectory()))
-        return reportFailure (true);
+        return reportFailureUnlessStopped (true);
 
     if (installer.existsAsFile())
-        return complete (installer, version, forced);
+    {
+        if (const InstanceStep step; step)
+            complete (installer, version, forced);
+
+        return;
+    }
 
     ZELDownloadRequest transfer ("Download Request", mProcessorInterface);
     transfer.initialize (*answer->downloadUrl, "Installer", installer);
     transfer.setLimits (mMaxBytes, mStallTimeoutMs);
+    // Called inside the transfer's completion step.
     transfer.setOnSuccess ([this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); });
 
-    post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
+    if (const InstanceStep step; step)
+        post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
+    else
+        return;
+
     const auto result = transfer.processBlocking();
 
-    if (! result.hasStatusCode (200) && ! shouldExit())
-        reportFailure (result.status != ZELRequestCompletionStatus::BadStatus);
+    if (! result.hasStatusCode (200))
+        reportFailureUnlessStopped (result.status != ZELRequestCompletionStatus::BadStatus);
 }
 
 void ZELDownloadUpdateJob::complete (const juce::File& installer, const juce::String& version, bool forced)

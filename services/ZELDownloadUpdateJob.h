@@ -5,7 +5,11 @@
 
 /** The installer download started by a download issue's "Download": asks the update service
     for the latest version again, fetches that version's installer into Updates/<version>/ and
-    queues the install issue. While it runs the editor shows a downloading state. */
+    queues the install issue. While it runs the editor shows a downloading state.
+
+    Threads: made on the message thread, run on a pool thread (PrimaryAction). Every use of the
+    instance is a step of the job (InstanceStep): asked to exit, it takes none, so the instance
+    need not wait for it. */
 class ZELDownloadUpdateJob : public ZELThreadPoolJobBase,
                              public ZELProcessorAccess
 {
@@ -24,6 +28,8 @@ private:
     int mStallTimeoutMs;
 
     void performDownload();
+
+    // Each of these uses the instance: called only inside one of the job's instance steps.
 
     /** Posts the end of the transfer and queues the install issue. */
     void complete (const juce::File& installer, const juce::String& version, bool forced);

@@ -61,10 +61,7 @@ void ZELRequestTimer::finish()
 
     mFinished = true;
     const double elapsedMs = juce::Time::getMillisecondCounterHiRes() - mStartMs;
-
-    if (mRequest.mProcessorInterface != nullptr)
-        mRequest.mProcessorInterface->getLogStream() << ZELLog::debug << mRequest.getLogLinePreamble()
-                                                     << "processed in " << juce::String (elapsedMs, 1) << "ms";
+    mRequest.log (ZELLog::debug, "processed in " + juce::String (elapsedMs, 1) + "ms");
 }
 
 //==============================================================================
@@ -154,7 +151,7 @@ ZELRequestResponse ZELRequestBase::processBlocking()
     {
         mIsOffline = true;
 
-        if (mProcessorInterface != nullptr)
+        if (const InstanceStep step; step && mProcessorInterface != nullptr)
             if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
                 requestManager->noteServiceOffline (getService());
 
@@ -162,8 +159,7 @@ ZELRequestResponse ZELRequestBase::processBlocking()
         return *mResponse;
     }
 
-    if (mProcessorInterface != nullptr)
-        mProcessorInterface->getLogStream() << ZELLog::info << getLogLinePreamble() << "starting";
+    log (ZELLog::info, "starting");
 
     ZELRequestTimer timer (*this);
     ZELRequestResponse result;
@@ -179,8 +175,7 @@ ZELRequestResponse ZELRequestBase::processBlocking()
     timer.finish();
     _onRequestCompletion (result);
 
-    if (mProcessorInterface != nullptr)
-        mProcessorInterface->getLogStream() << ZELLog::info << getLogLinePreamble() << "finished";
+    log (ZELLog::info, "finished");
 
     return mResponse.value_or (result);
 }
@@ -202,11 +197,8 @@ ZELRequestResponse ZELRequestBase::performWithOneRetry (ZELRequestResponse (ZELR
 
         if (isRetryable (result) && ! ZELThreadPoolJobBase::currentJobShouldExit() && ! mHasRetried && shouldRetry (result))
         {
-            auto stream = mProcessorInterface != nullptr ? mProcessorInterface->getLogStream() : ZELLoggerStream();
-            stream << ZELLog::warn << getLogLinePreamble() << "retrying after response status " << result.status;
-
-            if (result.statusCode.has_value())
-                stream << " code=" << *result.statusCode;
+            log (ZELLog::warn, "retrying after response status " + getCompletionStatusName (result.status)
+                                   + (result.statusCode.has_value() ? " code=" + juce::String (*result.statusCode) : juce::String()));
 
             mHasRetried = true;
             continue;
@@ -243,9 +235,8 @@ ZELRequestResponse ZELRequestBase::performStringExchange()
 
     ZELRequestResponse response;
 
-    if (result.refusedRedirect.isNotEmpty() && mProcessorInterface != nullptr)
-        mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "redirect to another origin not followed: "
-                                            << result.refusedRedirect.substring (0, 300);
+    if (result.refusedRedirect.isNotEmpty())
+        log (ZELLog::warn, "redirect to another origin not followed: " + result.refusedRedirect.substring (0, 300));
 
     switch (result.outcome)
     {
@@ -257,9 +248,7 @@ ZELRequestResponse ZELRequestBase::performStringExchange()
 
         case ZELHttpTransport::Outcome::Stopped:
             // Something answered, but not with anything this product would ask for.
-            if (mProcessorInterface != nullptr)
-                mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "answer longer than "
-                                                    << maxStringResponseBytes << " bytes; not read";
+            log (ZELLog::warn, "answer longer than " + juce::String (maxStringResponseBytes) + " bytes; not read");
             response.status = ZELRequestCompletionStatus::BadStatus;
             break;
 
@@ -289,15 +278,16 @@ ZELRequestResponse ZELRequestBase::performDownload()
 {
     using Status = ZELRequestCompletionStatus;
 
-    if (ZELThreadPoolJobBase::currentJobShouldExit())
-        return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
+    bool staging = false;
 
-    const bool staging = isPointingToStaging (mProcessorInterface);
+    if (const InstanceStep step; ! step)
+        return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
+    else
+        staging = isPointingToStaging (mProcessorInterface);
 
     if (! ZELDownloadAddressPolicy::isAllowed (mUrl, staging))
     {
-        if (mProcessorInterface != nullptr)
-            mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "download address refused: " << mUrl;
+        log (ZELLog::warn, "download address refused: " + mUrl);
 
         // Nothing to download from while no service address is configured at all.
         const bool offline = ! ZELServiceAddresses::isOnline (ZELServiceAddresses::Service::api, staging)
@@ -353,9 +343,8 @@ ZELRequestResponse ZELRequestBase::performDownload()
             return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
 
         case ZELHttpTransport::Outcome::TooLarge:
-            if (mProcessorInterface != nullptr)
-                mProcessorInterface->getLogStream() << ZELLog::warn << getLogLinePreamble() << "download stopped at its size cap "
-                                                    << "(the length the answer announced, else " << mMaxDownloadBytes << " bytes)";
+            log (ZELLog::warn, "download stopped at its size cap (the length the answer announced, else "
+                                   + juce::String (mMaxDownloadBytes) + " bytes)");
             return ZELRequestResponse (Status::FileFailure, std::nullopt, std::nullopt);
 
         case ZELHttpTransport::Outcome::NoAnswer:
@@ -374,6 +363,12 @@ ZELRequestResponse ZELRequestBase::performDownload()
     const bool written = output->getStatus().wasOk();
     output.reset();
 
+    // A stopped download leaves no file behind: its temporary goes with it.
+    const InstanceStep step;
+
+    if (! step)
+        return ZELRequestResponse (Status::EarlyTermination, std::nullopt, std::nullopt);
+
     if (written && temporary.overwriteTargetFileWithTemporary())
         return ZELRequestResponse (Status::Success, 200, std::nullopt);
 
@@ -386,9 +381,14 @@ void ZELRequestBase::_onRequestCompletion (ZELRequestResponse response)
     mResponse = std::move (response);
     const auto& stored = *mResponse;
 
-    if (mProcessorInterface != nullptr)
-        mProcessorInterface->getLogStream() << ZELLog::trace << getLogLinePreamble() << "completed with status "
-                                            << stored.status << "; dispatching callbacks";
+    // The callbacks and the connection status are the instance's: a request whose job has been
+    // asked to exit only keeps its response.
+    const InstanceStep step;
+
+    if (! step)
+        return;
+
+    log (ZELLog::trace, "completed with status " + getCompletionStatusName (stored.status) + "; dispatching callbacks");
 
     if (mOnSuccess && mOnFailure)
     {
@@ -401,15 +401,22 @@ void ZELRequestBase::_onRequestCompletion (ZELRequestResponse response)
     if (! stored.hasStatusCode (200) && ! mIsOffline)
         logFailure (stored);
 
-    if (ZELThreadPoolJobBase::currentJobShouldExit() || mProcessorInterface == nullptr)
+    if (mProcessorInterface == nullptr)
         return;
 
     if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
         requestManager->notifyOfConnectionStatus (this, stored);
 }
 
+void ZELRequestBase::log (ZELLoggerStream& (*level) (ZELLoggerStream&), const juce::String& text)
+{
+    if (const InstanceStep step; step && mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << level << getLogLinePreamble() << text;
+}
+
 void ZELRequestBase::logFailure (const ZELRequestResponse& response)
 {
+    // Called inside the completion's step.
     if (mProcessorInterface == nullptr)
         return;
 

@@ -35,7 +35,10 @@ juce::String getLogLinePreamble (const juce::String& requestId, const juce::Stri
     - Running (runJob, processBlocking and what they call): one thread, a pool thread when the
       request manager runs it, else the caller's (the update check runs its request inside its
       own job). The success or failure callback runs on that thread, before the request manager
-      hears of the outcome (notifyOfConnectionStatus, same thread).
+      hears of the outcome (notifyOfConnectionStatus, same thread). Everything a run does with
+      the instance (its log, settings, request manager, the callbacks) is a step of the job that
+      runs it (ZELThreadPoolJobBase::InstanceStep): once that job has been asked to exit, the
+      run only finishes its exchange and keeps the response.
     - The getters read what was fixed at setup (or, for hasRetried and the response, what the
       run left behind once it has returned): any thread. */
 class ZELRequestBase : public ZELProcessorAccess,
@@ -151,6 +154,10 @@ private:
                                             bool (*isRetryable) (const ZELRequestResponse&));
     ZELRequestResponse performStringExchange();
     ZELRequestResponse performDownload();
+    /** A line of the instance's log under the request's tag, as one step of the job that runs
+        the request: nothing once that job has been asked to exit. */
+    void log (ZELLoggerStream& (*level) (ZELLoggerStream&), const juce::String& text);
+
     void logFailure (const ZELRequestResponse& response);
     juce::String buildFailureBlock (const ZELRequestResponse& response) const;
 

@@ -1,6 +1,7 @@
 #include "services/ZELSharedThreadPools.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 ZELSharedThreadPools::~ZELSharedThreadPools()
@@ -16,6 +17,9 @@ ZELSharedThreadPools::~ZELSharedThreadPools()
 
         pool.reset();
     }
+
+    // No pool runs anything now.
+    mKeptJobs.clear();
 }
 
 std::shared_ptr<juce::ThreadPool> ZELSharedThreadPools::getPool (ZELThreadPoolType type)
@@ -44,7 +48,11 @@ void ZELSharedThreadPools::addJob (ZELThreadPoolJobBase& job, int threadsForNewP
 bool ZELSharedThreadPools::contains (const ZELThreadPoolJobBase& job)
 {
     const juce::ScopedLock sl (mLock);
+    return containsLocked (job);
+}
 
+bool ZELSharedThreadPools::containsLocked (const ZELThreadPoolJobBase& job) const
+{
     for (auto& pool : mPools)
         if (pool != nullptr && pool->contains (&job))
             return true;
@@ -93,7 +101,9 @@ bool ZELSharedThreadPools::removeJobs (std::optional<ZELThreadPoolType> type, ju
 
 bool ZELSharedThreadPools::deleteIdlePools()
 {
+    std::vector<std::shared_ptr<ZELThreadPoolJobBase>> gone;
     const juce::ScopedLock sl (mLock);
+    takeJobsLetGo (gone);
     bool anyBusy = false;
 
     for (auto& pool : mPools)
@@ -110,28 +120,25 @@ bool ZELSharedThreadPools::deleteIdlePools()
     return anyBusy;
 }
 
-void ZELSharedThreadPools::deletePoolsHolding (const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs)
+void ZELSharedThreadPools::keepUntilLeft (const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs)
 {
-    std::vector<std::shared_ptr<juce::ThreadPool>> holding;
+    std::vector<std::shared_ptr<ZELThreadPoolJobBase>> gone;
+    const juce::ScopedLock sl (mLock);
+    takeJobsLetGo (gone);
 
-    {
-        const juce::ScopedLock sl (mLock);
+    for (const auto& job : jobs)
+        if (job != nullptr && containsLocked (*job))
+            mKeptJobs.push_back (job);
+}
 
-        for (auto& pool : mPools)
-        {
-            if (pool == nullptr)
-                continue;
-
-            const bool holds = std::any_of (jobs.begin(), jobs.end(), [&] (const auto& job)
-                                            { return job != nullptr && pool->contains (job.get()); });
-
-            if (holds)
-                holding.push_back (std::move (pool));
-        }
-    }
-
-    // Outside the lock: other instances go on submitting to new pools meanwhile.
-    holding.clear();
+void ZELSharedThreadPools::takeJobsLetGo (std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& gone)
+{
+    // A pool touches a job until it has taken it out of its list, under the pool's own lock:
+    // once no pool holds it, nothing but this share refers to it.
+    const auto letGo = std::stable_partition (mKeptJobs.begin(), mKeptJobs.end(), [this] (const auto& job)
+                                              { return containsLocked (*job); });
+    std::move (letGo, mKeptJobs.end(), std::back_inserter (gone));
+    mKeptJobs.erase (letGo, mKeptJobs.end());
 }
 
 bool ZELSharedThreadPools::hasPool (ZELThreadPoolType type)

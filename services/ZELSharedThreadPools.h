@@ -20,7 +20,8 @@ class ZELSharedThreadPools
 public:
     ZELSharedThreadPools() = default;
 
-    /** Deletes the pools from the last type to the first (each waits for its running jobs). */
+    /** Deletes the pools from the last type to the first (each waits for its running jobs), then
+        the jobs kept for instances that are gone. */
     ~ZELSharedThreadPools();
 
     /** Queues the job on its type's pool, making the pool first when there is none. A job that is
@@ -34,13 +35,14 @@ public:
         selected running ones to exit and waits up to timeoutMs for them. False when some still run. */
     bool removeJobs (std::optional<ZELThreadPoolType> type, juce::ThreadPool::JobSelector& selector, int timeoutMs);
 
-    /** Deletes every pool without jobs. Returns whether a pool with jobs remains. */
+    /** Deletes every pool without jobs, and drops the kept jobs no pool holds any more. Returns
+        whether a pool with jobs remains. */
     bool deleteIdlePools();
 
-    /** Takes every pool that still holds one of the jobs out of the table and deletes it (its
-        destructor waits for its jobs, then ends the threads that still run one). The last
-        resort for jobs that outlive their instance; the jobs must stay alive meanwhile. */
-    void deletePoolsHolding (const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs);
+    /** Keeps a share of each job that a pool still holds, until no pool holds it: the jobs an
+        instance stopped but could not wait for, which run on after it is gone. Those a pool has
+        let go are dropped here and at every deleteIdlePools. */
+    void keepUntilLeft (const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs);
 
     bool hasPool (ZELThreadPoolType type);
     int getNumThreads (ZELThreadPoolType type);
@@ -49,8 +51,16 @@ private:
     /** The pool of a type, shared with anyone waiting on it outside the lock. */
     std::shared_ptr<juce::ThreadPool> getPool (ZELThreadPoolType type);
 
+    /** Whether a pool holds the job; called with the lock held. */
+    bool containsLocked (const ZELThreadPoolJobBase& job) const;
+
+    /** Moves the kept jobs no pool holds any more into gone; called with the lock held. A job is
+        destroyed only after the lock is let go. */
+    void takeJobsLetGo (std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& gone);
+
     juce::CriticalSection mLock;
     std::array<std::shared_ptr<juce::ThreadPool>, ZELNumThreadPoolTypes> mPools;
+    std::vector<std::shared_ptr<ZELThreadPoolJobBase>> mKeptJobs;
 
     JUCE_DECLARE_NON_COPYABLE (ZELSharedThreadPools)
 };

@@ -55,6 +55,33 @@ bool ZELThreadPoolJobBase::currentJobShouldExit()
     return false;
 }
 
+ZELThreadPoolJobBase::InstanceStep::InstanceStep()
+{
+    auto* job = getCurrentJob();
+
+    if (job == nullptr)
+        return;
+
+    // The exit flag is raised before releaseInstance takes the lock, so a step either sees it or
+    // is waited for.
+    mLock = std::unique_lock<std::recursive_mutex> (job->mInstanceLock);
+    mHeld = ! job->shouldExit();
+
+    if (! mHeld)
+        mLock.unlock();
+}
+
+void ZELThreadPoolJobBase::releaseInstance()
+{
+    jassert (getCurrentJob() != this);
+
+    // A job taken out of its queue before it ran was never asked.
+    if (! shouldExit())
+        signalJobShouldExit();
+
+    const std::lock_guard<std::recursive_mutex> waitForTheStepUnderWay (mInstanceLock);
+}
+
 juce::ThreadPoolJob::JobStatus ZELThreadPoolJobBase::runLoggingExceptions (const juce::String& failureText,
                                                                            const std::function<void()>& work)
 {

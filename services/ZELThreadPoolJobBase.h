@@ -25,7 +25,18 @@ inline constexpr int ZELNumThreadPoolTypes = 6;
     Stopping: a job that is asked to exit (juce::ThreadPoolJob::signalJobShouldExit) also cancels
     the network stream it is reading, if any, so that a transfer blocked inside libcurl returns
     within a moment instead of the thread having to be killed. Streams are registered with
-    attachStream by the code that opens them on the job's thread. */
+    attachStream by the code that opens them on the job's thread.
+
+    Its instance: a job may outlive the instance that submitted it (one that does not stop within
+    the time its instance waits). Every use of the instance (its settings, log, bus, issue queue,
+    request manager, and the files a job writes for it) is therefore a step taken under an
+    InstanceStep, which the job holds only while it has not been asked to exit; whoever stops the
+    job calls releaseInstance, which waits for a step under way. From then on the job touches
+    nothing of its instance, however long it runs on.
+
+    Threads: the job's own methods run on its pool thread (or on the thread that submits it, for
+    a job that completes at once); signalJobShouldExit, exitSignalSent and releaseInstance on the
+    thread that stops it. */
 class ZELThreadPoolJobBase : public juce::ThreadPoolJob,
                              private juce::Thread::Listener
 {
@@ -55,6 +66,28 @@ public:
         is not a pool thread never counts as asked to exit. */
     static bool currentJobShouldExit();
 
+    /** One step of the job running on the calling thread that uses its instance: true (held)
+        unless that job has been asked to exit, and while held, releaseInstance waits for it.
+        A thread that runs no pool job (a job run where it was submitted, a caller of its own)
+        always holds it. Steps may nest. */
+    class InstanceStep
+    {
+    public:
+        InstanceStep();
+        explicit operator bool() const noexcept { return mHeld; }
+
+    private:
+        std::unique_lock<std::recursive_mutex> mLock;
+        bool mHeld = true;
+
+        JUCE_DECLARE_NON_COPYABLE (InstanceStep)
+    };
+
+    /** For whoever stops the job: asks it to exit (unless it has been asked) and waits for a
+        step under way, after which the job uses nothing of its instance. Never call it on the
+        job's own thread. */
+    void releaseInstance();
+
 protected:
     ZELThreadPoolType mThreadPoolType = ZELThreadPoolType::PrimaryAction;
 
@@ -67,6 +100,9 @@ private:
 
     std::mutex mStreamLock;
     juce::WebInputStream* mActiveStream = nullptr;
+
+    // Held by the job's instance steps; recursive, as steps nest.
+    std::recursive_mutex mInstanceLock;
 
     JUCE_DECLARE_NON_COPYABLE (ZELThreadPoolJobBase)
 };

@@ -39,22 +39,7 @@ ZELThreadPoolManager::ZELThreadPoolManager (ZELProcessorInterface* processorInte
 ZELThreadPoolManager::~ZELThreadPoolManager()
 {
     stopTimer();
-
-    std::vector<std::shared_ptr<ZELThreadPoolJobBase>> ours;
-
-    {
-        const juce::ScopedLock sl (mLock);
-
-        for (const auto& entry : mJobs)
-            ours.push_back (entry.first);
-    }
-
     stopAllJobs();
-
-    // A job that ignored the request to stop would run on after its instance is gone, on a pool
-    // the process shares: a pool still running one goes now, as an instance's own pool went with
-    // it (its destructor ends what still runs). The shared pools go with the last manager.
-    mThreadPools->deletePoolsHolding (ours);
 }
 
 int ZELThreadPoolManager::getNumThreadsForNewPool (ZELThreadPoolType type, int numLogicalProcessors)
@@ -132,20 +117,30 @@ bool ZELThreadPoolManager::containsJob (std::shared_ptr<ZELThreadPoolJobBase> jo
 
 void ZELThreadPoolManager::stopAllJobs()
 {
-    const juce::ScopedLock sl (mLock);
-
     std::vector<std::shared_ptr<ZELThreadPoolJobBase>> ours;
 
-    for (const auto& entry : mJobs)
-        ours.push_back (entry.first);
+    {
+        const juce::ScopedLock sl (mLock);
 
-    // Only this instance's jobs: the pools run other instances' too.
-    ZELJobSelector selector (ours);
+        for (const auto& entry : mJobs)
+            ours.push_back (entry.first);
 
-    if (! ours.empty() && ! mThreadPools->removeJobs (std::nullopt, selector, stopTimeoutMs))
-        ZELLogger::writeToLogStatic ("thread pool jobs still running after stop request", ZELLogLevel::WARN);
+        mJobs.clear();
 
-    mJobs.clear();
+        // Only this instance's jobs: the pools run other instances' too.
+        ZELJobSelector selector (ours);
+
+        if (! ours.empty() && ! mThreadPools->removeJobs (std::nullopt, selector, stopTimeoutMs))
+            ZELLogger::writeToLogStatic ("thread pool jobs still running after stop request", ZELLogLevel::WARN);
+    }
+
+    // Outside the lock, which a step under way may be waiting for. Every job has been asked to
+    // exit; once released, one still running uses nothing of this instance, and the shared pools
+    // keep it alive until its pool has let it go.
+    for (const auto& job : ours)
+        job->releaseInstance();
+
+    mThreadPools->keepUntilLeft (ours);
 }
 
 void ZELThreadPoolManager::removeJobs (ZELThreadPoolType type, const std::vector<std::shared_ptr<ZELThreadPoolJobBase>>& jobs, int timeoutMs)

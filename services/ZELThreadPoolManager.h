@@ -22,7 +22,9 @@ public:
     virtual void processJob (std::shared_ptr<ZELThreadPoolJobBase> job, juce::String startMessage, juce::String endMessage) = 0;
 
     /** Drops every queued job, asks every running job to exit, waits a short while for them
-        and forgets them all (their end messages are never posted). */
+        and forgets them all (their end messages are never posted). A job still running when it
+        returns uses nothing of the instance any more, and stays alive until its pool has let
+        it go. */
     virtual void stopAllJobs() = 0;
 
     /** Whether any existing pool still holds the job, queued or running. */

@@ -228,3 +228,123 @@ TEST (SharedThreadPools, InstancesShareTheThreadsAndStopOnlyTheirOwnJobs)
     EXPECT_FALSE (first.hasPool (ZELThreadPoolType::PrimaryAction));
 }
 } // namespace
+
+//==============================================================================
+// A job that ignores the request to exit for longer than the stop waits: the stop gives up on it
+// and its instance goes, while a pool thread still runs it. It must stay alive until its pool has
+// let it go, and touch nothing of its instance from the moment the stop returned.
+namespace test_zel_thread_pool_manager_overstaying
+{
+/** What the job did, kept apart from the job so that it can be read after the job is gone. */
+struct Record
+{
+    std::atomic<bool> stopReturned { false };
+    std::atomic<bool> finished { false };
+    std::atomic<bool> destroyed { false };
+    std::atomic<bool> destroyedWhileRunning { false };
+    std::atomic<bool> overstayedInsideAStep { false };
+    std::atomic<bool> stepEndedAfterStopReturned { false };
+    std::atomic<bool> stepHeldAfterStop { false };
+};
+
+struct OverstayingJob : ZELThreadPoolJobBase
+{
+    OverstayingJob (std::shared_ptr<Record> r, bool insideAStep)
+        : ZELThreadPoolJobBase ("Overstaying"),
+          record (std::move (r)),
+          overstaysInsideAStep (insideAStep)
+    {
+    }
+
+    ~OverstayingJob() override
+    {
+        record->destroyedWhileRunning = ! record->finished.load();
+        record->destroyed = true;
+    }
+
+    JobStatus runJob() override
+    {
+        if (overstaysInsideAStep)
+        {
+            // Taken before the test can ask the job to exit.
+            const InstanceStep step;
+            record->overstayedInsideAStep = (bool) step;
+            started.signal();
+            overstay();
+            record->stepEndedAfterStopReturned = record->stopReturned.load();
+        }
+        else
+        {
+            started.signal();
+            overstay();
+        }
+
+        // Asked to exit long ago: no further step may use the instance.
+        const InstanceStep step;
+        record->stepHeldAfterStop = (bool) step;
+        record->finished = true;
+        return jobHasFinished;
+    }
+
+    /** Longer than the stop waits, deaf to the request to exit. */
+    static void overstay() { juce::Thread::sleep (ZELThreadPoolManager::stopTimeoutMs + 700); }
+
+    std::shared_ptr<Record> record;
+    const bool overstaysInsideAStep;
+    juce::WaitableEvent started { true };
+};
+
+struct Case
+{
+    const char* name;
+    bool insideAStep;
+};
+
+void PrintTo (const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AJobPastTheStopTimeout : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P (AJobPastTheStopTimeout, StaysAliveUntilItsPoolLetsItGoAndLeavesItsInstanceAlone)
+{
+    // Another instance keeps the shared pools, as in a host with more than one.
+    orveltest::TestProcessorWithBus otherProcessor;
+    ZELThreadPoolManager other { &otherProcessor };
+
+    auto record = std::make_shared<Record>();
+
+    {
+        orveltest::TestProcessorWithBus processor;
+        auto pools = std::make_unique<ZELThreadPoolManager> (&processor);
+        auto job = std::make_shared<OverstayingJob> (record, GetParam().insideAStep);
+        pools->processJob (job, {}, {});
+        ASSERT_TRUE (job->started.wait (5000));
+        job.reset();   // as the instance submits it: the manager holds the only share
+
+        pools->stopAllJobs();
+        record->stopReturned = true;
+        pools.reset();
+    }
+
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return record->finished.load(); }, 5000));
+    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+    {
+        other.timerCallback();
+        return record->destroyed.load();
+    }, 5000));
+
+    EXPECT_EQ (record->overstayedInsideAStep.load(), GetParam().insideAStep);
+    EXPECT_FALSE (record->destroyedWhileRunning.load());
+    EXPECT_FALSE (record->stepEndedAfterStopReturned.load());
+    EXPECT_FALSE (record->stepHeldAfterStop.load());
+    EXPECT_FALSE (other.hasPool (ZELThreadPoolType::PrimaryAction));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, AJobPastTheStopTimeout,
+                          ::testing::Values (Case { "OutsideAStep", false }, Case { "InsideAStep", true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace test_zel_thread_pool_manager_overstaying
