@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-/** The two per-instance settings that shape the audio road, the number of 2x oversampling stages
+/** The two per-instance settings that shape the audio path, the number of 2x oversampling stages
     and the internal block size, in the tree that presets and the plug-in state carry as their
     "Global_Properties" section. A change may only take effect between audio blocks, so whoever
     changes a setting raises its flag and the audio callback consumes it at its next block.

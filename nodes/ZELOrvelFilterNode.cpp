@@ -85,7 +85,7 @@ void ZELOrvelFilterNode::stateInformationUpdated (bool)
 
     // Every way a mode arrives (a host's state, a preset, a sub-preset) ends here. A value that
     // names no mode (a damaged or hand-edited file) gives the default mode; a mode given by its
-    // name is stored as its number. The tree, the editor, the audio road and the next save then
+    // name is stored as its number. The tree, the editor, the signal path and the next save then
     // agree on the mode in force.
     const auto savedMode = tree.getProperty (Info::FilterModePropertyIdentifier);
     const auto known = ZELFilterModeValue::fromValue (savedMode);

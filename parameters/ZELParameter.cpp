@@ -264,7 +264,7 @@ void ZELParameter::setCurrentMappingSkipModel (int mappingIndex)
         }
     }
 
-    // The audio road jumps to the new units at once instead of gliding between them.
+    // The signal path jumps to the new units at once instead of gliding between them.
     resetRamp();
 }
 

@@ -213,7 +213,7 @@ void ZELPresetActions::applyGlobalProperties (const juce::ValueTree& tree)
         settingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, factor, nullptr);
     }
 
-    // Not bounded here: the audio road reads an index outside 0 ... 5 as the largest block.
+    // Not bounded here: the audio path reads an index outside 0 ... 5 as the largest block.
     const int blockSizeIndex = ZELSafeNumbers::toInt (tree.getProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 5), 5);
 
     if (blockSizeIndex != ZELSafeNumbers::toInt (settingsTree.getProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE), 5)

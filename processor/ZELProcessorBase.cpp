@@ -206,7 +206,7 @@ void ZELProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (mPreparedBlockSize <= 0)
     {
-        // Never prepared: nothing of the road exists yet.
+        // Never prepared: nothing of the audio path exists yet.
         buffer.clear();
         return;
     }

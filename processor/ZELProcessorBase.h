@@ -101,7 +101,7 @@ public:
         internal block size) so far. Any thread. */
     juce::uint32 getSettingsPreparationCount() const noexcept { return mSettingsPreparations.load (std::memory_order_relaxed); }
 
-    /** The largest block the audio road was prepared for (longer host blocks are split). */
+    /** The largest block the audio path was prepared for (longer host blocks are split). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
 protected:

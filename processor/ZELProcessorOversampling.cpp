@@ -50,7 +50,7 @@ void ZELProcessorOversampling::prepare (double sampleRate, int blockSize, int nu
     mOversampledRate = sampleRate;
     mLargestOversampledBlock = blockSize;
 
-    // More stages than the road's design would only cost; a negative count means none.
+    // More stages than the audio path is designed for would only cost; a negative count means none.
     mNumStages = juce::jlimit (0, maxStages, numStages);
 
     for (int i = 0; i < mNumStages; ++i)

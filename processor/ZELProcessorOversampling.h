@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-/** The oversampler of the audio road: zero or more 2x half-band FIR stages around the graph
+/** The oversampler of the audio path: zero or more 2x half-band FIR stages around the graph
     (ZELHalfBandStage: JUCE's equiripple stages to the bit, in less time),
     the re-timing of MIDI into and out of the oversampled block, and the two rules that depend
     on the oversampled format: the graph's internal block size and the reported latency.
@@ -21,7 +21,7 @@
 class ZELProcessorOversampling : public ZELProcessorAccess
 {
 public:
-    /** The most 2x stages the road runs; larger settings are held to it. */
+    /** The most 2x stages the audio path runs; larger settings are held to it. */
     static constexpr int maxStages = 2;
 
     explicit ZELProcessorOversampling (ZELProcessorInterface* processorInterface);
@@ -76,7 +76,7 @@ public:
         float down = 0.0f;
     };
 
-    /** Stage k = 1, 2 of the road's design. */
+    /** Stage k = 1, 2 of the audio path's design. */
     static StageLatency getStageLatency (int stage);
 
 private:

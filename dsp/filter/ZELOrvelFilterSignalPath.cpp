@@ -139,7 +139,7 @@ void ZELOrvelFilterSignalPath::process (const Settings& settings, float* left, f
     mInputPeaks[0] = mInputPeaks[1] = 0.0f;
     mOutputPeaks[0] = mOutputPeaks[1] = 0.0f;
 
-    // Longer than prepared (the graph never does this): the road runs in prepared-size chunks,
+    // Longer than prepared (the graph never does this): the path runs in prepared-size chunks,
     // each from the settings given.
     for (int start = 0; start < numSamples; start += mPreparedBlockSize)
     {
@@ -155,7 +155,7 @@ void ZELOrvelFilterSignalPath::process (const Settings& settings, float* left, f
 
 float ZELOrvelFilterSignalPath::getMixOfLastSample() const noexcept
 {
-    // The road's own reading of the ramp.
+    // The signal path's own reading of the ramp.
     const auto& mix = mDryWet.getSmoothedValue (0);
     return juce::jlimit (0.0f, 1.0f, mix.isSmoothing() ? mix.getCurrentValue() : mix.getTargetValue());
 }

@@ -142,7 +142,7 @@ public:
                                   float* dryRight, int n) noexcept;
 
 private:
-    /** The road over one chunk of at most the prepared block size. */
+    /** The signal path over one chunk of at most the prepared block size. */
     void processChunk (juce::AudioBuffer<float>& buffer, int numSamples, Listener* listener) noexcept;
 
     /** Input gain, dry copy (only where it is used) and input meters; returns the chunk's peaks

@@ -1,5 +1,5 @@
-// The road's oversampler against JUCE's equiripple oversampler with the same stage designs: the
-// up-sampled block the graph sees and the down-sampled block the host gets must be the same to
+// The audio path's oversampler against JUCE's equiripple oversampler with the same stage designs:
+// the up-sampled block the graph sees and the down-sampled block the host gets must be the same to
 // the bit, block after block (the filters' states carry over), for one and two stages, for
 // block lengths that are and are not multiples of the four lanes, and with denormal flushing
 // on as in the audio callback.
@@ -17,7 +17,7 @@ float transitionDown (int k) { return k == 1 ? 0.075f : 0.15f; }
 float stopBandUp (int k) { return -70.0f + 8.0f * (float) (k - 1); }
 float stopBandDown (int k) { return -60.0f + 8.0f * (float) (k - 1); }
 
-/** JUCE's oversampler built as the road's was before it had stages of its own. */
+/** JUCE's oversampler built as the audio path's was before it had stages of its own. */
 std::unique_ptr<juce::dsp::Oversampling<float>> makeJuceOversampler (int stages, int maxBlock)
 {
     auto engine = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) 2);

@@ -1,4 +1,4 @@
-// The filter node: its properties and hooks, and its audio road inside the processor.
+// The filter node: its properties and hooks, and its signal path inside the processor.
 #include "tests/processor/ProcessorTestRig.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -180,7 +180,7 @@ TEST (FilterNode, TheAmpModulatorKeepsRunningAtAmountZeroWhileTheCutoffGlides)
 }
 
 //==============================================================================
-TEST (FilterRoad, MetersShowTheBlockPeaksOfInputAndOutput)
+TEST (FilterSignalPath, MetersShowTheBlockPeaksOfInputAndOutput)
 {
     NodeRig rig;
     juce::AudioBuffer<float> input (2, block);
@@ -197,11 +197,11 @@ TEST (FilterRoad, MetersShowTheBlockPeaksOfInputAndOutput)
     EXPECT_GT (rig.node->getMeterValue (Node::OUTPUT_AMP_RIGHT), 0.0f);
 }
 
-// The road leaves out the passes that would change nothing (unity gains, a dry path nobody
+// The signal path leaves out the passes that would change nothing (unity gains, a dry path nobody
 // hears, a check of the engine's output where the output check sees the same samples): the
 // meters must still read the block peaks, the analysers still get their blocks and a non-finite
 // sample still becomes silence, whichever passes run.
-TEST (FilterRoad, MetersAndAnalysersFollowTheBlockWhicheverPassesRun)
+TEST (FilterSignalPath, MetersAndAnalysersFollowTheBlockWhicheverPassesRun)
 {
     struct Case
     {
@@ -269,7 +269,7 @@ TEST (FilterRoad, MetersAndAnalysersFollowTheBlockWhicheverPassesRun)
     }
 }
 
-TEST (FilterRoad, TheInputGainFeedsOnlyTheFilterInSendMode)
+TEST (FilterSignalPath, TheInputGainFeedsOnlyTheFilterInSendMode)
 {
     for (bool sendMode : { true, false })
     {
@@ -295,7 +295,7 @@ TEST (FilterRoad, TheInputGainFeedsOnlyTheFilterInSendMode)
     }
 }
 
-TEST (FilterRoad, TheDryPathGetsTheCrossoverPhaseButKeepsItsLevel)
+TEST (FilterSignalPath, TheDryPathGetsTheCrossoverPhaseButKeepsItsLevel)
 {
     ProcessorRig rig;
     rig.setProperty (Info::LowBandBypassPropertyIdentifier, false);
@@ -311,7 +311,7 @@ TEST (FilterRoad, TheDryPathGetsTheCrossoverPhaseButKeepsItsLevel)
     EXPECT_NEAR (db (orveltest::rms (output, 0, settled) / orveltest::rms (input, 0, settled)), 0.0, 0.01);
 }
 
-TEST (FilterRoad, AMonoLowBandMakesLowSignalsMonoAndKeepsHighOnesStereo)
+TEST (FilterSignalPath, AMonoLowBandMakesLowSignalsMonoAndKeepsHighOnesStereo)
 {
     auto leftOnly = [] (double frequency)
     {
@@ -335,7 +335,7 @@ TEST (FilterRoad, AMonoLowBandMakesLowSignalsMonoAndKeepsHighOnesStereo)
     EXPECT_LT (db (orveltest::rms (high, 1, settled) / orveltest::rms (high, 0, settled)), -40.0);
 }
 
-TEST (FilterRoad, TheFollowerPushesTheCutoffUpOrDown)
+TEST (FilterSignalPath, TheFollowerPushesTheCutoffUpOrDown)
 {
     for (float follow : { 1.0f, -1.0f })
     {
@@ -353,7 +353,7 @@ TEST (FilterRoad, TheFollowerPushesTheCutoffUpOrDown)
     }
 }
 
-TEST (FilterRoad, InTheBipolarMappingTheMorphFollowActsTwiceAsStrongAndReachesMinusOne)
+TEST (FilterSignalPath, InTheBipolarMappingTheMorphFollowActsTwiceAsStrongAndReachesMinusOne)
 {
     struct Case { int mode; float morphFollow; float expectedMorph; };
 
@@ -370,7 +370,7 @@ TEST (FilterRoad, InTheBipolarMappingTheMorphFollowActsTwiceAsStrongAndReachesMi
     }
 }
 
-TEST (FilterRoad, AmpModHasFullDepthAtLowCutoffsAndNoneFromTenKilohertz)
+TEST (FilterSignalPath, AmpModHasFullDepthAtLowCutoffsAndNoneFromTenKilohertz)
 {
     auto render = [] (float cutoff, float ampMod)
     {
@@ -388,7 +388,7 @@ TEST (FilterRoad, AmpModHasFullDepthAtLowCutoffsAndNoneFromTenKilohertz)
     EXPECT_LT (largestDifference (render (12000.0f, 1.0f), render (12000.0f, 0.0f), settled), 1.0e-6f);
 }
 
-TEST (FilterRoad, TheLimiterHoldsItsCeilingAndIsInertWhenOff)
+TEST (FilterSignalPath, TheLimiterHoldsItsCeilingAndIsInertWhenOff)
 {
     for (int mode : { 0, 1, 2 })
     {
@@ -408,7 +408,7 @@ TEST (FilterRoad, TheLimiterHoldsItsCeilingAndIsInertWhenOff)
     }
 }
 
-TEST (FilterRoad, ACutoffInItsNoteMappingIsANoteNumber)
+TEST (FilterSignalPath, ACutoffInItsNoteMappingIsANoteNumber)
 {
     NodeRig rig;
     rig.setProperty (Info::CutoffCurrentMappingPropertyIdentifier, 1);
@@ -454,7 +454,7 @@ TEST (FilterModeSelection, SwitchesMappingsAndAsksForMorphAndResonance)
 }
 
 //==============================================================================
-TEST (FilterRoad, AnOverflowingBlockDoesNotSilenceTheNodeForGood)
+TEST (FilterSignalPath, AnOverflowingBlockDoesNotSilenceTheNodeForGood)
 {
     // With the crossover splitting off the low band, its states take the infinities too.
     for (const bool crossover : { false, true })
@@ -548,11 +548,11 @@ TEST_P (HugeFiniteInput, GivesOnlyFiniteOutputInEveryMode)
     EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");
 }
 
-INSTANTIATE_TEST_SUITE_P (Road, HugeFiniteInput, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (SignalPath, HugeFiniteInput, ::testing::Values (
     HugeInputCase { 0, 0.0f }, HugeInputCase { 1, 0.0f }, HugeInputCase { 2, 0.0f },
     HugeInputCase { 0, 2.0f }, HugeInputCase { 1, 2.0f }, HugeInputCase { 2, 2.0f }));
 
-TEST (FilterRoad, PreparingAgainDiscardsFilterAndFollowerState)
+TEST (FilterSignalPath, PreparingAgainDiscardsFilterAndFollowerState)
 {
     NodeRig rig;
     rig.setMapped (Node::CutoffFollowSlot, 1.0f);

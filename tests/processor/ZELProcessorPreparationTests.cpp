@@ -1,4 +1,4 @@
-// Preparation of the audio road: oversampler, internal block size, latency, bypass delay.
+// Preparation of the audio path: oversampler, internal block size, latency, bypass delay.
 #include "processor/OrvelFilterAudioProcessor.h"
 
 #include <gtest/gtest.h>

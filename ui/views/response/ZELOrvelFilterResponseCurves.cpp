@@ -108,7 +108,7 @@ ZELOrvelFilterResponseCurves::Fingerprint ZELOrvelFilterResponseCurves::fingerpr
         const float f = probeFrequencies[i];
         snapshot.filter->getComplexResponseForFrequency (f, print.filter[(size_t) (2 * i)], print.filter[(size_t) (2 * i + 1)]);
 
-        // The crossover only counts while it is in the road; its right channel equals its left.
+        // Only a crossover in the signal path counts; its right channel equals its left.
         if (print.numCrossoversUsed > 0)
         {
             Complex unused;
