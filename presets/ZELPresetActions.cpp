@@ -44,9 +44,20 @@ bool ZELPresetActions::isVersionAccepted (const juce::String& presetVersion)
     return ! ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, presetVersion, true);
 }
 
+ZELPresetActions::Refusal ZELPresetActions::refusalOf (const juce::ValueTree& preset)
+{
+    if (! isVersionAccepted (getPresetVersion (preset)))
+        return Refusal::newerVersion;
+
+    if (! preset.getChildWithName (appStateIdentifier).isValid())
+        return Refusal::noAppState;
+
+    return Refusal::none;
+}
+
 bool ZELPresetActions::willApply (const juce::ValueTree& preset)
 {
-    return isVersionAccepted (getPresetVersion (preset)) && preset.getChildWithName (appStateIdentifier).isValid();
+    return refusalOf (preset) == Refusal::none;
 }
 
 void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool fromHostState, juce::File presetFile,
@@ -54,19 +65,22 @@ void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool
 {
     const auto version = getPresetVersion (preset);
 
-    if (! isVersionAccepted (version))
+    // The host's state asks the same question first (willApply), so the two cannot disagree.
+    switch (refusalOf (preset))
     {
-        ZELPresetIssues::raiseNotification (mProcessorInterface, ZELPresetIssues::updateRequired (version));
-        return;
+        case Refusal::newerVersion:
+            ZELPresetIssues::raiseNotification (mProcessorInterface, ZELPresetIssues::updateRequired (version));
+            return;
+
+        case Refusal::noAppState:
+            logLine (true, "Preset \"" + name + "\" has no App_State; nothing was applied.");
+            return;
+
+        case Refusal::none:
+            break;
     }
 
     const auto appState = preset.getChildWithName (appStateIdentifier);
-
-    if (! appState.isValid())
-    {
-        logLine (true, "Preset \"" + name + "\" has no App_State; nothing was applied.");
-        return;
-    }
 
     auto* presetManager = mProcessorInterface != nullptr ? mProcessorInterface->getPresetManagerInterface() : nullptr;
     auto* info = presetManager != nullptr ? presetManager->getCurrentPresetInfo() : nullptr;

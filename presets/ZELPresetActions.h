@@ -21,8 +21,8 @@ public:
     /** Applies a whole preset. fromHostState is true when the tree is the host's saved state:
         locked parameters and node properties then take the saved values too. The file, name,
         uid and pack describe where the preset came from and become the current preset record.
-        A preset of a newer major version is refused with an "Update required" notice; a tree
-        without App_State is not a preset and is refused (logged). */
+        A tree refusalOf refuses changes nothing, the record included: a newer major version
+        raises an "Update required" notice, a tree without App_State is logged. */
     void setCurrentPresetData (const juce::ValueTree& preset, bool fromHostState, juce::File presetFile,
                                juce::String name, juce::String uid, juce::String pack);
 
@@ -42,8 +42,19 @@ public:
         refused (text that is not a version passes, as stored presets rely on). */
     static bool isVersionAccepted (const juce::String& presetVersion);
 
-    /** Whether setCurrentPresetData would apply this tree: its version is accepted and it has
-        an App_State. A tree it refuses changes nothing but the log and the issue queue. */
+    /** Why setCurrentPresetData refuses a tree, the first reason that holds; none when it
+        applies it. */
+    enum class Refusal
+    {
+        none,
+        newerVersion, // a newer major version than the product's
+        noAppState // no App_State: not a preset
+    };
+
+    static Refusal refusalOf (const juce::ValueTree& preset);
+
+    /** Whether setCurrentPresetData would apply this tree (refusalOf finds no reason). A tree it
+        refuses changes nothing but the log and the issue queue. */
     static bool willApply (const juce::ValueTree& preset);
 
 private:

@@ -398,6 +398,47 @@ TEST_F (PresetActionsTest, TreeWithoutAppStateIsRefusedAndLogged)
     EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "has no App_State" }));
 }
 
+struct RefusalCase
+{
+    const char* name;
+    const char* version;
+    bool hasAppState;
+    ZELPresetActions::Refusal refusal;
+};
+
+void PrintTo (const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetRefusal : public PresetActionsTest,
+                      public ::testing::WithParamInterface<RefusalCase> {};
+
+// The host's state restores its session only when willApply says the preset actions will apply
+// the tree: its answer and what the apply then does must be the same.
+TEST_P (PresetRefusal, WillApplyAnswersAsTheApplyActs)
+{
+    using Refusal = ZELPresetActions::Refusal;
+    const auto& c = GetParam();
+    auto preset = rig.stateTree (c.version);
+
+    if (! c.hasAppState)
+        preset.removeChild (preset.getChildWithName ("App_State"), nullptr);
+
+    EXPECT_EQ (ZELPresetActions::refusalOf (preset), c.refusal);
+    EXPECT_EQ (ZELPresetActions::willApply (preset), c.refusal == Refusal::none);
+
+    apply (preset, true);
+
+    EXPECT_EQ (rig.info()->mIsLoaded, c.refusal == Refusal::none);
+    EXPECT_EQ (rig.issues.getNumIssues(), c.refusal == Refusal::newerVersion ? 1 : 0);
+    EXPECT_EQ (orveltest::logHasLine ("ERROR", { "has no App_State" }), c.refusal == Refusal::noAppState);
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, PresetRefusal, ::testing::Values (
+    RefusalCase { "an accepted version", "1.4.0", true, ZELPresetActions::Refusal::none },
+    RefusalCase { "a newer major version", "2.0.0", true, ZELPresetActions::Refusal::newerVersion },
+    RefusalCase { "no App_State", "1.4.0", false, ZELPresetActions::Refusal::noAppState },
+    // The version is asked first: such a tree asks for the update.
+    RefusalCase { "a newer major version without App_State", "2.0.0", false, ZELPresetActions::Refusal::newerVersion }));
+
 // A node hook that throws half-way must still leave the audio faded in, the node running and
 // graph rebuilds free.
 TEST_F (PresetActionsTest, FailureInsideTheLoadEndsFadeSuspensionAndRebuildHold)
