@@ -12,6 +12,7 @@
 #include "ui/controls/ZELButtonStylesSibling.h"
 #include "ui/controls/ZELButtonStylesText.h"
 #include "ui/controls/ZELDropdown.h"
+#include "ui/controls/ZELFilterModeMenu.h"
 #include "ui/controls/ZELLabel.h"
 #include "ui/controls/ZELLoadingButton.h"
 #include "ui/controls/ZELPropertyLabel.h"
@@ -204,30 +205,6 @@ private:
 };
 
 //==============================================================================
-/** Fills a combo box with the 59 filter modes in their six sub-menus (item id = mode + 1). */
-void addFilterModes (juce::ComboBox& box)
-{
-    for (const auto* group : ZELFilterModes::subMenus)
-    {
-        juce::PopupMenu subMenu;
-
-        for (int mode = 0; mode < ZELFilterModes::numModes; ++mode)
-        {
-            const auto& info = ZELFilterModes::modes[(size_t) mode];
-
-            if (juce::String (info.subMenu) != group)
-                continue;
-
-            if (info.separatorBefore)
-                subMenu.addSeparator();
-
-            subMenu.addItem (mode + 1, info.name);
-        }
-
-        box.getRootMenu()->addSubMenu (group, subMenu);
-    }
-}
-
 /** The filter view's style for its filter-mode dropdown. */
 std::unique_ptr<ZELDropdownStyleBase> makeFilterModeStyle()
 {
@@ -303,7 +280,7 @@ public:
                 dropdown->updateFromDropdownStyle();
             }
 
-            addFilterModes (*dropdown->mDropdownBase);
+            ZELFilterModeMenu::fill (*dropdown->mDropdownBase);
             dropdown->mDropdownBase->setSelectedId (ZELFilterModes::defaultMode + 1, juce::dontSendNotification);
             addAndMakeVisible (dropdown);
             dropdown->setBounds (margin + labelWidth, rowTop (row), 174, 22);

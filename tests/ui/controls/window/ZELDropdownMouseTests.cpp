@@ -11,6 +11,7 @@
 #include "tests/support/XDisplaySupport.h"
 #include "tests/ui/controls/DropdownTestSupport.h"
 #include "ui/controls/ZELDropdown.h"
+#include "ui/controls/ZELFilterModeMenu.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ protected:
     DropdownRightClick()
     {
         dropdown->setBounds (0, 0, 174, 22);
-        orveltest::addFilterModes (*dropdown->mDropdownBase);
+        ZELFilterModeMenu::fill (*dropdown->mDropdownBase);
 
         orveltest::answerMenusAtOnce ([this] (const juce::PopupMenu& menu, const ZELMenuPresenter::Placement& placement)
                                       {
@@ -141,7 +142,7 @@ protected:
         auto& base = *dropdown.mDropdownBase;
         base.mDimTextOnHover = true;
         base.mFadeOnChange = true;
-        orveltest::addFilterModes (base);
+        ZELFilterModeMenu::fill (base);
         base.setNodePropertyID (3, Info::FilterModePropertyIdentifier);
         nodeTree().addListener (this);
     }

@@ -1,20 +1,16 @@
-#include "ui/views/ZELOrvelFilterHelpers.h"
+#include "ui/controls/ZELFilterModeMenu.h"
 
 #include "dsp/filter/ZELFilterModes.h"
 #include "ui/controls/ZELDropdownBase.h"
 
 #include <cstring>
 
-void ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (ZELDropdownBase* dropdown)
+void ZELFilterModeMenu::fill (ZELDropdownBase& dropdown)
 {
-    if (dropdown == nullptr)
-        return;
-
-    // The stored value is the mode's number, the item's id less one, whatever place its sub-menu
-    // gives the item in the menu.
-    dropdown->mValueIsItemId = true;
-    dropdown->mItemIdOffset = 1;
-    auto* root = dropdown->getRootMenu();
+    // Saved states store the mode's number, so the menu's order must never decide the value.
+    dropdown.mValueIsItemId = true;
+    dropdown.mItemIdOffset = 1;
+    auto* root = dropdown.getRootMenu();
 
     for (const auto* subMenuName : ZELFilterModes::subMenus)
     {
