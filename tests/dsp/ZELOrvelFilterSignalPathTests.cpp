@@ -214,7 +214,9 @@ TEST_P (SignalPathEnds, GiveTheirReferenceOutput)
 
     // A reference other than the input must differ from it, or matching it would prove nothing.
     if (c.reference != Reference::Input)
+    {
         EXPECT_NE (firstDifferentBits (output, input), -1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
