@@ -12,7 +12,7 @@
 #include "ui/controls/ZELButtonStylesSibling.h"
 #include "ui/controls/ZELButtonStylesText.h"
 #include "ui/controls/ZELDropdown.h"
-#include "ui/controls/ZELFilterModeMenu.h"
+#include "ui/controls/ZELOrvelFilterHelpers.h"
 #include "ui/controls/ZELLabel.h"
 #include "ui/controls/ZELLoadingButton.h"
 #include "ui/controls/ZELPropertyLabel.h"
@@ -280,7 +280,7 @@ public:
                 dropdown->updateFromDropdownStyle();
             }
 
-            ZELFilterModeMenu::fill (*dropdown->mDropdownBase);
+            ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (dropdown->mDropdownBase.get());
             dropdown->mDropdownBase->setSelectedId (ZELFilterModes::defaultMode + 1, juce::dontSendNotification);
             addAndMakeVisible (dropdown);
             dropdown->setBounds (margin + labelWidth, rowTop (row), 174, 22);

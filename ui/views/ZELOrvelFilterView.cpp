@@ -10,7 +10,7 @@
 #include "graph/ZELAudioGraphManagerInterface.h"
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "parameters/ZELTextToValue.h"
-#include "ui/controls/ZELFilterModeMenu.h"
+#include "ui/controls/ZELOrvelFilterHelpers.h"
 #include "ui/views/response/ZELOrvelFilterResponse.h"
 
 #include <BinaryData.h>
@@ -103,7 +103,7 @@ ZELOrvelFilterView::ZELOrvelFilterView (ZELProcessorInterface* processorInterfac
         dropdown.mDropdownStyle = std::move (style);
         dropdown.updateFromDropdownStyle();
 
-        ZELFilterModeMenu::fill (base);
+        ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (&base);
         base.mFadeOnChange = true;
         base.onChange = [this] { filterModeChanged(); };
         base.setTooltip (Tips::FilterMode);

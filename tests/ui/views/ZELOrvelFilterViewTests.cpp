@@ -10,7 +10,7 @@
 #include "graph/ZELNodeHandler_Parameters.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/ui/views/PanelTestSupport.h"
-#include "ui/controls/ZELFilterModeMenu.h"
+#include "ui/controls/ZELOrvelFilterHelpers.h"
 #include "ui/views/response/ZELOrvelFilterResponse.h"
 #include "ui/views/ZELOrvelFilterView.h"
 
@@ -572,7 +572,7 @@ TEST (FilterModeMenu, HoldsTheModeTableInSixSubMenus)
     orveltest::ScopedVarnockRoot root;
     OrvelFilterAudioProcessor processor;
     ZELDropdownBase dropdown (&processor);
-    ZELFilterModeMenu::fill (dropdown);
+    ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (&dropdown);
 
     ASSERT_EQ (dropdown.getNumItems(), ZELFilterModes::numModes);
 

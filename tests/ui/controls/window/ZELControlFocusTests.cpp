@@ -6,7 +6,7 @@
 #include "tests/support/XDisplaySupport.h"
 #include "tests/ui/controls/DropdownTestSupport.h"
 #include "ui/controls/ZELDropdown.h"
-#include "ui/controls/ZELFilterModeMenu.h"
+#include "ui/controls/ZELOrvelFilterHelpers.h"
 #include "ui/controls/ZELTextEditor.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST (DropdownMenu, OpeningTicksTheSubMenuThatHoldsTheSelection)
     ZELDropdown dropdown (&pi);
     dropdown.setSize (174, 22);
     auto& base = *dropdown.mDropdownBase;
-    ZELFilterModeMenu::fill (base);
+    ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (&base);
     base.setSelectedId (19, juce::dontSendNotification);   // "Morph 24", in "Morphing"
     const orveltest::TestWindow window (dropdown, 174, 22);
 

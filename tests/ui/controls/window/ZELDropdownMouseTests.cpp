@@ -11,7 +11,7 @@
 #include "tests/support/XDisplaySupport.h"
 #include "tests/ui/controls/DropdownTestSupport.h"
 #include "ui/controls/ZELDropdown.h"
-#include "ui/controls/ZELFilterModeMenu.h"
+#include "ui/controls/ZELOrvelFilterHelpers.h"
 
 namespace
 {
@@ -25,7 +25,7 @@ protected:
     DropdownRightClick()
     {
         dropdown->setBounds (0, 0, 174, 22);
-        ZELFilterModeMenu::fill (*dropdown->mDropdownBase);
+        ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (dropdown->mDropdownBase.get());
 
         orveltest::answerMenusAtOnce ([this] (const juce::PopupMenu& menu, const ZELMenuPresenter::Placement& placement)
                                       {
@@ -142,7 +142,7 @@ protected:
         auto& base = *dropdown.mDropdownBase;
         base.mDimTextOnHover = true;
         base.mFadeOnChange = true;
-        ZELFilterModeMenu::fill (base);
+        ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (&base);
         base.setNodePropertyID (3, Info::FilterModePropertyIdentifier);
         nodeTree().addListener (this);
     }

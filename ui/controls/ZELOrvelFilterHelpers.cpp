@@ -1,16 +1,19 @@
-#include "ui/controls/ZELFilterModeMenu.h"
+#include "ui/controls/ZELOrvelFilterHelpers.h"
 
 #include "dsp/filter/ZELFilterModes.h"
 #include "ui/controls/ZELDropdownBase.h"
 
 #include <cstring>
 
-void ZELFilterModeMenu::fill (ZELDropdownBase& dropdown)
+void ZELOrvelFilterHelpers::set_filter_mode_dropdown_items (ZELDropdownBase* dropdown)
 {
+    if (dropdown == nullptr)
+        return;
+
     // Saved states store the mode's number, so the menu's order must never decide the value.
-    dropdown.mValueIsItemId = true;
-    dropdown.mItemIdOffset = 1;
-    auto* root = dropdown.getRootMenu();
+    dropdown->mValueIsItemId = true;
+    dropdown->mItemIdOffset = 1;
+    auto* root = dropdown->getRootMenu();
 
     for (const auto* subMenuName : ZELFilterModes::subMenus)
     {
