@@ -8,6 +8,8 @@
 #include "core/ZELLogger.h"
 #include "core/ZELProductFolder.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 namespace
 {
 const juce::String stateKey { "filterState" };
@@ -87,6 +89,28 @@ std::unique_ptr<juce::XmlElement> ZELStandaloneSettings::takeXmlValue (juce::Pro
 
     setValueAside (settings, key, reason);
     return {};
+}
+
+std::unique_ptr<juce::XmlElement> ZELStandaloneSettings::audioSetupToSave (const juce::AudioDeviceManager& deviceManager)
+{
+    if (auto chosen = deviceManager.createStateXml())
+        return chosen;
+
+    // JUCE keeps a record only of a setup that was chosen. Without one, the next start would
+    // take the first type that has devices again: ALSA on a machine with a sound card, after a
+    // run on JACK. The type and names open the same device; its rate, block size and channels
+    // stay its own choice, as they were at this start.
+    const auto* device = deviceManager.getCurrentAudioDevice();
+
+    if (device == nullptr)
+        return {};
+
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    auto xml = std::make_unique<juce::XmlElement> ("DEVICESETUP");
+    xml->setAttribute ("deviceType", device->getTypeName());
+    xml->setAttribute ("audioOutputDeviceName", setup.outputDeviceName);
+    xml->setAttribute ("audioInputDeviceName", setup.inputDeviceName);
+    return xml;
 }
 
 bool ZELStandaloneSettings::readStateFile (const juce::File& file, juce::MemoryBlock& state)

@@ -1,6 +1,6 @@
 // The stand-alone's settings file at start: a damaged file, saved state or audio setup is logged
 // once, kept aside as "<file>.bad" and left out, so the stand-alone opens with its defaults
-// instead of stopping at every start.
+// instead of stopping at every start. At close: the audio setup it saves.
 #include "core/ZELFileReplacement.h"
 #include "plugin/standalone/ZELStandaloneSettings.h"
 #include "plugin/shared/ZELWrapperStateIntake.h"
@@ -8,6 +8,8 @@
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +219,152 @@ TEST_F (StandaloneSettings, AStateFileIsReadOnlyWithinTheStateLimit)
     EXPECT_TRUE (ZELStandaloneSettings::readStateFile (file, state));
     EXPECT_EQ (state.getSize(), 4u);
 }
+
+//==============================================================================
+/** A device of StandInDeviceType: it opens and starts without a thread, so no callback runs. */
+class StandInDevice : public juce::AudioIODevice
+{
+public:
+    StandInDevice (const juce::String& name, const juce::String& typeName) : juce::AudioIODevice (name, typeName) {}
+
+    juce::StringArray getOutputChannelNames() override { return { "1", "2" }; }
+    juce::StringArray getInputChannelNames() override { return { "1", "2" }; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
+    int getDefaultBufferSize() override { return 512; }
+
+    juce::String open (const juce::BigInteger& inputs, const juce::BigInteger& outputs, double, int) override
+    {
+        activeInputs = inputs;
+        activeOutputs = outputs;
+        opened = true;
+        return {};
+    }
+
+    void close() override { opened = false; }
+    bool isOpen() override { return opened; }
+    void start (juce::AudioIODeviceCallback*) override { playing = true; }
+    void stop() override { playing = false; }
+    bool isPlaying() override { return playing; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 512; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    juce::BigInteger activeInputs, activeOutputs;
+    bool opened = false, playing = false;
+};
+
+/** A device type of the test's own with a fixed list of devices, standing for ALSA or JACK
+    without looking for either. */
+class StandInDeviceType : public juce::AudioIODeviceType
+{
+public:
+    StandInDeviceType (const juce::String& typeName, const juce::StringArray& deviceNames)
+        : juce::AudioIODeviceType (typeName),
+          names (deviceNames)
+    {
+    }
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool) const override { return names; }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? names.indexOf (device->getName()) : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    {
+        const auto name = outputName.isNotEmpty() ? outputName : inputName;
+        return names.contains (name) ? new StandInDevice (name, getTypeName()) : nullptr;
+    }
+
+private:
+    juce::StringArray names;
+};
+
+/** Chooses a device type as the Settings dialog's type list does. A device is closed first: JUCE
+    waits a second and a half after closing one itself. */
+void chooseType (juce::AudioDeviceManager& manager, const juce::String& type, bool chosenByTheUser)
+{
+    manager.closeAudioDevice();
+    manager.setCurrentAudioDeviceType (type, chosenByTheUser);
+}
+
+void chooseTheServer (juce::AudioDeviceManager& manager)
+{
+    chooseType (manager, "Server", true);
+}
+
+/** "<< none >>" chosen for the output and the input. */
+void chooseNoDevice (juce::AudioDeviceManager& manager)
+{
+    auto none = manager.getAudioDeviceSetup();
+    none.inputDeviceName = none.outputDeviceName = {};
+    manager.setAudioDeviceSetup (none, true);
+}
+
+/** As when the chosen device is missing at start and JUCE opens another meanwhile. */
+void chooseTheServerThenRunOnTheCard (juce::AudioDeviceManager& manager)
+{
+    chooseType (manager, "Server", true);
+    chooseType (manager, "Cards", false);
+}
+
+struct SavedSetupCase
+{
+    const char* name;
+    juce::StringArray cards, server; // the devices of the two types, listed in this order
+    void (*afterStart) (juce::AudioDeviceManager&); // none when null
+    const char* type; // of the setup saved; nullptr when none is
+    const char* device; // its output and input
+    bool holdsRate; // JUCE records the rate a chosen device runs at; one opened by itself keeps its own
+    friend void PrintTo (const SavedSetupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StandaloneSavedAudioSetup : public ::testing::TestWithParam<SavedSetupCase>
+{
+};
+
+// The stand-alone's manager starts without a saved setup, as at a first start; it runs on the
+// first type that has devices ("Cards" stands for ALSA, "Server" for JACK).
+TEST_P (StandaloneSavedAudioSetup, IsTheChoiceElseTheDeviceItRunsOn)
+{
+    const auto& c = GetParam();
+    juce::AudioDeviceManager manager;
+    manager.addAudioDeviceType (std::make_unique<StandInDeviceType> ("Cards", c.cards));
+    manager.addAudioDeviceType (std::make_unique<StandInDeviceType> ("Server", c.server));
+    ASSERT_EQ (manager.initialise (2, 2, nullptr, true), "");
+
+    if (c.afterStart != nullptr)
+        c.afterStart (manager);
+
+    const auto saved = ZELStandaloneSettings::audioSetupToSave (manager);
+
+    if (c.type == nullptr)
+    {
+        EXPECT_EQ (saved, nullptr) << saved->toString();
+        return;
+    }
+
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->hasTagName ("DEVICESETUP"));
+    EXPECT_EQ (saved->getStringAttribute ("deviceType"), c.type);
+    EXPECT_EQ (saved->getStringAttribute ("audioOutputDeviceName"), c.device);
+    EXPECT_EQ (saved->getStringAttribute ("audioInputDeviceName"), c.device);
+    EXPECT_EQ (saved->hasAttribute ("audioDeviceRate"), c.holdsRate) << saved->toString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StandaloneSavedAudioSetup,
+                          ::testing::Values (SavedSetupCase { "NoDeviceToOpen", {}, {}, nullptr, nullptr, "", false },
+                                             SavedSetupCase { "TheDeviceItOpenedItself", {}, { "system" }, nullptr, "Server", "system", false },
+                                             SavedSetupCase { "ADeviceChosen", { "card" }, { "system" }, chooseTheServer, "Server", "system", true },
+                                             SavedSetupCase { "NoDeviceChosen", {}, { "system" }, chooseNoDevice, "Server", "", false },
+                                             SavedSetupCase { "TheChoiceWhileAnotherDeviceRuns", { "card" }, { "system" }, chooseTheServerThenRunOnTheCard, "Server", "system", true }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 } // namespace
