@@ -562,6 +562,21 @@ ToneLevels filteredToneLevels (const juce::File& tonesFile)
     return toneLevels (output, 0);
 }
 
+/** JACK in the stand-alone's saved audio setup, the server's own ports for its input and output,
+    as the Settings dialog leaves it. */
+void writeJackChoice (const juce::File& settingsFile)
+{
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    juce::PropertiesFile settings (settingsFile, {});
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", "system");
+    setup.setAttribute ("audioInputDeviceName", "system");
+    setup.setAttribute ("audioDeviceRate", (double) orveltest::OwnJackServer::sampleRate);
+    settings.setValue ("audioSetup", &setup);
+    ASSERT_TRUE (settings.save());
+}
+
 class StandaloneOnJack : public StandaloneEndToEnd
 {
 protected:
@@ -574,20 +589,7 @@ protected:
 
     juce::File getSettingsFile() const { return getHome().getChildFile (".config/Orvel Filter.settings"); }
 
-    /** JACK in the stand-alone's saved audio setup, the server's own ports for its input and
-        output, as the Settings dialog leaves it. */
-    void chooseJack()
-    {
-        ASSERT_TRUE (getSettingsFile().getParentDirectory().createDirectory());
-        juce::PropertiesFile settings (getSettingsFile(), {});
-        juce::XmlElement setup ("DEVICESETUP");
-        setup.setAttribute ("deviceType", "JACK");
-        setup.setAttribute ("audioOutputDeviceName", "system");
-        setup.setAttribute ("audioInputDeviceName", "system");
-        setup.setAttribute ("audioDeviceRate", (double) orveltest::OwnJackServer::sampleRate);
-        settings.setValue ("audioSetup", &setup);
-        ASSERT_TRUE (settings.save());
-    }
+    void chooseJack() { ASSERT_NO_FATAL_FAILURE (writeJackChoice (getSettingsFile())); }
 
     /** The development switch that plays the sample file in place of the input, on, with the
         file named, in the global settings. */
@@ -605,12 +607,24 @@ protected:
         ASSERT_TRUE (file.replaceWithText (globalSettings.toXmlString()));
     }
 
-    /** The device type of the audio setup the stand-alone saved when it closed. */
-    juce::String savedDeviceType() const
+    /** An attribute of the audio setup the stand-alone saved when it closed; empty when it
+        saved none. */
+    juce::String savedSetup (const char* attribute) const
     {
         juce::PropertiesFile settings (getSettingsFile(), {});
         const auto setup = settings.getXmlValue ("audioSetup");
-        return setup != nullptr ? setup->getStringAttribute ("deviceType") : juce::String();
+        return setup != nullptr ? setup->getStringAttribute (attribute) : juce::String();
+    }
+
+    /** The device type of the audio setup the stand-alone saved when it closed. */
+    juce::String savedDeviceType() const { return savedSetup ("deviceType"); }
+
+    /** Whether the stand-alone's outputs are its JACK ports, played into the server's outputs. */
+    bool outputsConnected() const
+    {
+        // jack_lsp -c lists each port with the ports it is connected to below it, indented.
+        const auto listing = mJack->listPorts ({ "-c" });
+        return listing.contains ("Orvel Filter:out_1\n   system:playback_1") && listing.contains ("Orvel Filter:out_2\n   system:playback_2");
     }
 
     void expectNothingKeptAside() const
@@ -652,13 +666,10 @@ TEST_F (StandaloneOnJack, ItsOutputPortsCarryTheFilteredTestSampleUntilTheServer
 
     step ("wait for its ports, played into the server's outputs");
     const juce::StringArray outputs { "Orvel Filter:out_1", "Orvel Filter:out_2" };
-    auto connected = [&]
-    {
-        // jack_lsp -c lists each port with the ports it is connected to below it, indented.
-        const auto listing = jack.listPorts ({ "-c" });
-        return listing.contains (outputs[0] + "\n   system:playback_1") && listing.contains (outputs[1] + "\n   system:playback_2");
-    };
-    ASSERT_TRUE (waitUntil (connected, 30000)) << jack.listPorts ({ "-c" });
+    ASSERT_TRUE (waitUntil ([this]
+                            { return outputsConnected(); },
+                            30000))
+        << jack.listPorts ({ "-c" });
     EXPECT_EQ (noDeviceNoticePixels ("display-top-with-jack"), 0) << "the display says that no audio device is open";
 
     step ("record its outputs for 3 s");
@@ -730,4 +741,73 @@ TEST_F (StandaloneOnJack, WithoutTheServerItRunsWithoutAudioAndKeepsTheChoice)
     EXPECT_EQ (savedDeviceType(), "JACK") << "the choice is kept for a start with the server";
     expectNothingKeptAside();
 }
+
+// A start on a JACK server with or without a choice saved: the stand-alone saves the device it
+// ran on, chosen or not, and the next start opens it again. With nothing chosen it opens the
+// first type that has devices, ALSA on a machine with a sound card: there the rows without a
+// choice skip.
+struct JackStartCase
+{
+    const char* name;
+    void (*writeSettings) (const juce::File& settingsFile); // before the first start; none when null
+    bool chosen;
+    friend void PrintTo (const JackStartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+/** The settings of a build that saved no device it opened by itself. */
+void writeEmptyAudioSetup (const juce::File& settingsFile)
+{
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    juce::PropertiesFile settings (settingsFile, {});
+    settings.setValue ("audioSetup", "");
+    ASSERT_TRUE (settings.save());
+}
+
+class StandaloneOnJackStarts : public StandaloneOnJack
+    , public ::testing::WithParamInterface<JackStartCase>
+{
+};
+
+TEST_P (StandaloneOnJackStarts, SaveTheDeviceTheyRanOnAndOpenItAgain)
+{
+    const auto& c = GetParam();
+
+    if (! c.chosen && machineHasSoundCard())
+        GTEST_SKIP() << "with nothing chosen the stand-alone opens this machine's sound card";
+
+    step ("start a JACK server of the test's own");
+    mJack = std::make_unique<orveltest::OwnJackServer> (getArtifacts());
+    ASSERT_TRUE (mJack->getFailure().isEmpty()) << mJack->getFailure();
+
+    if (c.writeSettings != nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE (c.writeSettings (getSettingsFile()));
+    }
+
+    for (const auto* run : { "first", "next" })
+    {
+        SCOPED_TRACE (std::string ("the ") + run + " start");
+        ASSERT_NO_FATAL_FAILURE (start (false));
+
+        step ("wait for its ports, played into the server's outputs");
+        ASSERT_TRUE (waitUntil ([this]
+                                { return outputsConnected(); },
+                                30000))
+            << mJack->listPorts ({ "-c" });
+        ASSERT_NO_FATAL_FAILURE (close());
+
+        step ("read the saved audio setup");
+        EXPECT_EQ (savedDeviceType().toStdString(), "JACK");
+        EXPECT_EQ (savedSetup ("audioOutputDeviceName").toStdString(), "system");
+    }
+
+    expectNothingKeptAside();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StandaloneOnJackStarts,
+                          ::testing::Values (JackStartCase { "JackChosen", writeJackChoice, true },
+                                             JackStartCase { "NothingSaved", nullptr, false },
+                                             JackStartCase { "AnEmptySetupSaved", writeEmptyAudioSetup, false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 } // namespace
