@@ -2,7 +2,350 @@
 
 #include "core/ZELLinkSafeFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// Writers of one file take turns on its one temporary. Each makes the temporary afresh
+// (O_EXCL), takes flock() on it and then checks that the path still names what it locked: a
+// writer holds the lock from then until its temporary is moved over the file or removed, so no
+// writer ever writes into, moves or removes a temporary another live writer holds. A temporary
+// that can be locked and is still at its path is a leftover (the kernel drops a killed
+// process's lock), removed by the next writer that finds it; or one whose writer has just made
+// it and not locked it yet, which then finds it gone and starts anew.
+namespace
+{
+juce::String errorText (int error)
+{
+    return juce::String (std::strerror (error));
+}
+
+/** The temporaries this process's threads are writing. flock() keeps threads of one process
+    apart on a local file system only: NFS emulates it with POSIX locks, which do not. Any
+    thread; a thread waits here while another of this process writes the same file. */
+class TemporariesInUse
+{
+public:
+    void take (const std::string& path)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        released.wait (lock, [&]
+                       { return std::find (paths.begin(), paths.end(), path) == paths.end(); });
+        paths.push_back (path);
+    }
+
+    void give (const std::string& path)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            paths.erase (std::find (paths.begin(), paths.end(), path));
+        }
+
+        released.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    std::vector<std::string> paths;
+};
+
+class TemporaryTurn
+{
+public:
+    explicit TemporaryTurn (std::string pathToUse) : path (std::move (pathToUse)) { inUse().take (path); }
+    ~TemporaryTurn() { inUse().give (path); }
+
+private:
+    static TemporariesInUse& inUse()
+    {
+        static TemporariesInUse temporaries;
+        return temporaries;
+    }
+
+    const std::string path;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryTurn)
+};
+
+bool isStillAt (int descriptor, const std::string& path)
+{
+    struct stat held = {};
+    struct stat atPath = {};
+
+    return ::fstat (descriptor, &held) == 0 && ::lstat (path.c_str(), &atPath) == 0
+           && held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino;
+}
+
+bool lockExclusively (int descriptor)
+{
+    while (::flock (descriptor, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return false;
+
+    return true;
+}
+
+/** Each start anew means another writer moved or removed the temporary meanwhile; only a file
+    system that misreports which file a descriptor holds could make them endless. */
+constexpr int maxTemporaryAttempts = 10000;
+
+/** Makes the temporary at path, locked: returns its descriptor, or -1 with problem set. */
+int takeTemporary (const std::string& path, juce::String& problem)
+{
+    for (int attempt = 0; attempt < maxTemporaryAttempts; ++attempt)
+    {
+        int descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const bool made = descriptor >= 0;
+
+        if (! made)
+        {
+            if (errno == EINTR)
+                continue;
+
+            if (errno != EEXIST)
+            {
+                problem = errorText (errno);
+                return -1;
+            }
+
+            // One is there: a live writer's, or a leftover. Only a regular file can be either;
+            // anything else is not opened (a device) nor removed without a lock that says whose
+            // it is.
+            struct stat info = {};
+
+            if (::lstat (path.c_str(), &info) != 0)
+            {
+                if (errno == ENOENT)
+                    continue;
+
+                problem = errorText (errno);
+                return -1;
+            }
+
+            if (! S_ISREG (info.st_mode))
+            {
+                problem = "something that is not a file is at " + juce::File (path).getFileName();
+                return -1;
+            }
+
+            descriptor = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+            if (descriptor < 0)
+            {
+                if (errno == ENOENT || errno == EINTR)
+                    continue;
+
+                problem = errorText (errno);
+                return -1;
+            }
+        }
+
+        if (! lockExclusively (descriptor))
+        {
+            problem = "locking it failed: " + errorText (errno);
+            ::close (descriptor);
+            return -1;
+        }
+
+        if (isStillAt (descriptor, path))
+        {
+            if (made)
+                return descriptor;
+
+            if (::unlink (path.c_str()) != 0 && errno != ENOENT)
+            {
+                problem = "a leftover one could not be removed: " + errorText (errno);
+                ::close (descriptor);
+                return -1;
+            }
+        }
+
+        ::close (descriptor);
+    }
+
+    problem = "other writers kept replacing it";
+    return -1;
+}
+
+/** The temporary while its writer holds it: closing gives up the lock, and a temporary that was
+    not moved into place is removed first, while the lock still says it is ours. */
+class HeldTemporary
+{
+public:
+    HeldTemporary (int descriptorToUse, std::string pathToUse)
+        : descriptor (descriptorToUse),
+          path (std::move (pathToUse))
+    {
+    }
+
+    ~HeldTemporary()
+    {
+        if (descriptor < 0)
+            return;
+
+        if (! moved)
+            ::unlink (path.c_str());
+
+        ::close (descriptor);
+    }
+
+    bool isHeld() const { return descriptor >= 0; }
+    int getDescriptor() const { return descriptor; }
+    void setMoved() { moved = true; }
+
+private:
+    const int descriptor;
+    const std::string path;
+    bool moved = false;
+
+    JUCE_DECLARE_NON_COPYABLE (HeldTemporary)
+};
+
+/** Writes into the held temporary through a buffer, as juce::FileOutputStream did; flush() also
+    syncs the file to the disk, as its flush() does. A write the file system cuts short is written
+    on until it fails with the system's error. */
+class TemporaryStream final : public juce::OutputStream
+{
+public:
+    explicit TemporaryStream (int descriptorToUse) : descriptor (descriptorToUse) {}
+
+    const juce::Result& getStatus() const { return status; }
+
+    void flush() override
+    {
+        if (flushBuffer() && ::fsync (descriptor) != 0)
+            status = juce::Result::fail (errorText (errno));
+    }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (newPosition == position)
+            return true;
+
+        if (! flushBuffer() || ::lseek (descriptor, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
+            return false;
+
+        position = newPosition;
+        return true;
+    }
+
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t size) override
+    {
+        if (status.failed())
+            return false;
+
+        if (used + size > bufferSize)
+        {
+            if (! flushBuffer())
+                return false;
+
+            if (size >= bufferSize)
+            {
+                if (! writeAll (data, size))
+                    return false;
+
+                position += (juce::int64) size;
+                return true;
+            }
+        }
+
+        std::memcpy (buffer.get() + used, data, size);
+        used += size;
+        position += (juce::int64) size;
+        return true;
+    }
+
+private:
+    static constexpr size_t bufferSize = 16384;
+
+    bool flushBuffer()
+    {
+        return status.wasOk() && writeAll (buffer.get(), std::exchange (used, (size_t) 0));
+    }
+
+    bool writeAll (const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*> (data);
+
+        while (size > 0)
+        {
+            const auto written = ::write (descriptor, bytes, size);
+
+            if (written <= 0)
+            {
+                if (written < 0 && errno == EINTR)
+                    continue;
+
+                status = juce::Result::fail (written < 0 ? errorText (errno) : juce::String ("nothing was written"));
+                return false;
+            }
+
+            bytes += written;
+            size -= (size_t) written;
+        }
+
+        return true;
+    }
+
+    const int descriptor;
+    juce::HeapBlock<char> buffer { bufferSize };
+    size_t used = 0;
+    juce::int64 position = 0;
+    juce::Result status = juce::Result::ok();
+};
+
+/** Writes the new content into the file's temporary and moves it over the file; false, with
+    reason set, leaves the file as it was and no temporary. */
+bool writeAndMoveIntoPlace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason)
+{
+    // Hidden, and named after the file so that whoever finds it knows whose it is.
+    const auto temporaryPath = file.getSiblingFile ("." + file.getFileName() + ".tmp").getFullPathName().toStdString();
+    const TemporaryTurn turn (temporaryPath);
+    juce::String problem;
+    HeldTemporary temporary (takeTemporary (temporaryPath, problem), temporaryPath);
+
+    if (! temporary.isHeld())
+    {
+        reason = "no temporary file could be made beside it: " + problem;
+        return false;
+    }
+
+    TemporaryStream stream (temporary.getDescriptor());
+    const bool written = write (stream);
+    stream.flush();
+
+    // A write the file system cuts short may leave no error behind: only the file's size tells.
+    struct stat info = {};
+    const bool complete = ::fstat (temporary.getDescriptor(), &info) == 0 && info.st_size == stream.getPosition();
+
+    if (! written || stream.getStatus().failed() || ! complete)
+    {
+        reason = "writing failed" + (stream.getStatus().failed() ? ": " + stream.getStatus().getErrorMessage() : juce::String());
+        return false;
+    }
+
+    if (::rename (temporaryPath.c_str(), file.getFullPathName().toRawUTF8()) != 0)
+    {
+        reason = "the new file could not be moved into place: " + errorText (errno);
+        return false;
+    }
+
+    temporary.setMoved();
+    return true;
+}
+} // namespace
 
 bool ZELFileReplacement::replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
 {
@@ -27,36 +370,5 @@ bool ZELFileReplacement::replace (const juce::File& file, const std::function<bo
         return false;
     }
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (! stream.openedOk())
-        {
-            reason = "no temporary file could be made beside it: " + stream.getStatus().getErrorMessage();
-            return false;
-        }
-
-        const bool written = write (stream);
-        stream.flush();
-
-        // A write the file system cuts short (a full disk, a size limit) leaves JUCE's stream
-        // without an error: only the file's size tells.
-        const bool complete = temporary.getFile().getSize() == stream.getPosition();
-
-        if (! written || stream.getStatus().failed() || ! complete)
-        {
-            reason = "writing failed" + (stream.getStatus().failed() ? ": " + stream.getStatus().getErrorMessage() : juce::String());
-            return false;
-        }
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-    {
-        reason = "the new file could not be moved into place";
-        return false;
-    }
-
-    return true;
+    return writeAndMoveIntoPlace (file, write, reason);
 }

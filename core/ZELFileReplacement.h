@@ -5,8 +5,14 @@
 #include <functional>
 
 /** Replaces a file's content without ever leaving it half-written: the new content goes into a
-    hidden temporary file beside it, which is moved over the file only when every write
-    succeeded. */
+    hidden temporary file beside it, named after it (".global.settings.tmp" for global.settings),
+    which is moved over the file only when every write succeeded. Writers of one file, threads of
+    this process or other processes, take turns on that temporary: a replacement waits while
+    another writer of the same file is writing. One that a killed writer left is removed by the
+    next replacement of the file.
+
+    Any thread but the audio thread may call these; a write must not replace the same file, which
+    would wait for itself. */
 namespace ZELFileReplacement
 {
 /** write fills the stream and returns false when a write failed. Returns whether the file now

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace test_zel_file_replacement_tests
 {
@@ -70,5 +80,288 @@ TEST (FileReplacement, WritesAMissingFileAndReplacesARegularOne)
 
     folder.deleteRecursively();
 }
+
+/** Every name in a folder, hidden ones too, in order. */
+juce::String namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names.joinIntoString (", ");
+}
+
+/** The mode bits a newly made file gets in this process: 0644 less the umask. */
+mode_t newFileMode()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto mask = status.fromFirstOccurrenceOf ("Umask:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+    return (mode_t) (0644 & ~std::stoi (mask.toStdString(), nullptr, 8));
+}
+
+//==============================================================================
+// A writer killed inside its replacement (a host that crashes while the log is trimmed or the
+// settings are saved) leaves the file whole and its temporary beside it; the next replacement
+// of the file must not leave that temporary there for ever.
+constexpr size_t killedContentSize = 1 << 20; // as much as a trimmed log keeps
+
+struct KilledWriterCase
+{
+    const char* name;
+    const char* before; // the file's content before; nullptr: there was no file
+    size_t writtenBeforeKill; // of killedContentSize bytes
+    mode_t leftoverMode; // given to what the kill left beside the file; 0: as it was left
+    friend void PrintTo (const KilledWriterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+/** Starts a replacement of file in a child process whose writing stops after bytes and waits
+    there until it is killed with SIGKILL; returns whether it was killed there. */
+bool killReplacementAfterWriting (const juce::File& file, size_t bytes)
+{
+    int stopped[2];
+
+    if (::pipe (stopped) != 0)
+        return false;
+
+    const pid_t child = ::fork();
+
+    if (child == 0)
+    {
+        ::close (stopped[0]);
+        const auto writeThenStall = [&] (juce::OutputStream& stream)
+        {
+            const std::vector<char> content (bytes, 'k');
+            stream.write (content.data(), content.size());
+            const char byte = 1;
+
+            if (::write (stopped[1], &byte, 1) == 1)
+                for (;;)
+                    ::pause();
+
+            return false;
+        };
+        ZELFileReplacement::replace (file, writeThenStall);
+        ::_exit (1);
+    }
+
+    ::close (stopped[1]);
+    char byte = 0;
+    const bool reached = child > 0 && ::read (stopped[0], &byte, 1) == 1;
+    ::close (stopped[0]);
+
+    if (child < 0)
+        return false;
+
+    ::kill (child, SIGKILL);
+    int status = 0;
+    return ::waitpid (child, &status, 0) == child && reached && WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
+}
+
+class KilledReplacements : public ::testing::TestWithParam<KilledWriterCase>
+{
+protected:
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
+
+    ~KilledReplacements() override { folder.deleteRecursively(); }
+};
+
+TEST_P (KilledReplacements, TheNextReplacementLeavesOnlyTheFileWithItsNewContent)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("global.settings");
+
+    if (c.before != nullptr)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.before));
+    }
+
+    ASSERT_TRUE (killReplacementAfterWriting (file, c.writtenBeforeKill));
+
+    // The kill never leaves the file half-written; it leaves the writer's hidden temporary.
+    if (c.before != nullptr)
+    {
+        EXPECT_EQ (file.loadFileAsString(), c.before);
+    }
+    else
+    {
+        EXPECT_FALSE (file.exists());
+    }
+
+    const auto leftovers = folder.findChildFiles (juce::File::findFiles, false, ".*");
+    ASSERT_EQ (leftovers.size(), 1) << namesIn (folder);
+
+    if (c.leftoverMode != 0)
+    {
+        ASSERT_EQ (::chmod (leftovers[0].getFullPathName().toRawUTF8(), c.leftoverMode), 0);
+    }
+
+    juce::String reason;
+    EXPECT_TRUE (ZELFileReplacement::replace (file, writeText, reason)) << reason;
+    EXPECT_EQ (namesIn (folder), "global.settings");
+    EXPECT_EQ (file.loadFileAsString(), "new");
+
+    // The file gets a new file's mode, whatever the leftover's was.
+    EXPECT_EQ (modeAt (file) & 07777, newFileMode());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, KilledReplacements, ::testing::Values (
+    KilledWriterCase { "in_its_write_over_a_file", "old", killedContentSize / 2, 0 },
+    KilledWriterCase { "in_its_write_of_a_new_file", nullptr, killedContentSize / 2, 0 },
+    KilledWriterCase { "after_its_last_write_before_the_move", "old", killedContentSize, 0 },
+    KilledWriterCase { "in_its_write_leaving_a_temporary_of_another_mode", "old", killedContentSize / 2, 0600 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Writers of one file at the same time: threads of one process, or processes (a host and the
+// stand-alone share global.settings). None may write into, move or remove another's
+// temporary: a reader always finds one writer's whole content, every replacement succeeds and
+// no temporary stays.
+constexpr int concurrentRounds = 60;
+constexpr size_t concurrentContentSize = 64 * 1024;
+constexpr int concurrentWriters = 2;
+
+/** A writer's content: its own letter throughout, written 4 KiB at a time, so that two writers
+    in one file would mix. */
+bool writeContentOf (int writer, juce::OutputStream& stream)
+{
+    std::vector<char> block (4096, (char) ('a' + writer));
+
+    for (size_t written = 0; written < concurrentContentSize; written += block.size())
+        if (! stream.write (block.data(), block.size()))
+            return false;
+
+    return true;
+}
+
+bool replaceAgainAndAgain (const juce::File& file, int writer)
+{
+    for (int round = 0; round < concurrentRounds; ++round)
+        if (! ZELFileReplacement::replace (file, [writer] (juce::OutputStream& stream)
+                                           { return writeContentOf (writer, stream); }))
+            return false;
+
+    return true;
+}
+
+/** Whether file holds one writer's whole content (or the first one, '0's). */
+bool holdsOneWholeContent (const juce::File& file)
+{
+    juce::MemoryBlock content;
+
+    if (! file.loadFileAsData (content) || content.getSize() != concurrentContentSize)
+        return false;
+
+    const auto first = content[0];
+    const bool isAWritersLetter = first == '0' || (first >= 'a' && first < 'a' + concurrentWriters);
+    return isAWritersLetter && std::all_of (content.begin(), content.end(), [first] (char byte)
+                                      { return byte == first; });
+}
+
+/** Runs every writer at once, calling whileRunning until all have ended; returns how many
+    failed a replacement. */
+using RunWriters = std::function<int (const juce::File&, const std::function<void()>& whileRunning)>;
+
+struct ConcurrentCase
+{
+    const char* name;
+    RunWriters run;
+    friend void PrintTo (const ConcurrentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+int runInThreads (const juce::File& file, const std::function<void()>& whileRunning)
+{
+    std::atomic<int> ended { 0 }, failed { 0 };
+    std::vector<std::thread> threads;
+
+    for (int writer = 0; writer < concurrentWriters; ++writer)
+        threads.emplace_back ([&, writer]
+        {
+            failed += replaceAgainAndAgain (file, writer) ? 0 : 1;
+            ++ended;
+        });
+
+    while (ended < concurrentWriters)
+        whileRunning();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    return failed;
+}
+
+int runInProcesses (const juce::File& file, const std::function<void()>& whileRunning)
+{
+    std::vector<pid_t> children;
+
+    for (int writer = 0; writer < concurrentWriters; ++writer)
+    {
+        const pid_t child = ::fork();
+
+        if (child == 0)
+            ::_exit (replaceAgainAndAgain (file, writer) ? 0 : 1);
+
+        if (child > 0)
+            children.push_back (child);
+    }
+
+    int failed = concurrentWriters - (int) children.size();
+
+    while (! children.empty())
+    {
+        whileRunning();
+
+        for (auto child = children.begin(); child != children.end();)
+        {
+            int status = 0;
+
+            if (::waitpid (*child, &status, WNOHANG) != *child)
+            {
+                ++child;
+                continue;
+            }
+
+            failed += WIFEXITED (status) && WEXITSTATUS (status) == 0 ? 0 : 1;
+            child = children.erase (child);
+        }
+    }
+
+    return failed;
+}
+
+class ConcurrentReplacements : public ::testing::TestWithParam<ConcurrentCase>
+{
+protected:
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
+
+    ~ConcurrentReplacements() override { folder.deleteRecursively(); }
+};
+
+TEST_P (ConcurrentReplacements, LeaveOneWritersWholeContentAndNoTemporary)
+{
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("global.settings");
+    ASSERT_TRUE (file.replaceWithData (std::vector<char> (concurrentContentSize, '0').data(), concurrentContentSize));
+
+    int reads = 0, broken = 0;
+    const int failed = GetParam().run (file, [&]
+    {
+        ++reads;
+        broken += holdsOneWholeContent (file) ? 0 : 1;
+    });
+
+    EXPECT_EQ (failed, 0);
+    EXPECT_EQ (broken, 0) << "of " << reads << " reads";
+    EXPECT_TRUE (holdsOneWholeContent (file));
+    EXPECT_EQ (namesIn (folder), "global.settings");
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ConcurrentReplacements, ::testing::Values (
+    ConcurrentCase { "threads", runInThreads },
+    ConcurrentCase { "processes", runInProcesses }),
+    [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace test_zel_file_replacement_tests
