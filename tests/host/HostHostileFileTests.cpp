@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -286,5 +288,42 @@ std::vector<HostileCase> lyingInputCases()
 
 INSTANTIATE_TEST_SUITE_P (LyingHeaders, HostHostileFiles, ::testing::ValuesIn (lyingInputCases()),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A render that dies in the middle of writing --out (a crash there) leaves the output as it was
+// and its temporary beside it. The next render to that output must leave no temporary there.
+TEST (HostKilledWrite, TheNextRenderLeavesNoTemporaryBesideTheOutput)
+{
+    const auto folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-killed");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto in = folder.getChildFile ("in.wav");
+    orveltest::writeFloatWav (in, orveltest::makeNoise (2, inputFrames), 48000.0);
+    const juce::StringArray arguments { "render", "--in", in.getFullPathName(), "--out", folder.getChildFile ("out.wav").getFullPathName() };
+
+    char resolved[PATH_MAX];
+    ASSERT_NE (::realpath (folder.getFullPathName().toRawUTF8(), resolved), nullptr);
+
+    {
+        const orveltest::ScopedEnvironmentVariable preload ("LD_PRELOAD", ORVEL_KILL_IN_WRITE_PROBE);
+        const orveltest::ScopedEnvironmentVariable killIn ("ORVEL_KILL_IN_WRITE_FOLDER", resolved);
+        const auto killed = orveltest::runHost (ORVEL_HOST_BINARY, arguments);
+        EXPECT_TRUE (killed.output.contains ("(ended by signal " + juce::String (SIGKILL) + ")")) << killed.output;
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 1) << "the killed write left no temporary";
+
+    const auto run = orveltest::runHost (ORVEL_HOST_BINARY, arguments);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
+        names.add (entry.getFile().getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (", "), "in.wav, out.wav");
+    EXPECT_EQ (orveltest::readWav (folder.getChildFile ("out.wav")).getNumSamples(), inputFrames);
+
+    folder.deleteRecursively();
+}
 } // namespace
 } // namespace test_host_hostile_file_tests
