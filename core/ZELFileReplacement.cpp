@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -306,6 +308,57 @@ private:
     juce::Result status = juce::Result::ok();
 };
 
+/** Whether name is one of the temporaries earlier builds made for a file: "." + its name
+    without the extension + "_temp" + a random hex number (with a count after it when that name
+    was taken) + its extension. */
+bool isEarlierTemporaryName (const std::string& name, const std::string& prefix, const std::string& extension)
+{
+    if (name.size() <= prefix.size() + extension.size() || name.compare (0, prefix.size(), prefix) != 0
+        || name.compare (name.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+
+    const auto number = name.substr (prefix.size(), name.size() - prefix.size() - extension.size());
+    const auto hexEnd = number.find_first_not_of ("0123456789abcdef");
+
+    if (hexEnd == 0)
+        return false;
+
+    if (hexEnd == std::string::npos)
+        return true;
+
+    return number[hexEnd] == '_' && hexEnd + 1 < number.size() && number.find_first_not_of ("0123456789", hexEnd + 1) == std::string::npos;
+}
+
+/** An earlier build's temporary is as old as its last write: one younger than this may still be
+    filled by a writer of that build. */
+constexpr time_t earlierTemporaryMinimumAgeSeconds = 60 * 60;
+
+/** Removes what earlier builds' writers of file left when they were killed (their temporaries
+    had random names, so no later write of the file met them). */
+void removeEarlierTemporaries (const juce::File& file)
+{
+    const auto prefix = ("." + file.getFileNameWithoutExtension() + "_temp").toStdString();
+    const auto extension = file.getFileExtension().toStdString();
+    DIR* folder = ::opendir (file.getParentDirectory().getFullPathName().toRawUTF8());
+
+    if (folder == nullptr)
+        return;
+
+    const auto oldest = ::time (nullptr) - earlierTemporaryMinimumAgeSeconds;
+
+    while (const auto* entry = ::readdir (folder))
+    {
+        struct stat info = {};
+
+        if (isEarlierTemporaryName (entry->d_name, prefix, extension)
+            && ::fstatat (::dirfd (folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG (info.st_mode) && info.st_mtime < oldest)
+            ::unlinkat (::dirfd (folder), entry->d_name, 0);
+    }
+
+    ::closedir (folder);
+}
+
 /** Writes the new content into the file's temporary and moves it over the file; false, with
     reason set, leaves the file as it was and no temporary. */
 bool writeAndMoveIntoPlace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason)
@@ -370,5 +423,9 @@ bool ZELFileReplacement::replace (const juce::File& file, const std::function<bo
         return false;
     }
 
-    return writeAndMoveIntoPlace (file, write, reason);
+    if (! writeAndMoveIntoPlace (file, write, reason))
+        return false;
+
+    removeEarlierTemporaries (file);
+    return true;
 }

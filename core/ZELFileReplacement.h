@@ -9,7 +9,8 @@
     which is moved over the file only when every write succeeded. Writers of one file, threads of
     this process or other processes, take turns on that temporary: a replacement waits while
     another writer of the same file is writing. One that a killed writer left is removed by the
-    next replacement of the file.
+    next replacement of the file, and so are the temporaries earlier builds left (their names
+    were random: ".global_temp3a9f.settings") once they are an hour old.
 
     Any thread but the audio thread may call these; a write must not replace the same file, which
     would wait for itself. */

@@ -363,5 +363,52 @@ INSTANTIATE_TEST_SUITE_P (Cases, ConcurrentReplacements, ::testing::Values (
     ConcurrentCase { "threads", runInThreads },
     ConcurrentCase { "processes", runInProcesses }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Earlier builds named each temporary at random ("." + the name without its extension +
+// "_temp" + a hex number + the extension), so a killed writer's one stayed for ever. A
+// replacement removes those of its own file, unless one is young enough that a writer of such
+// a build may still be filling it; nothing else beside the file is touched.
+struct EarlierTemporaryCase
+{
+    const char* name;
+    const char* fileName; // beside global.settings
+    int ageMinutes;
+    bool removed;
+    friend void PrintTo (const EarlierTemporaryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EarlierTemporaries : public ::testing::TestWithParam<EarlierTemporaryCase>
+{
+protected:
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
+
+    ~EarlierTemporaries() override { folder.deleteRecursively(); }
+};
+
+TEST_P (EarlierTemporaries, OnlyOldOnesOfTheSameFileAreRemoved)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("global.settings");
+    const auto other = folder.getChildFile (c.fileName);
+    ASSERT_TRUE (file.replaceWithText ("old") && other.replaceWithText ("left"));
+    ASSERT_TRUE (other.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (c.ageMinutes)));
+
+    EXPECT_TRUE (ZELFileReplacement::replace (file, writeText));
+    EXPECT_EQ (file.loadFileAsString(), "new");
+    EXPECT_EQ (other.exists(), ! c.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EarlierTemporaries, ::testing::Values (
+    EarlierTemporaryCase { "killed_writers", ".global_temp3a9f.settings", 120, true },
+    EarlierTemporaryCase { "killed_writers_whose_name_was_taken", ".global_temp7c1_2.settings", 120, true },
+    EarlierTemporaryCase { "killed_writers_of_a_whole_random_number", ".global_tempdeadbeef.settings", 120, true },
+    EarlierTemporaryCase { "a_young_one", ".global_temp3a9f.settings", 2, false },
+    EarlierTemporaryCase { "another_files", ".other_temp3a9f.settings", 120, false },
+    EarlierTemporaryCase { "another_extension", ".global_temp3a9f.xml", 120, false },
+    EarlierTemporaryCase { "not_hidden", "global_temp3a9f.settings", 120, false },
+    EarlierTemporaryCase { "not_a_hex_number", ".global_tempnotes.settings", 120, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace test_zel_file_replacement_tests
