@@ -617,9 +617,27 @@ void ZELProcessorBase::setStateInformation (const void* data, int sizeInBytes)
     } const audioHeld (mRestoresWithAudioHeldByHost, wrapperType == wrapperType_LV2 || mCallbackRecency.isCallbackThread());
 
     using Ran = ZELMessageThreadCall::Ran;
+    juce::String refusal { "its restore did not end" }; // what stays when the restore throws
+    setLastRestoreRefusal (refusal);
+    const auto restore = [&]
+    { refusal = ZELProcessorStateChunk::restore (*this, data, sizeInBytes); };
 
-    if (ZELMessageThreadCall::runAndWait ([&] { ZELProcessorStateChunk::restore (*this, data, sizeInBytes); }, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
+    if (ZELMessageThreadCall::runAndWait (restore, stateHandOverTimeoutMs) == Ran::hereAfterTimeout)
         logStateOffMessageThread ("restored");
+
+    setLastRestoreRefusal (refusal);
+}
+
+void ZELProcessorBase::setLastRestoreRefusal (const juce::String& refusal)
+{
+    const juce::ScopedLock lock (mRestoreRefusalLock);
+    mLastRestoreRefusal = refusal;
+}
+
+juce::String ZELProcessorBase::getLastRestoreRefusal() const
+{
+    const juce::ScopedLock lock (mRestoreRefusalLock);
+    return mLastRestoreRefusal;
 }
 
 void ZELProcessorBase::logStateOffMessageThread (const char* what)

@@ -55,6 +55,11 @@ public:
         may be blocked waiting for that very thread). */
     static constexpr int stateHandOverTimeoutMs = 2000;
 
+    /** Why the last setStateInformation left the state as it was, empty when that state was
+        applied or none was restored yet: for a tool that must not go on as if a refused state
+        were in force. Any thread. */
+    juce::String getLastRestoreRefusal() const;
+
     void fadeIn() override;
     void waitForFadeout() override;
 
@@ -126,6 +131,7 @@ protected:
     void processorLayoutsChanged() override;
 
     void logStateOffMessageThread (const char* what);
+    void setLastRestoreRefusal (const juce::String& refusal);
     void applyPendingSettingsChanges();
     void reportLatency();
     void remakeBypassDelay();
@@ -155,6 +161,8 @@ protected:
 
     std::atomic<bool> mAudioHasRun { false };
     std::atomic<int> mRestoresWithAudioHeldByHost { 0 };
+    juce::CriticalSection mRestoreRefusalLock; // never taken on the audio thread
+    juce::String mLastRestoreRefusal;
     ZELCallbackRecency mCallbackRecency;
     std::atomic<ZELCallbackRecency::WaitEnd> mLastFadeWaitEnd { ZELCallbackRecency::WaitEnd::signalled };
     std::atomic<juce::uint32> mSettingsPreparations { 0 };

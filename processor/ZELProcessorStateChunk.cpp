@@ -142,31 +142,33 @@ std::unique_ptr<juce::XmlElement> ZELProcessorStateChunk::readStateXml (const vo
     return xml;
 }
 
-void ZELProcessorStateChunk::restore (ZELProcessorInterface& processor, const void* data, int sizeInBytes)
+juce::String ZELProcessorStateChunk::restore (ZELProcessorInterface& processor, const void* data, int sizeInBytes)
 {
     juce::String reason;
 
     if (auto xml = readStateXml (data, sizeInBytes, reason))
-        applyStateXml (processor, *xml);
-    else
-        logRefusal (processor, reason);
+        return applyStateXml (processor, *xml);
+
+    logRefusal (processor, reason);
+    return reason;
 }
 
-void ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, const juce::XmlElement& root)
+juce::String ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, const juce::XmlElement& root)
 {
     // Another product's (or another plug-in's) state may share the layout; applying it would
     // reset this instance's node to its defaults.
     if (root.getTagName() != getRootTag())
     {
-        logRefusal (processor, "its document is <" + root.getTagName() + ">, not <" + getRootTag() + ">");
-        return;
+        const auto reason = "its document is <" + root.getTagName() + ">, not <" + getRootTag() + ">";
+        logRefusal (processor, reason);
+        return reason;
     }
 
     auto* presets = processor.getPresetManagerInterface();
     auto* actions = presets != nullptr ? presets->getPresetActions() : nullptr;
 
     if (actions == nullptr)
-        return;
+        return "the instance has no preset actions to apply it";
 
     const auto tree = juce::ValueTree::fromXml (root);
 
@@ -204,4 +206,15 @@ void ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& processor, co
         name = file.getFileNameWithoutExtension();
 
     actions->setCurrentPresetData (tree, true, file, name, uid, pack);
+
+    // The preset actions have logged or shown their refusal; this only names it.
+    if (willApply)
+        return {};
+
+    const auto version = ZELPresetActions::getPresetVersion (tree);
+
+    if (! ZELPresetActions::isVersionAccepted (version))
+        return "it was saved by version " + version + ", newer than this one";
+
+    return "it has no App_State";
 }

@@ -32,11 +32,13 @@ void write (ZELProcessorInterface& processor, juce::MemoryBlock& data);
     refuses or that does not parse. Never reads outside data. */
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes, juce::String& reason);
 
-/** Restores from a chunk. A chunk readStateXml refuses changes nothing (logged). */
-void restore (ZELProcessorInterface& processor, const void* data, int sizeInBytes);
+/** Restores from a chunk. A chunk readStateXml refuses changes nothing (logged). Returns why
+    the instance kept its state, empty when the chunk's document was applied. */
+juce::String restore (ZELProcessorInterface& processor, const void* data, int sizeInBytes);
 
 /** Applies a document of the chunk's form. A document with another root, or one the preset
     actions refuse (a newer major version, no App_State), changes nothing, not even the
-    session: it is logged, and a newer version raises the preset actions' notice. */
-void applyStateXml (ZELProcessorInterface& processor, const juce::XmlElement& root);
+    session: it is logged, and a newer version raises the preset actions' notice. Returns why
+    nothing was applied, empty when the document was. */
+juce::String applyStateXml (ZELProcessorInterface& processor, const juce::XmlElement& root);
 } // namespace ZELProcessorStateChunk

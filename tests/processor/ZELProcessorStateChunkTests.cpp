@@ -246,12 +246,13 @@ struct RefusedChunk
 {
     const char* name;
     std::vector<char> bytes;
+    const char* reason; // what the processor then reports of its last restore
     friend void PrintTo (const RefusedChunk& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusedChunks : public ::testing::TestWithParam<RefusedChunk> {};
 
-TEST_P (RefusedChunks, ChangeNothing)
+TEST_P (RefusedChunks, ChangeNothingAndAreReportedUntilARestoreApplies)
 {
     ProcessorRig rig;
     rig.setMapped (ZELOrvelFilterNode::CutoffSlot, 500.0f);
@@ -263,6 +264,11 @@ TEST_P (RefusedChunks, ChangeNothing)
     EXPECT_EQ (save (rig.processor).getSize(), before.getSize());
     EXPECT_NEAR (rig.parameter (ZELOrvelFilterNode::CutoffSlot).getMappedValue(), 500.0f, 0.5f);
     EXPECT_TRUE (rig.processor.getFade().isOpen());
+    EXPECT_TRUE (rig.processor.getLastRestoreRefusal().contains (GetParam().reason)) << rig.processor.getLastRestoreRefusal();
+
+    // The instance's own state, equal to the one it holds, is taken.
+    rig.processor.setStateInformation (before.getData(), (int) before.getSize());
+    EXPECT_EQ (rig.processor.getLastRestoreRefusal(), "");
 }
 
 std::vector<char> chunkOf (const char* magic, const std::string& text)
@@ -277,9 +283,10 @@ std::vector<char> chunkOf (const char* magic, const std::string& text)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RefusedChunks, ::testing::Values (
-    RefusedChunk { "eight bytes", { 'V', 'C', '2', '!', 0, 0, 0, 0 } },
-    RefusedChunk { "other magic", chunkOf ("VC3!", "<OrvelFilter/>") },
-    RefusedChunk { "not XML", chunkOf ("VC2!", "this is not xml") }));
+    RefusedChunk { "eight bytes", { 'V', 'C', '2', '!', 0, 0, 0, 0 }, "too few for a state" },
+    RefusedChunk { "other magic", chunkOf ("VC3!", "<OrvelFilter/>"), "does not start with the state header" },
+    RefusedChunk { "not XML", chunkOf ("VC2!", "this is not xml"), "not a readable document" },
+    RefusedChunk { "another plug-in's document", chunkOf ("VC2!", "<SomeOtherPlugin/>"), "<SomeOtherPlugin>, not <OrvelFilter>" }));
 } // namespace
 
 namespace

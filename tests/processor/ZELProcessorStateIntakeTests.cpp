@@ -130,6 +130,9 @@ TEST_P (BadSavedStates, AreRefusedOrClampedAndLoggedAndTheAudioGoesOn)
     const auto* record = rig.processor.getPresetManagerInterface()->getCurrentPresetInfo();
     EXPECT_EQ (record->mIsLoaded, c.applied);
 
+    // What a tool reads to tell whether its state is in force.
+    EXPECT_EQ (rig.processor.getLastRestoreRefusal().isEmpty(), c.applied) << rig.processor.getLastRestoreRefusal();
+
     // A refused state changes nothing, not even the session.
     EXPECT_EQ (rig.processor.getSessionInfo()->mSessionTree[ZELSessionInfoDefines::SessionID].toString(),
                c.applied ? juce::String ("the saved session") : sessionId);
