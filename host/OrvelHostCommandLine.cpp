@@ -7,6 +7,7 @@
 #include "host/OurStateSettings.h"
 #include "host/ParameterBinding.h"
 #include "host/Renderer.h"
+#include "host/SavedStateCheck.h"
 #include "host/StopSignals.h"
 #include "host/ThreadCpuTimes.h"
 #include "host/WavFile.h"
@@ -43,6 +44,15 @@ void printInfo (HostedPlugin& plugin, const ParameterBinding& binding)
     }
 }
 
+/** A state file, read and checked before it is restored: one the plug-in would not take (JUCE's
+    hosting or the plug-in drops it without a word) stops the tool. */
+juce::MemoryBlock readStateToRestore (HostedPlugin& plugin, const juce::File& file)
+{
+    auto state = HostFiles::readStateFile (file);
+    SavedStateCheck::requireTaken (plugin, state, file);
+    return state;
+}
+
 /** What goes through saved state: applied before preparation, which keeps it (JUCE's LV2
     hosting makes a new instance when it prepares and hands it the old one's state). */
 void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, const HostOptions& options)
@@ -51,7 +61,7 @@ void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, 
 
     if (options.stateIn != juce::File())
     {
-        const auto state = HostFiles::readStateFile (options.stateIn);
+        const auto state = readStateToRestore (plugin, options.stateIn);
         plugin.getInstance().setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -235,6 +245,11 @@ int runRender (const HostOptions& options)
     ParameterBinding binding (plugin);
     applyStateSettings (plugin, binding, options);
 
+    // Read and checked before the render starts: a state the plug-in would not take costs no
+    // real-time render.
+    const auto stateDuringRender = options.stateDuringRender != juce::File() ? readStateToRestore (plugin, options.stateDuringRender)
+                                                                             : juce::MemoryBlock();
+
     auto& instance = plugin.getInstance();
     // A render that restores a state on the way plays in real time, as a host plays.
     instance.setNonRealtime (options.stateDuringRender == juce::File());
@@ -246,9 +261,9 @@ int runRender (const HostOptions& options)
     automate (renderer, binding, options);
 
     const auto output = options.stateDuringRender != juce::File()
-                          ? renderWhileRestoring (renderer, instance, input.audio, input.sampleRate,
-                                                  HostFiles::readStateFile (options.stateDuringRender), options.stateDuringRenderAt)
-                          : renderer.render (input.audio);
+                            ? renderWhileRestoring (renderer, instance, input.audio, input.sampleRate,
+                                                    stateDuringRender, options.stateDuringRenderAt)
+                            : renderer.render (input.audio);
 
     // A render that was stopped is cut short: nothing of it is written.
     StopSignals::throwIfStopRequested();

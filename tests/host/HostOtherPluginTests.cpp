@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 class OtherPlugin : public ::testing::Test
@@ -87,6 +89,54 @@ TEST_F (OtherPlugin, ASavedStateRestoresItsSettings)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     expectOutputIsInputTimes (-0.25118864f);
 }
+
+struct OtherPluginUntakenState
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::MemoryBlock& saved)> make;
+    const char* says;
+    friend void PrintTo (const OtherPluginUntakenState& c, std::ostream* os) { *os << c.name; }
+};
+
+class OtherPluginUntakenStates : public OtherPlugin, public ::testing::WithParamInterface<OtherPluginUntakenState> {};
+
+// JUCE's LV2 hosting would restore what lilv reads of each (nothing, or the port values before
+// the damage) without a word, and the render would go on with the plug-in's own settings.
+TEST_P (OtherPluginUntakenStates, StopTheToolWithOneLine)
+{
+    const auto saved = folder.getChildFile ("gain.state");
+    ASSERT_EQ (render ({ "--param", "Gain=-12", "--param", "Mode=Invert", "--state-out", saved.getFullPathName() }).exitCode, 0);
+    ASSERT_TRUE (out.deleteFile());
+
+    juce::MemoryBlock savedBytes;
+    ASSERT_TRUE (saved.loadFileAsData (savedBytes));
+    const auto bytes = GetParam().make (savedBytes);
+    const auto state = folder.getChildFile ("untaken.state");
+    ASSERT_TRUE (state.create().wasOk() && state.appendData (bytes.getData(), bytes.getSize()));
+
+    const auto run = render ({ "--state-in", state.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.startsWith (juce::String ("orvel-host: state file refused (") + GetParam().says)) << run.output;
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+    EXPECT_FALSE (out.exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, OtherPluginUntakenStates, ::testing::Values (
+    OtherPluginUntakenState { "truncated", [] (const juce::MemoryBlock& saved) { return juce::MemoryBlock (saved.getData(), saved.getSize() / 2); },
+                              "not a whole LV2 state: line " },
+    OtherPluginUntakenState { "empty", [] (const juce::MemoryBlock&) { return juce::MemoryBlock(); }, "it is empty" },
+    OtherPluginUntakenState { "noise", [] (const juce::MemoryBlock&)
+                              {
+                                  juce::MemoryBlock noise (64);
+                                  juce::Random (63).fillBitsRandomly (noise.getData(), noise.getSize());
+                                  return noise;
+                              }, "not a whole LV2 state: line 1" },
+    OtherPluginUntakenState { "no_preset", [] (const juce::MemoryBlock&)
+                              {
+                                  const juce::String turtle ("<urn:orvel-test:gain> a <http://lv2plug.in/ns/lv2core#Plugin> .\n");
+                                  return juce::MemoryBlock (turtle.toRawUTF8(), turtle.getNumBytesAsUTF8());
+                              }, "not an LV2 state: it names no preset" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 struct RefusalCase
 {

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
 
 namespace test_host_state_tests
 {
@@ -247,9 +250,183 @@ TEST_P (HostState, AStateOfAnOlderLayoutSoundsAsWithTheNewParameterAtItsDefault)
     EXPECT_EQ (entry->getDoubleAttribute ("mapped_value", 1.0), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundles, HostState, ::testing::Values (BundleCase { "VST3", ORVEL_VST3_BUNDLE, true },
-                                                                  BundleCase { "LV2", ORVEL_LV2_BUNDLE, false }),
-                          [] (const auto& info) { return std::string (info.param.format); });
+// A state equal to the one the instance holds is taken all the same: the default state restored
+// into a default instance renders, before the render and while it plays.
+TEST_P (HostState, AStateEqualToTheInstancesOwnIsTaken)
+{
+    saveBaseState();
+    const auto input = orveltest::makeNoise (2, 4800);
+    const auto base = file ("base.state").getFullPathName();
+
+    EXPECT_EQ (render (input, "before.wav", { "--state-in", base }).getNumSamples(), input.getNumSamples());
+    EXPECT_EQ (render (input, "during.wav", { "--state-at", "0.01:" + base }).getNumSamples(), input.getNumSamples());
+}
+
+const auto bundles = ::testing::Values (BundleCase { "VST3", ORVEL_VST3_BUNDLE, true }, BundleCase { "LV2", ORVEL_LV2_BUNDLE, false });
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostState, bundles, [] (const auto& info) { return std::string (info.param.format); });
+
+//==============================================================================
+// A state the plug-in would not take stops the tool before it is restored, with one line and
+// nothing written, whichever command restores it. JUCE's hosting drops a state it cannot read,
+// and our plug-in refuses a chunk it cannot read, each without a word: the tool would otherwise
+// render or show the instance's own state as if it were the file's.
+
+/** A state made from the default state the bundle's hosting saved. */
+using StateMaker = std::function<juce::MemoryBlock (const juce::MemoryBlock& saved, bool isVST3)>;
+
+struct UntakenState
+{
+    const char* name;
+    StateMaker make;
+    const char* vst3Says; // what the one line says, for each format
+    const char* lv2Says;
+    friend void PrintTo (const UntakenState& c, std::ostream* os) { *os << c.name; }
+};
+
+struct StateCommand
+{
+    const char* name;
+    juce::StringArray arguments; // "@DIR" is replaced with the test's folder, "@STATE" with the state file
+    friend void PrintTo (const StateCommand& c, std::ostream* os) { *os << c.name; }
+};
+
+/** The saved state with our chunk replaced by one that holds text. */
+StateMaker withChunkText (const juce::String& text)
+{
+    return [text] (const juce::MemoryBlock& saved, bool isVST3)
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.write ("VC2!", 4);
+        chunk.writeInt ((int) text.getNumBytesAsUTF8());
+        chunk.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+        return orvelhost::HostedStateChunk::replace (saved, chunk.getMemoryBlock(), isVST3);
+    };
+}
+
+/** The saved state with the wrapper's framing of our chunk damaged: the VST3 wrapper data's size
+    made larger than the stream, the LV2 state text's byte count made one larger. */
+juce::MemoryBlock withDamagedFraming (const juce::MemoryBlock& saved, bool isVST3)
+{
+    if (! isVST3)
+    {
+        const auto text = saved.toString();
+        const int start = text.indexOf ("StateString> \"") + 14;
+        const auto count = text.substring (start, text.indexOfChar (start, '.'));
+        const auto damaged = text.replaceSection (start, count.length(), juce::String (count.getIntValue() + 1));
+        return { damaged.toRawUTF8(), damaged.getNumBytesAsUTF8() };
+    }
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto* component = xml->getChildByName ("IComponent");
+    juce::MemoryBlock stream;
+    stream.fromBase64Encoding (component->getAllSubText());
+
+    // The wrapper data's size is the eight bytes before the closing "JUCEPrivateData".
+    const auto size = stream.getSize() - 15 - 8;
+    const auto claimed = (juce::int64) stream.getSize();
+    stream.copyFrom (&claimed, (int) size, 8);
+
+    component->deleteAllChildElements();
+    component->addTextElement (stream.toBase64Encoding());
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+    return damaged;
+}
+
+const UntakenState untakenStates[] = {
+    { "truncated", [] (const juce::MemoryBlock& saved, bool) { return juce::MemoryBlock (saved.getData(), saved.getSize() / 2); },
+      "not a VST3 plug-in state", "not a whole LV2 state: line " },
+    { "empty", [] (const juce::MemoryBlock&, bool) { return juce::MemoryBlock(); }, "it is empty", "it is empty" },
+    { "noise", [] (const juce::MemoryBlock&, bool)
+      {
+          juce::MemoryBlock noise (64);
+          juce::Random (63).fillBitsRandomly (noise.getData(), noise.getSize());
+          return noise;
+      }, "not a VST3 plug-in state", "not a whole LV2 state: line 1" },
+    { "damaged_framing", withDamagedFraming, "Orvel Filter does not take it: its wrapper data claims",
+      "Orvel Filter does not take it: its text holds" },
+    { "another_plugins_chunk", withChunkText ("<?xml version=\"1.0\"?><SomeOtherPlugin/>"),
+      "Orvel Filter does not take it: its document is <SomeOtherPlugin>, not <OrvelFilter>",
+      "Orvel Filter does not take it: its document is <SomeOtherPlugin>, not <OrvelFilter>" },
+    { "chunk_of_no_document", withChunkText ("this is not xml"), "Orvel Filter does not take it: the state's text is not a readable document",
+      "Orvel Filter does not take it: the state's text is not a readable document" }
+};
+
+const StateCommand stateCommands[] = {
+    { "render", { "render", "--in", "@DIR/in.wav", "--out", "@DIR/out.wav", "--state-in", "@STATE" } },
+    // With a parameter too: a refusal after the preparation would follow that parameter's line.
+    { "render_state_at", { "render", "--in", "@DIR/in.wav", "--out", "@DIR/out.wav", "--param", "DryWet=50", "--state-at", "0.01:@STATE" } },
+    { "screenshot", { "screenshot", "--out", "@DIR/shot.png", "--state-in", "@STATE" } }
+};
+
+/** The default state each bundle's hosting saves, saved once for all the rows. */
+const juce::MemoryBlock& savedDefaultState (const BundleCase& bundle)
+{
+    static std::map<std::string, juce::MemoryBlock> saved;
+    auto& state = saved[bundle.format];
+
+    if (state.isEmpty())
+    {
+        const auto folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-saved");
+        folder.createDirectory();
+        orveltest::writeFloatWav (folder.getChildFile ("in.wav"), orveltest::makeNoise (2, 480), rate);
+        const auto run = orveltest::runHost (ORVEL_HOST_BINARY, { "render", "--plugin", bundle.bundle, "--in", folder.getChildFile ("in.wav").getFullPathName(),
+                                                                  "--out", folder.getChildFile ("out.wav").getFullPathName(),
+                                                                  "--state-out", folder.getChildFile ("saved.state").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        folder.getChildFile ("saved.state").loadFileAsData (state);
+        folder.deleteRecursively();
+    }
+
+    return state;
+}
+
+class HostStateNotTaken : public ::testing::TestWithParam<std::tuple<BundleCase, UntakenState, StateCommand>>
+{
+protected:
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-untaken");
+
+    ~HostStateNotTaken() override { folder.deleteRecursively(); }
+};
+
+TEST_P (HostStateNotTaken, StopsTheToolWithOneLineBeforeItIsRestored)
+{
+    const auto& [bundle, untaken, command] = GetParam();
+    const auto& saved = savedDefaultState (bundle);
+    ASSERT_FALSE (saved.isEmpty());
+
+    ASSERT_TRUE (folder.createDirectory());
+    orveltest::writeFloatWav (folder.getChildFile ("in.wav"), orveltest::makeNoise (2, 4800), rate);
+    const auto state = folder.getChildFile ("state");
+    const auto bytes = untaken.make (saved, bundle.isVST3);
+    ASSERT_TRUE (state.create().wasOk() && state.appendData (bytes.getData(), bytes.getSize())); // an empty one too
+
+    juce::StringArray arguments;
+    for (const auto& argument : command.arguments)
+        arguments.add (argument.replace ("@DIR", folder.getFullPathName()).replace ("@STATE", state.getFullPathName()));
+    arguments.addArray ({ "--plugin", bundle.bundle });
+
+    // The refusal comes before the editor would open: no display is needed.
+    const orveltest::ScopedEnvironmentVariable noDisplay ("DISPLAY", nullptr);
+    const auto run = orveltest::runHost (ORVEL_HOST_BINARY, arguments);
+
+    const auto line = run.output.trim();
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (line.startsWith ("orvel-host: state file refused (" + juce::String (bundle.isVST3 ? untaken.vst3Says : untaken.lv2Says)))
+        << run.output;
+    EXPECT_TRUE (line.endsWith ("): " + state.getFullPathName())) << run.output;
+    EXPECT_EQ (juce::StringArray::fromLines (line).size(), 1) << run.output;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "something was written beside the input and the state";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, HostStateNotTaken,
+                          ::testing::Combine (bundles, ::testing::ValuesIn (untakenStates), ::testing::ValuesIn (stateCommands)),
+                          [] (const auto& info)
+                          {
+                              return std::string (std::get<0> (info.param).format) + "_" + std::get<1> (info.param).name + "_"
+                                     + std::get<2> (info.param).name;
+                          });
 
 //==============================================================================
 // A state loaded while the plug-in plays (a dry sine, then a low-pass at 200 Hz): the VST3
