@@ -148,6 +148,17 @@ LV2Document readLV2Document (const char* text)
     return reading.found;
 }
 
+/** Decodes a VST3 component's state as JUCE's hosting does (MemoryBlock::fromBase64Encoding),
+    but refuses a negative byte count first: JUCE would take it for the largest block there is,
+    and the allocation throws. */
+bool decodeComponentText (const juce::String& text, juce::MemoryBlock& stream)
+{
+    if (text.upToFirstOccurrenceOf (".", false, false).getIntValue() < 0)
+        return false;
+
+    return stream.fromBase64Encoding (text);
+}
+
 /** What JUCE's hosting hands the plug-in of a state: for VST3 the component's stream, for LV2
     what lilv reads of the document. */
 struct HandedOn
@@ -176,7 +187,7 @@ HandedOn readAsHostingDoes (const juce::MemoryBlock& state, bool isVST3)
             handedOn.whyDropped = "not a VST3 plug-in state";
         else if (component == nullptr)
             handedOn.whyDropped = "its VST3 state holds no component state";
-        else if (! handedOn.componentStream.fromBase64Encoding (component->getAllSubText()))
+        else if (! decodeComponentText (component->getAllSubText(), handedOn.componentStream))
             handedOn.whyDropped = "its VST3 component state is not readable text";
 
         return handedOn;

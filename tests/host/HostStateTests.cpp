@@ -292,46 +292,69 @@ struct StateCommand
 };
 
 /** The saved state with our chunk replaced by one that holds text. */
+juce::MemoryBlock replaceChunk (const juce::MemoryBlock& saved, bool isVST3, const juce::String& text)
+{
+    juce::MemoryOutputStream chunk;
+    chunk.write ("VC2!", 4);
+    chunk.writeInt ((int) text.getNumBytesAsUTF8());
+    chunk.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return orvelhost::HostedStateChunk::replace (saved, chunk.getMemoryBlock(), isVST3);
+}
+
 StateMaker withChunkText (const juce::String& text)
 {
     return [text] (const juce::MemoryBlock& saved, bool isVST3)
-    {
-        juce::MemoryOutputStream chunk;
-        chunk.write ("VC2!", 4);
-        chunk.writeInt ((int) text.getNumBytesAsUTF8());
-        chunk.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-        return orvelhost::HostedStateChunk::replace (saved, chunk.getMemoryBlock(), isVST3);
-    };
+    { return replaceChunk (saved, isVST3, text); };
 }
 
-/** The saved state with the wrapper's framing of our chunk damaged: the VST3 wrapper data's size
-    made larger than the stream, the LV2 state text's byte count made one larger. */
-juce::MemoryBlock withDamagedFraming (const juce::MemoryBlock& saved, bool isVST3)
+/** What a state maker changes: the text of our chunk's state in JUCE's text form (the VST3
+    component's stream, the LV2 state string). */
+using TextChange = std::function<juce::String (const juce::String& text)>;
+
+/** The saved state with the text of our chunk's state changed. */
+juce::MemoryBlock changeStateText (const juce::MemoryBlock& saved, bool isVST3, const TextChange& change)
 {
     if (! isVST3)
     {
-        const auto text = saved.toString();
-        const int start = text.indexOf ("StateString> \"") + 14;
-        const auto count = text.substring (start, text.indexOfChar (start, '.'));
-        const auto damaged = text.replaceSection (start, count.length(), juce::String (count.getIntValue() + 1));
-        return { damaged.toRawUTF8(), damaged.getNumBytesAsUTF8() };
+        const auto turtle = saved.toString();
+        const int start = turtle.indexOf ("StateString> \"") + 14;
+        const int end = turtle.indexOfChar (start, '"');
+        const auto changed = turtle.replaceSection (start, end - start, change (turtle.substring (start, end)));
+        return juce::MemoryBlock (changed.toRawUTF8(), changed.getNumBytesAsUTF8());
     }
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     auto* component = xml->getChildByName ("IComponent");
-    juce::MemoryBlock stream;
-    stream.fromBase64Encoding (component->getAllSubText());
-
-    // The wrapper data's size is the eight bytes before the closing "JUCEPrivateData".
-    const auto size = stream.getSize() - 15 - 8;
-    const auto claimed = (juce::int64) stream.getSize();
-    stream.copyFrom (&claimed, (int) size, 8);
-
+    const auto changed = change (component->getAllSubText());
     component->deleteAllChildElements();
-    component->addTextElement (stream.toBase64Encoding());
-    juce::MemoryBlock damaged;
-    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
-    return damaged;
+    component->addTextElement (changed);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return state;
+}
+
+StateMaker withStateText (TextChange change)
+{
+    return [change] (const juce::MemoryBlock& saved, bool isVST3)
+    { return changeStateText (saved, isVST3, change); };
+}
+
+/** The byte count in front of the text replaced. */
+TextChange withByteCount (std::function<juce::String (int count)> newCount)
+{
+    return [newCount] (const juce::String& text)
+    { return newCount (text.upToFirstOccurrenceOf (".", false, false).getIntValue()) + text.fromFirstOccurrenceOf (".", true, false); };
+}
+
+/** The VST3 wrapper's data claiming more bytes than its stream holds: the eight bytes of its size
+    come before the closing "JUCEPrivateData". */
+juce::String withWrapperDataTooLarge (const juce::String& text)
+{
+    juce::MemoryBlock stream;
+    stream.fromBase64Encoding (text);
+    const auto claimed = (juce::int64) stream.getSize();
+    stream.copyFrom (&claimed, (int) stream.getSize() - 15 - 8, 8);
+    return stream.toBase64Encoding();
 }
 
 const UntakenState untakenStates[] = {
@@ -344,8 +367,14 @@ const UntakenState untakenStates[] = {
           juce::Random (63).fillBitsRandomly (noise.getData(), noise.getSize());
           return noise;
       }, "not a VST3 plug-in state", "not a whole LV2 state: line 1" },
-    { "damaged_framing", withDamagedFraming, "Orvel Filter does not take it: its wrapper data claims",
-      "Orvel Filter does not take it: its text holds" },
+    { "damaged_framing", [] (const juce::MemoryBlock& saved, bool isVST3)
+      {
+          // The LV2 state has no wrapper data: its text claims a byte more than it holds instead.
+          return withStateText (isVST3 ? TextChange (withWrapperDataTooLarge)
+                                       : withByteCount ([] (int count) { return juce::String (count + 1); })) (saved, isVST3);
+      }, "Orvel Filter does not take it: its wrapper data claims", "Orvel Filter does not take it: its text holds" },
+    { "negative_byte_count", withStateText (withByteCount ([] (int) { return juce::String ("-1"); })),
+      "its VST3 component state is not readable text", "Orvel Filter does not take it: its text does not start with a byte count" },
     { "another_plugins_chunk", withChunkText ("<?xml version=\"1.0\"?><SomeOtherPlugin/>"),
       "Orvel Filter does not take it: its document is <SomeOtherPlugin>, not <OrvelFilter>",
       "Orvel Filter does not take it: its document is <SomeOtherPlugin>, not <OrvelFilter>" },
