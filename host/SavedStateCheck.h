@@ -20,7 +20,7 @@ namespace orvelhost
     chunk and asked whether it took it. Message thread. */
 namespace SavedStateCheck
 {
-/** Why JUCE's hosting of the format would hand a plug-in nothing of state, or only part of it;
+/** Why JUCE's hosting of the format would hand a plug-in nothing of state, or not all of it;
     empty when it hands it on whole. */
 juce::String whyHostingDrops (const juce::MemoryBlock& state, bool isVST3);
 

@@ -1,6 +1,6 @@
 // What JUCE's hosting of each format hands a plug-in of a saved state, as orvel-host tells it
 // before a restore: a state the format's hosting saved goes on whole; no cut of it that loses any
-// of its content goes on (not at all, or only in part, as lilv reads a damaged document), nor
+// of its content goes on (not at all, or not whole, as lilv reads a damaged document), nor
 // does noise.
 #include "host/SavedStateCheck.h"
 #include "tests/support/HostRunner.h"
