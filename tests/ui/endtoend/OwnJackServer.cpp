@@ -1,10 +1,43 @@
 #include "tests/ui/endtoend/OwnJackServer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace orveltest
 {
+bool OwnJackServer::lockTheMachinesClients()
+{
+    // Not inherited: jackd and the programs the test starts must not keep the lock alive.
+    mMachineLock = ::open ("/dev/shm", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (mMachineLock < 0)
+        return false;
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + machineLockTimeoutMs;
+
+    while (::flock (mMachineLock, LOCK_EX | LOCK_NB) != 0)
+    {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (50);
+    }
+
+    return true;
+}
+
 OwnJackServer::OwnJackServer (const juce::File& folder)
 {
+    if (! lockTheMachinesClients())
+    {
+        mFailure = "another test's JACK server did not stop within " + juce::String (machineLockTimeoutMs / 1000)
+                   + " s (the lock on /dev/shm)";
+        return;
+    }
+
     const auto name = getJackServerName();
     mServer = std::make_unique<BackgroundProcess> (juce::StringArray { "jackd", "-n", name, "-d", "dummy", "-r", juce::String (sampleRate),
                                                                        "-p", juce::String (blockSize) },
@@ -27,6 +60,9 @@ OwnJackServer::OwnJackServer (const juce::File& folder)
 OwnJackServer::~OwnJackServer()
 {
     mServer.reset(); // SIGTERM: jackd leaves the registry
+
+    if (mMachineLock >= 0)
+        ::close (mMachineLock);
 }
 
 juce::String OwnJackServer::listPorts (const juce::StringArray& arguments) const

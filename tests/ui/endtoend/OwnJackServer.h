@@ -11,7 +11,13 @@ namespace orveltest
     process uses (getJackServerName), so the programs the test starts reach this server and no
     other. JACK's own tools talk to it: jack_lsp lists its ports, jack_rec records from them.
     Stopped (SIGTERM, so that it leaves JACK's registry in /dev/shm) when destroyed. Test thread
-    only. */
+    only.
+
+    One at a time on the machine: jackd names a client's socket in /dev/shm after the client and
+    the user alone, not the server (jack_<client>_<uid>_0), so two tests' stand-alones, each on a
+    server of its own, would bind the same socket, and the first to close would remove the
+    other's: its server then loses its client. Each server holds a lock on that folder from
+    before it starts until it has stopped, which covers the stand-alones a test runs on it. */
 class OwnJackServer
 {
 public:
@@ -32,7 +38,14 @@ public:
         seconds given into a 24-bit WAV file; whether it did. output receives what it printed. */
     bool record (const juce::StringArray& ports, int seconds, const juce::File& file, juce::String& output) const;
 
+    /** How long a server waits for another test's to stop. */
+    static constexpr int machineLockTimeoutMs = 300000;
+
 private:
+    /** Takes the machine's lock (see above); false after machineLockTimeoutMs. */
+    bool lockTheMachinesClients();
+
+    int mMachineLock = -1;
     std::unique_ptr<BackgroundProcess> mServer;
     juce::String mFailure;
 };
