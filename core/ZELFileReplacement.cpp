@@ -213,101 +213,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (HeldTemporary)
 };
 
-/** Writes into the held temporary through a buffer, as juce::FileOutputStream did; flush() also
-    syncs the file to the disk, as its flush() does. A write the file system cuts short is written
-    on until it fails with the system's error. */
-class TemporaryStream final : public juce::OutputStream
-{
-public:
-    explicit TemporaryStream (int descriptorToUse) : descriptor (descriptorToUse) {}
-
-    const juce::Result& getStatus() const { return status; }
-
-    void flush() override
-    {
-        if (flushBuffer() && ::fsync (descriptor) != 0)
-            status = juce::Result::fail (errorText (errno));
-    }
-
-    bool setPosition (juce::int64 newPosition) override
-    {
-        if (newPosition == position)
-            return true;
-
-        if (! flushBuffer() || ::lseek (descriptor, (off_t) newPosition, SEEK_SET) != (off_t) newPosition)
-            return false;
-
-        position = newPosition;
-        return true;
-    }
-
-    juce::int64 getPosition() override { return position; }
-
-    bool write (const void* data, size_t size) override
-    {
-        if (status.failed())
-            return false;
-
-        if (used + size > bufferSize)
-        {
-            if (! flushBuffer())
-                return false;
-
-            if (size >= bufferSize)
-            {
-                if (! writeAll (data, size))
-                    return false;
-
-                position += (juce::int64) size;
-                return true;
-            }
-        }
-
-        std::memcpy (buffer.get() + used, data, size);
-        used += size;
-        position += (juce::int64) size;
-        return true;
-    }
-
-private:
-    static constexpr size_t bufferSize = 16384;
-
-    bool flushBuffer()
-    {
-        return status.wasOk() && writeAll (buffer.get(), std::exchange (used, (size_t) 0));
-    }
-
-    bool writeAll (const void* data, size_t size)
-    {
-        auto* bytes = static_cast<const char*> (data);
-
-        while (size > 0)
-        {
-            const auto written = ::write (descriptor, bytes, size);
-
-            if (written <= 0)
-            {
-                if (written < 0 && errno == EINTR)
-                    continue;
-
-                status = juce::Result::fail (written < 0 ? errorText (errno) : juce::String ("nothing was written"));
-                return false;
-            }
-
-            bytes += written;
-            size -= (size_t) written;
-        }
-
-        return true;
-    }
-
-    const int descriptor;
-    juce::HeapBlock<char> buffer { bufferSize };
-    size_t used = 0;
-    juce::int64 position = 0;
-    juce::Result status = juce::Result::ok();
-};
-
 /** Whether name is one of the temporaries earlier builds made for a file: "." + its name
     without the extension + "_temp" + a random hex number (with a count after it when that name
     was taken) + its extension. */
@@ -375,18 +280,28 @@ bool writeAndMoveIntoPlace (const juce::File& file, const std::function<bool (ju
         return false;
     }
 
-    TemporaryStream stream (temporary.getDescriptor());
-    const bool written = write (stream);
-    stream.flush();
-
-    // A write the file system cuts short may leave no error behind: only the file's size tells.
-    struct stat info = {};
-    const bool complete = ::fstat (temporary.getDescriptor(), &info) == 0 && info.st_size == stream.getPosition();
-
-    if (! written || stream.getStatus().failed() || ! complete)
     {
-        reason = "writing failed" + (stream.getStatus().failed() ? ": " + stream.getStatus().getErrorMessage() : juce::String());
-        return false;
+        // The path names the held temporary: only its holder moves or removes it.
+        juce::FileOutputStream stream { juce::File (temporaryPath) };
+
+        if (! stream.openedOk())
+        {
+            reason = "no temporary file could be made beside it: " + stream.getStatus().getErrorMessage();
+            return false;
+        }
+
+        const bool written = write (stream);
+        stream.flush();
+
+        // A write the file system cuts short may leave no error behind: only the file's size tells.
+        struct stat info = {};
+        const bool complete = ::fstat (temporary.getDescriptor(), &info) == 0 && info.st_size == stream.getPosition();
+
+        if (! written || stream.getStatus().failed() || ! complete)
+        {
+            reason = "writing failed" + (stream.getStatus().failed() ? ": " + stream.getStatus().getErrorMessage() : juce::String());
+            return false;
+        }
     }
 
     if (::rename (temporaryPath.c_str(), file.getFullPathName().toRawUTF8()) != 0)

@@ -174,7 +174,8 @@ juce::String ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& proce
 
     // The session is replaced only for a state that will be applied; a refused one (a newer
     // version, no App_State) changes nothing but the log and the notice the preset actions give.
-    const bool willApply = ZELPresetActions::willApply (tree);
+    const auto refusal = ZELPresetActions::refusalOf (tree);
+    const bool willApply = refusal == ZELPresetActions::Refusal::none;
 
     // What the audio reported before this call belongs to the state it replaces: handed over
     // later, it would clear the restored state's new-session mark (a save right after the
@@ -208,13 +209,17 @@ juce::String ZELProcessorStateChunk::applyStateXml (ZELProcessorInterface& proce
     actions->setCurrentPresetData (tree, true, file, name, uid, pack);
 
     // The preset actions have logged or shown their refusal; this only names it.
-    if (willApply)
-        return {};
+    switch (refusal)
+    {
+        case ZELPresetActions::Refusal::newerVersion:
+            return "it was saved by version " + ZELPresetActions::getPresetVersion (tree) + ", newer than this one";
 
-    const auto version = ZELPresetActions::getPresetVersion (tree);
+        case ZELPresetActions::Refusal::noAppState:
+            return "it has no App_State";
 
-    if (! ZELPresetActions::isVersionAccepted (version))
-        return "it was saved by version " + version + ", newer than this one";
+        case ZELPresetActions::Refusal::none:
+            break;
+    }
 
-    return "it has no App_State";
+    return {};
 }

@@ -47,75 +47,48 @@ void ZELCheckForUpdateJob::performCheck()
 {
     const auto answer = ZELCheckForUpdateRequest::fetchLatest (mProcessorInterface);
 
-    if (! answer.has_value())
+    // The rest uses the instance (its settings, log and issue queue, the files it keeps in
+    // Updates) and waits for nothing: one step, not taken once the check has been asked to exit
+    // (the instance is going), and waited for by whoever stops it.
+    const InstanceStep step;
+
+    if (! step || ! answer.has_value())
         return;
 
     const bool available = ZELVersionHelpers::_newVersionGreater (ZELVersion::PRODUCT_VERSION, answer->version, false);
-    bool newToThisMachine = false;
 
-    // Each step below uses the instance: its settings, log and issue queue, and the files it keeps
-    // in Updates. None is taken once the check has been asked to exit (the instance is going).
+    if (available && ! answer->changelog.has_value())
     {
-        const InstanceStep step;
-
-        if (! step)
-            return;
-
-        if (available && ! answer->changelog.has_value())
-        {
-            mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
-            return;
-        }
-
-        auto* globalInfo = mProcessorInterface->getGlobalInfo();
-
-        if (globalInfo == nullptr)
-            return;
-
-        // The settings are written through the message thread; the decisions below use the
-        // values in hand, never a read-back of what was just written.
-        ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
-        const auto previousKnown = ZELVersionHelpers::getLastKnownVersion (mProcessorInterface);
-        globalInfo->setSetting (ZELVersionHelpers::LAST_KNOWN_VERSION, answer->version);
-        newToThisMachine = ZELVersionHelpers::_newVersionGreater (previousKnown, answer->version, false);
+        mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable; ignored";
+        return;
     }
+
+    auto* globalInfo = mProcessorInterface->getGlobalInfo();
+
+    if (globalInfo == nullptr)
+        return;
+
+    // The settings are written through the message thread; the decisions below use the values
+    // in hand, never a read-back of what was just written.
+    ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
+    const auto previousKnown = ZELVersionHelpers::getLastKnownVersion (mProcessorInterface);
+    globalInfo->setSetting (ZELVersionHelpers::LAST_KNOWN_VERSION, answer->version);
+
+    const bool newToThisMachine = ZELVersionHelpers::_newVersionGreater (previousKnown, answer->version, false);
+    const bool forced = answer->isForced();
 
     if (! available)
         return;
 
-    const bool forced = answer->isForced();
     const auto folder = ZELFolderManager::getUpdateVersionFolder (answer->version);
     const auto installer = getInstallerFile (answer->version);
+    auto* issues = mProcessorInterface->getActionableIssueManager();
 
     // Updates or the version's folder may be a link put there by someone else: nothing is
     // created, deleted or written through one that leads out of the content root.
     if (! ZELFolderManager::isInsideContentRoot (folder))
         return;
 
-    if (const InstanceStep step; ! step || ! prepareVersionFolder (folder, installer))
-        return;
-
-    if (const InstanceStep step; step)
-        ZELFolderManager::getUpdateChangelog (answer->version).replaceWithText (*answer->changelog);
-    else
-        return;
-
-    if (const InstanceStep step; step)
-    {
-        std::shared_ptr<ZELIssues::IssueBase> issue;
-
-        if (installer.existsAsFile())
-            issue = std::make_shared<ZELIssues::InstallNewVersion> (mProcessorInterface, installer, answer->version, forced);
-        else
-            issue = std::make_shared<ZELIssues::DownloadNewVersion> (mProcessorInterface, answer->version, forced);
-
-        if (auto* issues = mProcessorInterface->getActionableIssueManager())
-            issues->addActionableIssue (issue, newToThisMachine || forced, true);
-    }
-}
-
-bool ZELCheckForUpdateJob::prepareVersionFolder (const juce::File& folder, const juce::File& installer)
-{
     folder.createDirectory();
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
@@ -125,12 +98,22 @@ bool ZELCheckForUpdateJob::prepareVersionFolder (const juce::File& folder, const
 
         if (! file.deleteFile() && file.exists())
         {
-            if (auto* issues = mProcessorInterface->getActionableIssueManager())
+            if (issues != nullptr)
                 issues->addActionableIssue (std::make_shared<ZELIssues::DiskPermissionsFailed> (mProcessorInterface, folder), true, true);
 
-            return false;
+            return;
         }
     }
 
-    return true;
+    ZELFolderManager::getUpdateChangelog (answer->version).replaceWithText (*answer->changelog);
+
+    std::shared_ptr<ZELIssues::IssueBase> issue;
+
+    if (installer.existsAsFile())
+        issue = std::make_shared<ZELIssues::InstallNewVersion> (mProcessorInterface, installer, answer->version, forced);
+    else
+        issue = std::make_shared<ZELIssues::DownloadNewVersion> (mProcessorInterface, answer->version, forced);
+
+    if (issues != nullptr)
+        issues->addActionableIssue (issue, newToThisMachine || forced, true);
 }

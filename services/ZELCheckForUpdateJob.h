@@ -12,7 +12,7 @@
     request synchronously; offline, it runs on the thread that submits it. It reaches the instance
     through the processor interface only, each use a step of the job (InstanceStep); asked to
     exit, it takes no further step, so it leaves the settings, the files of Updates and the issue
-    queue alone, and the instance need not wait for it. Settings are written through the message
+    queue alone, and a stop waits only for a step under way. Settings are written through the message
     thread. */
 class ZELCheckForUpdateJob : public ZELThreadPoolJobBase,
                              public ZELProcessorAccess
@@ -38,8 +38,4 @@ public:
 
 private:
     void performCheck();
-
-    /** Makes the version's folder and empties it of everything but its installer; false (with a
-        permissions issue queued) when something there cannot be removed. */
-    bool prepareVersionFolder (const juce::File& folder, const juce::File& installer);
 };

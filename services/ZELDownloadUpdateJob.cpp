@@ -43,76 +43,68 @@ void ZELDownloadUpdateJob::post (const juce::String& message)
 void ZELDownloadUpdateJob::performDownload()
 {
     const auto answer = ZELCheckForUpdateRequest::fetchLatest (mProcessorInterface);
+    std::unique_ptr<ZELDownloadRequest> transfer;
 
-    // Every step below uses the instance (its settings, log, bus and issue queue): none is taken
-    // once the download has been asked to exit (the instance is going).
-    const auto reportFailureUnlessStopped = [this] (bool transferBrokeOff)
-    {
-        if (const InstanceStep step; step)
-            reportFailure (transferBrokeOff);
-    };
-
-    if (shouldExit())
-        return;
-
-    if (! answer.has_value())
-        return reportFailureUnlessStopped (false);
-
-    bool staging = false;
-
+    // From the answer to the transfer's start nothing waits: one step of the instance's settings,
+    // log, bus and issue queue, not taken once the download has been asked to exit (the
+    // instance is going).
     if (const InstanceStep step; step)
-        staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
-    else
+        transfer = prepareTransfer (answer);
+
+    if (transfer == nullptr)
         return;
+
+    const auto result = transfer->processBlocking();
+
+    if (! result.hasStatusCode (200))
+        if (const InstanceStep step; step)
+            reportFailure (result.status != ZELRequestCompletionStatus::BadStatus);
+}
+
+std::unique_ptr<ZELDownloadRequest> ZELDownloadUpdateJob::prepareTransfer (const std::optional<ZELUpdateAnswer>& answer)
+{
+    if (! answer.has_value())
+    {
+        reportFailure();
+        return {};
+    }
+
+    const bool staging = ZELRequestBase::isPointingToStaging (mProcessorInterface);
 
     // The address comes from outside: only an allowed https host (see ZELDownloadAddressPolicy).
     if (! answer->downloadUrl.has_value() || ! ZELDownloadAddressPolicy::isAllowed (*answer->downloadUrl, staging))
     {
-        if (const InstanceStep step; step)
-        {
-            mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable for a download; ignored";
-            reportFailure();
-        }
-
-        return;
+        mProcessorInterface->getLogStream() << ZELLog::warn << "update answer not usable for a download; ignored";
+        reportFailure();
+        return {};
     }
 
-    if (const InstanceStep step; step)
-        ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
-    else
-        return;
-
+    ZELVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->forcedVersion);
     const bool forced = answer->isForced();
     const auto installer = ZELCheckForUpdateJob::getInstallerFile (answer->version);
     const auto version = answer->version;
 
     // Not even looked at through a link that leads out of the content root.
     if (! ZELFolderManager::isInsideContentRoot (installer.getParentDirectory()))
-        return reportFailureUnlessStopped (true);
+    {
+        reportFailure (true);
+        return {};
+    }
 
     if (installer.existsAsFile())
     {
-        if (const InstanceStep step; step)
-            complete (installer, version, forced);
-
-        return;
+        complete (installer, version, forced);
+        return {};
     }
 
-    ZELDownloadRequest transfer ("Download Request", mProcessorInterface);
-    transfer.initialize (*answer->downloadUrl, "Installer", installer);
-    transfer.setLimits (mMaxBytes, mStallTimeoutMs);
+    auto transfer = std::make_unique<ZELDownloadRequest> ("Download Request", mProcessorInterface);
+    transfer->initialize (*answer->downloadUrl, "Installer", installer);
+    transfer->setLimits (mMaxBytes, mStallTimeoutMs);
     // Called inside the transfer's completion step.
-    transfer.setOnSuccess ([this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); });
+    transfer->setOnSuccess ([this, installer, version, forced] (const ZELRequestResponse&) { complete (installer, version, forced); });
 
-    if (const InstanceStep step; step)
-        post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
-    else
-        return;
-
-    const auto result = transfer.processBlocking();
-
-    if (! result.hasStatusCode (200))
-        reportFailureUnlessStopped (result.status != ZELRequestCompletionStatus::BadStatus);
+    post (ZELOnlineServicesDefines::INSTALLER_DOWNLOAD_STARTED);
+    return transfer;
 }
 
 void ZELDownloadUpdateJob::complete (const juce::File& installer, const juce::String& version, bool forced)

@@ -2,14 +2,19 @@
 
 #include "services/ZELThreadPoolJobBase.h"
 #include "core/ZELProcessorInterface.h"
+#include "services/ZELCheckForUpdateRequest.h"
+#include "services/ZELDownloadRequest.h"
+
+#include <memory>
+#include <optional>
 
 /** The installer download started by a download issue's "Download": asks the update service
     for the latest version again, fetches that version's installer into Updates/<version>/ and
     queues the install issue. While it runs the editor shows a downloading state.
 
     Threads: made on the message thread, run on a pool thread (PrimaryAction). Every use of the
-    instance is a step of the job (InstanceStep): asked to exit, it takes none, so the instance
-    need not wait for it. */
+    instance is a step of the job (InstanceStep): asked to exit, it takes none, and a stop waits
+    only for a step under way. */
 class ZELDownloadUpdateJob : public ZELThreadPoolJobBase,
                              public ZELProcessorAccess
 {
@@ -30,6 +35,11 @@ private:
     void performDownload();
 
     // Each of these uses the instance: called only inside one of the job's instance steps.
+
+    /** From the answer to the transfer that fetches its installer, not yet started (its start
+        posted); null when there is nothing to fetch: no usable answer (the failure reported),
+        or the installer already on disk (the install issue queued). */
+    std::unique_ptr<ZELDownloadRequest> prepareTransfer (const std::optional<ZELUpdateAnswer>& answer);
 
     /** Posts the end of the transfer and queues the install issue. */
     void complete (const juce::File& installer, const juce::String& version, bool forced);

@@ -31,12 +31,18 @@ mode_t modeAt (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode : 0;
 }
 
-class FileReplacementTargets : public ::testing::TestWithParam<orveltest::HostileFile>
+/** A case with a folder of its own, removed after it. */
+template <typename Case>
+class InAFolderOfItsOwn : public ::testing::TestWithParam<Case>
 {
 protected:
     juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
 
-    ~FileReplacementTargets() override { folder.deleteRecursively(); }
+    ~InAFolderOfItsOwn() override { folder.deleteRecursively(); }
+};
+
+class FileReplacementTargets : public InAFolderOfItsOwn<orveltest::HostileFile>
+{
 };
 
 // Moving a file into place would remove an empty folder or a device node, or replace a link:
@@ -160,12 +166,8 @@ bool killReplacementAfterWriting (const juce::File& file, size_t bytes)
     return ::waitpid (child, &status, 0) == child && reached && WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
 }
 
-class KilledReplacements : public ::testing::TestWithParam<KilledWriterCase>
+class KilledReplacements : public InAFolderOfItsOwn<KilledWriterCase>
 {
-protected:
-    juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
-
-    ~KilledReplacements() override { folder.deleteRecursively(); }
 };
 
 TEST_P (KilledReplacements, TheNextReplacementLeavesOnlyTheFileWithItsNewContent)
@@ -332,12 +334,8 @@ int runInProcesses (const juce::File& file, const std::function<void()>& whileRu
     return failed;
 }
 
-class ConcurrentReplacements : public ::testing::TestWithParam<ConcurrentCase>
+class ConcurrentReplacements : public InAFolderOfItsOwn<ConcurrentCase>
 {
-protected:
-    juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
-
-    ~ConcurrentReplacements() override { folder.deleteRecursively(); }
 };
 
 TEST_P (ConcurrentReplacements, LeaveOneWritersWholeContentAndNoTemporary)
@@ -378,12 +376,8 @@ struct EarlierTemporaryCase
     friend void PrintTo (const EarlierTemporaryCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class EarlierTemporaries : public ::testing::TestWithParam<EarlierTemporaryCase>
+class EarlierTemporaries : public InAFolderOfItsOwn<EarlierTemporaryCase>
 {
-protected:
-    juce::File folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
-
-    ~EarlierTemporaries() override { folder.deleteRecursively(); }
 };
 
 TEST_P (EarlierTemporaries, OnlyOldOnesOfTheSameFileAreRemoved)
