@@ -3,9 +3,12 @@
 #include "tests/support/GoldenImages.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <thread>
+#include <unistd.h>
 
 namespace orveltest
 {
@@ -25,6 +28,28 @@ bool waitUntil (const std::function<bool()>& predicate, int timeoutMs)
     }
 }
 
+namespace
+{
+/** <ui-artifacts>/<Suite.Case>/<process id>: the programs' files and captures are written there as
+    the case runs, so copies of one case running at once each need their own. The folders of
+    processes that have ended go, and so does what an earlier layout left in the case's folder. */
+juce::File artifactsFolder (const juce::String& testName)
+{
+    const auto caseFolder = juce::File (ORVEL_UI_ARTIFACT_DIR).getChildFile (testName);
+
+    for (const auto& earlier : caseFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
+    {
+        const auto pid = earlier.getFileName().getIntValue();
+        const bool endedProcess = earlier.isDirectory() && pid > 0 && ::kill (pid, 0) != 0 && errno == ESRCH;
+
+        if (endedProcess || ! earlier.isDirectory())
+            earlier.deleteRecursively();
+    }
+
+    return caseFolder.getChildFile (juce::String ((int) ::getpid()));
+}
+} // namespace
+
 void EndToEndTest::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -35,7 +60,7 @@ void EndToEndTest::SetUp()
     mRoot = mFolder.getChildFile ("root");
     mHome.createDirectory();
     mRoot.createDirectory();
-    mArtifacts = juce::File (ORVEL_UI_ARTIFACT_DIR).getChildFile (testName);
+    mArtifacts = artifactsFolder (testName);
     mArtifacts.deleteRecursively();
     mArtifacts.createDirectory();
 
@@ -69,7 +94,10 @@ void EndToEndTest::TearDown()
     mServer.reset();
 
     if (! HasFailure() && mArtifacts != juce::File())
+    {
         mArtifacts.deleteRecursively();
+        mArtifacts.getParentDirectory().deleteFile(); // the case's folder, unless another copy uses it
+    }
 
     if (mFolder != juce::File())
         mFolder.deleteRecursively();

@@ -39,7 +39,7 @@ public:
     bool record (const juce::StringArray& ports, int seconds, const juce::File& file, juce::String& output) const;
 
     /** How long a server waits for another test's to stop. */
-    static constexpr int machineLockTimeoutMs = 300000;
+    static constexpr int machineLockTimeoutMs = 540000; // within ctest's 600 s for the case
 
 private:
     /** Takes the machine's lock (see above); false after machineLockTimeoutMs. */
