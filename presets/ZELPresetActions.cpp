@@ -55,17 +55,12 @@ ZELPresetActions::Refusal ZELPresetActions::refusalOf (const juce::ValueTree& pr
     return Refusal::none;
 }
 
-bool ZELPresetActions::willApply (const juce::ValueTree& preset)
-{
-    return refusalOf (preset) == Refusal::none;
-}
-
 void ZELPresetActions::setCurrentPresetData (const juce::ValueTree& preset, bool fromHostState, juce::File presetFile,
                                              juce::String name, juce::String uid, juce::String pack)
 {
     const auto version = getPresetVersion (preset);
 
-    // The host's state asks the same question first (willApply), so the two cannot disagree.
+    // The host's state and a preset file ask refusalOf first too, so none of them can disagree.
     switch (refusalOf (preset))
     {
         case Refusal::newerVersion:
@@ -296,7 +291,9 @@ void ZELPresetActions::loadDiskBasedPresetFile (juce::File presetFile, juce::Str
     const auto root = ZELGuardedReader::parseFile (presetFile, problem);
     const auto tree = root != nullptr ? juce::ValueTree::fromXml (*root) : juce::ValueTree();
 
-    if (! tree.isValid() || ! tree.getChildWithName (appStateIdentifier).isValid())
+    // A file that holds no preset is the file's fault, told as such; one of a newer version is
+    // refused below with its notice, as a host's state is.
+    if (! tree.isValid() || refusalOf (tree) == Refusal::noAppState)
     {
         logLine (true, "Preset file " + presetFile.getFullPathName() + " not loaded: "
                            + (problem.isNotEmpty() ? problem : juce::String ("no App_State")));

@@ -43,7 +43,8 @@ public:
     static bool isVersionAccepted (const juce::String& presetVersion);
 
     /** Why setCurrentPresetData refuses a tree, the first reason that holds; none when it
-        applies it. */
+        applies it. The one decision: the host's state and a preset file ask it before they act,
+        and a tree it refuses changes nothing but the log and the issue queue. */
     enum class Refusal
     {
         none,
@@ -52,10 +53,6 @@ public:
     };
 
     static Refusal refusalOf (const juce::ValueTree& preset);
-
-    /** Whether setCurrentPresetData would apply this tree (refusalOf finds no reason). A tree it
-        refuses changes nothing but the log and the issue queue. */
-    static bool willApply (const juce::ValueTree& preset);
 
 private:
     void applyNodeProperties (const juce::ValueTree& tree, bool fromHostState);

@@ -411,9 +411,9 @@ void PrintTo (const RefusalCase& c, std::ostream* os) { *os << c.name; }
 class PresetRefusal : public PresetActionsTest,
                       public ::testing::WithParamInterface<RefusalCase> {};
 
-// The host's state restores its session only when willApply says the preset actions will apply
+// The host's state restores its session only when refusalOf says the preset actions will apply
 // the tree: its answer and what the apply then does must be the same.
-TEST_P (PresetRefusal, WillApplyAnswersAsTheApplyActs)
+TEST_P (PresetRefusal, RefusalOfAnswersAsTheApplyActs)
 {
     using Refusal = ZELPresetActions::Refusal;
     const auto& c = GetParam();
@@ -423,7 +423,6 @@ TEST_P (PresetRefusal, WillApplyAnswersAsTheApplyActs)
         preset.removeChild (preset.getChildWithName ("App_State"), nullptr);
 
     EXPECT_EQ (ZELPresetActions::refusalOf (preset), c.refusal);
-    EXPECT_EQ (ZELPresetActions::willApply (preset), c.refusal == Refusal::none);
 
     apply (preset, true);
 
@@ -432,12 +431,15 @@ TEST_P (PresetRefusal, WillApplyAnswersAsTheApplyActs)
     EXPECT_EQ (orveltest::logHasLine ("ERROR", { "has no App_State" }), c.refusal == Refusal::noAppState);
 }
 
-INSTANTIATE_TEST_SUITE_P (Presets, PresetRefusal, ::testing::Values (
+const RefusalCase refusalCases[] = {
     RefusalCase { "an accepted version", "1.4.0", true, ZELPresetActions::Refusal::none },
     RefusalCase { "a newer major version", "2.0.0", true, ZELPresetActions::Refusal::newerVersion },
     RefusalCase { "no App_State", "1.4.0", false, ZELPresetActions::Refusal::noAppState },
     // The version is asked first: such a tree asks for the update.
-    RefusalCase { "a newer major version without App_State", "2.0.0", false, ZELPresetActions::Refusal::newerVersion }));
+    RefusalCase { "a newer major version without App_State", "2.0.0", false, ZELPresetActions::Refusal::newerVersion }
+};
+
+INSTANTIATE_TEST_SUITE_P (Presets, PresetRefusal, ::testing::ValuesIn (refusalCases));
 
 // A node hook that throws half-way must still leave the audio faded in, the node running and
 // graph rebuilds free.
@@ -484,6 +486,46 @@ TEST_F (DiskPresetTest, AppliesTheFileWithItsNameAndUid)
     EXPECT_EQ (rig.info()->mPresetPack, "Artist");
     EXPECT_EQ (rig.analytics.sessionEvents, std::vector<int> { 5 });
 }
+
+// A preset file is refused for the reasons a host's state is, in the same order: the file's own
+// answer (the reveal question) only when it holds no preset at all.
+class DiskPresetRefusal : public DiskPresetTest,
+                          public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P (DiskPresetRefusal, IsDecidedAsTheHostsStateIs)
+{
+    using Refusal = ZELPresetActions::Refusal;
+    const auto& c = GetParam();
+    auto preset = rig.stateTree (c.version);
+
+    if (! c.hasAppState)
+        preset.removeChild (preset.getChildWithName ("App_State"), nullptr);
+
+    const auto file = rig.writePreset (presetFile ("Decided.xml"), preset);
+    rig.actions().loadDiskBasedPresetFile (file, "Artist");
+
+    EXPECT_EQ (rig.info()->mIsLoaded, c.refusal == Refusal::none);
+
+    if (c.refusal == Refusal::none)
+    {
+        EXPECT_EQ (rig.issues.getNumIssues(), 0);
+    }
+    else if (c.refusal == Refusal::newerVersion)
+    {
+        const auto issue = rig.onlyIssue<ZELIssues::Notification>();
+        ASSERT_NE (issue, nullptr);
+        EXPECT_EQ (issue->getMessageToUser(), "Update required");
+    }
+    else
+    {
+        const auto issue = rig.onlyIssue<ZELIssues::YesNo>();
+        ASSERT_NE (issue, nullptr);
+        EXPECT_EQ (issue->getMessageToUser(), "Error loading preset");
+        EXPECT_TRUE (orveltest::logHasLine ("ERROR", { "Preset file " + file.getFullPathName() + " not loaded: no App_State" }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, DiskPresetRefusal, ::testing::ValuesIn (refusalCases));
 
 struct BadFileCase
 {
