@@ -150,13 +150,20 @@ void ZELAudioGraphManager::notifyNodesOfConnection (const Connection& connection
                                         { sourceNode, connection.source.channelIndex });
 }
 
-void ZELAudioGraphManager::connectDefaultTopology()
+std::vector<ZELAudioGraphManager::Connection> ZELAudioGraphManager::getStandardConnections()
 {
     using namespace ZELNodeDefines;
+
+    return { makeConnection (AudioInputNodeID, 0, OrvelFilterNodeID, 0), makeConnection (AudioInputNodeID, 1, OrvelFilterNodeID, 1),
+             makeConnection (OrvelFilterNodeID, 0, AudioOutputNodeID, 0), makeConnection (OrvelFilterNodeID, 1, AudioOutputNodeID, 1) };
+}
+
+void ZELAudioGraphManager::connectDefaultTopology()
+{
     const ZELScopedGraphRebuildSuspension suspension (this);
 
-    createAndAddConnection (AudioInputNodeID, 0, OrvelFilterNodeID, 0, true);
-    createAndAddConnection (OrvelFilterNodeID, 0, AudioOutputNodeID, 0, true);
+    for (const auto& connection : getStandardConnections())
+        _addConnectionAndUpdateDestinationNode (connection);
 }
 
 //==============================================================================

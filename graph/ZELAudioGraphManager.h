@@ -10,8 +10,9 @@
 /** The system's processor graph: connects and disconnects node channels by plain integers and
     tells the node bases about every connection the graph really added or removed, switches node
     bypass, prepares and releases single nodes, suspends rebuilds around batches of edits (the
-    suspension nests), saves and restores the connections as a value tree, and tells graph
-    listeners about each rebuild on the message thread.
+    suspension nests), saves the connections as a value tree and restores the standard ones from
+    it (saved connections that are not exactly those are not used), and tells graph listeners
+    about each rebuild on the message thread.
 
     Threads: as the graph (VarnockAudio::AudioProcessorGraph). Connections, bypass, the
     connection tree, rebuild suspension and listeners: the message thread. prepareNode and
@@ -66,8 +67,13 @@ public:
     void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
     void renderingSequenceRebuilt() override;
 
-    /** Audio in to the filter node to audio out, as stereo pairs: what every instance starts
-        with, and what a restore falls back to when it finds no usable connection. */
+    /** The product's one audio path, which nothing changes while it runs: audio in 0 and 1 to
+        the filter node's inputs 0 and 1, its outputs 0 and 1 to audio out 0 and 1, and nothing
+        on the MIDI nodes. */
+    static std::vector<Connection> getStandardConnections();
+
+    /** Adds the standard connections: what every instance starts with, and what every restore
+        of saved connections ends with. */
     void connectDefaultTopology();
 
 private:

@@ -156,8 +156,8 @@ void ZELPresetActions::_setPresetSection (PresetSection section, const juce::Val
             break;
 
         case PresetSection::Connections:
-            // The graph keeps its connections (or restores the standard ones) when the section
-            // is missing, empty or has no usable connection.
+            // Saved connections that are not exactly the standard ones are not used (the graph
+            // ends with the standard ones); a missing or empty section leaves the graph as it is.
             if (auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr)
                 graph->setConnectionsValueTree (tree);
             break;

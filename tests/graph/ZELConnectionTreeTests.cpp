@@ -98,12 +98,11 @@ TEST_F (ConnectionTreeTest, TheStandardGraphIsWrittenAsFourNamedChildren)
     EXPECT_EQ (tree.getChild (0).getPropertyName (3).toString(), "DestinationChannel");
 }
 
-TEST_F (ConnectionTreeTest, RestoringWhatWasWrittenRoundTripsByNames)
+TEST_F (ConnectionTreeTest, TheStandardConnectionsRestoreInAnyOrderWithoutALine)
 {
     connectStandard();
-    graph.createAndAddConnection (2, 4096, 3, 4096, false);
-    const auto tree = graph.getConnectionsValueTree ("Connections");
-    const auto before = saved();
+    auto tree = graph.getConnectionsValueTree ("Whatever");   // the section's own name is not read
+    tree.moveChild (0, 3, nullptr);
 
     removeAll();
     ASSERT_TRUE (graph.getConnections().empty());
@@ -111,59 +110,86 @@ TEST_F (ConnectionTreeTest, RestoringWhatWasWrittenRoundTripsByNames)
     graph.setConnectionsValueTree (tree);
     graph.setConnectionsValueTree (tree);
 
-    EXPECT_EQ (saved(), before);
-    EXPECT_EQ (graph.getConnections().size(), 5u);
+    EXPECT_EQ (saved(), standardRows);
     EXPECT_EQ (node->getInputChannelDetails()[0].connections.size(), 1u);
     EXPECT_EQ (graph.getRebuildSuspendCount(), 0);
+    EXPECT_FALSE (orveltest::instanceLogged (logger, "WARN ", "Saved connections"));
 }
 
-TEST_F (ConnectionTreeTest, ChannelTextsFollowTheLeadingIntegerRule)
+//==============================================================================
+// Saved connections other than exactly the standard ones are not used, whatever the graph held
+// before (here: the inputs crossed): the graph ends with the standard connections and one line
+// names the first thing that is wrong.
+namespace test_zel_connection_tree_tests
 {
-    graph.setConnectionsValueTree (makeTree ({
-        { "AudioInputNode", "abc", "ZELOrvelFilterNode_Main", "AudioIn0" },  // reads as 0
-        { "AudioInputNode", " +1x", "ZELOrvelFilterNode_Main", "AudioIn1" }, // reads as 1
-        { "AudioInputNode", "-1", "ZELOrvelFilterNode_Main", "AudioIn1" },   // skipped
-        { "ZELOrvelFilterNode_Main", "AudioOut0", "AudioOutputNode", "0" },
-        { "ZELOrvelFilterNode_Main", "AudioOut1", "AudioOutputNode", "1" },
-        { "ZELOrvelFilterNode_Main", "AudioOut1", "AudioOutputNode", "AudioIn7" } // reads as 0
-    }));
+struct DamagedTreeCase
+{
+    const char* name;
+    std::vector<Row> rows;
+    const char* logged;
 
-    EXPECT_TRUE (graph.connectionExists (1, 0, 3, 0));
-    EXPECT_TRUE (graph.connectionExists (1, 1, 3, 1));
-    EXPECT_TRUE (graph.connectionExists (3, 1, 4, 0));
-    EXPECT_EQ (graph.getConnections().size(), 5u);
+    friend void PrintTo (const DamagedTreeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ConnectionTreeDamageTest : public ConnectionTreeTest,
+                                 public ::testing::WithParamInterface<DamagedTreeCase>
+{
+};
+
+TEST_P (ConnectionTreeDamageTest, EndsWithTheStandardConnectionsAndOneLine)
+{
+    graph.createAndAddConnection (1, 0, 3, 1, false);
+    graph.createAndAddConnection (1, 1, 3, 0, false);
+    graph.createAndAddConnection (3, 0, 4, 0, true);
+    graph.prepareToPlay (44100.0, 64);
+
+    EXPECT_NO_THROW (graph.setConnectionsValueTree (makeTree (GetParam().rows)));
+
+    EXPECT_EQ (saved(), standardRows);
+    EXPECT_EQ (node->getInputChannelDetails()[0].connections, (std::vector<ZELNodeAndChannel> { { 1, 0 } }));
+    EXPECT_EQ (node->getInputChannelDetails()[1].connections, (std::vector<ZELNodeAndChannel> { { 1, 1 } }));
+    EXPECT_EQ (graph.getRebuildSuspendCount(), 0);
+    EXPECT_TRUE (graph.isRenderSequencePrepared());
+    EXPECT_TRUE (orveltest::instanceLogged (logger, "WARN ", juce::String ("Saved connections not used (") + GetParam().logged
+                                                                 + "); the standard connections were restored."));
 }
 
-TEST_F (ConnectionTreeTest, UnknownNamesAndChannelsSkipOnlyTheirChild)
-{
-    graph.setConnectionsValueTree (makeTree ({
-        { "AudioInputNode", "0", "ZELOrvelFilterNode_Main", "AudioIn7" },     // unknown filter channel
-        { "AudioInputNode", "1", "ZELOrvelFilterNode_Main", "AudioIn1" },
-        { "SideChainNode", "0", "ZELOrvelFilterNode_Main", "AudioIn0" },      // unknown node
-        { "AudioInputNode", "0", "zelorvelfilternode_main", "AudioIn0" }      // names are exact
-    }));
+const Row in0 = standardRows[0], in1 = standardRows[1], out0 = standardRows[2], out1 = standardRows[3];
 
-    ASSERT_EQ (graph.getConnections().size(), 1u);
-    EXPECT_TRUE (graph.connectionExists (1, 1, 3, 1));
-    EXPECT_TRUE (orveltest::instanceLogged (logger, "WARN ", "unknown node \"SideChainNode\""));
-    EXPECT_TRUE (orveltest::instanceLogged (logger, "WARN ", "unknown node \"zelorvelfilternode_main\""));
-}
+INSTANTIATE_TEST_SUITE_P (Trees, ConnectionTreeDamageTest, ::testing::Values (
+    DamagedTreeCase { "CrossedInputs",
+                      { { "AudioInputNode", "0", "ZELOrvelFilterNode_Main", "AudioIn1" }, { "AudioInputNode", "1", "ZELOrvelFilterNode_Main", "AudioIn0" }, out0, out1 },
+                      "not a standard connection: AudioInputNode 0 -> ZELOrvelFilterNode_Main AudioIn1" },
+    DamagedTreeCase { "NumberWithText", { in0, { "AudioInputNode", " +1x", "ZELOrvelFilterNode_Main", "AudioIn1" }, out0, out1 },
+                      "unknown channel \" +1x\" of AudioInputNode" },
+    DamagedTreeCase { "NoNumber", { in0, in1, out0, { "ZELOrvelFilterNode_Main", "AudioOut1", "AudioOutputNode", "" } },
+                      "unknown channel \"\" of AudioOutputNode" },
+    DamagedTreeCase { "NegativeNumber", { { "AudioInputNode", "-1", "ZELOrvelFilterNode_Main", "AudioIn0" }, in1, out0, out1 },
+                      "not a standard connection: AudioInputNode -1 -> ZELOrvelFilterNode_Main AudioIn0" },
+    DamagedTreeCase { "NamesInAnotherCase", { { "AudioInputNode", "0", "zelorvelfilternode_main", "AudioIn0" }, in1, out0, out1 },
+                      "unknown node \"zelorvelfilternode_main\"" },
+    DamagedTreeCase { "AFilterChannelOfTheWrongSide", { in0, in1, out0, { "ZELOrvelFilterNode_Main", "AudioIn1", "AudioOutputNode", "1" } },
+                      "unknown channel \"AudioIn1\" of ZELOrvelFilterNode_Main" },
+    DamagedTreeCase { "RefusedByTheGraph", { in0, in1, out0, out1, { "ZELOrvelFilterNode_Main", "MidiChannelIndex", "AudioOutputNode", "0" } },
+                      "not a standard connection: ZELOrvelFilterNode_Main MidiChannelIndex -> AudioOutputNode 0" },
+    DamagedTreeCase { "NoUsableChild", { { "Nowhere", "0", "AudioOutputNode", "0" } }, "unknown node \"Nowhere\"" },
+    DamagedTreeCase { "OnlyOneConnection", { in1 }, "missing connection AudioInputNode 0 -> ZELOrvelFilterNode_Main AudioIn0" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+} // namespace test_zel_connection_tree_tests
 
-TEST_F (ConnectionTreeTest, ATreeOfAnotherTypeIsReadAndOtherChildrenIgnored)
+TEST_F (ConnectionTreeTest, ChildrenOfAnotherTypeOrWithAttributesMissingAreDamage)
 {
-    auto tree = makeTree ({ { "AudioInputNode", "0", "ZELOrvelFilterNode_Main", "AudioIn0" } }, "Whatever");
+    auto tree = makeTree (standardRows);
     tree.appendChild (juce::ValueTree ("NotAConnection"), nullptr);
-
     graph.setConnectionsValueTree (tree);
-    EXPECT_EQ (graph.getConnections().size(), 1u);
-}
 
-TEST_F (ConnectionTreeTest, MidiChildrenRestoreMidiConnectionsWithoutTellingTheNode)
-{
-    graph.setConnectionsValueTree (makeTree ({ { "MidiInputNode", "4096", "ZELOrvelFilterNode_Main", "MidiChannelIndex" } }));
+    auto partial = makeTree (standardRows);
+    partial.getChild (2).removeProperty ("SourceChannel", nullptr);
+    graph.setConnectionsValueTree (partial);
 
-    EXPECT_TRUE (graph.connectionExists (2, 4096, 3, 4096));
-    EXPECT_FALSE (node->getInputChannelDetails()[0].connected);
+    EXPECT_EQ (saved(), standardRows);
+    EXPECT_TRUE (orveltest::instanceLogged (logger, "WARN ", "(unknown element <NotAConnection>)"));
+    EXPECT_TRUE (orveltest::instanceLogged (logger, "WARN ", "(no attribute SourceChannel)"));
 }
 
 //==============================================================================
@@ -178,18 +204,11 @@ protected:
         if (kind == "Missing")
             return {};
 
-        if (kind == "Empty")
-            return juce::ValueTree ("Connections");
-
-        if (kind == "NoUsableChild")
-            return makeTree ({ { "Nowhere", "0", "AudioOutputNode", "0" } });
-
-        // Names the filter node's MIDI channel feeding an audio channel: refused by the graph.
-        return makeTree ({ { "ZELOrvelFilterNode_Main", "MidiChannelIndex", "AudioOutputNode", "0" },
-                           { "AudioInputNode", "0", "ZELOrvelFilterNode_Main", "MidiChannelIndex" } });
+        return juce::ValueTree ("Connections");
     }
 };
 
+// A section that is missing or empty names no connection at all.
 TEST_P (ConnectionTreeFallbackTest, AnUnusableSectionKeepsThePresentConnections)
 {
     connectStandard();
@@ -215,7 +234,7 @@ TEST_P (ConnectionTreeFallbackTest, AnUnusableSectionOnAnEmptyGraphRestoresTheSt
 }
 
 INSTANTIATE_TEST_SUITE_P (Sections, ConnectionTreeFallbackTest,
-                          ::testing::Values ("Missing", "Empty", "NoUsableChild", "RefusedByTheGraph"));
+                          ::testing::Values ("Missing", "Empty"));
 
 TEST_F (ConnectionTreeTest, TheRestoredBypassPropertyTakesEffect)
 {

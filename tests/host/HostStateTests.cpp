@@ -54,8 +54,8 @@ struct OurInstance
     }
 
     /** Everything a user can change, changed from its default: all parameters, every node property
-        but Bypassed (a bypassed node would make the rest inaudible), the connections (the inputs
-        crossed), both processor settings and the session's tempo scalar. */
+        but Bypassed (a bypassed node would make the rest inaudible), both processor settings and
+        the session's tempo scalar. (The connections are the product's one audio path.) */
     void changeEverything()
     {
         node->selectFilterMode (20);   // Bass Morph
@@ -79,13 +79,6 @@ struct OurInstance
         tree.setProperty (Info::InputSendModePropertyIdentifier, true, nullptr);
         tree.setProperty (Info::OutputLimiterModePropertyIdentifier, 1, nullptr);
         tree.setProperty (ZELNodeBasePropertyIdentifiers[1], "Round Trip", nullptr);
-
-        auto* graph = processor.getGraphManager();
-        graph->setRebuildGraphOnChange (false);
-        graph->findAndRemoveConnection (1, 0, 3, 0, true);
-        graph->createAndAddConnection (1, 0, 3, 1, false);
-        graph->createAndAddConnection (1, 1, 3, 0, false);
-        graph->setRebuildGraphOnChange (true);
 
         auto& settings = processor.getProcessorSettings()->mSettingsTree;
         settings.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 1, nullptr);
@@ -198,8 +191,6 @@ TEST_P (HostState, ARoundTripRendersTheSameAudioBitForBit)
             EXPECT_NE (after[name], before[name]) << name.toString();
         }
 
-    EXPECT_NE (ours.processor.getGraphManager()->getConnections(), fresh.processor.getGraphManager()->getConnections());
-
     const auto stateA = writeHostedState ("a.state", ours.save());
     const auto input = stereoInput ((int) rate);
 
@@ -210,6 +201,42 @@ TEST_P (HostState, ARoundTripRendersTheSameAudioBitForBit)
     EXPECT_TRUE (identical (first, second));
     EXPECT_FALSE (identical (first, defaults));
     EXPECT_EQ (appStateText (chunkOf ("b.state")), appStateText (chunkOf ("a.state")));
+}
+
+// Saved connections that are not the product's audio path (here the right input's connection
+// is missing) are not used: the render sounds as the intact state's does, both channels carry
+// their signal, and the state saved after it holds the standard connections again.
+TEST_P (HostState, DamagedConnectionsAreNotUsedNorSavedAgain)
+{
+    saveBaseState();
+
+    OurInstance ours;
+    const auto baseChunk = chunkOf ("base.state");
+    ours.processor.setStateInformation (baseChunk.getData(), (int) baseChunk.getSize());
+    ours.setMapped (Node::CutoffSlot, 2000.0f);
+    const auto intactChunk = ours.save();
+
+    auto damaged = juce::AudioProcessor::getXmlFromBinary (intactChunk.getData(), (int) intactChunk.getSize());
+    ASSERT_NE (damaged, nullptr);
+    auto* connections = damaged->getChildByName ("App_State")->getChildByName ("Connections");
+    auto* rightInput = connections->getChildByAttribute ("DestinationChannel", "AudioIn1");
+    ASSERT_NE (rightInput, nullptr);
+    connections->removeChildElement (rightInput, true);
+    juce::MemoryBlock damagedChunk;
+    juce::AudioProcessor::copyXmlToBinary (*damaged, damagedChunk);
+
+    const auto intactState = writeHostedState ("intact.state", intactChunk);
+    const auto damagedState = writeHostedState ("damaged.state", damagedChunk);
+    const auto input = stereoInput ((int) rate / 2);
+
+    const auto intact = render (input, "intact.wav", { "--state-in", intactState.getFullPathName() });
+    const auto output = render (input, "damaged.wav", { "--state-in", damagedState.getFullPathName(),
+                                                        "--state-out", file ("resaved.state").getFullPathName() });
+
+    EXPECT_TRUE (identical (output, intact));
+    EXPECT_GT (orveltest::rms (output, 0, output.getNumSamples() / 2), 0.01);
+    EXPECT_GT (orveltest::rms (output, 1, output.getNumSamples() / 2), 0.01);
+    EXPECT_EQ (appStateText (chunkOf ("resaved.state")), appStateText (chunkOf ("intact.state")));
 }
 
 // A state written before a parameter existed (its entry removed here) restores that parameter

@@ -81,13 +81,11 @@ protected:
 TEST_F (PresetActionsTest, RoundTripThroughXmlGivesBackEverySection)
 {
     changeEverything (0.3f, "green", 21, 1, 2);
-    rig.graph.findAndRemoveConnection (3, 0, 4, 0, true);
-    rig.graph.createAndAddConnection (1, 0, 4, 0, true);
     const auto saved = PresetTestRig::throughXml (rig.stateTree());
     const auto expected = sections();
 
     changeEverything (0.8f, "red", 3, 0, 5);
-    rig.graph.createAndAddConnection (3, 0, 4, 0, true);
+    rig.graph.findAndRemoveConnection (3, 0, 4, 0, true);
     apply (saved, false);
 
     expectSameState (sections(), expected);

@@ -124,11 +124,11 @@ TEST (PluginState, SavingAndRestoringBringsEverythingBack)
     source.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::OVERSAMPLE_FACTOR_PROPERTY, 1, nullptr);
     source.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 3, nullptr);
     source.processor.getSessionInfo()->mSessionTree.setProperty (ZELSessionInfoDefines::GlobalBPMScalar, 2.0, nullptr);
-    source.processor.getGraphManager()->findAndRemoveConnection (3, 0, 4, 0, false);
 
     const auto data = save (source.processor);
 
     ProcessorRig target;
+    target.processor.getGraphManager()->findAndRemoveConnection (3, 0, 4, 0, false);
     target.processor.setStateInformation (data.getData(), (int) data.getSize());
 
     for (int i = 0; i < 11; ++i)

@@ -1,15 +1,20 @@
 // Damaged and hostile saved states restored while audio runs: each is refused or clamped and
 // logged, and the instance plays on with its previous or its default state, its fade ended.
 #include "constants/ZELSessionInfoDefines.h"
+#include "core/ZELFolderManager.h"
 #include "core/ZELPresetManagerInterface.h"
 #include "dsp/filter/ZELFilterModes.h"
+#include "presets/ZELPresetActions.h"
 #include "processor/ZELProcessorStateChunk.h"
 #include "services/ZELActionableIssueManager.h"
 #include "tests/support/AudioSteps.h"
 #include "tests/processor/ProcessorLiveAudio.h"
 #include "tests/support/LogFileReader.h"
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -374,3 +379,294 @@ TEST (StateFuzzFindings, RestoreWithoutHarmWhileAudioRuns)
     }
 }
 } // namespace
+
+namespace test_zel_processor_state_intake_connections
+{
+//==============================================================================
+// Damaged connections in a saved state or preset: the product has one audio path, so a saved set
+// that is not exactly that path is not used. Each case restores its state into a prepared
+// instance and plays two different tones into the channels: the output is the intact state's
+// output sample for sample (both channels carry their own signal), the state's other values
+// apply, one line says the connections were not used, and a save gives the standard four.
+using orveltest::ProcessorRig;
+using Info = ZELOrvelFilterNodeInfo;
+using Node = ZELOrvelFilterNode;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+/** The state every case damages: values away from their defaults in each section. */
+std::unique_ptr<juce::XmlElement> intactState()
+{
+    ProcessorRig source;
+    source.setMapped (Node::CutoffSlot, 2000.0f);
+    source.node->selectFilterMode (1);   // LP 12
+    source.node->applyModeChangeRequests();
+    source.setProperty (Info::OutputLimiterModePropertyIdentifier, 1);
+    source.processor.getProcessorSettings()->mSettingsTree.setProperty (ZELProcessorSettings::INTERNAL_BLOCK_SIZE, 3, nullptr);
+    return ZELProcessorStateChunk::createStateXml (source.processor);
+}
+
+juce::XmlElement& connectionsOf (juce::XmlElement& state)
+{
+    return *state.getChildByName ("App_State")->getChildByName ("Connections");
+}
+
+/** The saved connection whose attribute has the value, e.g. ("DestinationChannel", "AudioIn1"). */
+juce::XmlElement& savedConnection (juce::XmlElement& state, const char* attribute, const char* value)
+{
+    for (auto* child : connectionsOf (state).getChildIterator())
+        if (child->getStringAttribute (attribute) == value)
+            return *child;
+
+    throw std::runtime_error (std::string ("no saved connection with ") + attribute + "=" + value);
+}
+
+/** The text with the lowest bit of one byte flipped. */
+juce::String flipped (const juce::String& text, int index)
+{
+    auto bytes = text.toStdString();
+    bytes[(size_t) index] = (char) (bytes[(size_t) index] ^ 1);
+    return bytes;
+}
+
+void flipAttributeName (juce::XmlElement& connection, const char* name, int index)
+{
+    const auto value = connection.getStringAttribute (name);
+    connection.removeAttribute (name);
+    connection.setAttribute (flipped (name, index), value);
+}
+
+void flipAttributeValue (juce::XmlElement& connection, const char* name, int index)
+{
+    connection.setAttribute (name, flipped (connection.getStringAttribute (name), index));
+}
+
+void addConnection (juce::XmlElement& state, const char* sourceNode, const char* sourceChannel,
+                    const char* destinationNode, const char* destinationChannel)
+{
+    auto* child = connectionsOf (state).createNewChildElement ("Connection");
+    child->setAttribute ("SourceNode", sourceNode);
+    child->setAttribute ("SourceChannel", sourceChannel);
+    child->setAttribute ("DestinationNode", destinationNode);
+    child->setAttribute ("DestinationChannel", destinationChannel);
+}
+
+void removeConnection (juce::XmlElement& state, const char* attribute, const char* value)
+{
+    connectionsOf (state).removeChildElement (&savedConnection (state, attribute, value), true);
+}
+
+/** Two tones of different pitch and level, so that a channel fed the other's input is heard. */
+juce::AudioBuffer<float> twoTones()
+{
+    auto input = orveltest::sine (2, (int) sampleRate / 2, 300.0, sampleRate, 0.3f);
+    const auto right = orveltest::sine (1, input.getNumSamples(), 700.0, sampleRate, 0.15f);
+    input.copyFrom (1, 0, right, 0, 0, input.getNumSamples());
+    return input;
+}
+
+/** What a prepared instance plays after the load. */
+juce::AudioBuffer<float> playAfter (ProcessorRig& rig, const std::function<void()>& load)
+{
+    rig.prepare (sampleRate, blockSize);
+    load();
+    return rig.run (twoTones(), blockSize);
+}
+
+juce::AudioBuffer<float> playAfterRestoring (ProcessorRig& rig, const juce::XmlElement& state)
+{
+    const auto chunk = chunkOfXml (state);
+    return playAfter (rig, [&] { rig.processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+
+    return largest;
+}
+
+/** The lines this instance logged about saved connections. */
+juce::StringArray connectionLines (ProcessorRig& rig)
+{
+    juce::StringArray lines;
+
+    for (const auto& line : orveltest::readLogLines())
+        if (line.instanceId == rig.processor.getLogger()->getInstanceId() && line.text.contains ("onnection"))
+            lines.add (line.level + line.text);
+
+    return lines;
+}
+
+/** The Connections section of what the instance saves now. */
+std::unique_ptr<juce::XmlElement> savedConnections (ProcessorRig& rig)
+{
+    juce::MemoryBlock data;
+    rig.processor.getStateInformation (data);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    return xml != nullptr ? std::make_unique<juce::XmlElement> (connectionsOf (*xml)) : nullptr;
+}
+
+/** Both channels carry signal, the other values of the state are in force, one line says the
+    saved connections were not used, and a save holds the standard connections. */
+void expectTheStandardPathAndTheStatesValues (ProcessorRig& rig, const juce::AudioBuffer<float>& output,
+                                              const juce::AudioBuffer<float>& intactOutput, const char* logged)
+{
+    const int half = output.getNumSamples() / 2;
+    EXPECT_GT (orveltest::rms (output, 0, half), 0.05) << "left channel silent";
+    EXPECT_GT (orveltest::rms (output, 1, half), 0.05) << "right channel silent";
+    EXPECT_LE (largestDifference (output, intactOutput), 1.0e-6f) << "not the intact state's sound";
+
+    EXPECT_NEAR (rig.parameter (Node::CutoffSlot).getMappedValue(), 2000.0f, 1.0f);
+    EXPECT_EQ (rig.node->getLiveProperties().filterMode.get(), 1);
+    EXPECT_EQ (rig.node->getLiveProperties().outputLimiterMode.get(), 1);
+    EXPECT_EQ ((int) rig.processor.getProcessorSettings()->mSettingsTree[ZELProcessorSettings::INTERNAL_BLOCK_SIZE], 3);
+
+    const auto lines = connectionLines (rig);
+    EXPECT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("WARN ") && lines[0].contains ("Saved connections not used") && lines[0].contains (logged))
+        << "no line with \"" << logged << "\" among:\n" << lines.joinIntoString ("\n");
+
+    OrvelFilterAudioProcessor fresh;
+    const auto standard = ZELProcessorStateChunk::createStateXml (fresh);
+    const auto saved = savedConnections (rig);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->isEquivalentTo (&connectionsOf (*standard), false)) << saved->toString();
+}
+
+struct DamagedConnectionsCase
+{
+    const char* name;
+    std::function<void (juce::XmlElement& state)> damage;
+    const char* logged;   // a fragment of the line that says the connections were not used
+
+    friend void PrintTo (const DamagedConnectionsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedConnections : public ::testing::TestWithParam<DamagedConnectionsCase> {};
+
+TEST_P (DamagedConnections, AreNotUsedAndTheStandardPathPlaysBothChannels)
+{
+    const orveltest::ScopedVarnockRoot root;
+    const auto state = intactState();
+
+    ProcessorRig intact;
+    const auto intactOutput = playAfterRestoring (intact, *state);
+
+    auto damaged = std::make_unique<juce::XmlElement> (*state);
+    GetParam().damage (*damaged);
+    ProcessorRig rig;
+    const auto output = playAfterRestoring (rig, *damaged);
+
+    expectTheStandardPathAndTheStatesValues (rig, output, intactOutput, GetParam().logged);
+    EXPECT_TRUE (rig.processor.getLastRestoreRefusal().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, DamagedConnections, ::testing::Values (
+    DamagedConnectionsCase { "SourceNode_attribute", [] (juce::XmlElement& s)
+                             { flipAttributeName (savedConnection (s, "DestinationChannel", "AudioIn1"), "SourceNode", 6); },
+                             "unknown attribute \"SourceOode\"" },
+    DamagedConnectionsCase { "SourceChannel_attribute", [] (juce::XmlElement& s)
+                             { flipAttributeName (savedConnection (s, "DestinationChannel", "AudioIn1"), "SourceChannel", 6); },
+                             "unknown attribute \"SourceBhannel\"" },
+    DamagedConnectionsCase { "DestinationNode_attribute", [] (juce::XmlElement& s)
+                             { flipAttributeName (savedConnection (s, "SourceChannel", "AudioOut1"), "DestinationNode", 11); },
+                             "unknown attribute \"DestinationOode\"" },
+    DamagedConnectionsCase { "DestinationChannel_attribute", [] (juce::XmlElement& s)
+                             { flipAttributeName (savedConnection (s, "SourceChannel", "AudioOut1"), "DestinationChannel", 11); },
+                             "unknown attribute \"DestinationBhannel\"" },
+    DamagedConnectionsCase { "input_node_name", [] (juce::XmlElement& s)
+                             { flipAttributeValue (savedConnection (s, "DestinationChannel", "AudioIn1"), "SourceNode", 5); },
+                             "unknown node \"AudioHnputNode\"" },
+    DamagedConnectionsCase { "filter_node_name", [] (juce::XmlElement& s)
+                             { flipAttributeValue (savedConnection (s, "SourceChannel", "AudioOut1"), "SourceNode", 22); },
+                             "unknown node \"ZELOrvelFilterNode_Maio\"" },
+    DamagedConnectionsCase { "channel_name_AudioIn1", [] (juce::XmlElement& s)
+                             { flipAttributeValue (savedConnection (s, "DestinationChannel", "AudioIn1"), "DestinationChannel", 5); },
+                             "unknown channel \"AudioHn1\"" },
+    DamagedConnectionsCase { "channel_name_AudioOut0", [] (juce::XmlElement& s)
+                             { flipAttributeValue (savedConnection (s, "SourceChannel", "AudioOut0"), "SourceChannel", 5); },
+                             "unknown channel \"AudioNut0\"" },
+    DamagedConnectionsCase { "element_name", [] (juce::XmlElement& s)
+                             { savedConnection (s, "DestinationChannel", "AudioIn1").setTagName (flipped ("Connection", 9)); },
+                             "unknown element <Connectioo>" },
+    DamagedConnectionsCase { "missing_input_0", [] (juce::XmlElement& s) { removeConnection (s, "DestinationChannel", "AudioIn0"); },
+                             "missing connection AudioInputNode 0 -> ZELOrvelFilterNode_Main AudioIn0" },
+    DamagedConnectionsCase { "missing_input_1", [] (juce::XmlElement& s) { removeConnection (s, "DestinationChannel", "AudioIn1"); },
+                             "missing connection AudioInputNode 1 -> ZELOrvelFilterNode_Main AudioIn1" },
+    DamagedConnectionsCase { "missing_output_0", [] (juce::XmlElement& s) { removeConnection (s, "SourceChannel", "AudioOut0"); },
+                             "missing connection ZELOrvelFilterNode_Main AudioOut0 -> AudioOutputNode 0" },
+    DamagedConnectionsCase { "missing_output_1", [] (juce::XmlElement& s) { removeConnection (s, "SourceChannel", "AudioOut1"); },
+                             "missing connection ZELOrvelFilterNode_Main AudioOut1 -> AudioOutputNode 1" },
+    DamagedConnectionsCase { "extra_connection", [] (juce::XmlElement& s)
+                             { addConnection (s, "AudioInputNode", "1", "AudioOutputNode", "1"); },
+                             "not a standard connection: AudioInputNode 1 -> AudioOutputNode 1" },
+    DamagedConnectionsCase { "duplicate", [] (juce::XmlElement& s)
+                             { connectionsOf (s).addChildElement (new juce::XmlElement (savedConnection (s, "DestinationChannel", "AudioIn1"))); },
+                             "duplicate connection AudioInputNode 1 -> ZELOrvelFilterNode_Main AudioIn1" },
+    DamagedConnectionsCase { "unknown_channel_index", [] (juce::XmlElement& s)
+                             { savedConnection (s, "DestinationChannel", "AudioIn1").setAttribute ("SourceChannel", "2"); },
+                             "not a standard connection: AudioInputNode 2 -> ZELOrvelFilterNode_Main AudioIn1" },
+    DamagedConnectionsCase { "midi_connection", [] (juce::XmlElement& s)
+                             { addConnection (s, "MidiInputNode", "4096", "ZELOrvelFilterNode_Main", "MidiChannelIndex"); },
+                             "not a standard connection: MidiInputNode 4096 -> ZELOrvelFilterNode_Main MidiChannelIndex" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// The same damage in a preset file from disk goes the same way.
+TEST (DamagedConnectionsInAPresetFile, AreNotUsedAndTheStandardPathPlaysBothChannels)
+{
+    const orveltest::ScopedVarnockRoot root;
+    const auto state = intactState();
+    const auto folder = ZELFolderManager::getPresetsFolder().getChildFile ("Their Pack");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    const auto load = [&folder] (ProcessorRig& rig, const juce::XmlElement& preset, const char* name)
+    {
+        const auto file = folder.getChildFile (juce::String (name) + ".xml");
+        EXPECT_TRUE (preset.writeTo (file));
+        return playAfter (rig, [&]
+        { rig.processor.getPresetManagerInterface()->getPresetActions()->loadDiskBasedPresetFile (file, "Their Pack"); });
+    };
+
+    ProcessorRig intact;
+    const auto intactOutput = load (intact, *state, "Intact");
+
+    auto damaged = std::make_unique<juce::XmlElement> (*state);
+    flipAttributeValue (savedConnection (*damaged, "DestinationChannel", "AudioIn1"), "DestinationChannel", 5);
+    ProcessorRig rig;
+    const auto output = load (rig, *damaged, "Damaged");
+
+    EXPECT_EQ (rig.processor.getPresetManagerInterface()->getCurrentPresetInfo()->mPresetName, "Damaged");
+    EXPECT_TRUE (connectionLines (intact).isEmpty()) << connectionLines (intact).joinIntoString ("\n");
+    expectTheStandardPathAndTheStatesValues (rig, output, intactOutput, "unknown channel \"AudioHn1\"");
+}
+
+// A state whose connections are the standard path, in any order, restores without a line.
+TEST (IntactConnections, RestoreWithoutALineInAnyOrder)
+{
+    const orveltest::ScopedVarnockRoot root;
+    const auto state = intactState();
+
+    ProcessorRig intact;
+    const auto intactOutput = playAfterRestoring (intact, *state);
+
+    auto reordered = std::make_unique<juce::XmlElement> (*state);
+    auto& connections = connectionsOf (*reordered);
+    auto* first = connections.getChildElement (0);
+    connections.removeChildElement (first, false);
+    connections.addChildElement (first);
+    ProcessorRig rig;
+    const auto output = playAfterRestoring (rig, *reordered);
+
+    EXPECT_TRUE (connectionLines (intact).isEmpty()) << connectionLines (intact).joinIntoString ("\n");
+    EXPECT_TRUE (connectionLines (rig).isEmpty()) << connectionLines (rig).joinIntoString ("\n");
+    EXPECT_EQ (largestDifference (output, intactOutput), 0.0f);
+    EXPECT_GT (orveltest::rms (intactOutput, 0, intactOutput.getNumSamples() / 2), 0.05);
+    EXPECT_GT (orveltest::rms (intactOutput, 1, intactOutput.getNumSamples() / 2), 0.05);
+}
+} // namespace test_zel_processor_state_intake_connections
