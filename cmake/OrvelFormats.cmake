@@ -1,3 +1,7 @@
+# The plug-in's LV2 URI: the LV2 wrapper's (cmake/OrvelPlugin.cmake) and the keys of its state,
+# which orvel-host's state check reads in the fuzzing build too.
+set(ORVEL_LV2_URI "https://varnock.audio/plugins/orvel-filter")
+
 # The code of plugin/ that the format wrappers call from the build's patched JUCE sources (what
 # one format or several need and the rest of the product does not), as a library above
 # orvel_core: the plug-in links it, and so do the tests. The plug-in's entry point is a source of

@@ -1,5 +1,5 @@
-# The plug-in wrappers. AAX is not built: its SDK cannot be installed on Linux.
-set(ORVEL_LV2_URI "https://varnock.audio/plugins/orvel-filter")
+# The plug-in wrappers. AAX is not built: its SDK cannot be installed on Linux. ORVEL_LV2_URI
+# is set in OrvelFormats.cmake.
 
 # The LV2 build step runs the freshly built plug-in to write its manifest. Our own stand-in for
 # JUCE's helper sets the folder root into the build tree and clears every service address first,

@@ -25,12 +25,17 @@ juce::int64 HostFiles::maxStateFileSize()
     return 2 * (juce::int64) ZELWrapperStateIntake::Limits::maxStateTextLength;
 }
 
+bool HostFiles::readStateFile (const juce::File& file, juce::MemoryBlock& state, juce::String& reason)
+{
+    return ZELGuardedReader::readFile (file, maxStateFileSize(), state, reason);
+}
+
 juce::MemoryBlock HostFiles::readStateFile (const juce::File& file)
 {
     juce::MemoryBlock state;
     juce::String reason;
 
-    if (! ZELGuardedReader::readFile (file, maxStateFileSize(), state, reason))
+    if (! readStateFile (file, state, reason))
         throw HostError ("state file " + (reason == "no such file" ? std::string ("not found") : "refused (" + reason.toStdString() + ")")
                          + ": " + pathOf (file));
 

@@ -20,6 +20,10 @@ juce::int64 maxStateFileSize();
 /** A saved state, read as the plug-in's own reader reads files. */
 juce::MemoryBlock readStateFile (const juce::File& file);
 
+/** The same without throwing: false with the reason ("no such file", "not a regular file",
+    "larger than ...") when the file cannot be read as a state file. */
+bool readStateFile (const juce::File& file, juce::MemoryBlock& state, juce::String& reason);
+
 /** Throws unless file is a regular file (links followed); what names the file in the message
     ("input file"). */
 void requireRegularFile (const juce::File& file, const std::string& what);

@@ -76,6 +76,15 @@ PositionUpdates parsePositionUpdates (const juce::String& option, const juce::St
     throw HostError (option.toStdString() + " takes changes or every-block, not \"" + text.toStdString() + "\"");
 }
 
+/** restore --check: all (the default) or hosting. */
+bool parseCheckScope (const juce::String& option, const juce::String& text)
+{
+    if (text == "all" || text == "hosting")
+        return text == "hosting";
+
+    throw HostError (option.toStdString() + " takes all or hosting, not \"" + text.toStdString() + "\"");
+}
+
 juce::File fileFromArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
@@ -123,6 +132,7 @@ juce::String getUsageText()
            "  orvel-host play   [--plugin PATH] [--plugin-name NAME] [--seconds S] [--rate R] [--block N]\n"
            "                    [--mode NAME] [--oversampling K] [--param KEY=TEXT]... [--position changes|every-block]\n"
            "  orvel-host restore --states DIR [--plugin PATH] [--plugin-name NAME] [--rate R] [--block N]\n"
+           "                    [--check all|hosting]\n"
            "  orvel-host gallery --out DIR\n"
            "  orvel-host screenshot --out F.png [--plugin PATH] [--plugin-name NAME] [--state-in FILE]\n"
            "                    [--mode NAME] [--oversampling K] [--property KEY=VALUE]... [--param KEY=TEXT]...\n"
@@ -138,9 +148,12 @@ juce::String getUsageText()
            "state is loaded during playback: the audio then runs on a thread of its own in real time and\n"
            "the state is restored from the main thread. A state the plug-in would not take (empty, cut\n"
            "short, damaged, or one Orvel Filter refuses) stops the tool before it is restored.\n"
-           "restore restores every file of DIR in name order\n"
-           "into one prepared instance, a silent block after each, and prints \"FILE: changed\" or\n"
-           "\"FILE: unchanged\" as the instance's whole state changed with it or not. gallery paints the widget sheets off screen and\n"
+           "restore checks every file of DIR in name order and restores each one the plug-in\n"
+           "takes into one prepared instance, a silent block after each, printing \"FILE: changed\" or\n"
+           "\"FILE: unchanged\" as the instance's whole state changed with it or not, and\n"
+           "\"FILE: refused (WHY)\" for one it would not take (the exit code is then 1); --check hosting\n"
+           "refuses only what the format's hosting drops or cannot read safely, and hands the plug-in\n"
+           "the rest, to test the plug-in's own refusals. gallery paints the widget sheets off screen and\n"
            "writes each as DIR/<sheet>-1x.png and DIR/<sheet>-2x.png (twice the size).\n"
            "bench times the plug-in's process calls on noise and reports the output level, which tells\n"
            "whether the plug-in runs the settings asked for. --position tells when an LV2 plug-in gets the\n"
@@ -201,6 +214,7 @@ HostOptions parseHostOptions (const juce::StringArray& arguments)
         else if (option == "--reopen")         options.reopenCount = parsePositiveInt (option, value, maximumReopenCount);
         else if (option == "--open")           options.openTarget = parseOpenTarget (option, value);
         else if (option == "--position")       options.positionUpdates = parsePositionUpdates (option, value);
+        else if (option == "--check")          options.checkHostingOnly = parseCheckScope (option, value);
         else throw HostError ("unknown option: " + option.toStdString());
     }
 

@@ -13,6 +13,7 @@ struct HostOptions
     juce::File input, output, stateIn, stateOut;   // gallery: output is the folder
     juce::File stateDuringRender;   // restored while the render runs (--state-at)
     juce::File stateFolder;         // restore: every file of it restored in name order (--states)
+    bool checkHostingOnly = false;  // restore --check hosting: the plug-in gets what its hosting takes
     double stateDuringRenderAt = 0.0;   // seconds into the input
     juce::StringArray parameters;   // KEY=TEXT, in the order given
     juce::StringArray properties;   // KEY=VALUE, filter-node properties of our plug-in

@@ -201,9 +201,11 @@ int runInfo (const HostOptions& options)
 }
 
 /** Restores every file of a folder, in name order, into one prepared instance, as a host
-    reopening one session after another would, and processes a block after each. Each file's
-    line is printed before its restore, so a restore that ends the process names its state; it
-    then tells whether the instance's whole state changed with it. */
+    reopening one session after another would, and processes a block after each. Each file is
+    checked first, as --state-in is, and one the plug-in would not take is refused on its line
+    and skipped (with --check hosting, only one the format's hosting drops or cannot read
+    safely). Each file's line is printed before its check, so a check or restore that ends the
+    process names its state; it then tells whether the instance's whole state changed with it. */
 int runRestore (const HostOptions& options)
 {
     HostedPlugin plugin (options.plugin, 2, options.sampleRate, options.blockSize);
@@ -212,15 +214,29 @@ int runRestore (const HostOptions& options)
 
     auto files = options.stateFolder.findChildFiles (juce::File::findFiles, false);
     files.sort();
+    bool refusedAny = false;
 
     for (const auto& file : files)
     {
         StopSignals::throwIfStopRequested();
         std::cout << file.getFileName() << ": " << std::flush;
 
+        juce::MemoryBlock state;
+        juce::String why;
+
+        if (HostFiles::readStateFile (file, state, why))
+            why = options.checkHostingOnly ? SavedStateCheck::whyHostingDrops (state, plugin.isVST3())
+                                           : SavedStateCheck::whyNotTaken (plugin, state);
+
+        if (why.isNotEmpty())
+        {
+            std::cout << "refused (" << why << ")" << std::endl;
+            refusedAny = true;
+            continue;
+        }
+
         juce::MemoryBlock before, after;
         instance.getStateInformation (before);
-        const auto state = HostFiles::readStateFile (file);
         instance.setStateInformation (state.getData(), (int) state.getSize());
         processSilentBlock (instance, options.blockSize);
         instance.getStateInformation (after);
@@ -229,7 +245,7 @@ int runRestore (const HostOptions& options)
     }
 
     instance.releaseResources();
-    return 0;
+    return refusedAny ? 1 : 0;
 }
 
 int runRender (const HostOptions& options)

@@ -1,172 +1,69 @@
 #include "host/SavedStateCheck.h"
 #include "host/HostError.h"
+#include "host/LV2StateReading.h"
 
+#include "constants/ZELProductConstants.h"
+#include "core/ZELGuardedReader.h"
 #include "plugin/shared/ZELWrapperStateIntake.h"
 #include "processor/OrvelFilterAudioProcessor.h"
-
-#include <lv2/atom/atom.h>
-#include <lv2/core/lv2.h>
-#include <lv2/presets/presets.h>
-#include <lv2/state/state.h>
-#include <serd/serd.h>
-
-#include <cstdarg>
-#include <cstdio>
 
 namespace orvelhost
 {
 namespace
 {
-/** What one reading of an LV2 state document found. */
-struct LV2Document
-{
-    juce::String damage; // the first error, empty when the document read whole
-    bool namesAPreset = false; // a subject of the type pset:Preset, which lilv takes as the state
-    bool hasStateString = false;
-    juce::String stateString; // the literal of a property ending in "StateString" (our chunk's text)
-};
-
-const char* const rdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-const juce::String rdfType = juce::String (rdfNamespace) + "type";
-
-struct TurtleReading
-{
-    SerdEnv* env = nullptr;
-    LV2Document found;
-
-    void noteDamage (const juce::String& what)
-    {
-        if (found.damage.isEmpty())
-            found.damage = what;
-    }
-};
-
-SerdStatus noteTurtleError (void* handle, const SerdError* error)
-{
-    char message[256] = {};
-    va_list args;
-    va_copy (args, *error->args);
-    std::vsnprintf (message, sizeof (message), error->fmt, args);
-    va_end (args);
-
-    static_cast<TurtleReading*> (handle)->noteDamage ("line " + juce::String (error->line) + ", column " + juce::String (error->col)
-                                                      + ": " + juce::String::fromUTF8 (message).trim());
-    return SERD_SUCCESS;
-}
-
-SerdStatus notePrefix (void* handle, const SerdNode* name, const SerdNode* uri)
-{
-    return serd_env_set_prefix (static_cast<TurtleReading*> (handle)->env, name, uri);
-}
-
-juce::String textOf (const uint8_t* bytes, size_t size)
-{
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
-}
-
-/** The node's URI, its prefix expanded (empty for a node that is no URI); false for a prefix the
-    document never declared, which ends lilv's reading there. */
-bool expandNode (const SerdEnv* env, const SerdNode* node, juce::String& uri)
-{
-    uri = {};
-
-    if (node == nullptr || (node->type != SERD_URI && node->type != SERD_CURIE))
-        return true;
-
-    if (node->type == SERD_URI)
-    {
-        uri = textOf (node->buf, node->n_bytes);
-        return true;
-    }
-
-    SerdChunk prefix {}, suffix {};
-
-    if (serd_env_expand (env, node, &prefix, &suffix) != SERD_SUCCESS)
-        return false;
-
-    uri = textOf (prefix.buf, prefix.len) + textOf (suffix.buf, suffix.len);
-    return true;
-}
-
-SerdStatus noteStatement (void* handle, SerdStatementFlags, const SerdNode*, const SerdNode* subject, const SerdNode* predicate,
-                          const SerdNode* object, const SerdNode* datatype, const SerdNode*)
-{
-    auto& reading = *static_cast<TurtleReading*> (handle);
-    const SerdNode* nodes[] = { subject, predicate, object, datatype };
-    juce::String uris[4];
-
-    for (size_t i = 0; i < 4; ++i)
-    {
-        if (! expandNode (reading.env, nodes[i], uris[i]))
-        {
-            reading.noteDamage ("the prefix of " + textOf (nodes[i]->buf, nodes[i]->n_bytes) + " is not declared");
-            return SERD_ERR_BAD_CURIE;
-        }
-    }
-
-    const auto& predicateUri = uris[1];
-
-    if (predicateUri == rdfType && uris[2] == LV2_PRESETS__Preset)
-        reading.found.namesAPreset = true;
-
-    if (object->type == SERD_LITERAL && predicateUri.endsWith ("StateString"))
-    {
-        reading.found.hasStateString = true;
-        reading.found.stateString = textOf (object->buf, object->n_bytes);
-    }
-
-    return SERD_SUCCESS;
-}
-
-/** Reads an LV2 state document as lilv reads it: serd's strict Turtle reader with lilv's prefixes
-    declared first, every error heard instead of printed. lilv takes the subject of the type
-    pset:Preset as the state and reads none without one; that subject is looked for here, as the
-    lilv JUCE 7.0.5 bundles crashes on a document that holds other statements but no preset. */
-LV2Document readLV2Document (const char* text)
-{
-    SerdNode base = SERD_NODE_NULL;
-    TurtleReading reading;
-    reading.env = serd_env_new (&base);
-
-    const std::pair<const char*, const char*> lilvPrefixes[] = {
-        { "atom", LV2_ATOM_PREFIX }, { "lv2", LV2_CORE_PREFIX }, { "pset", LV2_PRESETS_PREFIX }, { "rdf", rdfNamespace },
-        { "rdfs", "http://www.w3.org/2000/01/rdf-schema#" }, { "state", LV2_STATE_PREFIX }, { "xsd", "http://www.w3.org/2001/XMLSchema#" }
-    };
-
-    for (const auto& [name, uri] : lilvPrefixes)
-        serd_env_set_prefix_from_strings (reading.env, reinterpret_cast<const uint8_t*> (name), reinterpret_cast<const uint8_t*> (uri));
-
-    auto* reader = serd_reader_new (SERD_TURTLE, &reading, nullptr, nullptr, notePrefix, noteStatement, nullptr);
-    serd_reader_set_error_sink (reader, noteTurtleError, &reading);
-    const auto status = serd_reader_read_string (reader, reinterpret_cast<const uint8_t*> (text));
-    serd_reader_free (reader);
-    serd_env_free (reading.env);
-
-    if (status > SERD_FAILURE)
-        reading.noteDamage ("it does not read as Turtle");
-
-    return reading.found;
-}
-
-/** Decodes a VST3 component's state as JUCE's hosting does (MemoryBlock::fromBase64Encoding),
-    but refuses a negative byte count first: JUCE would take it for the largest block there is,
-    and the allocation throws. */
-bool decodeComponentText (const juce::String& text, juce::MemoryBlock& stream)
-{
-    if (text.upToFirstOccurrenceOf (".", false, false).getIntValue() < 0)
-        return false;
-
-    return stream.fromBase64Encoding (text);
-}
-
-/** What JUCE's hosting hands the plug-in of a state: for VST3 the component's stream, for LV2
-    what lilv reads of the document. */
+/** What JUCE's hosting hands the plug-in of a state: for VST3 the component's text (decoded
+    only once its claim is known to be bounded), for LV2 what lilv reads of the document. */
 struct HandedOn
 {
     juce::String whyDropped; // empty when all of it is handed on
-    juce::MemoryBlock componentStream; // VST3
-    LV2Document document; // LV2
+    juce::String componentText; // VST3
+    int claimedBytes = 0; // VST3: the byte count the component text starts with
+    LV2StateReading::Reading lv2;
 };
+
+/** The binary XML document of a VST3 state as AudioProcessor::getXmlFromBinary reads it, once
+    its text is known to be UTF-8 that JUCE's parser takes safely. */
+std::unique_ptr<juce::XmlElement> readVST3Document (const juce::MemoryBlock& state, juce::String& why)
+{
+    const auto* bytes = static_cast<const char*> (state.getData());
+    const auto sizeInBytes = (int) juce::jmin (state.getSize(), (size_t) std::numeric_limits<int>::max());
+    const auto isBinaryXml = sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (bytes) == juce::ByteOrder::littleEndianInt ("VC2!");
+    const auto textLength = isBinaryXml ? juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (bytes + 4)) : 0;
+
+    if (textLength <= 0)
+    {
+        why = "not a VST3 plug-in state";
+        return {};
+    }
+
+    // JUCE's UTF-8 reading runs past the end of a sequence cut short.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textLength))
+    {
+        why = "not a VST3 plug-in state: its XML is not UTF-8 text";
+        return {};
+    }
+
+    juce::String reason;
+    auto xml = ZELGuardedReader::parseText (juce::String::fromUTF8 (bytes + 8, textLength), reason);
+
+    if (xml == nullptr)
+        why = "not a VST3 plug-in state" + (reason.isNotEmpty() ? ": " + reason : juce::String());
+
+    return xml;
+}
+
+/** How many bytes the characters of JUCE's text form of a block can fill, as
+    MemoryBlock::fromBase64Encoding reads them after the dot: each from '+' to 'z' six bits, any
+    other passed over. */
+juce::int64 bytesTextCanFill (const juce::String& characters)
+{
+    juce::int64 count = 0;
+
+    for (auto c : characters)
+        count += c >= '+' && c <= 'z' ? 1 : 0;
+
+    return count * 6 / 8;
+}
 
 HandedOn readAsHostingDoes (const juce::MemoryBlock& state, bool isVST3)
 {
@@ -180,15 +77,30 @@ HandedOn readAsHostingDoes (const juce::MemoryBlock& state, bool isVST3)
 
     if (isVST3)
     {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto xml = readVST3Document (state, handedOn.whyDropped);
         const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
 
         if (xml == nullptr)
-            handedOn.whyDropped = "not a VST3 plug-in state";
-        else if (component == nullptr)
+            return handedOn;
+
+        if (component == nullptr)
+        {
             handedOn.whyDropped = "its VST3 state holds no component state";
-        else if (! decodeComponentText (component->getAllSubText(), handedOn.componentStream))
+            return handedOn;
+        }
+
+        // JUCE's hosting reads the count as String::getIntValue does and makes a block that
+        // large before it reads a character: a negative one throws, a large one takes the memory.
+        const auto text = component->getAllSubText();
+        const int dot = text.indexOfChar ('.');
+        handedOn.componentText = text;
+        handedOn.claimedBytes = text.substring (0, dot).getIntValue();
+
+        if (dot < 0 || handedOn.claimedBytes < 0)
             handedOn.whyDropped = "its VST3 component state is not readable text";
+        else if (const auto canFill = bytesTextCanFill (text.substring (dot + 1)); handedOn.claimedBytes > canFill)
+            handedOn.whyDropped = "its VST3 component state claims " + juce::String (handedOn.claimedBytes) + " bytes, its text holds "
+                                  + juce::String (canFill);
 
         return handedOn;
     }
@@ -196,14 +108,8 @@ HandedOn readAsHostingDoes (const juce::MemoryBlock& state, bool isVST3)
     // JUCE's LV2 hosting hands lilv the text up to its first zero byte.
     juce::MemoryBlock text (state);
     text.append ("", 1);
-    const auto* characters = static_cast<const char*> (text.getData());
-    handedOn.document = readLV2Document (characters);
-
-    if (handedOn.document.damage.isNotEmpty())
-        handedOn.whyDropped = "not a whole LV2 state: " + handedOn.document.damage;
-    else if (! handedOn.document.namesAPreset)
-        handedOn.whyDropped = "not an LV2 state: it names no preset";
-
+    handedOn.lv2 = LV2StateReading::read (static_cast<const char*> (text.getData()));
+    handedOn.whyDropped = handedOn.lv2.whyNotRead;
     return handedOn;
 }
 
@@ -216,7 +122,11 @@ juce::String whyOursRefuses (const HandedOn& handedOn, bool isVST3)
 
     if (isVST3)
     {
-        const auto& stream = handedOn.componentStream;
+        if ((size_t) handedOn.claimedBytes > ZELWrapperStateIntake::Limits::maxStateBytes)
+            return "its component state claims " + juce::String (handedOn.claimedBytes) + " bytes, more than a state can";
+
+        juce::MemoryBlock stream;
+        stream.fromBase64Encoding (handedOn.componentText); // as JUCE's hosting decodes it; its claim is bounded above
         ZELWrapperStateIntake::ComponentState parts;
 
         if (! ZELWrapperStateIntake::splitComponentState (stream.getData(), stream.getSize(), parts, reason))
@@ -229,12 +139,21 @@ juce::String whyOursRefuses (const HandedOn& handedOn, bool isVST3)
     }
     else
     {
-        const auto& document = handedOn.document;
+        // The LV2 wrapper's restore: a program number of the right type and size is taken
+        // instead of any state (ours has one program, which sets nothing), else the state string.
+        const auto& program = handedOn.lv2.program;
+        const auto& text = handedOn.lv2.stateString;
 
-        if (! document.hasStateString)
+        if (program.present && program.isInt && program.value.getSize() == sizeof (int32_t))
+            return "it holds a program number, which its LV2 wrapper takes instead of a state";
+
+        if (! text.present)
             return "it holds no state string";
 
-        if (! ZELWrapperStateIntake::decodeText (document.stateString.toRawUTF8(), document.stateString.getNumBytesAsUTF8(), chunk, reason))
+        if (! text.isString)
+            return "its state string is not of the type atom:String";
+
+        if (! ZELWrapperStateIntake::decodeText (static_cast<const char*> (text.value.getData()), text.value.getSize(), chunk, reason))
             return reason;
     }
 
@@ -249,16 +168,25 @@ juce::String SavedStateCheck::whyHostingDrops (const juce::MemoryBlock& state, b
     return readAsHostingDoes (state, isVST3).whyDropped;
 }
 
+juce::String SavedStateCheck::whyNotTaken (const juce::MemoryBlock& state, bool isVST3, bool isOrvelFilter)
+{
+    const auto handedOn = readAsHostingDoes (state, isVST3);
+
+    if (handedOn.whyDropped.isNotEmpty() || ! isOrvelFilter)
+        return handedOn.whyDropped;
+
+    const auto refusal = whyOursRefuses (handedOn, isVST3);
+    return refusal.isEmpty() ? refusal : juce::String (ZELProduct::PRODUCT_NAME) + " does not take it: " + refusal;
+}
+
+juce::String SavedStateCheck::whyNotTaken (HostedPlugin& plugin, const juce::MemoryBlock& state)
+{
+    return whyNotTaken (state, plugin.isVST3(), plugin.isOrvelFilter());
+}
+
 void SavedStateCheck::requireTaken (HostedPlugin& plugin, const juce::MemoryBlock& state, const juce::File& file)
 {
-    const auto handedOn = readAsHostingDoes (state, plugin.isVST3());
-    auto why = handedOn.whyDropped;
-
-    if (why.isEmpty() && plugin.isOrvelFilter())
-        if (const auto refusal = whyOursRefuses (handedOn, plugin.isVST3()); refusal.isNotEmpty())
-            why = plugin.getDescription().name + " does not take it: " + refusal;
-
-    if (why.isNotEmpty())
+    if (const auto why = whyNotTaken (plugin, state); why.isNotEmpty())
         throw HostError ("state file refused (" + why.toStdString() + "): " + file.getFullPathName().toStdString());
 }
 } // namespace orvelhost

@@ -100,6 +100,76 @@ SetUp linkAt (const char* name, const char* target)
     return [name, target] (const juce::File& folder) { return makeLink (folder.getChildFile (name), target); };
 }
 
+SetUp fileAt (const char* name, std::function<juce::MemoryBlock()> contents)
+{
+    return [name, contents] (const juce::File& folder)
+    {
+        const auto bytes = contents();
+        return folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+    };
+}
+
+SetUp textAt (const char* name, std::function<juce::String()> text)
+{
+    return fileAt (name, [text]
+                   {
+                       const auto t = text();
+                       return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8());
+                   });
+}
+
+/** A VST3 state as JUCE's hosting saves it (AudioProcessor::copyXmlToBinary) around xml. */
+juce::MemoryBlock binaryXml (const juce::String& xml)
+{
+    juce::MemoryOutputStream state;
+    state.write ("VC2!", 4);
+    state.writeInt ((int) xml.getNumBytesAsUTF8());
+    state << xml;
+    state.writeByte (0);
+    return state.getMemoryBlock();
+}
+
+/** A VST3 state of 56 bytes whose component text claims 2,000,000,000 bytes. */
+juce::MemoryBlock componentClaimingTwoGigabytes()
+{
+    return binaryXml ("<S><IComponent>2000000000.xxxx</IComponent></S>");
+}
+
+/** An element nested a million levels deep (7 MB): JUCE's parser recurses once per level. */
+juce::MemoryBlock xmlNestedAMillionDeep()
+{
+    juce::MemoryOutputStream xml;
+    xml << "<S>";
+    for (int i = 0; i < 1000000; ++i)
+        xml << "<a>";
+    for (int i = 0; i < 1000000; ++i)
+        xml << "</a>";
+    xml << "</S>";
+    return binaryXml (xml.toString());
+}
+
+const juce::String presetSubject = "<urn:s> a <http://lv2plug.in/ns/ext/presets#Preset> ; ";
+
+/** A preset whose one statement nests levels deep in open and close: serd recurses per level. */
+juce::String turtleNested (int levels, const char* open, const char* close)
+{
+    juce::MemoryOutputStream text;
+    text << presetSubject << "<urn:p> ";
+    for (int i = 0; i < levels; ++i)
+        text << open;
+    text << "1";
+    for (int i = 0; i < levels; ++i)
+        text << close;
+    text << " .\n";
+    return text.toString();
+}
+
+/** A preset whose state holds a value of the given Turtle, as lilv hands it to sratom. */
+juce::String turtleStateValue (const juce::String& value, const juce::String& after = {})
+{
+    return presetSubject + "<http://lv2plug.in/ns/ext/state#state> [ <urn:p> " + value + " ] .\n" + after;
+}
+
 /** What is at a path, to tell that a refused output was left as it was. */
 juce::String kindAt (const juce::File& file)
 {
@@ -235,7 +305,31 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostHostileFiles, ::testing::Values (
                   { return orveltest::makeFileOfSize (folder.getChildFile ("state"), orvelhost::HostFiles::maxStateFileSize() + 1); },
                   renderWith ({ "--state-in", "@DIR/state" }), "state file refused (larger than" },
     HostileCase { "state_at_fifo", fifoAt ("state"), renderWith ({ "--state-at", "0.001:@DIR/state" }), "state file refused (not a regular file)" },
-    HostileCase { "restore_folder_with_a_fifo", fifoAt ("states/a"), { "restore", "--states", "@DIR/states" }, "a: orvel-host: state file refused (not a regular file)" },
+    HostileCase { "restore_folder_with_a_fifo", fifoAt ("states/a"), { "restore", "--states", "@DIR/states" }, "a: refused (not a regular file)" },
+
+    // States the format's hosting would crash on, hang on or allocate what they claim for: every
+    // command checks them first, restore too.
+    HostileCase { "restore_component_text_claiming_2_GB", fileAt ("states/a", componentClaimingTwoGigabytes),
+                  { "restore", "--states", "@DIR/states" }, "a: refused (its VST3 component state claims 2000000000 bytes, its text holds 3)" },
+    HostileCase { "state_in_component_text_claiming_2_GB", fileAt ("state", componentClaimingTwoGigabytes),
+                  renderWith ({ "--state-in", "@DIR/state" }), "state file refused (its VST3 component state claims 2000000000 bytes" },
+    HostileCase { "state_in_xml_nested_a_million_deep", fileAt ("state", xmlNestedAMillionDeep), renderWith ({ "--state-in", "@DIR/state" }),
+                  "state file refused (not a VST3 plug-in state: elements nested deeper than 128" },
+    HostileCase { "restore_statements_without_a_preset", textAt ("states/a.ttl", [] { return juce::String ("<urn:a> <urn:b> <urn:c> .\n"); }),
+                  { "restore", "--plugin", ORVEL_LV2_BUNDLE, "--states", "@DIR/states" }, "a.ttl: refused (not an LV2 state: it names no preset)" },
+    HostileCase { "restore_turtle_blank_nodes_nested_500000_deep", textAt ("states/a.ttl", [] { return turtleNested (500000, "[ <urn:p> ", " ]"); }),
+                  { "restore", "--plugin", ORVEL_LV2_BUNDLE, "--states", "@DIR/states" },
+                  "a.ttl: refused (not an LV2 state lilv reads safely: its Turtle nests deeper than 64 levels)" },
+    HostileCase { "state_in_turtle_lists_nested_500000_deep", textAt ("state", [] { return turtleNested (500000, "( ", " )"); }),
+                  renderWith ({ "--plugin", ORVEL_LV2_BUNDLE, "--state-in", "@DIR/state" }),
+                  "state file refused (not an LV2 state lilv reads safely: its Turtle nests deeper than 64 levels)" },
+    HostileCase { "restore_state_value_that_refers_to_itself", textAt ("states/a.ttl", [] { return turtleStateValue ("_:loop", "_:loop <urn:q> _:loop .\n"); }),
+                  { "restore", "--plugin", ORVEL_LV2_BUNDLE, "--states", "@DIR/states" },
+                  "a.ttl: refused (not an LV2 state lilv reads safely: its values nest deeper than 1024 levels or refer to themselves)" },
+    HostileCase { "restore_state_vector_without_a_child_type",
+                  textAt ("states/a.ttl", [] { return turtleStateValue ("[ a <http://lv2plug.in/ns/ext/atom#Vector> ; <http://www.w3.org/1999/02/22-rdf-syntax-ns#value> ( 1 2 ) ]"); }),
+                  { "restore", "--plugin", ORVEL_LV2_BUNDLE, "--states", "@DIR/states" },
+                  "a.ttl: refused (not an LV2 state lilv reads safely: an atom:Vector has no child type of a fixed size)" },
 
     // Audio input that never ends, never arrives or claims more than it holds.
     HostileCase { "in_fifo", fifoAt ("fifo.wav"), { "render", "--in", "@DIR/fifo.wav", "--out", "@OUT" }, "input file is not a regular file" },

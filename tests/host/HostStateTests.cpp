@@ -485,6 +485,86 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostStateNotTaken,
                           });
 
 //==============================================================================
+// restore checks every file as --state-in does: a file the plug-in would not take gets a line of
+// its own and is skipped, the files after it are restored, and the run ends with 1. With
+// --check hosting the plug-in is handed every state its format's hosting reads, to refuse itself.
+
+juce::MemoryBlock textBlock (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+class HostRestore : public HostState
+{
+protected:
+    /** The lines of a restore of the named states, written in that order. */
+    juce::StringArray restoreLines (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& states, juce::StringArray extra,
+                                    int expectedExitCode)
+    {
+        const auto folderOfStates = file ("states");
+        EXPECT_TRUE (folderOfStates.createDirectory());
+
+        for (const auto& [name, bytes] : states)
+        {
+            const auto state = folderOfStates.getChildFile (name);
+            EXPECT_TRUE (state.create().wasOk() && state.appendData (bytes.getData(), bytes.getSize())) << name; // an empty one too
+        }
+
+        juce::StringArray args { "restore", "--plugin", GetParam().bundle, "--states", folderOfStates.getFullPathName() };
+        args.addArray (extra);
+        const auto run = orveltest::runHost (ORVEL_HOST_BINARY, args);
+        EXPECT_EQ (run.exitCode, expectedExitCode) << run.output;
+        return juce::StringArray::fromLines (run.output.trim());
+    }
+
+    juce::MemoryBlock lowpassState()
+    {
+        render (orveltest::makeNoise (2, 480), "lowpass.wav", { "--mode", "LP 12", "--state-out", file ("lowpass.state").getFullPathName() });
+        return load ("lowpass.state");
+    }
+};
+
+TEST_P (HostRestore, RefusesWhatThePluginWouldNotTakeAndGoesOn)
+{
+    saveBaseState();
+    const auto lowpass = lowpassState();
+    const auto isVST3 = GetParam().isVST3;
+
+    const auto lines = restoreLines ({ { "1-lowpass", lowpass },
+                                       { "2-lowpass-again", lowpass },
+                                       { "3-empty", {} },
+                                       { "4-statements-without-a-preset", textBlock ("<urn:a> <urn:b> <urn:c> .\n") },
+                                       { "5-another-plugins-chunk", withChunkText ("<?xml version=\"1.0\"?><SomeOtherPlugin/>") (load ("base.state"), isVST3) },
+                                       { "6-defaults", load ("base.state") } },
+                                     {}, 1);
+
+    const juce::StringArray expected { "1-lowpass: changed",
+                                       "2-lowpass-again: unchanged",
+                                       "3-empty: refused (it is empty)",
+                                       isVST3 ? "4-statements-without-a-preset: refused (not a VST3 plug-in state)"
+                                              : "4-statements-without-a-preset: refused (not an LV2 state: it names no preset)",
+                                       "5-another-plugins-chunk: refused (Orvel Filter does not take it: its document is <SomeOtherPlugin>, not <OrvelFilter>)",
+                                       "6-defaults: changed" };
+    EXPECT_EQ (lines.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST_P (HostRestore, WithTheHostingCheckHandsThePluginTheStatesOnlyItRefuses)
+{
+    saveBaseState();
+    const auto lowpass = lowpassState();
+
+    const auto lines = restoreLines ({ { "1-lowpass", lowpass },
+                                       { "2-another-plugins-chunk", withChunkText ("<?xml version=\"1.0\"?><SomeOtherPlugin/>") (load ("base.state"), GetParam().isVST3) },
+                                       { "3-empty", {} } },
+                                     { "--check", "hosting" }, 1);
+
+    const juce::StringArray expected { "1-lowpass: changed", "2-another-plugins-chunk: unchanged", "3-empty: refused (it is empty)" };
+    EXPECT_EQ (lines.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostRestore, bundles, [] (const auto& info) { return std::string (info.param.format); });
+
+//==============================================================================
 // A state loaded while the plug-in plays (a dry sine, then a low-pass at 200 Hz): the VST3
 // restore runs concurrently with the audio and goes through the 40 ms fade, so no sample moves
 // further than the steeper steady signal plus what the ramp adds. An LV2 host stops the plug-in

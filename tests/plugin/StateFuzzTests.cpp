@@ -1,7 +1,8 @@
 // Damaged saved states through the plug-in formats themselves, as a host hands them over: states
 // saved by the built VST3 and LV2 bundles, damaged (size fields, truncation, byte flips, length
 // prefixes, text damage), then restored one after another into one running instance by
-// orvel-host (JUCE's VST3 and LV2 hosting) and by a small C host on lilv. No restore may end the
+// orvel-host (JUCE's VST3 and LV2 hosting; restore --check hosting, so that the plug-in, not the
+// tool's own check, meets the damage) and by a small C host on lilv. No restore may end the
 // host (crash, abort, or an exception out of a plug-in callback); damage that breaks a size or
 // the state's text is refused with one log line and leaves the instance as it was.
 //
@@ -337,7 +338,7 @@ TEST_F (StateFuzz, DamagedVST3StatesThroughOrvelHost)
 
     const auto batch = makeBatch ("vst3", stream, componentStreamDamage(), [&] (const Bytes& s)
                                   { return vst3StateWithStream (saved, s); });
-    expectEveryRestoreSurvived (batch, ORVEL_HOST_BINARY, { "restore", "--plugin", ORVEL_VST3_BUNDLE, "--states", batch.folder.getFullPathName() });
+    expectEveryRestoreSurvived (batch, ORVEL_HOST_BINARY, { "restore", "--plugin", ORVEL_VST3_BUNDLE, "--check", "hosting", "--states", batch.folder.getFullPathName() });
 }
 
 //==============================================================================
@@ -395,7 +396,7 @@ TEST_F (LV2StateFuzz, DamagedLV2StatesThroughOrvelHost)
 {
     const auto batch = makeBatch ("lv2", text, stateTextDamage(), [this] (const Bytes& t)
                                   { return turtleWithText (t); });
-    expectEveryRestoreSurvived (batch, ORVEL_HOST_BINARY, { "restore", "--plugin", ORVEL_LV2_BUNDLE, "--states", batch.folder.getFullPathName() });
+    expectEveryRestoreSurvived (batch, ORVEL_HOST_BINARY, { "restore", "--plugin", ORVEL_LV2_BUNDLE, "--check", "hosting", "--states", batch.folder.getFullPathName() });
 }
 
 TEST_F (LV2StateFuzz, DamagedLV2StatesThroughASmallCHostOnLilv)
