@@ -67,6 +67,10 @@ void applyStateSettings (HostedPlugin& plugin, const ParameterBinding& binding, 
 
     // A mode change can switch mappings, so it comes before any parameter text is read.
     applyOurStateSettings (plugin, binding, options.filterMode, options.oversampling, options.properties);
+
+    // So can the mode of a restored state: the texts are read in the mappings it brought.
+    if (options.stateIn != juce::File())
+        followHostedState (plugin, binding);
 }
 
 /** The --param settings, after preparation: a value set before it would be lost with the

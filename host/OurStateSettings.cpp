@@ -70,6 +70,16 @@ void setNodeProperty (ZELOrvelFilterNode& node, const juce::String& keyEqualsVal
 
     throw HostError ("unknown property: " + key.toStdString() + " (properties: " + names.joinIntoString (", ").toStdString() + ")");
 }
+
+/** The hosted instance's state, its chunk restored into ours. */
+juce::MemoryBlock readHostedStateInto (OrvelFilterAudioProcessor& ours, HostedPlugin& plugin)
+{
+    juce::MemoryBlock hostedState;
+    plugin.getInstance().getStateInformation (hostedState);
+    const auto chunk = HostedStateChunk::extract (hostedState, plugin.isVST3());
+    ours.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    return hostedState;
+}
 } // namespace
 
 void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& binding,
@@ -95,11 +105,7 @@ void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& bindin
                          + names.joinIntoString (", ").toStdString() + ")");
     }
 
-    juce::MemoryBlock hostedState;
-    plugin.getInstance().getStateInformation (hostedState);
-    const auto chunk = HostedStateChunk::extract (hostedState, plugin.isVST3());
-    ours->setStateInformation (chunk.getData(), (int) chunk.getSize());
-
+    const auto hostedState = readHostedStateInto (*ours, plugin);
     auto* node = ours->getFilterNode();
 
     if (node == nullptr)
@@ -124,5 +130,11 @@ void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& bindin
     ours->getStateInformation (changed);
     const auto newState = HostedStateChunk::replace (hostedState, changed, plugin.isVST3());
     plugin.getInstance().setStateInformation (newState.getData(), (int) newState.getSize());
+}
+
+void followHostedState (HostedPlugin& plugin, const ParameterBinding& binding)
+{
+    if (auto* ours = dynamic_cast<OrvelFilterAudioProcessor*> (binding.getOurProcessor()); ours != nullptr && plugin.isOrvelFilter())
+        readHostedStateInto (*ours, plugin);
 }
 } // namespace orvelhost

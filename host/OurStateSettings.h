@@ -12,4 +12,10 @@ namespace orvelhost
     mode or property, a value the property cannot take, or a plug-in that is not ours. */
 void applyOurStateSettings (HostedPlugin& plugin, const ParameterBinding& binding,
                             const juce::String& mode, int oversampling, const juce::StringArray& properties);
+
+/** Reads our hosted plug-in's state into our processor built in this process (the binding's),
+    whose parameters read the tool's parameter texts: after a restored state they then read them
+    in the mappings the instance has (the filter mode decides those of Resonance and Morph).
+    Does nothing for another plug-in. */
+void followHostedState (HostedPlugin& plugin, const ParameterBinding& binding);
 } // namespace orvelhost

@@ -565,6 +565,97 @@ TEST_P (HostRestore, WithTheHostingCheckHandsThePluginTheStatesOnlyItRefuses)
 INSTANTIATE_TEST_SUITE_P (Bundles, HostRestore, bundles, [] (const auto& info) { return std::string (info.param.format); });
 
 //==============================================================================
+// Parameter texts after a restored state are read in that state's filter mode, whose mappings
+// decide what Resonance and Morph texts mean (the comb and phaser modes' Resonance and the
+// phasers' Morph run -100 to 100 %): a state saved in a mode and a text renders as the mode and
+// the text given directly, to the bit.
+
+struct ModeTextCase
+{
+    BundleCase bundle;
+    const char* mode;
+    const char* option; // --param or --automate
+    const char* setting;
+    friend void PrintTo (const ModeTextCase& c, std::ostream* os) { *os << c.bundle.format << " " << c.mode << " " << c.option << " " << c.setting; }
+};
+
+std::vector<ModeTextCase> modeTextCases()
+{
+    const BundleCase vst3 { "VST3", ORVEL_VST3_BUNDLE, true }, lv2 { "LV2", ORVEL_LV2_BUNDLE, false };
+    std::vector<ModeTextCase> cases;
+
+    // One mode of each family: basic, morphing, formant, comb, phaser.
+    for (const auto* mode : { "LP 12", "Bass Morph", "Vowel Mid 12", "LP Flange", "Phaser 4 +" })
+        for (const auto* setting : { "Resonance=60%", "Morph=50%" })
+            cases.push_back ({ vst3, mode, "--param", setting });
+
+    cases.push_back ({ vst3, "Comb +", "--automate", "Resonance=60%,-40%" });
+    cases.push_back ({ vst3, "Phaser 4 +", "--automate", "Morph=50%,-50%" });
+    cases.push_back ({ lv2, "LP Flange", "--param", "Resonance=-40%" });
+    cases.push_back ({ lv2, "Phaser 4 +", "--param", "Morph=-50%" });
+    return cases;
+}
+
+class HostModeTexts : public ::testing::TestWithParam<ModeTextCase>
+{
+protected:
+    juce::File folder = orveltest::makeUniqueTemporaryFolder ("orvel-host-mode-texts");
+
+    ~HostModeTexts() override { folder.deleteRecursively(); }
+
+    /** The output of a render of a short input with the given arguments; its parameter lines in lines. */
+    juce::AudioBuffer<float> render (const juce::String& out, juce::StringArray extra, juce::StringArray& lines)
+    {
+        const auto in = folder.getChildFile ("in.wav");
+        orveltest::writeFloatWav (in, orveltest::makeNoise (2, 2400), rate);
+        juce::StringArray args { "render", "--plugin", GetParam().bundle.bundle, "--in", in.getFullPathName(),
+                                 "--out", folder.getChildFile (out).getFullPathName() };
+        args.addArray (extra);
+        const auto run = orveltest::runHost (ORVEL_HOST_BINARY, args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+
+        for (const auto& line : juce::StringArray::fromLines (run.output))
+            if (line.startsWith ("parameter "))
+                lines.add (line);
+
+        return orveltest::readWav (folder.getChildFile (out));
+    }
+};
+
+TEST_P (HostModeTexts, AreReadInTheModeOfTheRestoredState)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto state = folder.getChildFile ("mode.state");
+    juce::StringArray savedLines, restoredLines, directLines;
+
+    // Saved once for the rows of a format and mode.
+    static std::map<std::string, juce::MemoryBlock> saved;
+    auto& savedState = saved[std::string (c.bundle.format) + c.mode];
+
+    if (savedState.isEmpty())
+    {
+        render ("saved.wav", { "--mode", c.mode, "--state-out", state.getFullPathName() }, savedLines);
+        ASSERT_TRUE (state.loadFileAsData (savedState));
+    }
+
+    ASSERT_TRUE (state.replaceWithData (savedState.getData(), savedState.getSize()));
+    const auto restored = render ("restored.wav", { "--state-in", state.getFullPathName(), c.option, c.setting }, restoredLines);
+    const auto direct = render ("direct.wav", { "--mode", c.mode, c.option, c.setting }, directLines);
+
+    EXPECT_EQ (restoredLines, directLines);
+    EXPECT_TRUE (identical (restored, direct));
+}
+
+std::string modeTextCaseName (const ::testing::TestParamInfo<ModeTextCase>& info)
+{
+    const auto name = juce::String (info.param.bundle.format) + "_" + info.param.mode + "_" + info.param.option + "_" + info.param.setting;
+    return name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, HostModeTexts, ::testing::ValuesIn (modeTextCases()), modeTextCaseName);
+
+//==============================================================================
 // A state loaded while the plug-in plays (a dry sine, then a low-pass at 200 Hz): the VST3
 // restore runs concurrently with the audio and goes through the 40 ms fade, so no sample moves
 // further than the steeper steady signal plus what the ramp adds. An LV2 host stops the plug-in
