@@ -68,7 +68,15 @@ SerdStatus noteReadingError (void* handle, const SerdError* error)
     std::vsnprintf (message, sizeof (message), error->fmt, args);
     va_end (args);
 
-    const auto text = juce::String::fromUTF8 (message).trim();
+    // The message quotes the document and may end inside a UTF-8 sequence it cut, or hold bytes
+    // that are none: JUCE's reading of those runs past them, so they are shown as '?'.
+    const auto length = (int) std::strlen (message);
+
+    if (! juce::CharPointer_UTF8::isValidString (message, length))
+        for (int i = 0; i < length; ++i)
+            message[i] = (message[i] & 0x80) != 0 ? '?' : message[i];
+
+    const auto text = juce::String::fromUTF8 (message, length).trim();
     first = error->line > 0 ? "line " + juce::String (error->line) + ", column " + juce::String (error->col) + ": " + text : text;
     return SERD_SUCCESS;
 }

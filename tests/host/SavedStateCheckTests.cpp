@@ -184,15 +184,21 @@ class LV2StateDocuments : public ::testing::TestWithParam<DocumentCase>
 {
 };
 
-TEST_P (LV2StateDocuments, AreTakenExactlyWhenTheStateThePluginIsGivenIs)
+/** The check's answer on an LV2 document against a row's: taken (says is null), or refused with
+    a reason that starts as says. */
+void expectLV2Answer (const juce::String& document, bool isOrvelFilter, const char* says)
 {
-    const auto document = GetParam().change (savedLowpassLV2());
-    const auto why = orvelhost::SavedStateCheck::whyNotTaken (juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()), false, true);
+    const auto why = orvelhost::SavedStateCheck::whyNotTaken (juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()), false, isOrvelFilter);
 
-    if (GetParam().says == nullptr)
+    if (says == nullptr)
         EXPECT_EQ (why, "") << document;
     else
-        EXPECT_TRUE (why.startsWith (GetParam().says)) << why;
+        EXPECT_TRUE (why.startsWith (says)) << why;
+}
+
+TEST_P (LV2StateDocuments, AreTakenExactlyWhenTheStateThePluginIsGivenIs)
+{
+    expectLV2Answer (GetParam().change (savedLowpassLV2()), true, GetParam().says);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, LV2StateDocuments, ::testing::ValuesIn (documentCases), [] (const auto& info)
@@ -312,17 +318,25 @@ class LV2StateValues : public ::testing::TestWithParam<ValueCase>
 
 TEST_P (LV2StateValues, AreRefusedBeforeLilvReadsThemWhenItCannotReadThemSafely)
 {
-    const auto document = "<urn:orvel:preset> a pset:Preset ; lv2:appliesTo <urn:another:plugin> ; " + turtleOf (GetParam()) + "\n";
-    const auto why = orvelhost::SavedStateCheck::whyNotTaken (juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()), false, false);
-
-    if (GetParam().says == nullptr)
-        EXPECT_EQ (why, "") << document;
-    else
-        EXPECT_TRUE (why.startsWith (GetParam().says)) << why;
+    expectLV2Answer ("<urn:orvel:preset> a pset:Preset ; lv2:appliesTo <urn:another:plugin> ; " + turtleOf (GetParam()) + "\n", false,
+                     GetParam().says);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, LV2StateValues, ::testing::ValuesIn (valueCases), [] (const auto& info)
                           { return std::string (info.param.name); });
+
+// The reason of a damaged document quotes it, cut to the length of a message: a cut inside a
+// character (found by the state check's fuzz target, where JUCE read past the message) is told
+// all the same.
+TEST (LV2StateDamage, IsToldWhereTheMessageCutsACharacter)
+{
+    for (const auto* prefix : { "x:", "xy:" })
+    {
+        const auto document = "<urn:s> a pset:Preset ; " + juce::String (prefix) + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200) + " 1 .\n";
+        const auto why = orvelhost::SavedStateCheck::whyHostingDrops (juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()), false);
+        EXPECT_TRUE (why.startsWith ("not a whole LV2 state: failed to expand CURIE")) << why;
+    }
+}
 
 //==============================================================================
 // A VST3 component text's byte count: JUCE's hosting makes a block of the count before it reads
