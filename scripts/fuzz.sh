@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Short runs of the coverage-guided fuzz targets of bench/fuzz/ (libFuzzer, with AddressSanitizer
 # and UndefinedBehaviorSanitizer): the readers of audio files from outside (every format the
-# samples layer reads, through the intake; orvel-host's WAV reader) and the loaders of saved
-# state (a host's state chunk, a sub-preset file). Not part of scripts/test.sh: a fuzzer finds
+# samples layer reads, through the intake; orvel-host's WAV reader), the loaders of saved state
+# (a host's state chunk, a sub-preset file) and orvel-host's check of a saved state file of
+# either format. Not part of scripts/test.sh: a fuzzer finds
 # what it finds in its own time. bench/README.md ("Fuzzing") has the longer runs and what each
 # target checks; bench/FIGURES.md their latest figures, bench/HISTORY.md what they found.
 #
 #   scripts/fuzz.sh [--seconds N] [--build DIR] [--run DIR] [TARGET...]
 #
-#   TARGET     audio-file, host-wav, state, subpreset (default: all four, one after the other)
+#   TARGET     audio-file, host-wav, state, subpreset, saved-state (default: all five, one after
+#              the other)
 #   --seconds  how long each target runs (default 60)
 #   --build    the fuzzing build folder (default build-fuzz; configured with clang and
 #              ORVEL_BUILD_FUZZERS=ON when missing, clang's extra warnings not failing the build,
@@ -16,8 +18,9 @@
 #   --run      where corpora and findings go (default fuzz-run): DIR/<target>/corpus carries
 #              over from run to run, DIR/<target>/artifacts holds what a run found
 #
-# Each run starts from the committed seeds (bench/fuzz/seeds/audio/ for the audio targets, the
-# states a real instance saves for the others) and the corpus of earlier runs. The last lines of
+# Each run starts from the committed seeds (bench/fuzz/seeds/audio/ for the audio targets,
+# bench/fuzz/seeds/saved-state/ for the state check, the states a real instance saves for the
+# others) and the corpus of earlier runs. The last lines of
 # each run's log give its executions, coverage and corpus; the script ends with the status 1
 # when a target found something (a crash, a sanitizer report, an input slower than the timeout
 # or one that takes more memory than the limit), naming the input that shows it.
@@ -36,13 +39,13 @@ while [[ $# -gt 0 ]]; do
         --seconds) seconds=$2; shift 2 ;;
         --build) build=$2; shift 2 ;;
         --run) run=$2; shift 2 ;;
-        audio-file|host-wav|state|subpreset) targets+=("$1"); shift ;;
-        *) echo "usage: $0 [--seconds N] [--build DIR] [--run DIR] [audio-file|host-wav|state|subpreset...]" >&2; exit 2 ;;
+        audio-file|host-wav|state|subpreset|saved-state) targets+=("$1"); shift ;;
+        *) echo "usage: $0 [--seconds N] [--build DIR] [--run DIR] [audio-file|host-wav|state|subpreset|saved-state...]" >&2; exit 2 ;;
     esac
 done
 
 if [[ ${#targets[@]} -eq 0 ]]; then
-    targets=(audio-file host-wav state subpreset)
+    targets=(audio-file host-wav state subpreset saved-state)
 fi
 
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -51,7 +54,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
             -DORVEL_WARNINGS_AS_ERRORS=OFF
 fi
 
-ninja -C "$build" -j "${ORVEL_JOBS:-2}" orvel_fuzz_audio_file orvel_fuzz_host_wav orvel_fuzz_state orvel_fuzz_subpreset orvel_fuzz_make_seeds
+ninja -C "$build" -j "${ORVEL_JOBS:-2}" orvel_fuzz_audio_file orvel_fuzz_host_wav orvel_fuzz_state orvel_fuzz_subpreset orvel_fuzz_make_seeds \
+    orvel_fuzz_saved_state
 
 bin="$PWD/$build/bin"
 seeds="$PWD/bench/fuzz/seeds/audio"
@@ -81,6 +85,14 @@ for target in "${targets[@]}"; do
             cp -n "$seeds"/*.wav "$folder/corpus/"
             ubsan=halt_on_error=0
             options=(-max_len=32768 -timeout=5 -malloc_limit_mb=100 -rss_limit_mb=2048) ;;
+        saved-state)
+            # JUCE's parser and lilv run inside JUCE's objects, whose undefined behaviour is
+            # listed, not stopped at; lilv's complaints about a state go to standard error, closed.
+            binary=orvel_fuzz_saved_state
+            cp -n "$PWD/bench/fuzz/seeds/saved-state"/* "$folder/corpus/"
+            ubsan=halt_on_error=0
+            options=(-max_len=16384 -timeout=10 -malloc_limit_mb=100 -rss_limit_mb=2048 -close_fd_mask=2
+                     "-dict=$PWD/bench/fuzz/saved-state.dict") ;;
         state|subpreset)
             binary=orvel_fuzz_$target
             if [[ ! -d "$run/state-seeds" ]]; then
