@@ -5,10 +5,41 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 
+namespace test_host_signal_tests
+{
 namespace
 {
+/** The folder a test's orvel-host runs take as their temporary folder (TMPDIR), by its path
+    without links (as the probe compares it), with what is in it. */
+class TemporaryFolderTest : public ::testing::Test
+{
+protected:
+    juce::File temporaryFolder = resolved (orveltest::makeUniqueTemporaryFolder ("orvel-host-stop"));
+
+    ~TemporaryFolderTest() override { temporaryFolder.deleteRecursively(); }
+
+    static juce::File resolved (const juce::File& folder)
+    {
+        char path[PATH_MAX];
+        return ::realpath (folder.getFullPathName().toRawUTF8(), path) != nullptr ? juce::File (path) : folder;
+    }
+
+    /** The names in the temporary folder, sorted. */
+    juce::StringArray leftInTemporaryFolder() const
+    {
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (temporaryFolder, false, "*", juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+            names.add (entry.getFile().getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
 struct SignalCase
 {
     const char* name;
@@ -16,34 +47,45 @@ struct SignalCase
     friend void PrintTo (const SignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class HostStop : public ::testing::TestWithParam<SignalCase>
+class HostStop : public TemporaryFolderTest, public ::testing::WithParamInterface<SignalCase>
 {
-protected:
-    juce::File temporaryFolder = orveltest::makeUniqueTemporaryFolder ("orvel-host-stop");
+};
 
-    ~HostStop() override { temporaryFolder.deleteRecursively(); }
+/** The state letter /proc shows for the process ('R', 'S', 'T' when stopped...), or 0. */
+char processStateOf (pid_t process)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (process) + "/stat").loadFileAsString();
+    const auto afterName = stat.fromLastOccurrenceOf (") ", false, false);
+    return afterName.isNotEmpty() ? (char) afterName[0] : 0;
+}
 
-    juce::StringArray leftInTemporaryFolder() const
+/** Preloads the probe so that the host's first write below folder stops it there. */
+struct HoldAtFirstWriteBelow
+{
+    explicit HoldAtFirstWriteBelow (const juce::File& folder)
+        : below ("ORVEL_KILL_IN_WRITE_BELOW", folder.getFullPathName())
     {
-        juce::StringArray names;
-        for (const auto& entry : temporaryFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (entry.getFileName());
-        return names;
     }
+
+    orveltest::ScopedEnvironmentVariable preload { "LD_PRELOAD", ORVEL_KILL_IN_WRITE_PROBE };
+    orveltest::ScopedEnvironmentVariable below;
+    orveltest::ScopedEnvironmentVariable stop { "ORVEL_KILL_IN_WRITE_STOP", "1" };
 };
 
 TEST_P (HostStop, LeavesNoTemporaryFolderBehind)
 {
     const orveltest::ScopedEnvironmentVariable temporary ("TMPDIR", temporaryFolder.getFullPathName());
+    const HoldAtFirstWriteBelow hold (temporaryFolder);
     bool sent = false;
 
     // A benchmark far longer than the run's time-out: only the signal ends it in time. It is
-    // sent once the host has made its temporary folder, while the plug-in loads or plays.
+    // sent while the probe holds the host in the middle of unpacking JUCE's LV2 bundles into its
+    // folder, and the host goes on from there.
     const auto run = orveltest::runHost (ORVEL_HOST_BINARY, { "bench", "--plugin", ORVEL_VST3_BUNDLE, "--seconds", "100000" },
                                          120000, [&] (pid_t child)
     {
-        if (! sent && ! leftInTemporaryFolder().isEmpty())
-            sent = ::kill (child, GetParam().signal) == 0;
+        if (! sent && processStateOf (child) == 'T')
+            sent = ::kill (child, GetParam().signal) == 0 && ::kill (child, SIGCONT) == 0;
     });
 
     ASSERT_TRUE (sent) << run.output;
@@ -85,4 +127,6 @@ TEST_P (HostStop, StopsPlayingBetweenBlocksAndLeavesNoTemporaryFolderBehind)
 
 INSTANTIATE_TEST_SUITE_P (Signals, HostStop, ::testing::Values (SignalCase { "SIGINT", SIGINT }, SignalCase { "SIGTERM", SIGTERM }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
 } // namespace
+} // namespace test_host_signal_tests

@@ -1,10 +1,15 @@
 // Preloaded into a process under test (LD_PRELOAD): its first write into a file of the folder
-// named by ORVEL_KILL_IN_WRITE_FOLDER (an absolute path without links) writes half of its bytes
-// and then ends the process with SIGKILL, as a crash in the middle of writing an output would.
-// Only async-signal-safe calls: the process may be anywhere.
+// named by ORVEL_KILL_IN_WRITE_FOLDER, or into a file anywhere below the folder named by
+// ORVEL_KILL_IN_WRITE_BELOW (absolute paths without links), writes half of its bytes and then
+// ends the process with SIGKILL, as a crash in the middle of writing an output would. With
+// ORVEL_KILL_IN_WRITE_STOP set, that write stops the process (SIGSTOP) instead, before it writes
+// anything, so that a test can look at the process while it is held there; continued, the process
+// writes as it asked and the probe stops it no more. Only async-signal-safe calls: the process
+// may be anywhere.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -13,8 +18,10 @@
 
 namespace
 {
-/** Whether descriptor is open on a file directly in folder. */
-bool isInFolder (int descriptor, const char* folder)
+std::atomic<bool> stoppedOnce { false };
+
+/** Whether descriptor is open on a file directly in folder, or (anyDepth) anywhere below it. */
+bool isInFolder (int descriptor, const char* folder, bool anyDepth)
 {
     char link[32] = "/proc/self/fd/";
     size_t used = std::strlen (link);
@@ -34,7 +41,7 @@ bool isInFolder (int descriptor, const char* folder)
     const auto folderLength = std::strlen (folder);
 
     return length > (ssize_t) folderLength + 1 && std::memcmp (path, folder, folderLength) == 0 && path[folderLength] == '/'
-           && std::memchr (path + folderLength + 1, '/', (size_t) length - folderLength - 1) == nullptr;
+           && (anyDepth || std::memchr (path + folderLength + 1, '/', (size_t) length - folderLength - 1) == nullptr);
 }
 } // namespace
 
@@ -50,8 +57,17 @@ extern "C" ssize_t write (int descriptor, const void* data, size_t size)
     }
 
     const char* folder = std::getenv ("ORVEL_KILL_IN_WRITE_FOLDER");
+    const char* below = std::getenv ("ORVEL_KILL_IN_WRITE_BELOW");
+    const bool matches = size > 1
+                         && ((folder != nullptr && *folder == '/' && isInFolder (descriptor, folder, false))
+                             || (below != nullptr && *below == '/' && isInFolder (descriptor, below, true)));
 
-    if (folder != nullptr && *folder == '/' && size > 1 && isInFolder (descriptor, folder))
+    if (matches && std::getenv ("ORVEL_KILL_IN_WRITE_STOP") != nullptr)
+    {
+        if (! stoppedOnce.exchange (true))
+            ::raise (SIGSTOP);
+    }
+    else if (matches)
     {
         realWrite (descriptor, data, size / 2);
         ::raise (SIGKILL);
