@@ -16,8 +16,9 @@ struct HostInterrupted : HostError
 };
 
 /** Ends orvel-host in order when it receives SIGINT or SIGTERM, so that what it made on the way
-    goes again: JUCE's LV2 hosting unpacks bundles into a temp_XXXXXXXX folder of the temporary
-    folder and deletes it only when the format is destroyed.
+    goes again, as after an error. (The folder JUCE's LV2 hosting unpacks into is there only
+    while lilv reads it; one a run that did not unwind left goes with the next run:
+    host/LV2UnpackFolders.)
 
     While an instance exists, the two signals are blocked in the thread that made it and in
     every thread started after it (JUCE's, the plug-in's); a watcher thread of its own takes
