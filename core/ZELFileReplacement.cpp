@@ -22,8 +22,9 @@
 // writer holds the lock from then until its temporary is moved over the file or removed, so no
 // writer ever writes into, moves or removes a temporary another live writer holds. A temporary
 // that can be locked and is still at its path is a leftover (the kernel drops a killed
-// process's lock), removed by the next writer that finds it; or one whose writer has just made
-// it and not locked it yet, which then finds it gone and starts anew.
+// process's lock), removed by the next writer that finds it (or by removeLeftovers, which
+// never waits for a lock); or one whose writer has just made it and not locked it yet, which
+// then finds it gone and starts anew.
 namespace
 {
 juce::String errorText (int error)
@@ -41,8 +42,20 @@ public:
     {
         std::unique_lock<std::mutex> lock (mutex);
         released.wait (lock, [&]
-                       { return std::find (paths.begin(), paths.end(), path) == paths.end(); });
+                       { return ! isTaken (path); });
         paths.push_back (path);
+    }
+
+    /** Takes the path unless another thread holds it; never waits. */
+    bool tryTake (const std::string& path)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (isTaken (path))
+            return false;
+
+        paths.push_back (path);
+        return true;
     }
 
     void give (const std::string& path)
@@ -56,6 +69,8 @@ public:
     }
 
 private:
+    bool isTaken (const std::string& path) const { return std::find (paths.begin(), paths.end(), path) != paths.end(); }
+
     std::mutex mutex;
     std::condition_variable released;
     std::vector<std::string> paths;
@@ -64,8 +79,29 @@ private:
 class TemporaryTurn
 {
 public:
-    explicit TemporaryTurn (std::string pathToUse) : path (std::move (pathToUse)) { inUse().take (path); }
-    ~TemporaryTurn() { inUse().give (path); }
+    enum class Wait
+    {
+        forOtherThreads,
+        never
+    };
+
+    explicit TemporaryTurn (std::string pathToUse, Wait wait = Wait::forOtherThreads)
+        : path (std::move (pathToUse))
+    {
+        if (wait == Wait::forOtherThreads)
+            inUse().take (path);
+        else
+            taken = inUse().tryTake (path);
+    }
+
+    ~TemporaryTurn()
+    {
+        if (taken)
+            inUse().give (path);
+    }
+
+    /** False when it would have waited for another thread of this process. */
+    bool isTaken() const { return taken; }
 
 private:
     static TemporariesInUse& inUse()
@@ -75,6 +111,7 @@ private:
     }
 
     const std::string path;
+    bool taken = true;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryTurn)
 };
@@ -88,13 +125,80 @@ bool isStillAt (int descriptor, const std::string& path)
            && held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino;
 }
 
-bool lockExclusively (int descriptor)
+/** False with errno set; EWOULDBLOCK when another holds the lock and wait is false. */
+bool lockExclusively (int descriptor, bool wait = true)
 {
-    while (::flock (descriptor, LOCK_EX) != 0)
+    while (::flock (descriptor, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
         if (errno != EINTR)
             return false;
 
     return true;
+}
+
+enum class Leftover
+{
+    gone, // removed, or no longer there
+    held, // a live writer holds it (only when not waiting for it)
+    failed
+};
+
+/** What is at path when a writer finds one there: a live writer's, or a leftover. Only a
+    regular file can be either; anything else is not opened (a device) nor removed without a
+    lock that says whose it is. Once locked (after waiting for its writer when wait is true),
+    one still at path is a leftover and is removed. */
+Leftover removeLeftover (const std::string& path, bool wait, juce::String& problem)
+{
+    struct stat info = {};
+
+    if (::lstat (path.c_str(), &info) != 0)
+    {
+        if (errno == ENOENT)
+            return Leftover::gone;
+
+        problem = errorText (errno);
+        return Leftover::failed;
+    }
+
+    if (! S_ISREG (info.st_mode))
+    {
+        problem = "something that is not a file is at " + juce::File (path).getFileName();
+        return Leftover::failed;
+    }
+
+    const int descriptor = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (descriptor < 0)
+    {
+        // Moved or removed meanwhile: looked at again by the caller.
+        if (errno == ENOENT || errno == EINTR)
+            return Leftover::gone;
+
+        problem = errorText (errno);
+        return Leftover::failed;
+    }
+
+    auto result = Leftover::gone;
+
+    if (! lockExclusively (descriptor, wait))
+    {
+        if (errno == EWOULDBLOCK)
+        {
+            result = Leftover::held;
+        }
+        else
+        {
+            problem = "locking it failed: " + errorText (errno);
+            result = Leftover::failed;
+        }
+    }
+    else if (isStillAt (descriptor, path) && ::unlink (path.c_str()) != 0 && errno != ENOENT)
+    {
+        problem = "a leftover one could not be removed: " + errorText (errno);
+        result = Leftover::failed;
+    }
+
+    ::close (descriptor);
+    return result;
 }
 
 /** Each start anew means another writer moved or removed the temporary meanwhile; only a file
@@ -106,10 +210,9 @@ int takeTemporary (const std::string& path, juce::String& problem)
 {
     for (int attempt = 0; attempt < maxTemporaryAttempts; ++attempt)
     {
-        int descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        const bool made = descriptor >= 0;
+        const int descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 
-        if (! made)
+        if (descriptor < 0)
         {
             if (errno == EINTR)
                 continue;
@@ -120,36 +223,11 @@ int takeTemporary (const std::string& path, juce::String& problem)
                 return -1;
             }
 
-            // One is there: a live writer's, or a leftover. Only a regular file can be either;
-            // anything else is not opened (a device) nor removed without a lock that says whose
-            // it is.
-            struct stat info = {};
-
-            if (::lstat (path.c_str(), &info) != 0)
-            {
-                if (errno == ENOENT)
-                    continue;
-
-                problem = errorText (errno);
+            // One is there: once its writer is done with it, it is gone or a leftover.
+            if (removeLeftover (path, true, problem) == Leftover::failed)
                 return -1;
-            }
 
-            if (! S_ISREG (info.st_mode))
-            {
-                problem = "something that is not a file is at " + juce::File (path).getFileName();
-                return -1;
-            }
-
-            descriptor = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-
-            if (descriptor < 0)
-            {
-                if (errno == ENOENT || errno == EINTR)
-                    continue;
-
-                problem = errorText (errno);
-                return -1;
-            }
+            continue;
         }
 
         if (! lockExclusively (descriptor))
@@ -160,17 +238,7 @@ int takeTemporary (const std::string& path, juce::String& problem)
         }
 
         if (isStillAt (descriptor, path))
-        {
-            if (made)
-                return descriptor;
-
-            if (::unlink (path.c_str()) != 0 && errno != ENOENT)
-            {
-                problem = "a leftover one could not be removed: " + errorText (errno);
-                ::close (descriptor);
-                return -1;
-            }
-        }
+            return descriptor;
 
         ::close (descriptor);
     }
@@ -240,9 +308,11 @@ constexpr time_t earlierTemporaryMinimumAgeSeconds = 60 * 60;
 
 /** Removes what earlier builds' writers of file left when they were killed (their temporaries
     had random names, so no later write of the file met them). */
-void removeEarlierTemporaries (const juce::File& file)
+void removeEarlierTemporaries (const juce::File& file, ZELFileReplacement::EarlierTemporaries earlier)
 {
-    const auto prefix = ("." + file.getFileNameWithoutExtension() + "_temp").toStdString();
+    const auto visiblePrefix = (file.getFileNameWithoutExtension() + "_temp").toStdString();
+    const auto hiddenPrefix = "." + visiblePrefix;
+    const bool visibleToo = earlier == ZELFileReplacement::EarlierTemporaries::hiddenAndVisible;
     const auto extension = file.getFileExtension().toStdString();
     DIR* folder = ::opendir (file.getParentDirectory().getFullPathName().toRawUTF8());
 
@@ -255,7 +325,8 @@ void removeEarlierTemporaries (const juce::File& file)
     {
         struct stat info = {};
 
-        if (isEarlierTemporaryName (entry->d_name, prefix, extension)
+        if ((isEarlierTemporaryName (entry->d_name, hiddenPrefix, extension)
+             || (visibleToo && isEarlierTemporaryName (entry->d_name, visiblePrefix, extension)))
             && ::fstatat (::dirfd (folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISREG (info.st_mode) && info.st_mtime < oldest)
             ::unlinkat (::dirfd (folder), entry->d_name, 0);
@@ -264,12 +335,17 @@ void removeEarlierTemporaries (const juce::File& file)
     ::closedir (folder);
 }
 
+/** Hidden, and named after the file so that whoever finds it knows whose it is. */
+std::string temporaryPathOf (const juce::File& file)
+{
+    return file.getSiblingFile ("." + file.getFileName() + ".tmp").getFullPathName().toStdString();
+}
+
 /** Writes the new content into the file's temporary and moves it over the file; false, with
     reason set, leaves the file as it was and no temporary. */
 bool writeAndMoveIntoPlace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason)
 {
-    // Hidden, and named after the file so that whoever finds it knows whose it is.
-    const auto temporaryPath = file.getSiblingFile ("." + file.getFileName() + ".tmp").getFullPathName().toStdString();
+    const auto temporaryPath = temporaryPathOf (file);
     const TemporaryTurn turn (temporaryPath);
     juce::String problem;
     HeldTemporary temporary (takeTemporary (temporaryPath, problem), temporaryPath);
@@ -321,7 +397,8 @@ bool ZELFileReplacement::replace (const juce::File& file, const std::function<bo
     return replace (file, write, reason);
 }
 
-bool ZELFileReplacement::replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason)
+bool ZELFileReplacement::replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason,
+                                  EarlierTemporaries earlier)
 {
     if (ZELLinkSafeFile::isLink (file))
     {
@@ -341,6 +418,20 @@ bool ZELFileReplacement::replace (const juce::File& file, const std::function<bo
     if (! writeAndMoveIntoPlace (file, write, reason))
         return false;
 
-    removeEarlierTemporaries (file);
+    removeEarlierTemporaries (file, earlier);
     return true;
+}
+
+void ZELFileReplacement::removeLeftovers (const juce::File& file, EarlierTemporaries earlier)
+{
+    const auto temporaryPath = temporaryPathOf (file);
+    const TemporaryTurn turn (temporaryPath, TemporaryTurn::Wait::never);
+
+    // Another thread of this process writing the file removes them when it is done.
+    if (! turn.isTaken())
+        return;
+
+    juce::String problem;
+    removeLeftover (temporaryPath, false, problem);
+    removeEarlierTemporaries (file, earlier);
 }

@@ -16,6 +16,15 @@
     would wait for itself. */
 namespace ZELFileReplacement
 {
+/** Which temporaries of earlier builds a replacement removes besides the hidden ones: for a
+    file that JUCE's own writers saved before (the stand-alone's settings), also theirs, named
+    the same way without the dot ("Orvel Filter_temp3a9f.settings"). */
+enum class EarlierTemporaries
+{
+    hidden,
+    hiddenAndVisible
+};
+
 /** write fills the stream and returns false when a write failed. Returns whether the file now
     holds the new content; on false it is untouched. A symbolic link at the path is refused
     (false): the content would replace the link, or go wherever it points. So is anything at the
@@ -23,7 +32,13 @@ namespace ZELFileReplacement
 bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
 
 /** The same; on false, reason tells why. */
-bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason);
+bool replace (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write, juce::String& reason,
+              EarlierTemporaries earlier = EarlierTemporaries::hidden);
+
+/** What a replacement of file removes besides, without writing the file, for a program that
+    may not save it for a while: the temporary a killed writer left, unless a live writer holds
+    it (that one is left, and this never waits), and the earlier builds' old temporaries. */
+void removeLeftovers (const juce::File& file, EarlierTemporaries earlier = EarlierTemporaries::hidden);
 
 /** Where a file that could not be read is kept for the user, beside it: its name with ".bad"
     added. One name for every such file, so the user finds each the same way. */

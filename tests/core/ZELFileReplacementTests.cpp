@@ -9,11 +9,14 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace test_zel_file_replacement_tests
@@ -87,18 +90,7 @@ TEST (FileReplacement, WritesAMissingFileAndReplacesARegularOne)
     folder.deleteRecursively();
 }
 
-/** Every name in a folder, hidden ones too, in order. */
-juce::String namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names.joinIntoString (", ");
-}
+using orveltest::namesIn;
 
 /** The mode bits a newly made file gets in this process: 0644 less the umask. */
 mode_t newFileMode()
@@ -123,47 +115,73 @@ struct KilledWriterCase
     friend void PrintTo (const KilledWriterCase& c, std::ostream* os) { *os << c.name; }
 };
 
-/** Starts a replacement of file in a child process whose writing stops after bytes and waits
-    there until it is killed with SIGKILL; returns whether it was killed there. */
-bool killReplacementAfterWriting (const juce::File& file, size_t bytes)
+/** A replacement of file in a child process whose writing stops after bytes and waits there
+    until it is killed with SIGKILL (at the latest when this is destroyed). */
+class StalledWriterProcess
 {
-    int stopped[2];
-
-    if (::pipe (stopped) != 0)
-        return false;
-
-    const pid_t child = ::fork();
-
-    if (child == 0)
+public:
+    StalledWriterProcess (const juce::File& file, size_t bytes)
     {
-        ::close (stopped[0]);
-        const auto writeThenStall = [&] (juce::OutputStream& stream)
+        int stopped[2];
+
+        if (::pipe (stopped) != 0)
+            return;
+
+        child = ::fork();
+
+        if (child == 0)
         {
-            const std::vector<char> content (bytes, 'k');
-            stream.write (content.data(), content.size());
-            const char byte = 1;
+            ::close (stopped[0]);
+            const auto writeThenStall = [&] (juce::OutputStream& stream)
+            {
+                const std::vector<char> content (bytes, 'k');
+                stream.write (content.data(), content.size());
+                const char byte = 1;
 
-            if (::write (stopped[1], &byte, 1) == 1)
-                for (;;)
-                    ::pause();
+                if (::write (stopped[1], &byte, 1) == 1)
+                    for (;;)
+                        ::pause();
 
-            return false;
-        };
-        ZELFileReplacement::replace (file, writeThenStall);
-        ::_exit (1);
+                return false;
+            };
+            ZELFileReplacement::replace (file, writeThenStall);
+            ::_exit (1);
+        }
+
+        ::close (stopped[1]);
+        char byte = 0;
+        stalled = child > 0 && ::read (stopped[0], &byte, 1) == 1;
+        ::close (stopped[0]);
     }
 
-    ::close (stopped[1]);
-    char byte = 0;
-    const bool reached = child > 0 && ::read (stopped[0], &byte, 1) == 1;
-    ::close (stopped[0]);
+    ~StalledWriterProcess() { kill(); }
 
-    if (child < 0)
-        return false;
+    /** Whether it is stalled in its write. */
+    bool isStalled() const { return stalled; }
 
-    ::kill (child, SIGKILL);
-    int status = 0;
-    return ::waitpid (child, &status, 0) == child && reached && WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
+    /** Kills it; whether it was stalled in its write and ended by the kill. */
+    bool kill()
+    {
+        if (child <= 0)
+            return false;
+
+        const auto pid = std::exchange (child, -1);
+        ::kill (pid, SIGKILL);
+        int status = 0;
+        return ::waitpid (pid, &status, 0) == pid && stalled && WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
+    }
+
+private:
+    pid_t child = -1;
+    bool stalled = false;
+};
+
+/** Starts a replacement of file in a child process whose writing stops after bytes and kills it
+    there with SIGKILL; returns whether it was killed there. */
+bool killReplacementAfterWriting (const juce::File& file, size_t bytes)
+{
+    StalledWriterProcess writer (file, bytes);
+    return writer.kill();
 }
 
 class KilledReplacements : public InAFolderOfItsOwn<KilledWriterCase>
@@ -373,6 +391,7 @@ struct EarlierTemporaryCase
     const char* fileName; // beside global.settings
     int ageMinutes;
     bool removed;
+    ZELFileReplacement::EarlierTemporaries earlier = ZELFileReplacement::EarlierTemporaries::hidden;
     friend void PrintTo (const EarlierTemporaryCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -389,10 +408,15 @@ TEST_P (EarlierTemporaries, OnlyOldOnesOfTheSameFileAreRemoved)
     ASSERT_TRUE (file.replaceWithText ("old") && other.replaceWithText ("left"));
     ASSERT_TRUE (other.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (c.ageMinutes)));
 
-    EXPECT_TRUE (ZELFileReplacement::replace (file, writeText));
+    juce::String reason;
+    EXPECT_TRUE (ZELFileReplacement::replace (file, writeText, reason, c.earlier)) << reason;
     EXPECT_EQ (file.loadFileAsString(), "new");
     EXPECT_EQ (other.exists(), ! c.removed);
 }
+
+// A file JUCE's own writers saved before (the stand-alone's settings) has their temporaries too,
+// named the same way without the dot.
+constexpr auto visibleToo = ZELFileReplacement::EarlierTemporaries::hiddenAndVisible;
 
 INSTANTIATE_TEST_SUITE_P (Cases, EarlierTemporaries, ::testing::Values (
     EarlierTemporaryCase { "killed_writers", ".global_temp3a9f.settings", 120, true },
@@ -402,7 +426,135 @@ INSTANTIATE_TEST_SUITE_P (Cases, EarlierTemporaries, ::testing::Values (
     EarlierTemporaryCase { "another_files", ".other_temp3a9f.settings", 120, false },
     EarlierTemporaryCase { "another_extension", ".global_temp3a9f.xml", 120, false },
     EarlierTemporaryCase { "not_hidden", "global_temp3a9f.settings", 120, false },
-    EarlierTemporaryCase { "not_a_hex_number", ".global_tempnotes.settings", 120, false }),
+    EarlierTemporaryCase { "not_a_hex_number", ".global_tempnotes.settings", 120, false },
+    EarlierTemporaryCase { "juces_killed_writers", "global_temp3a9f.settings", 120, true, visibleToo },
+    EarlierTemporaryCase { "juces_killed_writers_whose_name_was_taken", "global_tempdeadbeef_2.settings", 120, true, visibleToo },
+    EarlierTemporaryCase { "hidden_ones_with_juces", ".global_temp3a9f.settings", 120, true, visibleToo },
+    EarlierTemporaryCase { "a_young_one_of_juces", "global_temp3a9f.settings", 2, false, visibleToo },
+    EarlierTemporaryCase { "another_files_of_juces", "other_temp3a9f.settings", 120, false, visibleToo },
+    EarlierTemporaryCase { "another_extension_of_juces", "global_temp3a9f.settings.bad", 120, false, visibleToo },
+    EarlierTemporaryCase { "the_file_kept_aside", "global.settings.bad", 120, false, visibleToo }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A program that may not write the file for a while (the stand-alone saves its settings only
+// when they change) removes what killed writers left when it starts; never the temporary of a
+// writer that is still writing, and without waiting for one.
+TEST (FileReplacementLeftovers, AKilledWritersTemporaryAndOldEarlierOnesAreRemovedWithoutAWrite)
+{
+    const auto folder = orveltest::makeUniqueTemporaryFolder ("file-replacement");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Orvel Filter.settings");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    ASSERT_TRUE (killReplacementAfterWriting (file, killedContentSize / 2));
+
+    const auto earlier = folder.getChildFile ("Orvel Filter_temp3a9f.settings");
+    ASSERT_TRUE (earlier.replaceWithText ("left"));
+    ASSERT_TRUE (earlier.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2)));
+
+    ZELFileReplacement::removeLeftovers (file, visibleToo);
+    EXPECT_EQ (namesIn (folder), "Orvel Filter.settings");
+    EXPECT_EQ (file.loadFileAsString(), "old");
+
+    // Nothing to remove, and no folder at all, are nothing to do.
+    ZELFileReplacement::removeLeftovers (file, visibleToo);
+    EXPECT_EQ (namesIn (folder), "Orvel Filter.settings");
+    ZELFileReplacement::removeLeftovers (folder.getChildFile ("missing/file.settings"));
+
+    folder.deleteRecursively();
+}
+
+/** A writer of the file that stays inside its write until finished. */
+class LiveWriter
+{
+public:
+    virtual ~LiveWriter() = default;
+    virtual bool isWriting() const = 0;
+    virtual void finish() = 0;
+};
+
+class WriterInAnotherProcess : public LiveWriter
+{
+public:
+    explicit WriterInAnotherProcess (const juce::File& file) : process (file, killedContentSize / 2) {}
+    bool isWriting() const override { return process.isStalled(); }
+    void finish() override { process.kill(); }
+
+private:
+    StalledWriterProcess process;
+};
+
+class WriterInAnotherThread : public LiveWriter
+{
+public:
+    explicit WriterInAnotherThread (const juce::File& file)
+        : thread ([this, file]
+                  { ZELFileReplacement::replace (file, [this] (juce::OutputStream& stream)
+                                                 { return writeWhenReleased (stream); }); })
+    {
+        writingNow = writing.get_future().wait_for (std::chrono::seconds (60)) == std::future_status::ready;
+    }
+
+    ~WriterInAnotherThread() override { finish(); }
+
+    bool isWriting() const override { return writingNow; }
+
+    void finish() override
+    {
+        if (! thread.joinable())
+            return;
+
+        released.set_value();
+        thread.join();
+    }
+
+private:
+    bool writeWhenReleased (juce::OutputStream& stream)
+    {
+        writing.set_value();
+        released.get_future().wait();
+        return writeText (stream);
+    }
+
+    std::promise<void> writing, released;
+    bool writingNow = false;
+    std::thread thread;
+};
+
+struct LiveWriterCase
+{
+    const char* name;
+    std::function<std::unique_ptr<LiveWriter> (const juce::File&)> start;
+    friend void PrintTo (const LiveWriterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LiveWritersLeftovers : public InAFolderOfItsOwn<LiveWriterCase>
+{
+};
+
+TEST_P (LiveWritersLeftovers, AreLeftAloneWithoutWaiting)
+{
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Orvel Filter.settings");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    const auto writer = GetParam().start (file);
+    ASSERT_TRUE (writer->isWriting());
+
+    // Waiting for the writer would last until it is finished, after the bound.
+    auto removal = std::async (std::launch::async, [file]
+                               { ZELFileReplacement::removeLeftovers (file, visibleToo); });
+    EXPECT_EQ (removal.wait_for (std::chrono::seconds (60)), std::future_status::ready) << "it waited for the live writer";
+    EXPECT_TRUE (folder.getChildFile (".Orvel Filter.settings.tmp").existsAsFile()) << "the live writer's temporary was removed";
+
+    writer->finish();
+    removal.wait();
+    EXPECT_TRUE (ZELFileReplacement::replace (file, writeText));
+    EXPECT_EQ (namesIn (folder), "Orvel Filter.settings");
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LiveWritersLeftovers, ::testing::Values (
+    LiveWriterCase { "in_another_process", [] (const juce::File& file) { return std::make_unique<WriterInAnotherProcess> (file); } },
+    LiveWriterCase { "in_another_thread", [] (const juce::File& file) { return std::make_unique<WriterInAnotherThread> (file); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace test_zel_file_replacement_tests

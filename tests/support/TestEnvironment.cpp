@@ -54,6 +54,18 @@ juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
     return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
 
+juce::String namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        names.add (entry.getFile().getFileName());
+
+    names.sort (false);
+    return names.joinIntoString (", ");
+}
+
 void clearServiceAddresses()
 {
     for (const char* name : ZELServiceVariables::All)

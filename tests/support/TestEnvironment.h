@@ -43,6 +43,10 @@ private:
     other process can have picked (mkdtemp), so test processes running in parallel never share one. */
 juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
 
+/** Every name in a folder, hidden ones too, sorted and joined with ", ": what it holds, as one
+    line a test compares (a temporary left beside a file shows there). */
+juce::String namesIn (const juce::File& folder);
+
 /** Unsets every service address variable, so services start offline. */
 void clearServiceAddresses();
 
