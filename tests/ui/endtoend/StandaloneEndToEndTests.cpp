@@ -18,13 +18,17 @@
 #include "tests/ui/endtoend/OwnJackServer.h"
 
 #include <algorithm>
+#include <climits>
 #include <complex>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace
 {
 using Info = ZELOrvelFilterNodeInfo;
+using orveltest::namesIn;
 using orveltest::waitUntil;
 
 constexpr int mainViewWidth = 746, mainViewHeight = 431;
@@ -76,11 +80,13 @@ protected:
     /** Starts the stand-alone and waits until its editor is shown and painted and, unless told
         otherwise, until it stands still (a case that plays audio has moving spectra, and no
         clicks to make). */
-    void start (bool untilStill = true)
+    void start (bool untilStill = true, const juce::StringPairArray& extraEnvironment = {})
     {
         step ("start the stand-alone");
+        auto environment = getEnvironment();
+        environment.addArray (extraEnvironment);
         mStandalone = std::make_unique<orveltest::BackgroundProcess> (juce::StringArray { ORVEL_STANDALONE_BINARY },
-                                                                      getEnvironment(),
+                                                                      environment,
                                                                       getArtifacts().getChildFile ("standalone.log"));
         ASSERT_TRUE (mStandalone->hasStarted());
 
@@ -140,10 +146,10 @@ protected:
         return findWindow().bounds.getBottomRight() - findWindow().bounds.getTopLeft() - mFrame;
     }
 
-    /** Closes the window as a window manager does and waits for the stand-alone to save and end.
-        The window is looked up anew (JUCE may have replaced it since it was found), and asked
-        again now and then while the stand-alone is busy. */
-    void close()
+    /** Closes the window as a window manager does and waits for the stand-alone to save and end
+        with the exit code given. The window is looked up anew (JUCE may have replaced it since
+        it was found), and asked again now and then while the stand-alone is busy. */
+    void close (int expectedExitCode = 0)
     {
         step ("close the window");
         std::optional<int> exitCode;
@@ -159,7 +165,7 @@ protected:
         }
 
         ASSERT_TRUE (exitCode.has_value()) << "the stand-alone did not end after the close requests";
-        EXPECT_EQ (*exitCode, 0) << mStandalone->getOutput();
+        EXPECT_EQ (*exitCode, expectedExitCode) << mStandalone->getOutput();
     }
 
     /** Our processor with the state the stand-alone saved ("filterState" in its settings). */
@@ -447,6 +453,46 @@ INSTANTIATE_TEST_SUITE_P (Cases, StandaloneDamagedSettings,
                           ::testing::Values (DamagedSettings { "SavedStateWithANegativeLength", writeStateWithANegativeLength,
                                                                "saved value \"filterState\" was not read" },
                                              DamagedSettings { "UnreadableFile", writeUnreadableFile, "stand-alone's settings file" }));
+
+//==============================================================================
+// A save of the settings file killed in its write (a crash, or a session that kills the
+// stand-alone) leaves the file as it was and a temporary beside it: the next start removes that
+// temporary, and the file its close saves stays alone in the folder.
+TEST_F (StandaloneEndToEnd, ASettingsSaveKilledInItsWriteLeavesNoTemporaryAfterTheNextStart)
+{
+    const auto config = getHome().getChildFile (".config");
+    const auto settingsFile = config.getChildFile ("Orvel Filter.settings");
+    ASSERT_TRUE (config.createDirectory());
+
+    {
+        juce::PropertiesFile earlier (settingsFile, {});
+        earlier.setValue ("lastStateFile", getHome().getChildFile ("state.bin").getFullPathName());
+        ASSERT_TRUE (earlier.save());
+    }
+
+    const auto before = settingsFile.loadFileAsString();
+    char resolved[PATH_MAX];
+    ASSERT_NE (::realpath (config.getFullPathName().toRawUTF8(), resolved), nullptr);
+    juce::StringPairArray killedInItsSave;
+    killedInItsSave.set ("LD_PRELOAD", ORVEL_KILL_IN_WRITE_PROBE);
+    killedInItsSave.set ("ORVEL_KILL_IN_WRITE_FOLDER", resolved);
+
+    ASSERT_NO_FATAL_FAILURE (start (true, killedInItsSave));
+    ASSERT_NO_FATAL_FAILURE (close (128 + SIGKILL));
+
+    step ("look at what the killed save left");
+    EXPECT_EQ (settingsFile.loadFileAsString(), before) << "the file was half-written";
+    ASSERT_NE (namesIn (config), "Orvel Filter.settings") << "no temporary was left: the kill missed the save";
+
+    ASSERT_NO_FATAL_FAILURE (start());
+    step ("look for the temporary after the start");
+    EXPECT_EQ (namesIn (config), "Orvel Filter.settings");
+
+    ASSERT_NO_FATAL_FAILURE (close());
+    step ("look for temporaries after the close");
+    EXPECT_EQ (namesIn (config), "Orvel Filter.settings");
+    readSavedState();
+}
 
 //==============================================================================
 // The stand-alone on a JACK server (PipeWire's JACK is the same to it), with JACK chosen in its
