@@ -168,6 +168,17 @@ protected:
         EXPECT_EQ (*exitCode, expectedExitCode) << mStandalone->getOutput();
     }
 
+    /** Sends SIGTERM, as a desktop session does at logout, and waits for the stand-alone to save
+        and end. */
+    void terminate()
+    {
+        step ("send SIGTERM");
+        ASSERT_EQ (::kill (mStandalone->getPid(), SIGTERM), 0);
+        const auto exitCode = mStandalone->waitForExit (30000);
+        ASSERT_TRUE (exitCode.has_value()) << "the stand-alone did not end after SIGTERM";
+        EXPECT_EQ (*exitCode, 0) << mStandalone->getOutput();
+    }
+
     /** Our processor with the state the stand-alone saved ("filterState" in its settings). */
     std::unique_ptr<OrvelFilterAudioProcessor> readSavedState()
     {
@@ -789,14 +800,16 @@ TEST_F (StandaloneOnJack, WithoutTheServerItRunsWithoutAudioAndKeepsTheChoice)
 }
 
 // A start on a JACK server with or without a choice saved: the stand-alone saves the device it
-// ran on, chosen or not, and the next start opens it again. With nothing chosen it opens the
-// first type that has devices, ALSA on a machine with a sound card: there the rows without a
-// choice skip.
+// ran on, chosen or not, and its sound, and the next start opens that device again with that
+// sound. With nothing chosen it opens the first type that has devices, ALSA on a machine with a
+// sound card: there the rows without a choice skip. SIGTERM, which a desktop session sends at
+// logout, saves both as the window's close does.
 struct JackStartCase
 {
     const char* name;
     void (*writeSettings) (const juce::File& settingsFile); // before the first start; none when null
     bool chosen;
+    bool firstChangedAndTerminated = false; // the first run steps the mode on and is ended by SIGTERM
     friend void PrintTo (const JackStartCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -830,21 +843,38 @@ TEST_P (StandaloneOnJackStarts, SaveTheDeviceTheyRanOnAndOpenItAgain)
         ASSERT_NO_FATAL_FAILURE (c.writeSettings (getSettingsFile()));
     }
 
-    for (const auto* run : { "first", "next" })
+    const auto mode = c.firstChangedAndTerminated ? modeAfterSteps (1) : ZELFilterModes::defaultMode;
+
+    for (int run = 0; run < 2; ++run)
     {
-        SCOPED_TRACE (std::string ("the ") + run + " start");
-        ASSERT_NO_FATAL_FAILURE (start (false));
+        SCOPED_TRACE (run == 0 ? "the first start" : "the next start");
+        const bool changeAndTerminate = c.firstChangedAndTerminated && run == 0;
+        ASSERT_NO_FATAL_FAILURE (start (changeAndTerminate)); // a click needs the editor settled
 
         step ("wait for its ports, played into the server's outputs");
         ASSERT_TRUE (waitUntil ([this]
                                 { return outputsConnected(); },
                                 30000))
             << mJack->listPorts ({ "-c" });
-        ASSERT_NO_FATAL_FAILURE (close());
+
+        if (changeAndTerminate)
+        {
+            step ("step the mode on");
+            ASSERT_NO_FATAL_FAILURE (clickStepping (editorPoint (452, 46), 1));
+            ASSERT_NO_FATAL_FAILURE (terminate());
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE (close());
+        }
 
         step ("read the saved audio setup");
         EXPECT_EQ (savedDeviceType().toStdString(), "JACK");
         EXPECT_EQ (savedSetup ("audioOutputDeviceName").toStdString(), "system");
+
+        const auto saved = readSavedState();
+        step ("read the saved mode");
+        EXPECT_EQ ((int) saved->getFilterNode()->getPropertyTree()[Info::FilterModePropertyIdentifier], mode);
     }
 
     expectNothingKeptAside();
@@ -853,7 +883,8 @@ TEST_P (StandaloneOnJackStarts, SaveTheDeviceTheyRanOnAndOpenItAgain)
 INSTANTIATE_TEST_SUITE_P (Cases, StandaloneOnJackStarts,
                           ::testing::Values (JackStartCase { "JackChosen", writeJackChoice, true },
                                              JackStartCase { "NothingSaved", nullptr, false },
-                                             JackStartCase { "AnEmptySetupSaved", writeEmptyAudioSetup, false }),
+                                             JackStartCase { "AnEmptySetupSaved", writeEmptyAudioSetup, false },
+                                             JackStartCase { "NothingSavedEndedBySigterm", nullptr, false, true }),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
 } // namespace
