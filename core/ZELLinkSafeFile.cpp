@@ -1,6 +1,8 @@
 #include "core/ZELLinkSafeFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -12,6 +14,16 @@ bool ZELLinkSafeFile::isLink (const juce::File& file)
     struct stat info {};
     const auto path = file.getFullPathName();
     return path.isNotEmpty() && ::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
+juce::File ZELLinkSafeFile::followedLink (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+
+    if (isLink (file) && ::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::File (juce::String::fromUTF8 (resolved));
+
+    return file;
 }
 
 int ZELLinkSafeFile::openForAppending (const juce::File& file)

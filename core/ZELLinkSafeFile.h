@@ -10,6 +10,11 @@ namespace ZELLinkSafeFile
 /** Whether the path itself is a symbolic link (dangling ones included). */
 bool isLink (const juce::File& file);
 
+/** For a file outside the content root that the user may keep as a link (a dotfile manager's):
+    the path a symbolic link at file leads to, all links resolved, when it leads to something;
+    otherwise (no link, or a link to nothing) file itself. */
+juce::File followedLink (const juce::File& file);
+
 /** Opens a regular file for appending, creating it (and its folder) when missing. Never follows
     a link at the path and never blocks; anything but a regular file is closed again. Returns
     the descriptor, or -1 (with errno ELOOP when the path is a link). */

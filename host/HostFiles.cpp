@@ -6,8 +6,6 @@
 #include "core/ZELLinkSafeFile.h"
 #include "plugin/shared/ZELWrapperStateIntake.h"
 
-#include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace orvelhost
@@ -55,12 +53,7 @@ void HostFiles::requireRegularFile (const juce::File& file, const std::string& w
 
 juce::File HostFiles::writableTarget (const juce::File& file)
 {
-    auto target = file;
-    char resolved[PATH_MAX];
-
-    if (ZELLinkSafeFile::isLink (file) && ::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
-        target = juce::File (juce::String::fromUTF8 (resolved));
-
+    const auto target = ZELLinkSafeFile::followedLink (file);
     struct stat info {};
 
     if (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))

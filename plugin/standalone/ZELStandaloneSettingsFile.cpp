@@ -1,6 +1,7 @@
 #include "plugin/standalone/ZELStandaloneSettingsFile.h"
 
 #include "core/ZELFileReplacement.h"
+#include "core/ZELLinkSafeFile.h"
 #include "core/ZELLogger.h"
 
 namespace
@@ -43,7 +44,7 @@ ZELStandaloneSettingsFile::ZELStandaloneSettingsFile (const juce::PropertiesFile
 {
     // A run may save nothing (nothing changed): what a killed save left goes now.
     if (getFile() != juce::File())
-        ZELFileReplacement::removeLeftovers (getFile(), earlierTemporaries);
+        ZELFileReplacement::removeLeftovers (ZELLinkSafeFile::followedLink (getFile()), earlierTemporaries);
 }
 
 ZELStandaloneSettingsFile::~ZELStandaloneSettingsFile()
@@ -62,11 +63,13 @@ bool ZELStandaloneSettingsFile::saveNow()
     const juce::ScopedLock lock (getLock());
     saveTimer.stopTimer();
 
-    const auto file = getFile();
-    juce::String reason;
-
-    if (file == juce::File())
+    if (getFile() == juce::File())
         return false;
+
+    // A user who keeps the file as a link (a dotfile manager's) has the file it names saved; the
+    // link stays. A link to nothing is refused by the replacement, as anything but a file is.
+    const auto file = ZELLinkSafeFile::followedLink (getFile());
+    juce::String reason;
 
     if (! file.getParentDirectory().createDirectory())
     {

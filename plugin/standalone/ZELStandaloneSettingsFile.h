@@ -12,6 +12,9 @@
     left go once they are an hour old, when a writer of such a build can no longer be filling
     them.
 
+    A settings file kept as a symbolic link (a dotfile manager's) is saved into the file the
+    link names, and the link stays; JUCE's save replaced the link with a file.
+
     A change is saved as JUCE saves it: after the options' delay (millisecondsBeforeSaving), by
     saveChanges(), and when this is destroyed. JUCE's own saves (PropertiesFile::save and
     saveIfNeeded) write nothing here.

@@ -135,8 +135,32 @@ TEST_F (StandaloneSettingsFile, OpeningRemovesWhatKilledSavesLeft)
     EXPECT_EQ (settings->getIntValue ("windowX"), 10);
 }
 
-// Something in the file's place that is not a file is never replaced by one; nor is a link (a
-// dotfile manager's), which is not written through either.
+// A settings file kept as a link (a dotfile manager's) is saved into the file it names: the link
+// stays a link, and a killed save's temporary beside that file goes when it is opened.
+TEST_F (StandaloneSettingsFile, ALinkIsSavedIntoTheFileItNames)
+{
+    const auto elsewhere = folder.getChildFile ("dotfiles/Orvel Filter.settings");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory() && config.createDirectory());
+    ASSERT_TRUE (elsewhere.replaceWithText ("<PROPERTIES><VALUE name=\"windowX\" val=\"3\"/></PROPERTIES>"));
+    ASSERT_TRUE (elsewhere.getSiblingFile (".Orvel Filter.settings.tmp").replaceWithText ("killed"));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (settingsFile, false));
+
+    {
+        auto settings = open();
+        EXPECT_FALSE (elsewhere.getSiblingFile (".Orvel Filter.settings.tmp").exists());
+        EXPECT_EQ (settings->getIntValue ("windowX"), 3);
+        settings->setValue ("windowX", 10);
+        EXPECT_TRUE (settings->saveNow());
+    }
+
+    EXPECT_TRUE (settingsFile.isSymbolicLink());
+    EXPECT_EQ (settingsFile.getLinkedTarget(), elsewhere);
+    EXPECT_EQ (open()->getIntValue ("windowX"), 10);
+    EXPECT_EQ (orveltest::namesIn (elsewhere.getParentDirectory()), "Orvel Filter.settings");
+}
+
+// Something in the file's place that is not a file is never replaced by one; nor is a link that
+// leads to nothing.
 struct UnsavablePlace
 {
     const char* name;
@@ -178,8 +202,8 @@ TEST_P (StandaloneSettingsFileUnsavable, ASaveIsRefusedLoggedAndLeftToDo)
 INSTANTIATE_TEST_SUITE_P (Cases, StandaloneSettingsFileUnsavable,
                           ::testing::Values (UnsavablePlace { "AFolder", [] (const juce::File& settingsFile, const juce::File&)
                                                               { return settingsFile.createDirectory().wasOk(); } },
-                                             UnsavablePlace { "ALinkToAFileElsewhere", [] (const juce::File& settingsFile, const juce::File& elsewhere)
-                                                              { return elsewhere.createSymbolicLink (settingsFile, false); } }),
+                                             UnsavablePlace { "ALinkToNothing", [] (const juce::File& settingsFile, const juce::File& elsewhere)
+                                                              { return elsewhere.getSiblingFile ("gone.settings").createSymbolicLink (settingsFile, false); } }),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
 } // namespace
