@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace orveltest
 {
@@ -379,6 +383,75 @@ void LocalHttpServer::serve (int socket)
 }
 
 //==============================================================================
+UnacceptingListener::UnacceptingListener()
+{
+    mListenSocket = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (mListenSocket < 0)
+        return;
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    socklen_t length = sizeof (address);
+
+    // A backlog of 0 holds one connection: the one queued below fills it, and Linux then drops
+    // the first packet of every further one.
+    if (::bind (mListenSocket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+        || ::listen (mListenSocket, 0) != 0
+        || ::getsockname (mListenSocket, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        return;
+
+    mPort = ntohs (address.sin_port);
+    mQueuedSocket = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (mQueuedSocket < 0 || ::connect (mQueuedSocket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+        return;
+
+    // A further connection must wait rather than complete or be refused.
+    const int probe = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+
+    if (probe < 0)
+        return;
+
+    if (::connect (probe, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 && errno == EINPROGRESS)
+    {
+        pollfd entry { probe, POLLOUT, 0 };
+        mStalling = ::poll (&entry, 1, 300) == 0;
+    }
+
+    ::close (probe);
+}
+
+UnacceptingListener::~UnacceptingListener()
+{
+    for (int socket : { mQueuedSocket, mListenSocket })
+        if (socket >= 0)
+            ::close (socket);
+}
+
+int countConnectionsWaitingFor (int port)
+{
+    // Lines of "sl local rem st ...", addresses as hexadecimal "ADDRESS:PORT"; 127.0.0.1 is
+    // 0100007F in the machine's (little-endian) order, and state 02 is SYN_SENT.
+    char wanted[16];
+    std::snprintf (wanted, sizeof (wanted), "0100007F:%04X", (unsigned) port);
+    std::ifstream table ("/proc/net/tcp");
+    std::string line;
+    int count = 0;
+
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state;
+
+        if (fields >> slot >> local >> remote >> state && remote == wanted && state == "02")
+            ++count;
+    }
+
+    return count;
+}
+
 int countOpenSockets()
 {
     int sockets = 0;

@@ -111,6 +111,32 @@ private:
     std::thread mAcceptThread;
 };
 
+/** A listening socket on 127.0.0.1 whose queue of connections is full: the system drops every
+    further connection's first packet, so a client's connect waits (and retries) instead of
+    being refused, as with a server that is too busy to answer. */
+class UnacceptingListener
+{
+public:
+    UnacceptingListener();
+    ~UnacceptingListener();
+
+    /** Whether the listener is up and a further connection was seen to wait. */
+    bool isStalling() const { return mStalling; }
+    int getPort() const { return mPort; }
+
+private:
+    int mListenSocket = -1;
+    int mQueuedSocket = -1;
+    int mPort = 0;
+    bool mStalling = false;
+
+    JUCE_DECLARE_NON_COPYABLE (UnacceptingListener)
+};
+
+/** How many TCP connections of this machine wait to be accepted by 127.0.0.1:port (their first
+    packet sent, no answer yet), from /proc/net/tcp. */
+int countConnectionsWaitingFor (int port);
+
 /** The number of socket descriptors this process has open, from /proc/self/fd. */
 int countOpenSockets();
 } // namespace orveltest

@@ -32,6 +32,13 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
         ::unsetenv (mName.c_str());
 }
 
+ScopedEnvironment::ScopedEnvironment (const juce::StringPairArray& variables)
+{
+    for (int i = 0; i < variables.size(); ++i)
+        mVariables.push_back (std::make_unique<ScopedEnvironmentVariable> (variables.getAllKeys()[i].toRawUTF8(),
+                                                                           variables.getAllValues()[i]));
+}
+
 ScopedVarnockRoot::ScopedVarnockRoot()
     : mFolder (makeUniqueTemporaryFolder ("orvel-test-root")),
       mRoot ("VARNOCK_ROOT", mFolder.getFullPathName())

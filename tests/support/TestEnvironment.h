@@ -3,8 +3,10 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orveltest
 {
@@ -22,6 +24,18 @@ private:
     std::optional<std::string> mPrevious;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
+};
+
+/** Sets every variable of a list for its lifetime, as ScopedEnvironmentVariable does for one. */
+class ScopedEnvironment
+{
+public:
+    explicit ScopedEnvironment (const juce::StringPairArray& variables);
+
+private:
+    std::vector<std::unique_ptr<ScopedEnvironmentVariable>> mVariables;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironment)
 };
 
 /** Points VARNOCK_ROOT at a fresh temporary folder for its lifetime, then restores the previous
