@@ -67,6 +67,13 @@ foreach(orvel_exporting_target OrvelFilter_VST3 OrvelFilter_LV2)
         "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvel_dspfunctions>")
     target_link_options(${orvel_exporting_target} PRIVATE "LINKER:-Bsymbolic-functions")
 
+    # Never unloaded: a host unloads a bundle (dlclose; lilv, and Ardour through it) once its last
+    # instance is gone, while threads that instance's close left behind (a background job past
+    # ZELThreadPoolManager::stopTimeoutMs, what ends its pool, curl's name lookup) may still run
+    # the bundle's code. gcc's unique symbols kept the bundles loaded by accident; clang's builds
+    # have none (tests/plugin/PluginModuleTests.cpp).
+    target_link_options(${orvel_exporting_target} PRIVATE "LINKER:-z,nodelete")
+
     # Built with sanitizers, a bundle takes their runtime from the host that loads it (every
     # host and tool of such a build carries it): clang links that runtime into executables
     # only, and JUCE's --no-undefined would refuse the bundle for the runtime's names.
