@@ -13,7 +13,7 @@
 juce::StringArray ZELCheckForUpdateJob::NO_AUTO_UPDATE;
 
 ZELCheckForUpdateJob::ZELCheckForUpdateJob (ZELProcessorInterface* processorInterface)
-    : ZELThreadPoolJobBase ("Update Job"),
+    : ZELThreadPoolJobBase ("Update Check Job"),
       ZELProcessorAccess (processorInterface)
 {
     mThreadPoolType = ZELThreadPoolType::PrimaryAction;

@@ -13,7 +13,7 @@
 #include "core/ZELVersionHelpers.h"
 
 ZELDownloadUpdateJob::ZELDownloadUpdateJob (ZELProcessorInterface* processorInterface)
-    : ZELThreadPoolJobBase ("Update Job"),
+    : ZELThreadPoolJobBase ("Update Download Job"),
       ZELProcessorAccess (processorInterface),
       mMaxBytes (ZELDownloadRequest::defaultMaxBytes),
       mStallTimeoutMs (ZELDownloadRequest::defaultStallTimeoutMs)

@@ -1,11 +1,16 @@
 #include "services/ZELSharedThreadPools.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 ZELSharedThreadPools::~ZELSharedThreadPools()
 {
+    std::vector<std::shared_ptr<juce::ThreadPool>> running;
+
     for (int type = ZELNumThreadPoolTypes; --type >= 0;)
     {
         std::shared_ptr<juce::ThreadPool> pool;
@@ -15,11 +20,53 @@ ZELSharedThreadPools::~ZELSharedThreadPools()
             pool.swap (mPools[(size_t) type]);
         }
 
-        pool.reset();
+        // No instance is left to add a job, so a pool without one stays so. JUCE's pool, deleted
+        // while a job runs, would wait 5 s for it and then kill its thread, ending the process.
+        if (pool != nullptr && pool->getNumJobs() > 0)
+            running.push_back (std::move (pool));
     }
 
-    // No pool runs anything now.
+    // The kept jobs are those the running pools still hold.
+    if (! running.empty())
+        deleteOnceTheirJobsEnd (std::move (running), std::move (mKeptJobs));
+
     mKeptJobs.clear();
+}
+
+void ZELSharedThreadPools::deleteOnceTheirJobsEnd (std::vector<std::shared_ptr<juce::ThreadPool>> pools,
+                                                   std::vector<std::shared_ptr<ZELThreadPoolJobBase>> jobs)
+{
+    struct Left
+    {
+        std::vector<std::shared_ptr<juce::ThreadPool>> pools;
+        std::vector<std::shared_ptr<ZELThreadPoolJobBase>> jobs;
+    };
+
+    // On the heap until the thread is done with it: should no thread start, the pools and jobs
+    // are never deleted rather than waited for here.
+    auto* left = new Left { std::move (pools), std::move (jobs) };
+
+    auto deleteOnceIdle = [left]
+    {
+        juce::Thread::setCurrentThreadName ("Pools ending");
+
+        while (std::any_of (left->pools.begin(), left->pools.end(), [] (const auto& pool)
+                            { return pool->getNumJobs() > 0; }))
+            std::this_thread::sleep_for (std::chrono::milliseconds (endPollIntervalMs));
+
+        // Idle now: each pool stops its threads at once, and then nothing refers to the jobs.
+        left->pools.clear();
+        left->jobs.clear();
+        delete left;
+    };
+
+    try
+    {
+        std::thread (deleteOnceIdle).detach();
+    }
+    catch (const std::system_error&)
+    {
+    }
 }
 
 std::shared_ptr<juce::ThreadPool> ZELSharedThreadPools::getPool (ZELThreadPoolType type)

@@ -14,14 +14,17 @@
     its own, and a host with many instances runs one pool, not one per instance.
 
     Threads: every operation may be called on any thread but a pool thread; one lock guards the
-    table of pools, and nothing waits for a job while holding it. */
+    table of pools, and nothing waits for a job while holding it. The destructor waits for no
+    job: pools still running one are deleted later by a thread that exists only for that. */
 class ZELSharedThreadPools
 {
 public:
     ZELSharedThreadPools() = default;
 
-    /** Deletes the pools from the last type to the first (each waits for its running jobs), then
-        the jobs kept for instances that are gone. */
+    /** Deletes the pools without jobs at once. A pool whose jobs still run (the jobs the
+        instances stopped but could not wait for) goes, with the jobs kept for it, to a thread of
+        its own that deletes them once those jobs have ended: the last instance's close waits
+        for none of them, and they stay valid until they end. */
     ~ZELSharedThreadPools();
 
     /** Queues the job on its type's pool, making the pool first when there is none. A job that is
@@ -48,6 +51,16 @@ public:
     int getNumThreads (ZELThreadPoolType type);
 
 private:
+    /** How often the thread that deletes pools still running jobs looks whether they have ended. */
+    static constexpr int endPollIntervalMs = 50;
+
+    /** Deletes the pools and then the jobs on a new thread, once no pool holds a job any more;
+        returns at once. The thread runs the plug-in's code after a host may have unloaded it,
+        which is why the bundles are never unloaded (linked with -z nodelete, see
+        cmake/OrvelPlugin.cmake). */
+    static void deleteOnceTheirJobsEnd (std::vector<std::shared_ptr<juce::ThreadPool>> pools,
+                                        std::vector<std::shared_ptr<ZELThreadPoolJobBase>> jobs);
+
     /** The pool of a type, shared with anyone waiting on it outside the lock. */
     std::shared_ptr<juce::ThreadPool> getPool (ZELThreadPoolType type);
 

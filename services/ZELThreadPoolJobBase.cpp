@@ -34,8 +34,10 @@ void ZELThreadPoolJobBase::detachStream()
 
 void ZELThreadPoolJobBase::exitSignalSent()
 {
-    // Runs on the thread that stops the job. Cancelling closes the transfer's connection under
-    // JUCE's own lock; the job's thread then returns from its read on its own.
+    // Runs on the thread that stops the job, which must not wait for the network: cancelling only
+    // marks the stream (juce-patches/38-web-stream-cancel-without-waiting.patch). The job's thread
+    // sees the mark within a step of the transfer, returns, and closes the transfer itself, where
+    // curl may still wait for a name lookup under way.
     const std::lock_guard<std::mutex> guard (mStreamLock);
 
     if (mActiveStream != nullptr)

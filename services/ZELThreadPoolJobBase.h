@@ -23,9 +23,11 @@ inline constexpr int ZELNumThreadPoolTypes = 6;
     thread-pool manager keeps one share until the job has left its pool.
 
     Stopping: a job that is asked to exit (juce::ThreadPoolJob::signalJobShouldExit) also cancels
-    the network stream it is reading, if any, so that a transfer blocked inside libcurl returns
-    within a moment instead of the thread having to be killed. Streams are registered with
-    attachStream by the code that opens them on the job's thread.
+    the network stream it is reading, if any, so that a transfer waiting inside libcurl returns
+    within a moment instead of the thread having to be killed. Cancelling only marks the stream:
+    the thread that asks waits for nothing of curl, and the job's thread closes the transfer
+    (which may wait there for a name lookup under way). Streams are registered with attachStream
+    by the code that opens them on the job's thread.
 
     Its instance: a job may outlive the instance that submitted it (one that does not stop within
     the time its instance waits). Every use of the instance (its settings, log, bus, issue queue,

@@ -131,7 +131,19 @@ void ZELThreadPoolManager::stopAllJobs()
         ZELJobSelector selector (ours);
 
         if (! ours.empty() && ! mThreadPools->removeJobs (std::nullopt, selector, stopTimeoutMs))
-            ZELLogger::writeToLogStatic ("thread pool jobs still running after stop request", ZELLogLevel::WARN);
+        {
+            juce::StringArray running;
+
+            for (const auto& job : ours)
+                if (mThreadPools->contains (*job))
+                    running.add (job->getJobName());
+
+            if (! running.isEmpty())
+            {
+                const auto text = "jobs still running " + juce::String (stopTimeoutMs) + " ms after the request to stop, left to end by themselves without this instance: " + running.joinIntoString (", ");
+                ZELLogger::writeToLogStatic (text, ZELLogLevel::WARN);
+            }
+        }
     }
 
     // Outside the lock, which a step under way may be waiting for. Every job has been asked to

@@ -23,8 +23,8 @@ public:
 
     /** Drops every queued job, asks every running job to exit, waits a short while for them
         and forgets them all (their end messages are never posted). A job still running when it
-        returns uses nothing of the instance any more, and stays alive until its pool has let
-        it go. */
+        returns is named in a WARN line of the log, uses nothing of the instance any more, and
+        stays alive until its pool has let it go. */
     virtual void stopAllJobs() = 0;
 
     /** Whether any existing pool still holds the job, queued or running. */
@@ -89,8 +89,12 @@ public:
 
     static constexpr int pollIntervalMs = 100;
 
-    /** How long stopAllJobs waits for running jobs. A job that is asked to exit cancels its
-        transfer, which returns within about a second, so this never has to be reached. */
+    /** How long stopAllJobs waits for running jobs (and then for a step under way, which never
+        waits on the network). A job asked to exit cancels its transfer, whose reading thread
+        sees that within 100 ms; but closing the transfer can still wait on that thread for what
+        curl waits for (a name lookup under way, as long as a slow name server takes), and a job
+        may be busy elsewhere. This bound is what an instance's close waits for at most: a job
+        still running then is left to end by itself, without its instance. */
     static constexpr int stopTimeoutMs = 2000;
 
     /** Runs one poll now (tests drive the poll without waiting for the timer). */

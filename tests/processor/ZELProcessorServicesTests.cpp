@@ -1,12 +1,13 @@
 // The services as the processor builds them: quiet until it first prepares to play, offline by
 // default, the missing-support-folder issue, audio booked for the analytics, and a teardown that
-// does not wait for a transfer that never ends.
+// does not wait for a transfer that never ends, nor longer than its bound for anything else.
 #include "constants/ZELOnlineServicesDefines.h"
 #include "constants/ZELProductConstants.h"
 #include "processor/OrvelFilterAudioProcessor.h"
 #include "services/ZELCheckForUpdateJob.h"
 #include "services/ZELHttpTransport.h"
 #include "services/ZELSessionFunnel.h"
+#include "tests/support/ChildProcessTest.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogFileReader.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <optional>
 
 namespace
 {
@@ -303,3 +306,132 @@ TEST_F (ProcessorServices, TeardownCancelsATransferThatNeverEnds)
     server.releaseStalls();
 }
 } // namespace
+
+//==============================================================================
+// Closing an instance while its requests wait on the network, whatever they wait on: the close
+// returns within the stop's bound (ZELThreadPoolManager::stopTimeoutMs, and a little), names in
+// the log the jobs it leaves behind, and the process carries on until those have ended and
+// their pool has gone. Each case runs in a child process of its own, where the instance is the
+// last one and the slow name lookup is a shim preloaded from the start
+// (tests/support/lookup/SlowLookupShim.cpp); nothing but 127.0.0.1 is contacted.
+namespace test_zel_processor_services_closing
+{
+using orveltest::HttpReply;
+
+enum class Wait
+{
+    nameLookup, // a resolver that answers after 4.5 s (longer than the bound, shorter than the requests' time-out)
+    answer, // a server that accepts and never answers
+    acceptance // a server whose queue of connections is full
+};
+
+struct ClosingCase
+{
+    const char* name;
+    Wait waitsFor;
+    bool leavesJobsBehind; // whether the jobs are still running when the close returns
+};
+
+void PrintTo (const ClosingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr int lookupMs = 4500;
+constexpr int closeBoundMs = ZELThreadPoolManager::stopTimeoutMs + 1500;
+
+/** The threads of this process with the given name: JUCE names a pool's threads "Pool", and a
+    thread they start (curl's name lookup) inherits it. */
+int countThreadsNamed (const char* name)
+{
+    int count = 0;
+
+    if (auto* folder = ::opendir ("/proc/self/task"))
+    {
+        while (const auto* entry = ::readdir (folder))
+            if (entry->d_name[0] != '.')
+                count += juce::File ("/proc/self/task/" + juce::String (entry->d_name) + "/comm").loadFileAsString().trim() == name ? 1 : 0;
+
+        ::closedir (folder);
+    }
+
+    return count;
+}
+
+class AnInstanceClosingWhileItsRequestsWait : public ::testing::TestWithParam<ClosingCase>
+{
+};
+
+TEST_P (AnInstanceClosingWhileItsRequestsWait, ReturnsWithinTheStopBoundAndTheProcessCarriesOn)
+{
+    const auto c = GetParam();
+    const auto lookups = orveltest::SlowLookup::logFileForThisProcess();
+
+    auto closeWhileTheyWait = [&]
+    {
+        orveltest::LocalHttpServer server { [] (const orveltest::HttpRequestRecord&)
+                                            { return HttpReply::ofKind (HttpReply::Kind::Stall); } };
+        std::optional<orveltest::UnacceptingListener> unaccepting;
+        juce::String address = server.getBaseUrl();
+        std::function<bool()> underWay = [&]
+        { return server.waitForNumStalls (2, 0); };
+
+        if (c.waitsFor == Wait::nameLookup)
+        {
+            ASSERT_EQ (orveltest::SlowLookup::countLines (lookups, "shim-loaded"), 1);
+            address = "http://" + juce::String (orveltest::SlowLookup::host) + ":" + juce::String (server.getPort());
+            underWay = [&]
+            { return orveltest::SlowLookup::countLines (lookups, "lookup-started") >= 2; };
+        }
+        else if (c.waitsFor == Wait::acceptance)
+        {
+            unaccepting.emplace();
+            ASSERT_TRUE (unaccepting->isStalling());
+            const int port = unaccepting->getPort();
+            address = "http://127.0.0.1:" + juce::String (port);
+            underWay = [port]
+            { return orveltest::countConnectionsWaitingFor (port) >= 2; };
+        }
+
+        const orveltest::ScopedEnvironmentVariable api { "VARNOCK_API_URL", address };
+        auto processor = std::make_unique<OrvelFilterAudioProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+
+        // The probe and the update check both wait.
+        ASSERT_TRUE (orveltest::pumpMessagesUntil (underWay, 5000));
+
+        const auto closing = juce::Time::getMillisecondCounterHiRes();
+        processor.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, closeBoundMs);
+
+        EXPECT_EQ (orveltest::logHasLine ("WARN ", { "left to end by themselves" }), c.leavesJobsBehind);
+
+        if (c.leavesJobsBehind)
+        {
+            EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "left to end by themselves", "Ping Test", "Update Check Job" }));
+        }
+
+        // Left behind, the jobs end by themselves, and then their pool goes.
+        EXPECT_TRUE (orveltest::pumpMessagesUntil ([]
+                                                   { return countThreadsNamed ("Pool") == 0; },
+                                                   10000));
+
+        if (c.waitsFor == Wait::nameLookup)
+        {
+            EXPECT_EQ (orveltest::SlowLookup::countLines (lookups, "lookup-ended"), 2);
+        }
+
+        server.releaseStalls();
+    };
+
+    orveltest::runInChildProcess (orveltest::SlowLookup::environment (ORVEL_SLOW_LOOKUP_SHIM, lookups, lookupMs), closeWhileTheyWait);
+    lookups.deleteFile();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, AnInstanceClosingWhileItsRequestsWait,
+                          ::testing::Values (ClosingCase { "SlowNameLookup", Wait::nameLookup, true },
+                                             ClosingCase { "ServerThatNeverAnswers", Wait::answer, false },
+                                             ClosingCase { "ServerThatNeverAccepts", Wait::acceptance, false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+} // namespace test_zel_processor_services_closing

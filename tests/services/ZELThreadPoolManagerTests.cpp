@@ -1,9 +1,13 @@
 // Thread pools: created on first use with the right size, deleted at the first idle poll, end
-// messages, and which jobs count as running.
+// messages, which jobs count as running, and jobs that outlast their instance's close.
 #include "services/ZELThreadPoolManager.h"
+#include "tests/support/ChildProcessTest.h"
+#include "tests/support/LogFileReader.h"
 #include "tests/support/ServiceTestProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -232,7 +236,10 @@ TEST (SharedThreadPools, InstancesShareTheThreadsAndStopOnlyTheirOwnJobs)
 //==============================================================================
 // A job that ignores the request to exit for longer than the stop waits: the stop gives up on it
 // and its instance goes, while a pool thread still runs it. It must stay alive until its pool has
-// let it go, and touch nothing of its instance from the moment the stop returned.
+// let it go, and touch nothing of its instance from the moment the stop returned. Closing the
+// instance returns within the stop's bound either way: also when it is the last instance, whose
+// shared pools go with it while the job still runs (that case runs in a child process of its own,
+// where no other instance can be).
 namespace test_zel_thread_pool_manager_overstaying
 {
 /** What the job did, kept apart from the job so that it can be read after the job is gone. */
@@ -249,10 +256,11 @@ struct Record
 
 struct OverstayingJob : ZELThreadPoolJobBase
 {
-    OverstayingJob (std::shared_ptr<Record> r, bool insideAStep)
+    OverstayingJob (std::shared_ptr<Record> r, bool insideAStep, int overstayMs)
         : ZELThreadPoolJobBase ("Overstaying"),
           record (std::move (r)),
-          overstaysInsideAStep (insideAStep)
+          overstaysInsideAStep (insideAStep),
+          mOverstayMs (overstayMs)
     {
     }
 
@@ -287,10 +295,11 @@ struct OverstayingJob : ZELThreadPoolJobBase
     }
 
     /** Longer than the stop waits, deaf to the request to exit. */
-    static void overstay() { juce::Thread::sleep (ZELThreadPoolManager::stopTimeoutMs + 700); }
+    void overstay() const { juce::Thread::sleep (mOverstayMs); }
 
     std::shared_ptr<Record> record;
     const bool overstaysInsideAStep;
+    const int mOverstayMs;
     juce::WaitableEvent started { true };
 };
 
@@ -298,6 +307,7 @@ struct Case
 {
     const char* name;
     bool insideAStep;
+    bool lastInstance; // no other instance keeps the shared pools
 };
 
 void PrintTo (const Case& c, std::ostream* os)
@@ -305,46 +315,92 @@ void PrintTo (const Case& c, std::ostream* os)
     *os << c.name;
 }
 
+constexpr int closeBoundMs = ZELThreadPoolManager::stopTimeoutMs + 1500;
+
 class AJobPastTheStopTimeout : public ::testing::TestWithParam<Case>
 {
 };
 
 TEST_P (AJobPastTheStopTimeout, StaysAliveUntilItsPoolLetsItGoAndLeavesItsInstanceAlone)
 {
-    // Another instance keeps the shared pools, as in a host with more than one.
-    orveltest::TestProcessorWithBus otherProcessor;
-    ZELThreadPoolManager other { &otherProcessor };
+    const auto c = GetParam();
 
-    auto record = std::make_shared<Record>();
-
+    auto run = [&c]
     {
-        orveltest::TestProcessorWithBus processor;
-        auto pools = std::make_unique<ZELThreadPoolManager> (&processor);
-        auto job = std::make_shared<OverstayingJob> (record, GetParam().insideAStep);
-        pools->processJob (job, {}, {});
-        ASSERT_TRUE (job->started.wait (5000));
-        job.reset();   // as the instance submits it: the manager holds the only share
+        // Another instance keeps the shared pools, as in a host with more than one.
+        std::optional<orveltest::TestProcessorWithBus> otherProcessor;
+        std::optional<ZELThreadPoolManager> other;
 
-        pools->stopAllJobs();
-        record->stopReturned = true;
-        pools.reset();
-    }
+        if (! c.lastInstance)
+        {
+            otherProcessor.emplace();
+            other.emplace (&*otherProcessor);
+        }
 
-    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&] { return record->finished.load(); }, 5000));
-    ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
-    {
-        other.timerCallback();
-        return record->destroyed.load();
-    }, 5000));
+        // The last instance's job runs on well past its instance's close: longer than JUCE's pool
+        // waits for a job when it is deleted.
+        const int overstayMs = ZELThreadPoolManager::stopTimeoutMs + (c.lastInstance ? 2500 : 700);
+        auto record = std::make_shared<Record>();
 
-    EXPECT_EQ (record->overstayedInsideAStep.load(), GetParam().insideAStep);
-    EXPECT_FALSE (record->destroyedWhileRunning.load());
-    EXPECT_FALSE (record->stepEndedAfterStopReturned.load());
-    EXPECT_FALSE (record->stepHeldAfterStop.load());
-    EXPECT_FALSE (other.hasPool (ZELThreadPoolType::PrimaryAction));
+        {
+            orveltest::TestProcessorWithBus processor;
+            auto pools = std::make_unique<ZELThreadPoolManager> (&processor);
+            auto job = std::make_shared<OverstayingJob> (record, c.insideAStep, overstayMs);
+            pools->processJob (job, {}, {});
+            ASSERT_TRUE (job->started.wait (5000));
+            job.reset(); // as the instance submits it: the manager holds the only share
+
+            const auto closing = juce::Time::getMillisecondCounterHiRes();
+            pools->stopAllJobs();
+            record->stopReturned = true;
+            pools.reset();
+
+            // A step under way is waited for (no step waits on the network); outside one, the
+            // close returns within its bound, and the last instance's leaves the job running for
+            // seconds yet.
+            if (! c.insideAStep)
+            {
+                EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, closeBoundMs);
+            }
+
+            if (c.lastInstance)
+            {
+                EXPECT_FALSE (record->finished.load());
+            }
+        }
+
+        ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                                   { return record->finished.load(); },
+                                                   overstayMs + 5000));
+        ASSERT_TRUE (orveltest::pumpMessagesUntil ([&]
+                                                   {
+            if (other.has_value())
+                other->timerCallback();
+
+            return record->destroyed.load(); },
+                                                   5000));
+
+        EXPECT_TRUE (orveltest::logHasLine ("WARN ", { "left to end by themselves", "Overstaying" }));
+        EXPECT_EQ (record->overstayedInsideAStep.load(), c.insideAStep);
+        EXPECT_FALSE (record->destroyedWhileRunning.load());
+        EXPECT_FALSE (record->stepEndedAfterStopReturned.load());
+        EXPECT_FALSE (record->stepHeldAfterStop.load());
+
+        if (other.has_value())
+        {
+            EXPECT_FALSE (other->hasPool (ZELThreadPoolType::PrimaryAction));
+        }
+    };
+
+    if (c.lastInstance)
+        orveltest::runInChildProcess ({}, run);
+    else
+        run();
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, AJobPastTheStopTimeout,
-                          ::testing::Values (Case { "OutsideAStep", false }, Case { "InsideAStep", true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          ::testing::Values (Case { "OutsideAStep", false, false }, Case { "InsideAStep", true, false },
+                                             Case { "OfTheLastInstance", false, true }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 } // namespace test_zel_thread_pool_manager_overstaying
