@@ -7,7 +7,7 @@
 
 namespace orvelhost
 {
-/** orvel-host's folders for JUCE's LV2 hosting, which unpacks the LV2 specification bundles it
+/** orvel-host's folders for JUCE's LV2 hosting, which unpacks the LV2 vocabulary bundles it
     carries into a new folder of the temporary folder ($TMPDIR, else /tmp) whenever an LV2 format
     is made, and removes it once lilv has read them, before the format's constructor returns
     (juce-patches/39). Only a run ended inside that constructor (SIGKILL, a crash) leaves its

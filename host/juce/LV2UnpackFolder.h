@@ -1,4 +1,4 @@
-// Where JUCE's LV2 hosting unpacks the LV2 specification bundles it carries, as the build's copy
+// Where JUCE's LV2 hosting unpacks the LV2 vocabulary bundles it carries, as the build's copy
 // of juce_LV2PluginFormat.cpp asks for it: juce-patches/39-lv2-unpacked-bundles-removed-once-read.patch
 // includes this header. A program that sets the maker (orvel-host: host/LV2UnpackFolders) gets
 // folders of its own naming; any other gets JUCE's temp_<hex> folder, as before. Either is there

@@ -1,6 +1,6 @@
 // orvel-host ended by SIGINT or SIGTERM: it stops in order and leaves nothing in the temporary
 // folder. Killed (SIGKILL) at any point, it leaves nothing of its own there once its next run has
-// started. JUCE's LV2 hosting unpacks its bundled specification bundles into a folder there while
+// started. JUCE's LV2 hosting unpacks its bundled LV2 vocabulary bundles into a folder there while
 // orvel-host makes its LV2 format (juce-patches/39).
 #include "host/LV2UnpackFolders.h"
 #include "tests/support/BackgroundProcess.h"
@@ -220,7 +220,7 @@ TEST_P (HostKilled, LeavesNoFolderOfItsOwnOnceTheNextRunStarted)
         EXPECT_EQ (left.joinIntoString (", "), "temp_0badf00d") << "the run had removed its folder before it was killed";
     }
 
-    // Through an LV2 bundle outside the standard folders, whose search reads the specifications'
+    // Through an LV2 bundle outside the standard folders, whose search reads the vocabularies'
     // data again: no file of the removed folder may be missed.
     const auto next = orveltest::runHost (ORVEL_HOST_BINARY, { "info", "--plugin", ORVEL_LV2_BUNDLE });
     EXPECT_EQ (next.exitCode, 0) << next.output;
