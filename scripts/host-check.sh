@@ -27,9 +27,9 @@
 #           twice more: the window saved open comes back with the session, and, saved closed,
 #           is opened from the mixer strip; each time the first editor must open at 150 % in a
 #           window fitted to it.
-#           In a session without automation, a VST3 preset saved from the plug-in window and
-#           loaded again after a knob turned brings the knob back, with Ardour still answering
-#           and the preset not marked as modified.
+#           In a session without automation, with the LV2 and the VST3, a preset saved from
+#           Ardour's plug-in window and loaded again after a knob turned brings the knob back, with
+#           Ardour still answering and the preset not marked as modified.
 #
 # Everything runs in a folder of its own (HOME, VARNOCK_ROOT, copies of the bundles), on an X
 # server (Xvfb -noreset) and a JACK server (dummy driver, 48 kHz, 512 frames) the script starts
@@ -415,46 +415,91 @@ modified_since() {
     [ "$(stat -c %.9Y "$1")" != "$2" ]
 }
 
-# check_vst3_preset PLUGIN_WINDOW MAIN_WINDOW SESSION_FILE: a preset saved with the "+" of the
+# preset_file FORMAT NAME: where Ardour saves the plug-in's preset of that name: a .vstpreset, or
+# the Turtle file of an LV2 preset bundle of its own in ~/.lv2 (empty until it exists).
+preset_file() {
+    if [ "$1" = VST3 ]; then
+        echo "$HOME/.vst3/presets/Varnock Audio/Orvel Filter/$2.vstpreset"
+    else
+        find "$HOME/.lv2" -path "*_$2.lv2/$2.ttl" 2>/dev/null | head -1
+    fi
+}
+
+# preset_host_value FORMAT PRESET ID: the value the host's control of parameter ID should take
+# when the preset loads: the VST3's normalised value in the plug-in's state; the
+# LV2 port's value, in the editor's units, that the preset saved beside the state.
+preset_host_value() {
+    if [ "$1" = VST3 ]; then
+        plugin_value "$2" "$3"
+    else
+        python3 - "$2" "ZELOrvelFilterNode_Main_$3" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+for port in re.findall(r"\[([^\[\]]*)\]", text):
+    if re.search(r'lv2:symbol\s+"' + re.escape(sys.argv[2]) + '"', port):
+        print(re.search(r"pset:value\s+([-+0-9.eE]+)", port).group(1))
+PY
+    fi
+}
+
+# preset_saved FORMAT NAME: whether Ardour has saved that preset (a file that is not empty).
+preset_saved() {
+    [ -s "$(preset_file "$1" "$2")" ]
+}
+
+# state_file FORMAT SESSION_FILE: the file that holds the plug-in's own state as the session saved
+# it last: the session itself for the VST3, the newest state.ttl in its plugins folder for the LV2.
+state_file() {
+    if [ "$1" = VST3 ]; then
+        echo "$2"
+    else
+        find "$(dirname "$2")/plugins" -name state.ttl -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -1 | cut -d' ' -f2-
+    fi
+}
+
+# check_preset FORMAT PLUGIN_WINDOW MAIN_WINDOW SESSION_FILE: a preset saved with the "+" of the
 # plug-in window, a knob turned, the preset loaded again from the window's preset menu. Ardour 7.3
 # holds its plug-in's process lock while it loads the preset: a plug-in calling back into it from
 # inside the load leaves its GUI thread waiting for ever. Values the host learns only after the
 # load count as edits of the preset, which it then marks as modified.
-check_vst3_preset() {
+check_preset() {
     # A short name: the preset menu shows it whole.
-    local window=$1 main=$2 session_file=$3 name=A
-    local preset="$HOME/.vst3/presets/Varnock Audio/Orvel Filter/$name.vstpreset"
+    local format=$1 window=$2 main=$3 session_file=$4 name=A
+    local preset
     local wx wy
     read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 
-    step "ardour window: preset: the next filter mode (the editor's right arrow), save a preset with the window's +"
+    step "ardour window: preset-$format: the next filter mode (the editor's right arrow), save a preset with the window's +"
     next_mode
     xdotool mousemove $((wx + add_preset_dx)) $((wy + preset_row_dy)) click 1
     wait_for 10 find_shown_window '^New Preset$' || fail "Ardour's New Preset dialog did not open"
     xdotool windowfocus "$found_window"
     xdotool type --delay 20 "$name"
     xdotool key Return
-    wait_for 10 test -s "$preset" || fail "Ardour saved no preset in $preset"
-    local saved saved_mode
+    wait_for 10 preset_saved "$format" "$name" || fail "Ardour saved no $format preset $name"
+    preset="$(preset_file "$format" "$name")"
+    local saved saved_mode saved_host
     saved="$(plugin_value "$preset" NormResonance)"
+    saved_host="$(preset_host_value "$format" "$preset" NormResonance)"
+    [ -n "$saved_host" ] || fail "the preset $preset holds no Resonance value for the host"
     saved_mode="$(plugin_mode "$preset")"
     [ "$saved_mode" != "$default_mode" ] || fail "the mode arrow did not change the filter mode ($saved_mode)"
 
-    step "ardour window: preset: the next filter mode again, turn the Resonance knob up ${drag_down} px"
+    step "ardour window: preset-$format: the next filter mode again, turn the Resonance knob up ${drag_down} px"
     next_mode
     drag $((editor_x + resonance_x)) $((editor_y + knob_y)) "-$drag_down"
     ardour_save "$main" "$session_file" || fail "Ardour did not save the session after the knob turned"
     local turned_host turned_plugin turned_mode turned_modified
     turned_host="$(host_value "$session_file" Resonance)"
-    turned_plugin="$(plugin_value "$session_file" NormResonance)"
-    turned_mode="$(plugin_mode "$session_file")"
-    turned_modified="$(preset_modified "$session_file" "$name")"
-    step "ardour window: preset: in the preset mode $saved_mode, Resonance $saved; after the turn: mode $turned_mode, Resonance host $turned_host, plug-in $turned_plugin; preset modified: ${turned_modified:-?}"
-    ! same_value "$turned_plugin" "$saved" && ! same_value "$turned_host" "$saved" && [ "$turned_mode" != "$saved_mode" ] ||
+    turned_plugin="$(plugin_value "$(state_file "$format" "$session_file")" NormResonance)"
+    turned_mode="$(plugin_mode "$(state_file "$format" "$session_file")")"
+    turned_modified="$(preset_modified "$format" "$session_file" "$name")"
+    step "ardour window: preset-$format: in the preset mode $saved_mode, Resonance $saved; after the turn: mode $turned_mode, Resonance host $turned_host, plug-in $turned_plugin; preset modified: ${turned_modified:-?}"
+    ! same_value "$turned_plugin" "$saved" && ! same_value "$turned_host" "$saved_host" && [ "$turned_mode" != "$saved_mode" ] ||
         fail "the arrow and the knob did not move the mode and Resonance away from the preset's: loading would prove nothing"
     [ "$turned_modified" = 1 ] || fail "Ardour does not count the preset as modified after the knob turned"
 
-    step "ardour window: preset: load the preset from the window's preset menu"
+    step "ardour window: preset-$format: load the preset from the window's preset menu"
     # The menu opens at the preset in use, the one saved; Return loads it.
     xdotool mousemove $((wx + preset_menu_dx)) $((wy + preset_row_dy)) click 1
     sleep 1
@@ -465,13 +510,13 @@ check_vst3_preset() {
         fail "Ardour no longer answers after loading the preset (its GUI thread waits inside the load)"
     local loaded_host loaded_plugin loaded_mode modified
     loaded_host="$(host_value "$session_file" Resonance)"
-    loaded_plugin="$(plugin_value "$session_file" NormResonance)"
-    loaded_mode="$(plugin_mode "$session_file")"
-    modified="$(preset_modified "$session_file" "$name")"
-    step "ardour window: preset: after the load: mode $loaded_mode, Resonance host $loaded_host, plug-in $loaded_plugin; preset modified: ${modified:-?}"
+    loaded_plugin="$(plugin_value "$(state_file "$format" "$session_file")" NormResonance)"
+    loaded_mode="$(plugin_mode "$(state_file "$format" "$session_file")")"
+    modified="$(preset_modified "$format" "$session_file" "$name")"
+    step "ardour window: preset-$format: after the load: mode $loaded_mode, Resonance host $loaded_host, plug-in $loaded_plugin; preset modified: ${modified:-?}"
     [ "$loaded_mode" = "$saved_mode" ] || fail "the plug-in is in mode $loaded_mode after the load, the preset's is $saved_mode"
     same_value "$loaded_plugin" "$saved" || fail "the plug-in holds Resonance $loaded_plugin after the load, the preset $saved"
-    same_value "$loaded_host" "$saved" || fail "Ardour holds Resonance $loaded_host after the load, the preset $saved"
+    same_value "$loaded_host" "$saved_host" || fail "Ardour holds Resonance $loaded_host after the load, the preset $saved_host"
     # Ardour marks a preset modified ("* A" in the window) when the plug-in reports a change of
     # a parameter or of its state after the load: a preset just loaded is not modified.
     [ "$modified" = 0 ] || fail "Ardour counts the preset as modified right after loading it (\"*\" beside its name)"
@@ -548,10 +593,12 @@ plugin_mode() {
     python3 scripts/host-check/plugin-state.py "$1" ZELOrvelFilterNode_Main FilterMode
 }
 
-# preset_modified SESSION_FILE LABEL: whether Ardour counts the VST3's preset of that name as
-# modified since it was loaded (1 or 0; empty when that preset is not the one in use).
+# preset_modified FORMAT SESSION_FILE LABEL: whether Ardour counts the plug-in's preset of that
+# name as modified since it was loaded (1 or 0; empty when that preset is not the one in use).
 preset_modified() {
-    sed -n "s/.*<vst3 [^>]*last-preset-label=\"$2\" [^>]*parameter-changed-since-last-preset=\"\([01]\)\".*/\1/p" "$1" | head -1
+    local element
+    element="$(echo "$1" | tr '[:upper:]' '[:lower:]')"
+    sed -n "s/.*<$element [^>]*last-preset-label=\"$3\" [^>]*parameter-changed-since-last-preset=\"\([01]\)\".*/\1/p" "$2" | head -1
 }
 
 # open_in_ardour PART FORMAT PHASE WHAT: a session of the part's own made by the session tool's
@@ -602,14 +649,14 @@ save_and_quit_ardour() {
     wait_for 30 bash -c "! kill -0 $ardour_pid" || { kill "$ardour_pid"; sleep 2; }
 }
 
-# check_ardour_gui_preset: the VST3's presets in a session of their own without automation. A lane
-# in a mode that plays it back (Touch, while not touched) has Ardour set its control at every
-# cycle, which Ardour counts as a change of the preset, so the preset would show as modified
-# whatever the plug-in did.
+# check_ardour_gui_preset FORMAT: the format's presets in a session of their own without
+# automation. A lane in a mode that plays it back (Touch, while not touched) has Ardour set its
+# control at every cycle, which Ardour counts as a change of the preset, so the preset would show
+# as modified whatever the plug-in did.
 check_ardour_gui_preset() {
-    open_in_ardour preset VST3 preset-setup "a session with the VST3 and no automation"
-    check_vst3_preset "$plugin_window" "$main" "$session_file"
-    step "ardour window: preset: save, quit"
+    open_in_ardour "preset-$1" "$1" preset-setup "a session with the $1 and no automation"
+    check_preset "$1" "$plugin_window" "$main" "$session_file"
+    step "ardour window: preset-$1: save, quit"
     save_and_quit_ardour
 }
 
@@ -778,7 +825,7 @@ run_ardour_gui_part() {
     kill "$jack_pid" 2>/dev/null || true
     wait "$jack_pid" 2>/dev/null || true
     start_check_jack "$part"
-    rm -rf "$work/ardour-gui-$part" "$work/root-ardour-$part" "$HOME/.vst3/presets"
+    rm -rf "$work/ardour-gui-$part" "$work/root-ardour-$part" "$HOME/.vst3/presets" "$HOME/.lv2"
     "$@"
 }
 
@@ -788,7 +835,8 @@ check_ardour_gui() {
     prepare_ardour_on_jack
     run_ardour_gui_part LV2 check_ardour_gui_format LV2
     run_ardour_gui_part VST3 check_ardour_gui_format VST3
-    run_ardour_gui_part preset check_ardour_gui_preset
+    run_ardour_gui_part preset-LV2 check_ardour_gui_preset LV2
+    run_ardour_gui_part preset-VST3 check_ardour_gui_preset VST3
     step "ardour window: ok"
 }
 
